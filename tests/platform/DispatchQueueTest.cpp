@@ -1,0 +1,117 @@
+#include "Clock.h"
+#include "DispatchQueue.h"
+#include "TestEnvironment.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace {
+struct Recorder {
+    std::mutex mutex;
+    std::vector<int> order;
+    void add(int value) {
+        std::lock_guard lock(mutex);
+        order.push_back(value);
+    }
+    std::vector<int> snapshot() {
+        std::lock_guard lock(mutex);
+        return order;
+    }
+};
+} // namespace
+
+TEST(DispatchQueue, SerialQueueRunsInOrderOnItsOwnThread) {
+    DispatchQueue queue(QStringLiteral("DatabaseService"));
+    Recorder recorder;
+    std::atomic<bool> onOwnThread{true};
+    for (int i = 0; i < 100; ++i)
+        queue.async([&, i] {
+            if (!queue.isCurrent() || DispatchQueue::isMainThread())
+                onOwnThread = false;
+            recorder.add(i);
+        });
+    queue.sync([] {});
+    std::vector<int> expected(100);
+    for (int i = 0; i < 100; ++i)
+        expected[i] = i;
+    EXPECT_EQ(recorder.snapshot(), expected);
+    EXPECT_TRUE(onOwnThread);
+    EXPECT_EQ(queue.label(), QStringLiteral("DatabaseService"));
+}
+
+TEST(DispatchQueue, DelayedWorkFollowsTheManualClock) {
+    Clock::setManual(1'000'000);
+    DispatchQueue queue(QStringLiteral("q"));
+    Recorder recorder;
+    queue.asyncAfter(60'000, [&] { recorder.add(2); });
+    queue.asyncAfter(1'000, [&] { recorder.add(1); });
+    queue.async([&] { recorder.add(0); });
+    queue.sync([] {});
+    EXPECT_EQ(recorder.snapshot(), std::vector<int>({0}));
+    Clock::advance(999);
+    queue.sync([] {});
+    EXPECT_EQ(recorder.snapshot(), std::vector<int>({0}));
+    Clock::advance(1);
+    ASSERT_TRUE(waitUntil([&] { return recorder.snapshot().size() == 2; }));
+    Clock::advance(59'000);
+    ASSERT_TRUE(waitUntil([&] { return recorder.snapshot().size() == 3; }));
+    EXPECT_EQ(recorder.snapshot(), std::vector<int>({0, 1, 2}));
+}
+
+TEST(DispatchQueue, DelayedWorkRunsOnTheRealClock) {
+    DispatchQueue queue(QStringLiteral("q"));
+    std::atomic<int> done{0};
+    queue.asyncAfter(20, [&] { done = 1; });
+    EXPECT_TRUE(waitUntil([&] { return done == 1; }));
+}
+
+TEST(DispatchQueue, SyncOnOwnQueueRunsInline) {
+    DispatchQueue queue(QStringLiteral("q"));
+    bool inner = false;
+    queue.sync([&] { queue.sync([&] { inner = true; }); });
+    EXPECT_TRUE(inner);
+}
+
+TEST(DispatchQueue, MainQueueRunsOnTheMainThreadInOrder) {
+    DispatchQueue worker(QStringLiteral("worker"));
+    Recorder recorder;
+    std::atomic<bool> onMain{true};
+    worker.async([&] {
+        for (int i = 0; i < 5; ++i)
+            DispatchQueue::main().async([&, i] {
+                onMain = onMain && DispatchQueue::isMainThread();
+                recorder.add(i);
+            });
+    });
+    ASSERT_TRUE(waitUntil([&] { return recorder.snapshot().size() == 5; }));
+    EXPECT_EQ(recorder.snapshot(), std::vector<int>({0, 1, 2, 3, 4}));
+    EXPECT_TRUE(onMain);
+}
+
+TEST(DispatchQueue, MainQueueDelaysFollowBothClocks) {
+    std::atomic<int> fired{0};
+    DispatchQueue::main().asyncAfter(10, [&] { fired = 1; });
+    EXPECT_TRUE(waitUntil([&] { return fired == 1; }));
+
+    Clock::setManual(5'000);
+    DispatchQueue::main().asyncAfter(32'000, [&] { fired = 2; });
+    spinEventLoop(30);
+    EXPECT_EQ(fired, 1);
+    Clock::advance(32'000);
+    EXPECT_TRUE(waitUntil([&] { return fired == 2; }));
+}
+
+TEST(DispatchQueue, WorkerWaitsForMainQueueWithoutBlockingIt) {
+    DispatchQueue worker(QStringLiteral("worker"));
+    std::atomic<bool> done{false};
+    int answer = 0;
+    worker.async([&] {
+        DispatchQueue::main().sync([&] { answer = 42; });
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+    EXPECT_EQ(answer, 42);
+}

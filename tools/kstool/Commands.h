@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+// One command group of the tool: receives the arguments after the group name and returns the exit
+// code (0 success, 1 usage error, 2 failure).
+using CommandGroup = int (*)(const QStringList &arguments);
+
+int runDocCommand(const QStringList &arguments);
+
+// Shared console streams and argument helpers.
+QTextStream &out();
+QTextStream &err();
+int usage(const QString &text);
+// Removes "--name VALUE" from the arguments and returns VALUE (empty when absent).
+QString takeOption(QStringList &arguments, const QString &name);
+bool readFile(const QString &path, QByteArray *bytes);
+bool writeFile(const QString &path, const QByteArray &bytes);

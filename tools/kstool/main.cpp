@@ -1,0 +1,69 @@
+#include "Commands.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <map>
+
+QTextStream &out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &err() {
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int usage(const QString &text) {
+    err() << "usage: kstool " << text << Qt::endl;
+    return 1;
+}
+
+QString takeOption(QStringList &arguments, const QString &name) {
+    const int index = arguments.indexOf(name);
+    if (index < 0 || index + 1 >= arguments.size())
+        return QString();
+    QString value = arguments.at(index + 1);
+    arguments.remove(index, 2);
+    return value;
+}
+
+bool readFile(const QString &path, QByteArray *bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        err() << "cannot read " << path << ": " << file.errorString() << Qt::endl;
+        return false;
+    }
+    *bytes = file.readAll();
+    return true;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        err() << "cannot write " << path << ": " << file.errorString() << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Kestrova"));
+    const std::map<QString, CommandGroup> groups = {
+        {QStringLiteral("doc"), runDocCommand},
+    };
+    QStringList arguments = app.arguments().mid(1);
+    if (arguments.isEmpty() || !groups.count(arguments.first())) {
+        QStringList names;
+        for (const auto &[name, group] : groups)
+            names << name;
+        return usage(QStringLiteral("<%1> ...").arg(names.join(QLatin1Char('|'))));
+    }
+    const CommandGroup group = groups.at(arguments.takeFirst());
+    const int code = group(arguments);
+    out().flush();
+    err().flush();
+    return code;
+}
