@@ -8,6 +8,12 @@
 using CommandGroup = int (*)(const QStringList &arguments);
 
 int runDocCommand(const QStringList &arguments);
+// otp TEXT [--time SECONDS]: the one-time code of a secret or otpauth address.
+int runOtpCommand(const QStringList &arguments);
+// strength: rates the password on the first line of standard input.
+int runStrengthCommand(const QStringList &arguments);
+// expiry TEXT: the parsed expiry in milliseconds since 1970, or -2.
+int runExpiryCommand(const QStringList &arguments);
 
 // Shared console streams and argument helpers.
 QTextStream &out();

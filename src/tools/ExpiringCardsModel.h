@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Decides whether the main window should warn about the current database's expiring cards: once for
+// a given set of expiring cards in their given versions. Its only memory is the database's
+// "expiring_cards_hash" configuration value.
+class ExpiringCardsModel {
+public:
+    // The rule behind the question. warnDays is the "warn_expiring_cards" setting (0: never warn);
+    // listHash is the change hash of the expiring cards (their list's MD5Hash), empty when there are
+    // none; storedHash the hash stored for the database. Returns the hash to store when a warning is
+    // due, none when not (the stored hash then stays as it is).
+    static std::optional<QString> warningHash(qint64 warnDays, const QString &listHash, const QString &storedHash);
+};
