@@ -8,6 +8,7 @@
 using CommandGroup = int (*)(const QStringList &arguments);
 
 int runDocCommand(const QStringList &arguments);
+int runUrlCommand(const QStringList &arguments);
 
 // Shared console streams and argument helpers.
 QTextStream &out();

@@ -53,6 +53,7 @@ int main(int argc, char **argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Kestrova"));
     const std::map<QString, CommandGroup> groups = {
         {QStringLiteral("doc"), runDocCommand},
+        {QStringLiteral("url"), runUrlCommand},
     };
     QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty() || !groups.count(arguments.first())) {
