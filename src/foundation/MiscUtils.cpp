@@ -21,6 +21,9 @@ QString trimSpacesAndTabs(const QString &text) {
 
 // The locale's short date order and separators with a four-digit year and two-digit month and day.
 QString numericDateFormat(const QLocale &locale) {
+    // The C locale names its month in words; ISO order is its numeric form.
+    if (locale.language() == QLocale::C)
+        return QStringLiteral("yyyy-MM-dd");
     QString format = locale.dateFormat(QLocale::ShortFormat);
     static const QRegularExpression year(QStringLiteral("y+"));
     static const QRegularExpression month(QStringLiteral("M+"));

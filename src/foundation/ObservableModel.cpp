@@ -47,6 +47,12 @@ void ObservableModel::removeObserver(const void *targetKey) {
     });
 }
 
+int ObservableModel::observerCount() const {
+    int count = 0;
+    m_syncQueue->sync([this, &count] { count = int(m_observers.size()); });
+    return count;
+}
+
 void ObservableModel::notifyUpdateSync(const QString &update, std::any object) {
     QList<std::shared_ptr<const ModelObserver>> snapshot;
     m_syncQueue->sync([this, &snapshot] { snapshot = m_observers; });

@@ -72,6 +72,9 @@ public:
     // Posts the update on the main queue; observers run on the main thread, in the order of posting.
     void notifyUpdateAsync(const QString &update, std::any object = std::any());
 
+    // The number of registrations, those of gone targets included (diagnostics and tests).
+    int observerCount() const;
+
     // Identity of a target: the address of the most derived object, so that a target registered
     // through one base class is found through another.
     template <class T> static const void *targetKey(const T *target) {

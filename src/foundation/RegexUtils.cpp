@@ -26,7 +26,7 @@ const Expressions &expressions() {
 
 const QString RegexUtils::urlPattern = QStringLiteral(R"(^(https?://|www\.)([\da-zA-Z-]+)(\S*)$)");
 const QString RegexUtils::emailPattern = QStringLiteral(R"(^([\da-zA-Z+_.-]+)@([\da-zA-Z.-]+)\.([a-zA-Z]{2,})$)");
-const QString RegexUtils::phonePattern = QStringLiteral(R"(^(\+\d+[- .]*)?(\(\d+\)[- .]*)?(\d[\d- .]+\d)$)");
+const QString RegexUtils::phonePattern = QStringLiteral(R"(^(\+\d+[- .]*)?(\(\d+\)[- .]*)?(\d[\d\- .]+\d)$)");
 const QString RegexUtils::numberPattern = QStringLiteral(R"(^[\d ]+$)");
 const QString RegexUtils::ccNumberPattern = QStringLiteral(R"(^\d{12,19}$)");
 const QString RegexUtils::ccExpPattern = QStringLiteral(R"(^(0?[1-9]|1[012])([\\/-])(20)?\d{2}$)");
