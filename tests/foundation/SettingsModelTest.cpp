@@ -28,9 +28,10 @@ protected:
 
     QString settingsPath() const { return dir.filePath(QStringLiteral("settings.conf")); }
 
-    // Lets the main queue deliver what the setters posted.
-    QStringList delivered(const std::shared_ptr<Listener> &listener) {
-        spinEventLoop(20);
+    // Waits for the main queue to deliver what a setter posted.
+    static QStringList delivered(const std::shared_ptr<Listener> &listener) {
+        waitUntil([&] { return !listener->names.isEmpty(); }, 2000);
+        spinEventLoop(5); // room for a wrong second post to show up
         return listener->names;
     }
 
