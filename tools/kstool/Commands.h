@@ -14,6 +14,7 @@ int runOtpCommand(const QStringList &arguments);
 int runStrengthCommand(const QStringList &arguments);
 // expiry TEXT: the parsed expiry in milliseconds since 1970, or -2.
 int runExpiryCommand(const QStringList &arguments);
+int runUrlCommand(const QStringList &arguments);
 
 // Shared console streams and argument helpers.
 QTextStream &out();

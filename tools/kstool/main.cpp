@@ -56,6 +56,7 @@ int main(int argc, char **argv) {
         {QStringLiteral("expiry"), runExpiryCommand},
         {QStringLiteral("otp"), runOtpCommand},
         {QStringLiteral("strength"), runStrengthCommand},
+        {QStringLiteral("url"), runUrlCommand},
     };
     QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty() || !groups.count(arguments.first())) {

@@ -1,0 +1,68 @@
+#include "LogModel.h"
+
+#include "Clock.h"
+#include "MiscUtils.h"
+
+#include <QDateTime>
+#include <QSysInfo>
+
+LogModel &LogModel::instance() {
+    static LogModel log;
+    return log;
+}
+
+LogModel::LogModel() {
+    reset();
+}
+
+QString LogModel::header() {
+    // The header names the platform the way the log's readers expect it; the version is ours.
+    return QStringLiteral("Kestrova Version %1\r\nmacOS %2\r\n")
+        .arg(MiscUtils::appVersion(), QSysInfo::prettyProductName());
+}
+
+QString LogModel::time() {
+    return MiscUtils::timeStringFromDate(QDateTime::fromMSecsSinceEpoch(Clock::nowMs()));
+}
+
+void LogModel::reset() {
+    const QString fresh = header();
+    std::lock_guard lock(m_mutex);
+    m_text = fresh;
+}
+
+void LogModel::append(const QString &line) {
+    std::lock_guard lock(m_mutex);
+    m_text += line;
+}
+
+void LogModel::logMessage(const QString &message) {
+    append(QStringLiteral("%1 %2\r\n").arg(time(), message));
+}
+
+void LogModel::logArgument(const QString &label, const QString &value) {
+    append(QStringLiteral("%1 %2%3\r\n").arg(time(), label, value));
+}
+
+void LogModel::logError(const Error &error) {
+    if (error.isNull())
+        return;
+    logMessage(error.description);
+    for (const Error *cause = error.underlying.get(); cause; cause = cause->underlying.get())
+        logMessage(cause->description);
+}
+
+void LogModel::clear() {
+    std::lock_guard lock(m_mutex);
+    if (m_text.size() > maxLength)
+        m_text = QString(QLatin1String(""));
+}
+
+void LogModel::eraseData() {
+    reset();
+}
+
+QString LogModel::text() const {
+    std::lock_guard lock(m_mutex);
+    return m_text;
+}

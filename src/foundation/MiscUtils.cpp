@@ -1,0 +1,150 @@
+#include "MiscUtils.h"
+
+#include "DomainModel.h"
+#include "RegexUtils.h"
+#include "Strings.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+QString trimSpacesAndTabs(const QString &text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
+        ++start;
+    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+    return text.mid(start, end - start);
+}
+
+// The locale's short date order and separators with a four-digit year and two-digit month and day.
+QString numericDateFormat(const QLocale &locale) {
+    // The C locale names its month in words; ISO order is its numeric form.
+    if (locale.language() == QLocale::C)
+        return QStringLiteral("yyyy-MM-dd");
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression year(QStringLiteral("y+"));
+    static const QRegularExpression month(QStringLiteral("M+"));
+    static const QRegularExpression day(QStringLiteral("d+"));
+    format.replace(year, QStringLiteral("yyyy"));
+    format.replace(month, QStringLiteral("MM"));
+    format.replace(day, QStringLiteral("dd"));
+    return format;
+}
+
+// The locale's long time format without the time zone: hours, minutes and seconds.
+QString mediumTimeFormat(const QLocale &locale) {
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    static const QRegularExpression zone(QStringLiteral("\\s*t+\\s*"));
+    format.replace(zone, QString());
+    return format.trimmed();
+}
+} // namespace
+
+QString MiscUtils::appName() {
+    return QStringLiteral("Kestrova 2");
+}
+
+QString MiscUtils::appVersion() {
+    return QStringLiteral(KESTROVA_VERSION);
+}
+
+bool MiscUtils::isRtl() {
+    const QStringList languages = QLocale::system().uiLanguages();
+    if (languages.isEmpty())
+        return false;
+    const QString &first = languages.first();
+    return first.startsWith(QLatin1String("he")) || first.startsWith(QLatin1String("ar"));
+}
+
+QString MiscUtils::language() {
+    const QString locale = QLocale::system().name();
+    return locale.size() >= 2 ? locale.left(2).toLower() : QStringLiteral("en");
+}
+
+QString MiscUtils::normalizeUrl(const QString &text) {
+    if (text.isEmpty())
+        return text;
+    const QString prefixed = RegexUtils::hasProtocol(text) ? text : QStringLiteral("https://") + text;
+    return trimSpacesAndTabs(prefixed);
+}
+
+QString MiscUtils::hostForWebsite(const QString &text) {
+    if (text.isEmpty())
+        return QString();
+    const QUrl url(normalizeUrl(text), QUrl::StrictMode);
+    if (!url.isValid())
+        return QString();
+    const QString host = url.host();
+    return host.isEmpty() ? QString() : sanitizeHost(host);
+}
+
+const QStringList &MiscUtils::hostPrefixes() {
+    static const QStringList prefixes{
+        QStringLiteral("m."),       QStringLiteral("mobile."), QStringLiteral("www."),  QStringLiteral("www2."),
+        QStringLiteral("www3."),    QStringLiteral("www4."),   QStringLiteral("www5."), QStringLiteral("login."),
+        QStringLiteral("account."), QStringLiteral("en."),     QStringLiteral("ru."),   QStringLiteral("de."),
+        QStringLiteral("fr."),      QStringLiteral("it."),     QStringLiteral("es."),   QStringLiteral("pt.")};
+    return prefixes;
+}
+
+QString MiscUtils::sanitizeHost(const QString &host) {
+    if (host.isEmpty())
+        return host;
+    const QString trimmed = trimSpacesAndTabs(host);
+    if (isDomain(trimmed))
+        return trimmed;
+    for (const QString &prefix : hostPrefixes()) {
+        if (trimmed.startsWith(prefix))
+            return trimmed.mid(prefix.size());
+    }
+    return trimmed;
+}
+
+bool MiscUtils::isDomain(const QString &host) {
+    if (host.isEmpty())
+        return false;
+    return DomainModel::instance().domainForHost(host) == host;
+}
+
+QString MiscUtils::domainForWebsite(const QString &text) {
+    const QString host = hostForWebsite(text);
+    return host.isEmpty() ? QString() : DomainModel::instance().domainForHost(host);
+}
+
+QString MiscUtils::dateStringFromDate(const QDateTime &date) {
+    if (!date.isValid())
+        return QString();
+    const QLocale locale;
+    return locale.toString(date.toLocalTime().date(), numericDateFormat(locale));
+}
+
+QString MiscUtils::timeStringFromDate(const QDateTime &date) {
+    if (!date.isValid())
+        return QString();
+    const QLocale locale;
+    return QStringLiteral("%1, %2").arg(dateStringFromDate(date),
+                                        locale.toString(date.toLocalTime().time(), mediumTimeFormat(locale)));
+}
+
+QString MiscUtils::readableFileSize(quint64 bytes) {
+    const QString unit = Strings::localized(QStringLiteral("bytes_text"));
+    if (bytes < 2048)
+        return QStringLiteral("%1 %2").arg(bytes).arg(unit);
+    if (bytes < 2097152)
+        return QStringLiteral("%1 Kb (%2 %3)").arg(bytes / 1024).arg(bytes).arg(unit);
+    if (bytes < 2147483648ULL)
+        return QStringLiteral("%1 Mb (%2 %3)").arg(bytes / 1048576).arg(bytes).arg(unit);
+    return QStringLiteral("%1 Gb (%2 %3)").arg(bytes / 1073741824).arg(bytes).arg(unit);
+}
+
+QString MiscUtils::formatCreditCardNumber(const QString &text) {
+    if (isRtl() || !RegexUtils::isCcNumber(text))
+        return text;
+    QStringList groups;
+    for (qsizetype i = 0; i < text.size(); i += 4)
+        groups << text.mid(i, 4);
+    return QChar(0x202A) + groups.join(u' ') + QChar(0x202C);
+}
