@@ -125,7 +125,7 @@ public:
             manager = new QNetworkAccessManager(this);
             connect(manager, &QNetworkAccessManager::authenticationRequired, this,
                     [this](QNetworkReply *challenged, QAuthenticator *authenticator) {
-                        if (challenged != reply || ++authenticationAttempts > 1)
+                        if (challenged != reply || ++authenticationAttempts > 1 || user.isEmpty())
                             return;
                         authenticator->setUser(user);
                         authenticator->setPassword(password);

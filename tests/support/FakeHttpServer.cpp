@@ -1,15 +1,48 @@
 #include "FakeHttpServer.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QPointer>
+#include <QProcess>
 #include <QQueue>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
+
+namespace {
+
+// A throw-away self-signed certificate for 127.0.0.1.
+QSslConfiguration selfSignedConfiguration() {
+    QTemporaryDir dir;
+    const QString key = dir.filePath(QStringLiteral("key.pem"));
+    const QString certificate = dir.filePath(QStringLiteral("cert.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"),
+                   QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"), key,
+                   QStringLiteral("-out"), certificate});
+    openssl.waitForFinished(30000);
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    QFile keyFile(key);
+    QFile certificateFile(certificate);
+    if (keyFile.open(QIODevice::ReadOnly) && certificateFile.open(QIODevice::ReadOnly)) {
+        configuration.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+        configuration.setLocalCertificate(QSslCertificate(certificateFile.readAll()));
+    }
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return configuration;
+}
+
+} // namespace
 
 class FakeHttpServer::Private {
 public:
-    QTcpServer server;
+    std::unique_ptr<QTcpServer> server;
     Handler handler = [](const Request &) { return Response{404, {}, "not found"}; };
     QQueue<Response> queued;
     QList<Request> requests;
@@ -18,7 +51,7 @@ public:
     int maxInFlight = 0;
 
     void accept() {
-        while (QTcpSocket *socket = server.nextPendingConnection()) {
+        while (QTcpSocket *socket = server->nextPendingConnection()) {
             auto buffer = std::make_shared<QByteArray>();
             auto handled = std::make_shared<bool>(false);
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -85,9 +118,18 @@ public:
     }
 };
 
-FakeHttpServer::FakeHttpServer() : d(std::make_unique<Private>()) {
-    QObject::connect(&d->server, &QTcpServer::newConnection, &d->server, [this] { d->accept(); });
-    d->server.listen(QHostAddress::LocalHost, 0);
+FakeHttpServer::FakeHttpServer(Transport transport) : d(std::make_unique<Private>()) {
+    if (transport == Transport::UntrustedTls) {
+        auto tls = std::make_unique<QSslServer>();
+        tls->setSslConfiguration(selfSignedConfiguration());
+        d->server = std::move(tls);
+    } else {
+        d->server = std::make_unique<QTcpServer>();
+    }
+    QObject::connect(d->server.get(), &QTcpServer::pendingConnectionAvailable, d->server.get(),
+                     [this] { d->accept(); });
+    d->server->listen(QHostAddress::LocalHost, 0);
+    scheme = transport == Transport::UntrustedTls ? QStringLiteral("https") : QStringLiteral("http");
 }
 
 FakeHttpServer::~FakeHttpServer() {
@@ -98,7 +140,7 @@ FakeHttpServer::~FakeHttpServer() {
 }
 
 QUrl FakeHttpServer::baseUrl() const {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(d->server.serverPort()));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(d->server->serverPort()));
 }
 
 void FakeHttpServer::setHandler(Handler handler) {

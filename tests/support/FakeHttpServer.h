@@ -9,7 +9,8 @@
 #include <memory>
 
 // A tiny HTTP/1.1 server on 127.0.0.1 for answers a real server will not give: canned statuses,
-// odd or broken bodies, late answers and answers that never come. One request per connection.
+// odd or broken bodies, late answers, answers that never come and an untrusted certificate. One
+// request per connection.
 class FakeHttpServer {
 public:
     struct Request {
@@ -32,7 +33,13 @@ public:
 
     using Handler = std::function<Response(const Request &)>;
 
-    FakeHttpServer();
+    enum class Transport {
+        Plain,
+        // TLS with a fresh self-signed certificate that no client trusts.
+        UntrustedTls,
+    };
+
+    explicit FakeHttpServer(Transport transport = Transport::Plain);
     ~FakeHttpServer();
     FakeHttpServer(const FakeHttpServer &) = delete;
     FakeHttpServer &operator=(const FakeHttpServer &) = delete;
@@ -52,4 +59,5 @@ public:
 private:
     class Private;
     std::unique_ptr<Private> d;
+    QString scheme;
 };

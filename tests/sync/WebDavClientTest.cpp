@@ -265,3 +265,16 @@ TEST_F(WebDavClientTest, spaceIsEncodedOnceOnTheWire) {
     EXPECT_EQ(requests[2].target, "/My%20Folder/Sub");
     EXPECT_TRUE(requests[2].body.isEmpty());
 }
+
+TEST(WebDavClientTlsTest, untrustedCertificateFailsAsAbandonedAuthentication) {
+    FakeHttpServer tls(FakeHttpServer::Transport::UntrustedTls);
+    tls.setHandler([](const FakeHttpServer::Request &) { return FakeHttpServer::Response{200, {}, "secret"}; });
+    WebDavClient client(tls.baseUrl());
+    client.setCredential(QStringLiteral("anna"), QStringLiteral("pass"));
+    const auto outcome = get(client, QStringLiteral("/Kestrova.db"));
+    ASSERT_EQ(outcome->callbacks, 1);
+    EXPECT_FALSE(outcome->succeeded);
+    EXPECT_EQ(outcome->error.code, WebDavError::ServerCertificateUntrusted);
+    EXPECT_FALSE(outcome->operation->hasResponse());
+    EXPECT_TRUE(tls.requests().isEmpty());
+}
