@@ -1,0 +1,110 @@
+#include "WebDavServer.h"
+#include "WebDavError.h"
+#include "WebDavTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The revision a synchronisation compares: the entity tag, else the last-modified text.
+QString revisionOf(const WebDavMultiStatusResponse &record) {
+    if (record.eTag() && !record.eTag()->isEmpty())
+        return *record.eTag();
+    return record.lastModifiedDate().value_or(QString());
+}
+
+class WebDavServerTest : public testing::TestWithParam<WebDavServer::Kind> {
+protected:
+    void SetUp() override {
+        QString failure;
+        ASSERT_TRUE(server.start(&failure)) << failure.toStdString();
+        client = std::make_unique<WebDavClient>(server.baseUrl());
+        client->setCredential(server.user(), server.password());
+    }
+
+    WebDavServer server{GetParam()};
+    std::unique_ptr<WebDavClient> client;
+};
+
+} // namespace
+
+TEST_P(WebDavServerTest, putPropfindGetAndASecondPutChangesTheRevision) {
+    WebDavClient &dav = *client;
+    const QByteArray first = QByteArray("first copy \x00\x01\xff", 14).repeated(100);
+    ASSERT_TRUE(put(dav, QStringLiteral("/Kestrova.db"), first)->succeeded);
+
+    const auto listed = propfind(dav, QStringLiteral("/Kestrova.db"));
+    ASSERT_TRUE(listed->succeeded) << listed->error.toString().toStdString();
+    ASSERT_EQ(listed->records.size(), 1);
+    const WebDavMultiStatusResponse &file = listed->records[0];
+    EXPECT_EQ(file.url().fileName(), QStringLiteral("Kestrova.db"));
+    EXPECT_FALSE(file.isCollection());
+    EXPECT_EQ(file.contentLength(), quint64(first.size()));
+    EXPECT_TRUE(file.lastModifiedDate().has_value());
+    const QString firstRevision = revisionOf(file);
+    EXPECT_FALSE(firstRevision.isEmpty());
+
+    const auto fetched = get(dav, QStringLiteral("/Kestrova.db"));
+    ASSERT_TRUE(fetched->succeeded);
+    EXPECT_EQ(fetched->data, first);
+    EXPECT_EQ(fetched->operation->responseData(), first);
+
+    ASSERT_TRUE(put(dav, QStringLiteral("/Kestrova.db"), "second, shorter copy")->succeeded);
+    const auto relisted = propfind(dav, QStringLiteral("/Kestrova.db"));
+    ASSERT_TRUE(relisted->succeeded);
+    ASSERT_EQ(relisted->records.size(), 1);
+    EXPECT_NE(revisionOf(relisted->records[0]), firstRevision);
+    EXPECT_EQ(get(dav, QStringLiteral("/Kestrova.db"))->data, "second, shorter copy");
+}
+
+TEST_P(WebDavServerTest, mkcolCreatesAFolderAndDeleteRemovesAFile) {
+    WebDavClient &dav = *client;
+    ASSERT_TRUE(mkcol(dav, QStringLiteral("/Sync Folder"))->succeeded);
+    EXPECT_TRUE(QDir(server.rootPath() + QStringLiteral("/Sync Folder")).exists());
+    ASSERT_TRUE(put(dav, QStringLiteral("/Sync%20Folder/Work%20Vault.db"), "data")->succeeded);
+    EXPECT_TRUE(QFile::exists(server.rootPath() + QStringLiteral("/Sync Folder/Work Vault.db")));
+
+    const auto listing = propfind(dav, QStringLiteral("/Sync Folder/"));
+    ASSERT_TRUE(listing->succeeded) << listing->error.toString().toStdString();
+    ASSERT_EQ(listing->records.size(), 2);
+    EXPECT_TRUE(listing->records[0].isCollection());
+    EXPECT_FALSE(listing->records[1].isCollection());
+    EXPECT_EQ(listing->records[1].url().fileName(), QStringLiteral("Work Vault.db"));
+
+    ASSERT_TRUE(remove(dav, QStringLiteral("/Sync%20Folder/Work%20Vault.db"))->succeeded);
+    EXPECT_FALSE(QFile::exists(server.rootPath() + QStringLiteral("/Sync Folder/Work Vault.db")));
+    const auto gone = propfind(dav, QStringLiteral("/Sync Folder/Work Vault.db"));
+    EXPECT_FALSE(gone->succeeded);
+    EXPECT_EQ(gone->operation->statusCode(), 404);
+}
+
+TEST_P(WebDavServerTest, missingFileAnswers404) {
+    WebDavClient &dav = *client;
+    for (const auto &outcome : {propfind(dav, QStringLiteral("/missing.db")), get(dav, QStringLiteral("/missing.db")),
+                                remove(dav, QStringLiteral("/missing.db"))}) {
+        ASSERT_EQ(outcome->callbacks, 1);
+        EXPECT_FALSE(outcome->succeeded);
+        EXPECT_EQ(outcome->error.code, WebDavError::BadServerResponse);
+        EXPECT_EQ(outcome->operation->statusCode(), 404);
+    }
+}
+
+TEST_P(WebDavServerTest, wrongCredentialsFailWith401) {
+    WebDavClient intruder(server.baseUrl());
+    intruder.setCredential(server.user(), QStringLiteral("not the password"));
+    for (const auto &outcome : {propfind(intruder, QStringLiteral("/")), put(intruder, QStringLiteral("/x.db"), "x"),
+                                get(intruder, QStringLiteral("/x.db"))}) {
+        ASSERT_EQ(outcome->callbacks, 1);
+        EXPECT_FALSE(outcome->succeeded);
+        EXPECT_EQ(outcome->operation->statusCode(), 401);
+    }
+    EXPECT_FALSE(QFile::exists(server.rootPath() + QStringLiteral("/x.db")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, WebDavServerTest,
+                         testing::Values(WebDavServer::Kind::Rclone, WebDavServer::Kind::Apache),
+                         [](const testing::TestParamInfo<WebDavServer::Kind> &info) {
+                             return WebDavServer::name(info.param).toStdString();
+                         });
