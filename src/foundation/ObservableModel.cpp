@@ -5,12 +5,9 @@
 #include <QDebug>
 #include <exception>
 
-ObservableModel::ObservableModel() : m_syncQueue(std::make_unique<DispatchQueue>(QStringLiteral("ObservableModel"))) {}
+ObservableModel::ObservableModel() = default;
 
-ObservableModel::~ObservableModel() {
-    // Finish the registration work in flight before the set it touches goes away.
-    m_syncQueue.reset();
-}
+ObservableModel::~ObservableModel() = default;
 
 void ObservableModel::addObserver(std::weak_ptr<void> target, const void *targetKey, ModelObserver::Handler handler,
                                   const QString &update) {
@@ -22,17 +19,13 @@ void ObservableModel::addObserver(std::weak_ptr<void> target, const void *target
     // Check now, on the caller's stack, rather than later on the queue where the culprit is lost.
     if (target.expired() || !targetKey || !handler)
         qFatal("ObservableModel: an observer needs a live target that answers its selector");
-    m_syncQueue->async([this, target = std::move(target), targetKey, handler = std::move(handler), updates] {
-        for (const QString &update : updates)
-            doAddObserver(target, targetKey, handler, update);
-    });
+    std::lock_guard lock(m_observersMutex);
+    for (const QString &update : updates)
+        doAddObserver(target, targetKey, handler, update);
 }
 
 void ObservableModel::doAddObserver(const std::weak_ptr<void> &target, const void *targetKey,
                                     const ModelObserver::Handler &handler, const QString &update) {
-    // The target may have gone between queuing and now; such a registration would only be skipped.
-    if (target.expired())
-        return;
     auto observer = std::make_shared<const ModelObserver>(target, targetKey, handler, update);
     m_observers.removeIf(
         [&](const std::shared_ptr<const ModelObserver> &existing) { return existing->isEqual(*observer); });
@@ -40,22 +33,23 @@ void ObservableModel::doAddObserver(const std::weak_ptr<void> &target, const voi
 }
 
 void ObservableModel::removeObserver(const void *targetKey) {
-    m_syncQueue->async([this, targetKey] {
-        m_observers.removeIf([targetKey](const std::shared_ptr<const ModelObserver> &observer) {
-            return observer->isTarget(targetKey) || observer->isTargetGone();
-        });
+    std::lock_guard lock(m_observersMutex);
+    m_observers.removeIf([targetKey](const std::shared_ptr<const ModelObserver> &observer) {
+        return observer->isTarget(targetKey) || observer->isTargetGone();
     });
 }
 
 int ObservableModel::observerCount() const {
-    int count = 0;
-    m_syncQueue->sync([this, &count] { count = int(m_observers.size()); });
-    return count;
+    std::lock_guard lock(m_observersMutex);
+    return int(m_observers.size());
 }
 
 void ObservableModel::notifyUpdateSync(const QString &update, std::any object) {
     QList<std::shared_ptr<const ModelObserver>> snapshot;
-    m_syncQueue->sync([this, &snapshot] { snapshot = m_observers; });
+    {
+        std::lock_guard lock(m_observersMutex);
+        snapshot = m_observers;
+    }
     const Update posted{update, std::move(object)};
     try {
         for (const auto &observer : std::as_const(snapshot))

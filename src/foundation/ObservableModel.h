@@ -9,18 +9,17 @@
 #include <any>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 
-class DispatchQueue;
 
 // Base of every model that can be observed. Observers register a target, an operation and the
 // update name they want (empty for every update); the model posts a name, optionally with one
 // object, on the calling thread or later on the main queue.
 //
 // Targets are held weakly: a registration never keeps its target alive and is skipped once the
-// target is gone. Registrations are queued on the model's own serial queue, so add and remove return
-// at once; a synchronous post takes its snapshot through the same queue and therefore sees every
-// earlier add or remove made on the posting thread.
+// target is gone. The observer set is guarded by the model's own lock, held only to change or copy the
+// set, never while an observer runs; a post therefore sees every add or remove made before it.
 //
 //     model->addObserver(window, &Window::modelDidUpdate, QStringLiteral("model_update"));
 //     model->addObserver(window, [](Window &w, const Update &u) { ... });
@@ -102,7 +101,6 @@ private:
                        const QString &update);
 
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
-    std::unique_ptr<DispatchQueue> m_syncQueue;
-    // Touched only on m_syncQueue.
+    mutable std::mutex m_observersMutex;
     QList<std::shared_ptr<const ModelObserver>> m_observers;
 };
