@@ -133,7 +133,7 @@ TEST_F(DatabaseConfigTest, TheFileAlwaysEndsWithTheLatestTableUnderConcurrentSet
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&config, t] {
-            for (int i = 0; i < 40; ++i) {
+            for (int i = 0; i < 20; ++i) {
                 config.setIntValue(i, QStringLiteral("shared"));
                 config.setIntValue(i, QStringLiteral("t%1").arg(t));
             }

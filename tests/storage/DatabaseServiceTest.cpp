@@ -1,11 +1,11 @@
-#include "Clock.h"
 #include "DatabaseService.h"
+#include "Clock.h"
 #include "DatabaseTask.h"
 #include "TestEnvironment.h"
 
 #include <QStringList>
-#include <gtest/gtest.h>
 #include <condition_variable>
+#include <gtest/gtest.h>
 #include <mutex>
 
 namespace {
@@ -101,7 +101,8 @@ protected:
 TEST_F(DatabaseServiceTest, QueuesAreLabelledByDatabaseAndKeptForTheProcess) {
     EXPECT_EQ(service.queueForDatabaseName(QString()).label(), QStringLiteral("DatabaseService"));
     EXPECT_EQ(service.queueForDatabaseName(QStringLiteral("Work")).label(), QStringLiteral("DatabaseServiceWork"));
-    EXPECT_EQ(&service.queueForDatabaseName(QStringLiteral("Work")), &service.queueForDatabaseName(QStringLiteral("Work")));
+    EXPECT_EQ(&service.queueForDatabaseName(QStringLiteral("Work")),
+              &service.queueForDatabaseName(QStringLiteral("Work")));
 }
 
 TEST_F(DatabaseServiceTest, TasksRunInPostingOrderAndDelayedOnesAfterTheirDelay) {
