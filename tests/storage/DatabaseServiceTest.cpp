@@ -61,7 +61,8 @@ public:
     void execute() override {
         if (gate_)
             gate_->wait();
-        log_.add(label_);
+        if (!label_.isEmpty())
+            log_.add(label_);
     }
 
 private:
@@ -83,9 +84,9 @@ protected:
         return std::make_shared<RecordingTask>(log, database, code, label, delay, rule);
     }
     void post(std::shared_ptr<DatabaseServiceTask> task) { service.postTask(std::move(task)); }
-    // Blocks the database's queue until the gate opens.
+    // Blocks the database's queue until the gate opens; leaves no entry in the log.
     void block(const QString &database, Gate &gate) {
-        post(std::make_shared<RecordingTask>(log, database, gateCode, QStringLiteral("gate") + database, 0,
+        post(std::make_shared<RecordingTask>(log, database, gateCode, QString(), 0,
                                              Storage::DuplicateRule::SameCodeAndDatabase, &gate));
     }
     bool settled(int count) {
@@ -133,14 +134,14 @@ TEST_F(DatabaseServiceTest, AStartingTaskDropsQueuedDuplicatesOfItsOwnDatabaseOn
     post(task({}, Storage::TaskCode::Sync, QStringLiteral("sync now")));
     gate.open();
     gateB.open();
-    ASSERT_TRUE(settled(5));
+    ASSERT_TRUE(settled(3));
     Clock::advance(60000);
-    ASSERT_TRUE(settled(6));
-    const QStringList entries = log.entries();
-    EXPECT_EQ(entries.filter(QStringLiteral("save")),
-              QStringList({QStringLiteral("save 1"), QStringLiteral("save B")}));
-    EXPECT_EQ(entries.filter(QStringLiteral("sync")),
-              QStringList({QStringLiteral("sync now"), QStringLiteral("delayed sync B")}));
+    ASSERT_TRUE(settled(4));
+    // Databases run in parallel: compare what ran, not the order across them.
+    QStringList entries = log.entries();
+    entries.sort();
+    EXPECT_EQ(entries, QStringList({QStringLiteral("delayed sync B"), QStringLiteral("save 1"),
+                                    QStringLiteral("save B"), QStringLiteral("sync now")}));
 }
 
 TEST_F(DatabaseServiceTest, ATaskPostedWhileItsKindRunsIsNotDropped) {
@@ -193,6 +194,8 @@ TEST_F(DatabaseServiceTest, TerminateDrainsEveryQueueThenCallsTheHookOnTheMainQu
         hookOnMain = DispatchQueue::isMainThread();
         hookRan = true;
     });
+    Gate gate;
+    block(QStringLiteral("C"), gate); // C's queue is busy when quitting starts
     post(task({}, Storage::TaskCode::Sync, QStringLiteral("delayed sync"), 60000));
     post(task(QStringLiteral("B"), Storage::TaskCode::Save, QStringLiteral("delayed save B"), 30000));
     post(task(QStringLiteral("C"), Storage::TaskCode::Sync, QStringLiteral("delayed sync C"), 90000));
@@ -200,7 +203,11 @@ TEST_F(DatabaseServiceTest, TerminateDrainsEveryQueueThenCallsTheHookOnTheMainQu
 
     EXPECT_FALSE(service.terminate());
     EXPECT_TRUE(service.isTerminating());
+    ASSERT_TRUE(settled(2));
     EXPECT_FALSE(service.terminate()); // a second request posts nothing more
+    spinEventLoop(30);
+    EXPECT_FALSE(hookRan); // C has not drained yet
+    gate.open();
     ASSERT_TRUE(waitUntil([&] { return hookRan; }));
     EXPECT_TRUE(hookOnMain);
     EXPECT_EQ(log.size(), 3); // without the clock moving
