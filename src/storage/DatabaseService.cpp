@@ -25,7 +25,9 @@ void DatabaseService::postTask(std::shared_ptr<DatabaseServiceTask> task) {
         executors_.push_back(executor);
     }
     // The task starts strictly after its delay; whole milliseconds are what the queues count.
-    const qint64 delayMs = task->delay() > 0 ? qint64(std::ceil(task->delay())) : 0;
+    // (A week bounds absurd delays; NaN and negative delays mean none.)
+    const double delay = task->delay();
+    const qint64 delayMs = delay > 0 ? qint64(std::ceil(std::min(delay, 7 * 24 * 3600e3))) : 0;
     queueForDatabaseName(task->databaseName()).asyncAfter(delayMs, [executor] { executor->executeTask(); });
 }
 
