@@ -1,0 +1,22 @@
+#pragma once
+
+#include "KeychainStore.h"
+
+#include <QHash>
+#include <QPair>
+#include <mutex>
+
+// A keychain that lives in this process only: for unit tests and the developer tool.
+class MemoryKeychainStore : public KeychainStore {
+public:
+    Result read(const QString &service, const QString &account) override;
+    Result write(const QString &service, const QString &account, const QByteArray &data) override;
+    Result remove(const QString &service, const QString &account) override;
+
+    // Number of stored items.
+    int count() const;
+
+private:
+    mutable std::mutex mutex_;
+    QHash<QPair<QString, QString>, QByteArray> items_;
+};

@@ -1,0 +1,199 @@
+#include "DatabaseCipher.h"
+
+#include "Crypto.h"
+#include "StorageConstants.h"
+#include "Version1Strategy.h"
+#include "Version2Strategy.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr int saltBits = 512;
+constexpr int ivBits = 128;
+constexpr int keyBits = 256;
+constexpr int derivedKeyLength = 32;
+
+// Why a step of the codec failed; caught at the two entry points and turned into an Error.
+struct CipherFailure {
+    QString reason;
+};
+
+// Reads the container front to back; every read is checked against the end of the buffer, so a
+// length byte taken from a damaged file can never lead past it.
+class ByteReader {
+public:
+    explicit ByteReader(const QByteArray &data) : data_(data) {}
+
+    quint8 getByte() {
+        require(1);
+        return quint8(data_.at(position_++));
+    }
+
+    quint16 getShort() {
+        require(2);
+        const quint16 low = quint8(data_.at(position_));
+        const quint16 high = quint8(data_.at(position_ + 1));
+        position_ += 2;
+        return quint16(low | (high << 8));
+    }
+
+    QByteArray getByteArray() {
+        const int length = getByte();
+        require(length);
+        QByteArray bytes = data_.mid(position_, length);
+        position_ += length;
+        return bytes;
+    }
+
+    // Everything from the position to the end, decrypted; the position stays.
+    QByteArray getDecryptedData(const QByteArray &key, const QByteArray &iv) const {
+        QByteArray plain;
+        QString reason;
+        if (!Crypto::aesCbcDecrypt(key, iv, data_.mid(position_), &plain, &reason))
+            throw CipherFailure{QStringLiteral("Failed to decrypt data: %1").arg(reason)};
+        return plain;
+    }
+
+private:
+    void require(qsizetype count) const {
+        if (count > data_.size() - position_)
+            throw CipherFailure{QStringLiteral("Range error: %1 bytes wanted at offset %2 of %3")
+                                    .arg(count)
+                                    .arg(position_)
+                                    .arg(data_.size())};
+    }
+
+    const QByteArray &data_;
+    qsizetype position_ = 0;
+};
+
+void appendByte(QByteArray &out, quint8 value) {
+    out.append(char(value));
+}
+
+void appendShort(QByteArray &out, quint16 value) {
+    out.append(char(value & 0xff));
+    out.append(char(value >> 8));
+}
+
+void appendByteArray(QByteArray &out, const QByteArray &bytes) {
+    Q_ASSERT(bytes.size() <= 255);
+    appendByte(out, quint8(bytes.size()));
+    out.append(bytes);
+}
+
+void appendEncryptedData(QByteArray &out, const QByteArray &plain, const QByteArray &key, const QByteArray &iv) {
+    QByteArray cipher;
+    QString reason;
+    if (!Crypto::aesCbcEncrypt(key, iv, plain, &cipher, &reason))
+        throw CipherFailure{QStringLiteral("Failed to encrypt data: %1").arg(reason)};
+    out.append(cipher);
+}
+
+QByteArray deriveKey(const QByteArray &password, const QByteArray &salt, int rounds) {
+    QByteArray key = Crypto::pbkdf2Sha1(password, salt, rounds, derivedKeyLength);
+    if (key.size() != derivedKeyLength)
+        throw CipherFailure{QStringLiteral("Failed to generate secret key")};
+    return key;
+}
+
+Error cipherError(int code, const QString &description) {
+    return Error(Storage::errorDomain, code, description);
+}
+
+} // namespace
+
+std::unique_ptr<DatabaseCipherStrategy> DatabaseCipher::strategyForVersion(qint64 version) {
+    if (version == 1)
+        return std::make_unique<Version1Strategy>();
+    return std::make_unique<Version2Strategy>();
+}
+
+std::optional<QByteArray> DatabaseCipher::encryptedData(const QByteArray &data, const QString &password, Error *error) {
+    try {
+        QByteArray out;
+        out.reserve(headerSize + data.size() + 16);
+        appendShort(out, magic);
+        appendByte(out, writtenVersion);
+        const QByteArray passwordBytes = strategyForVersion(writtenVersion)->passwordBytes(password);
+
+        const QByteArray salt = randomDataWithLength(saltBits);
+        const QByteArray keyEncryptionKey = deriveKey(passwordBytes, salt, keyRounds);
+        appendByteArray(out, salt);
+
+        const QByteArray keyBlockIv = randomDataWithLength(ivBits);
+        appendByteArray(out, keyBlockIv);
+
+        const QByteArray dataKey = randomDataWithLength(keyBits);
+        const QByteArray checkSalt = randomDataWithLength(saltBits);
+        const QByteArray checkValue = deriveKey(dataKey, checkSalt, checkRounds);
+        appendByteArray(out, checkSalt);
+
+        const QByteArray dataIv = randomDataWithLength(ivBits);
+
+        QByteArray keyBlockPlain;
+        appendByteArray(keyBlockPlain, dataIv);
+        appendByteArray(keyBlockPlain, dataKey);
+        appendByteArray(keyBlockPlain, checkValue);
+        QByteArray keyBlock;
+        appendEncryptedData(keyBlock, keyBlockPlain, keyEncryptionKey, keyBlockIv);
+        appendByteArray(out, keyBlock);
+
+        appendEncryptedData(out, data, dataKey, dataIv);
+        return out;
+    } catch (const CipherFailure &failure) {
+        setError(error, cipherError(Storage::ErrorCode::EncryptFailed, failure.reason));
+        return std::nullopt;
+    }
+}
+
+std::optional<QByteArray> DatabaseCipher::decryptedData(const QByteArray &data, const QString &password, Error *error) {
+    try {
+        ByteReader reader(data);
+        if (reader.getShort() != magic) {
+            setError(error, cipherError(Storage::ErrorCode::DecryptFailed, QStringLiteral("Wrong magic")));
+            return std::nullopt;
+        }
+        const quint8 version = reader.getByte();
+        const QByteArray passwordBytes = strategyForVersion(version)->passwordBytes(password);
+
+        const QByteArray salt = reader.getByteArray();
+        const QByteArray keyBlockIv = reader.getByteArray();
+        const QByteArray checkSalt = reader.getByteArray();
+        const QByteArray keyBlock = reader.getByteArray();
+        const QByteArray keyEncryptionKey = deriveKey(passwordBytes, salt, keyRounds);
+
+        ByteReader keyBlockReader(keyBlock);
+        const QByteArray keyBlockPlain = keyBlockReader.getDecryptedData(keyEncryptionKey, keyBlockIv);
+        ByteReader plainReader(keyBlockPlain);
+        const QByteArray dataIv = plainReader.getByteArray();
+        const QByteArray dataKey = plainReader.getByteArray();
+        const QByteArray storedCheckValue = plainReader.getByteArray();
+
+        if (!Crypto::constantTimeEquals(deriveKey(dataKey, checkSalt, checkRounds), storedCheckValue)) {
+            setError(error, cipherError(Storage::ErrorCode::DecryptFailed, QStringLiteral("Wrong check sum")));
+            return std::nullopt;
+        }
+        return reader.getDecryptedData(dataKey, dataIv);
+    } catch (const CipherFailure &failure) {
+        setError(error, cipherError(Storage::ErrorCode::DecryptFailed, failure.reason));
+        return std::nullopt;
+    }
+}
+
+bool DatabaseCipher::checkFileMagic(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(2);
+    return head.size() == 2 && quint8(head.at(0)) == 0x05 && quint8(head.at(1)) == 0x05;
+}
+
+QByteArray DatabaseCipher::randomDataWithLength(int bits) {
+    return Crypto::randomBytes(bits / 8);
+}
+
+QByteArray DatabaseCipher::secretKeyForPassword(const QByteArray &password, const QByteArray &salt, int rounds) {
+    return Crypto::pbkdf2Sha1(password, salt, rounds, derivedKeyLength);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "DatabaseCipherStrategy.h"
+#include "Error.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <optional>
+
+// The encrypted container every database file is. Layout, in bytes:
+//   magic 0x05 0x05 | version (1) | salt[64] | key-block IV[16] | check salt[64] | key block[96] | payload
+// where each bracketed field is length-prefixed by one byte. The key block is AES-256-CBC under
+// PBKDF2-HMAC-SHA1(password, salt, 10000) and holds data IV, data key and check value (each
+// length-prefixed); the check value is PBKDF2-HMAC-SHA1(data key, check salt, 1000) and proves the
+// key block opened with the right password. The payload is the deflated document, AES-CBC under
+// the data key and data IV. There is no MAC: integrity rests on the check value and the padding.
+//
+// Stateless; safe on any thread.
+class DatabaseCipher {
+public:
+    static constexpr quint16 magic = 0x0505;
+    static constexpr quint8 writtenVersion = 1;
+    static constexpr int keyRounds = 10000;
+    static constexpr int checkRounds = 1000;
+    // Size of the header and key block in front of the payload.
+    static constexpr int headerSize = 247;
+
+    static std::unique_ptr<DatabaseCipherStrategy> strategyForVersion(qint64 version);
+
+    // The complete container for the (already deflated) document, or nothing with a
+    // "database_error" code 5.
+    static std::optional<QByteArray> encryptedData(const QByteArray &data, const QString &password, Error *error);
+    // The payload plaintext, or nothing with "database_error" code 6: "Wrong magic", "Wrong check sum",
+    // or why the container could not be read (damaged, truncated, wrong password).
+    static std::optional<QByteArray> decryptedData(const QByteArray &data, const QString &password, Error *error);
+
+    // Whether the file can be read and starts with the magic. Says nothing of whether it decrypts.
+    static bool checkFileMagic(const QString &path);
+
+    // Random bytes; the length is given in bits.
+    static QByteArray randomDataWithLength(int bits);
+    // 32 bytes of PBKDF2-HMAC-SHA1.
+    static QByteArray secretKeyForPassword(const QByteArray &password, const QByteArray &salt, int rounds);
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "DatabaseServiceTask.h"
+
+#include <atomic>
+#include <memory>
+
+class DatabaseService;
+
+// Carries one posted task through DatabaseService: it may be marked removed while it waits, and
+// runs its task at most once.
+class DatabaseServiceExecutor : public std::enable_shared_from_this<DatabaseServiceExecutor> {
+public:
+    DatabaseServiceExecutor(std::shared_ptr<DatabaseServiceTask> task, DatabaseService &service);
+
+    const std::shared_ptr<DatabaseServiceTask> &task() const { return task_; }
+    bool isRemoved() const { return removed_.load(); }
+    void removeTask() { removed_.store(true); }
+
+    // Runs the task unless it was removed (first dropping its duplicates under rule 1), then marks
+    // it removed and unlists it. Called on the task's database queue.
+    void executeTask();
+    // A different task with the same code and database name.
+    bool isTaskDuplicate(const DatabaseServiceTask &other) const;
+
+private:
+    std::shared_ptr<DatabaseServiceTask> task_;
+    DatabaseService &service_;
+    std::atomic<bool> removed_{false};
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Error.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The database files in the Documents folder: their names, listing and small file operations, and
+// the storage pipeline (document bytes -> deflate -> encrypt -> atomic write, and back). Every
+// operation that takes a file name works on that name inside directory(). Stateless; safe on any
+// thread.
+class DatabaseUtils {
+public:
+    static QString directory();
+    static QString pathForFileName(const QString &fileName);
+
+    // "Kestrova" + name + ".db" / ".cfg"; the main database has the empty name.
+    static QString databaseFileNameForName(const QString &name);
+    static QString configFileNameForName(const QString &name);
+    // The database name inside a database or configuration file name ("Kestrova.db" gives "").
+    static QString suffixOfFileName(const QString &fileName);
+    // Letters, marks, digits of any script and spaces; the empty name is valid.
+    static bool validateFileNameSuffix(const QString &name);
+    static bool validateDatabaseFileName(const QString &fileName);
+    // Database file names at the top level of the directory, sorted.
+    static QStringList listDatabases();
+
+    // "base_yyyy-MM-dd.ext", or "base_yyyy-MM-dd(n).ext" for copy n > 0, with today's local date.
+    static QString fileNameWithDate(const QString &fileName, qint64 copy = 0);
+    // "%ld_%u.db": seconds since 1970 and a random number; never passes validateDatabaseFileName.
+    static QString temporaryFileName();
+
+    static bool fileExists(const QString &fileName);
+    static qint64 sizeOfFile(const QString &fileName);
+    static std::optional<QDateTime> fileModificationTime(const QString &fileName);
+    static void deleteFile(const QString &fileName);
+    // Fails when the target exists.
+    static bool renameFrom(const QString &oldFileName, const QString &newFileName);
+
+    // File to document bytes: read (code 1), decrypt (the cipher's code 6), inflate (code 3).
+    static std::optional<QByteArray> loadDatabaseFromFile(const QString &fileName, const QString &password,
+                                                          Error *error);
+    static std::optional<QByteArray> loadDatabaseFromData(const QByteArray &data, const QString &password,
+                                                          Error *error);
+    // Document bytes to file: deflate (code 4), encrypt (code 5), write and replace (code 2). The
+    // database file is either the complete old container or the complete new one at every moment.
+    static bool saveDatabaseToFile(const QString &fileName, const QByteArray &data, const QString &password,
+                                   Error *error);
+};

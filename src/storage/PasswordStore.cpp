@@ -1,0 +1,61 @@
+#include "PasswordStore.h"
+
+#include "KeychainStore.h"
+#include "StorageConstants.h"
+
+#include <QDebug>
+#include <QStringDecoder>
+
+namespace {
+
+// Writes the console line for a failed keychain call; the message never holds the secret.
+bool handleStatus(const KeychainStore::Result &result, const char *spot) {
+    if (result.isSuccess())
+        return true;
+    qWarning().noquote() << QStringLiteral("%1: %2").arg(QLatin1String(spot), result.message);
+    return false;
+}
+
+} // namespace
+
+PasswordStore &PasswordStore::instance() {
+    static PasswordStore store;
+    return store;
+}
+
+QString PasswordStore::serviceForDatabaseName(const QString &databaseName) {
+    return Storage::keychainServicePrefix + databaseName;
+}
+
+void PasswordStore::savePassword(const QString &password, const QString &databaseName) {
+    const std::shared_ptr<KeychainStore> keychain = KeychainStore::shared();
+    const QString service = serviceForDatabaseName(databaseName);
+    const bool exists = handleStatus(keychain->read(service, Storage::keychainAccount), "Find password");
+    handleStatus(keychain->write(service, Storage::keychainAccount, password.toUtf8()),
+                 exists ? "Modify password" : "Add password");
+}
+
+std::optional<QString> PasswordStore::loadPasswordForDatabaseName(const QString &databaseName) {
+    const KeychainStore::Result result =
+        KeychainStore::shared()->read(serviceForDatabaseName(databaseName), Storage::keychainAccount);
+    if (!handleStatus(result, "Load password"))
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString password = decoder.decode(result.data);
+    if (decoder.hasError())
+        return std::nullopt;
+    return password;
+}
+
+bool PasswordStore::hasPasswordForDatabaseName(const QString &databaseName) {
+    const std::optional<QString> password = loadPasswordForDatabaseName(databaseName);
+    return password && !password->isEmpty();
+}
+
+void PasswordStore::eraseDataForDatabaseName(const QString &databaseName) {
+    const std::shared_ptr<KeychainStore> keychain = KeychainStore::shared();
+    const QString service = serviceForDatabaseName(databaseName);
+    if (!handleStatus(keychain->read(service, Storage::keychainAccount), "Find password"))
+        return;
+    handleStatus(keychain->remove(service, Storage::keychainAccount), "Delete password");
+}

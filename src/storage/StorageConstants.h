@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Names shared by the storage layer: error domain, file names, task codes and the keys of the
+// per-database configuration file.
+namespace Storage {
+
+inline const QString errorDomain = QStringLiteral("database_error");
+
+// Codes of "database_error".
+namespace ErrorCode {
+constexpr int ReadFailed = 1;
+constexpr int WriteFailed = 2;
+constexpr int InflateFailed = 3;
+constexpr int DeflateFailed = 4;
+constexpr int EncryptFailed = 5;
+constexpr int DecryptFailed = 6; // wrong password or damaged container
+} // namespace ErrorCode
+
+inline const QString fileNamePrefix = QStringLiteral("Kestrova");
+inline const QString databaseExtension = QStringLiteral(".db");
+inline const QString configExtension = QStringLiteral(".cfg");
+
+// Label of a database's task queue; the database name follows it.
+inline const QString queueLabelPrefix = QStringLiteral("DatabaseService");
+
+// Task codes (DatabaseServiceTask::what). All synchronisation tasks share one code.
+namespace TaskCode {
+constexpr qint64 None = -1;
+constexpr qint64 Erase = 1;
+constexpr qint64 Load = 2;
+constexpr qint64 Save = 3;
+constexpr qint64 Sync = 4;
+constexpr qint64 Restore = 5;
+constexpr qint64 Backup = 6;
+constexpr qint64 Import = 7;
+constexpr qint64 Export = 8;
+constexpr qint64 Terminate = 9;
+constexpr qint64 AutoBackup = 10;
+constexpr qint64 Rename = 11;
+} // namespace TaskCode
+
+// Duplicate rules (DatabaseServiceTask::removeDuplicatesStrategy).
+namespace DuplicateRule {
+constexpr qint64 SameCodeAndDatabase = 1; // applied when the task starts
+constexpr qint64 Everything = 2;          // applied when the task is posted
+} // namespace DuplicateRule
+
+// Keys of the per-database configuration file.
+namespace ConfigKey {
+inline const QString currentLabel = QStringLiteral("current_label");
+inline const QString currentCard = QStringLiteral("current_card");
+inline const QString selectedCards = QStringLiteral("selected_cards");
+inline const QString recents = QStringLiteral("recents");
+inline const QString expiringCardsHash = QStringLiteral("expiring_cards_hash");
+inline const QString cloudSetting = QStringLiteral("cloud_setting");
+inline const QString cloudState = QStringLiteral("cloud_state");
+inline const QString cloudUserName = QStringLiteral("cloud_user_name");
+inline const QString cloudUserEmail = QStringLiteral("cloud_user_email");
+inline const QString cloudFileRevision = QStringLiteral("cloud_file_revision");
+inline const QString localFileRevision = QStringLiteral("local_file_revision");
+inline const QString lastSyncError = QStringLiteral("last_sync_error");
+inline const QString lastSyncErrorInfo = QStringLiteral("last_sync_error_info");
+inline const QString lastSyncTime = QStringLiteral("last_sync_time");
+inline const QString lastSyncCompletion = QStringLiteral("last_sync_completion");
+inline const QString webdavSettings = QStringLiteral("webdav_settings");
+inline const QString gdriveLocation = QStringLiteral("gdrive_location");
+inline const QString gdriveKeychainItemName = QStringLiteral("gdrive_keychain_item_name");
+inline const QString gdriveIgnoreSwitch = QStringLiteral("gdrive_ignore_switch");
+inline const QString gdriveWarnSwitch = QStringLiteral("gdrive_warn_switch");
+inline const QString dropboxTokenUid = QStringLiteral("dropbox_token_uid");
+inline const QString msgraphAccountId = QStringLiteral("msgraph_account_id");
+inline const QString msgraphFullScopes = QStringLiteral("msgraph_full_scopes");
+} // namespace ConfigKey
+
+// Values the configuration answers for keys that are absent, where they differ from the getters'
+// own defaults (0, NO, none).
+namespace ConfigDefault {
+constexpr qint64 currentLabel = -1;
+constexpr qint64 currentCard = 0;
+inline const QString cloudSetting = QStringLiteral("none");
+constexpr qint64 cloudState = 0;
+constexpr qint64 lastSyncError = 0;
+constexpr bool gdriveIgnoreSwitch = false;
+constexpr bool gdriveWarnSwitch = true;
+constexpr bool msgraphFullScopes = false;
+} // namespace ConfigDefault
+
+// Keychain items of master passwords: the service is the prefix and the database name.
+inline const QString keychainServicePrefix = QStringLiteral("Kestrova");
+inline const QString keychainAccount = QStringLiteral("password");
+
+} // namespace Storage

@@ -1,0 +1,5 @@
+#include "Version2Strategy.h"
+
+QByteArray Version2Strategy::passwordBytes(const QString &password) const {
+    return password.toUtf8();
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "DatabaseCipherStrategy.h"
+
+// The password as UTF-8; read for every version byte other than 1.
+class Version2Strategy : public DatabaseCipherStrategy {
+public:
+    QByteArray passwordBytes(const QString &password) const override;
+};

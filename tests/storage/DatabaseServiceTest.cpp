@@ -1,0 +1,219 @@
+#include "DatabaseService.h"
+#include "Clock.h"
+#include "DatabaseTask.h"
+#include "TestEnvironment.h"
+
+#include <QStringList>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace {
+
+// What ran, in order, as "name:label".
+class RunLog {
+public:
+    void add(const QString &entry) {
+        std::lock_guard lock(mutex_);
+        entries_ << entry;
+    }
+    QStringList entries() const {
+        std::lock_guard lock(mutex_);
+        return entries_;
+    }
+    int size() const { return int(entries().size()); }
+
+private:
+    mutable std::mutex mutex_;
+    QStringList entries_;
+};
+
+// Holds its queue until the test opens it, so that later tasks are listed before anything starts.
+class Gate {
+public:
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        wake_.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool open_ = false;
+};
+
+class RecordingTask : public DatabaseTask {
+public:
+    RecordingTask(RunLog &log, QString database, qint64 code, QString label, double delayMs = 0,
+                  qint64 rule = Storage::DuplicateRule::SameCodeAndDatabase, Gate *gate = nullptr)
+        : DatabaseTask(std::move(database)), log_(log), label_(std::move(label)), delay_(delayMs), rule_(rule),
+          gate_(gate) {
+        setTheWhat(code);
+    }
+
+    double delay() const override { return delay_; }
+    qint64 removeDuplicatesStrategy() const override { return rule_; }
+    void execute() override {
+        if (gate_)
+            gate_->wait();
+        if (!label_.isEmpty())
+            log_.add(label_);
+    }
+
+private:
+    RunLog &log_;
+    QString label_;
+    double delay_;
+    qint64 rule_;
+    Gate *gate_;
+};
+
+constexpr qint64 gateCode = 100;
+
+class DatabaseServiceTest : public testing::Test {
+protected:
+    void SetUp() override { Clock::setManual(1'700'000'000'000); }
+
+    std::shared_ptr<RecordingTask> task(const QString &database, qint64 code, const QString &label, double delay = 0,
+                                        qint64 rule = Storage::DuplicateRule::SameCodeAndDatabase) {
+        return std::make_shared<RecordingTask>(log, database, code, label, delay, rule);
+    }
+    void post(std::shared_ptr<DatabaseServiceTask> task) { service.postTask(std::move(task)); }
+    // Blocks the database's queue until the gate opens; leaves no entry in the log.
+    void block(const QString &database, Gate &gate) {
+        post(std::make_shared<RecordingTask>(log, database, gateCode, QString(), 0,
+                                             Storage::DuplicateRule::SameCodeAndDatabase, &gate));
+    }
+    bool settled(int count) {
+        return waitUntil([&] { return log.size() >= count; }, 5000) && (spinEventLoop(30), log.size() == count);
+    }
+
+    RunLog log;
+    DatabaseService service;
+};
+
+} // namespace
+
+TEST_F(DatabaseServiceTest, QueuesAreLabelledByDatabaseAndKeptForTheProcess) {
+    EXPECT_EQ(service.queueForDatabaseName(QString()).label(), QStringLiteral("DatabaseService"));
+    EXPECT_EQ(service.queueForDatabaseName(QStringLiteral("Work")).label(), QStringLiteral("DatabaseServiceWork"));
+    EXPECT_EQ(&service.queueForDatabaseName(QStringLiteral("Work")),
+              &service.queueForDatabaseName(QStringLiteral("Work")));
+}
+
+TEST_F(DatabaseServiceTest, TasksRunInPostingOrderAndDelayedOnesAfterTheirDelay) {
+    post(task({}, Storage::TaskCode::Save, QStringLiteral("save")));
+    post(task({}, Storage::TaskCode::Sync, QStringLiteral("delayed sync"), 60000));
+    post(task({}, Storage::TaskCode::Export, QStringLiteral("export")));
+    ASSERT_TRUE(settled(2));
+    EXPECT_EQ(log.entries(), QStringList({QStringLiteral("save"), QStringLiteral("export")}));
+    EXPECT_TRUE(service.hasTasks());
+
+    Clock::advance(59999);
+    EXPECT_TRUE(settled(2));
+    Clock::advance(1);
+    ASSERT_TRUE(settled(3));
+    EXPECT_EQ(log.entries().last(), QStringLiteral("delayed sync"));
+    EXPECT_TRUE(waitUntil([&] { return !service.hasTasks(); }));
+}
+
+TEST_F(DatabaseServiceTest, AStartingTaskDropsQueuedDuplicatesOfItsOwnDatabaseOnly) {
+    Gate gate, gateB;
+    block({}, gate);
+    block(QStringLiteral("B"), gateB);
+    post(task({}, Storage::TaskCode::Save, QStringLiteral("save 1")));
+    post(task({}, Storage::TaskCode::Save, QStringLiteral("save 2")));
+    post(task(QStringLiteral("B"), Storage::TaskCode::Save, QStringLiteral("save B")));
+    post(task({}, Storage::TaskCode::Sync, QStringLiteral("delayed sync"), 60000));
+    post(task(QStringLiteral("B"), Storage::TaskCode::Sync, QStringLiteral("delayed sync B"), 60000));
+    post(task({}, Storage::TaskCode::Sync, QStringLiteral("sync now")));
+    gate.open();
+    gateB.open();
+    ASSERT_TRUE(settled(3));
+    Clock::advance(60000);
+    ASSERT_TRUE(settled(4));
+    // Databases run in parallel: compare what ran, not the order across them.
+    QStringList entries = log.entries();
+    entries.sort();
+    EXPECT_EQ(entries, QStringList({QStringLiteral("delayed sync B"), QStringLiteral("save 1"),
+                                    QStringLiteral("save B"), QStringLiteral("sync now")}));
+}
+
+TEST_F(DatabaseServiceTest, ATaskPostedWhileItsKindRunsIsNotDropped) {
+    Gate gate;
+    post(std::make_shared<RecordingTask>(log, QString(), Storage::TaskCode::Save, QStringLiteral("save 1"), 0,
+                                         Storage::DuplicateRule::SameCodeAndDatabase, &gate));
+    spinEventLoop(20); // let it start
+    post(task({}, Storage::TaskCode::Save, QStringLiteral("save 2")));
+    gate.open();
+    ASSERT_TRUE(settled(2));
+}
+
+TEST_F(DatabaseServiceTest, EraseDropsEverythingListedOfEveryDatabaseAndRuns) {
+    Gate gate;
+    block({}, gate);
+    post(task({}, Storage::TaskCode::Save, QStringLiteral("save")));
+    post(task(QStringLiteral("B"), Storage::TaskCode::Sync, QStringLiteral("delayed sync B"), 60000));
+    post(task(QStringLiteral("C"), Storage::TaskCode::Sync, QStringLiteral("delayed sync C"), 1000));
+    post(task({}, Storage::TaskCode::Erase, QStringLiteral("erase"), 0, Storage::DuplicateRule::Everything));
+    gate.open();
+    Clock::advance(60000);
+    ASSERT_TRUE(settled(1));
+    EXPECT_EQ(log.entries(), QStringList{QStringLiteral("erase")});
+}
+
+TEST_F(DatabaseServiceTest, TerminateQuitsAtOnceWhenNothingIsLive) {
+    bool hookRan = false;
+    service.setTerminateHook([&] { hookRan = true; });
+    EXPECT_TRUE(service.terminate());
+    EXPECT_FALSE(service.isTerminating());
+
+    // Only removed executors listed.
+    Gate gate;
+    block({}, gate);
+    post(task({}, Storage::TaskCode::Sync, QStringLiteral("sync"), 60000));
+    post(task({}, Storage::TaskCode::Erase, QStringLiteral("erase"), 0, Storage::DuplicateRule::Everything));
+    EXPECT_TRUE(service.hasTasks()); // the erase itself
+    gate.open();
+    ASSERT_TRUE(settled(1));
+    ASSERT_TRUE(waitUntil([&] { return !service.hasTasks(); }));
+    EXPECT_TRUE(service.terminate());
+    spinEventLoop(20);
+    EXPECT_FALSE(hookRan);
+}
+
+TEST_F(DatabaseServiceTest, TerminateDrainsEveryQueueThenCallsTheHookOnTheMainQueue) {
+    bool hookRan = false;
+    bool hookOnMain = false;
+    service.setTerminateHook([&] {
+        hookOnMain = DispatchQueue::isMainThread();
+        hookRan = true;
+    });
+    Gate gate;
+    block(QStringLiteral("C"), gate); // C's queue is busy when quitting starts
+    post(task({}, Storage::TaskCode::Sync, QStringLiteral("delayed sync"), 60000));
+    post(task(QStringLiteral("B"), Storage::TaskCode::Save, QStringLiteral("delayed save B"), 30000));
+    post(task(QStringLiteral("C"), Storage::TaskCode::Sync, QStringLiteral("delayed sync C"), 90000));
+    ASSERT_TRUE(settled(0));
+
+    EXPECT_FALSE(service.terminate());
+    EXPECT_TRUE(service.isTerminating());
+    ASSERT_TRUE(settled(2));
+    EXPECT_FALSE(service.terminate()); // a second request posts nothing more
+    spinEventLoop(30);
+    EXPECT_FALSE(hookRan); // C has not drained yet
+    gate.open();
+    ASSERT_TRUE(waitUntil([&] { return hookRan; }));
+    EXPECT_TRUE(hookOnMain);
+    EXPECT_EQ(log.size(), 3); // without the clock moving
+    EXPECT_FALSE(service.hasTasks());
+
+    // Their own scheduled runs find them done.
+    Clock::advance(90000);
+    EXPECT_TRUE(settled(3));
+}

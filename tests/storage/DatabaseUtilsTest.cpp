@@ -1,0 +1,220 @@
+#include "DatabaseUtils.h"
+#include "Clock.h"
+#include "Compression.h"
+#include "DatabaseCipher.h"
+#include "FileMode.h"
+#include "Paths.h"
+#include "StorageConstants.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <zlib.h>
+
+namespace {
+
+class DatabaseFiles : public testing::Test {
+protected:
+    void SetUp() override { Paths::setDocumentsDirectory(dir.path()); }
+
+    void writeFile(const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray readFile(const QString &name) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+};
+
+QByteArray document() {
+    return QByteArray("<?xml version=\"1.0\"?><database>") + QByteArray(2000, 'x') + "</database>";
+}
+
+// A gzip stream, as an older or foreign writer might have produced it.
+QByteArray gzip(const QByteArray &data) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&stream, uLong(data.size()))) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+} // namespace
+
+TEST(DatabaseFileNames, ValidationFollowsTheNameRules) {
+    struct Case {
+        const char *fileName;
+        bool valid;
+    };
+    for (const Case &c :
+         {Case{"Kestrova.db", true}, Case{"KestrovaWork 2.db", true},
+          Case{"Kestrova\xc3\x9c\x62\x65rsicht \xe6\x97\xa5\xe8\xa8\x98.db", true}, Case{"Kestrova.db.bak", false},
+          Case{"KestrovaA.b.db", false}, Case{"KestrovaA.cfg", false}, Case{"kestrova.db", false},
+          Case{"KESTROVA.db", false}, Case{"1709251200_12345.db", false}, Case{"KestrovaA_B.db", false},
+          Case{"KestrovaA-B.db", false}, Case{"KestrovaA\tB.db", false}}) {
+        EXPECT_EQ(DatabaseUtils::validateDatabaseFileName(QString::fromUtf8(c.fileName)), c.valid) << c.fileName;
+    }
+    EXPECT_TRUE(DatabaseUtils::validateFileNameSuffix(QString()));
+    EXPECT_FALSE(DatabaseUtils::validateFileNameSuffix(QStringLiteral("a/b")));
+    EXPECT_FALSE(DatabaseUtils::validateFileNameSuffix(QString::fromUtf8("emoji \xf0\x9f\x94\x91")));
+    EXPECT_FALSE(DatabaseUtils::validateDatabaseFileName(DatabaseUtils::temporaryFileName()));
+
+    EXPECT_EQ(DatabaseUtils::databaseFileNameForName(QString()), QStringLiteral("Kestrova.db"));
+    EXPECT_EQ(DatabaseUtils::configFileNameForName(QStringLiteral("Work")), QStringLiteral("KestrovaWork.cfg"));
+    EXPECT_EQ(DatabaseUtils::suffixOfFileName(QStringLiteral("Kestrova.db")), QString());
+    EXPECT_EQ(DatabaseUtils::suffixOfFileName(QStringLiteral("KestrovaWork.cfg")), QStringLiteral("Work"));
+    EXPECT_TRUE(DatabaseUtils::temporaryFileName().contains(QRegularExpression(QStringLiteral("^\\d+_\\d+\\.db$"))));
+}
+
+TEST(DatabaseFileNames, DatedNamesSplitAtTheLastDot) {
+    Clock::setManual(QDateTime(QDate(2024, 3, 5), QTime(12, 0)).toMSecsSinceEpoch());
+    EXPECT_EQ(DatabaseUtils::fileNameWithDate(QStringLiteral("Kestrova.db")), QStringLiteral("Kestrova_2024-03-05.db"));
+    EXPECT_EQ(DatabaseUtils::fileNameWithDate(QStringLiteral("Kestrova.db"), 2),
+              QStringLiteral("Kestrova_2024-03-05(2).db"));
+    EXPECT_EQ(DatabaseUtils::fileNameWithDate(QStringLiteral("notes")), QStringLiteral("notes_2024-03-05"));
+    EXPECT_EQ(DatabaseUtils::fileNameWithDate(QStringLiteral("a.b.db"), 1), QStringLiteral("a.b_2024-03-05(1).db"));
+}
+
+TEST_F(DatabaseFiles, ListingTakesDatabaseFilesOfTheTopLevelOnlySorted) {
+    for (const char *name : {"KestrovaB.db", "KestrovaB.cfg", "Kestrova.db", "KestrovaA.db", "KestrovaA.cfg",
+                             "1709251200_4242.db", "other.db"})
+        writeFile(QLatin1String(name), "x");
+    QDir(dir.path()).mkpath(QStringLiteral("backups"));
+    writeFile(QStringLiteral("backups/KestrovaC.db"), "x");
+    EXPECT_EQ(
+        DatabaseUtils::listDatabases(),
+        QStringList({QStringLiteral("Kestrova.db"), QStringLiteral("KestrovaA.db"), QStringLiteral("KestrovaB.db")}));
+}
+
+TEST_F(DatabaseFiles, SmallFileOperations) {
+    writeFile(QStringLiteral("KestrovaA.db"), "12345");
+    writeFile(QStringLiteral("KestrovaB.db"), "x");
+    EXPECT_TRUE(DatabaseUtils::fileExists(QStringLiteral("KestrovaA.db")));
+    EXPECT_EQ(DatabaseUtils::sizeOfFile(QStringLiteral("KestrovaA.db")), 5);
+    EXPECT_EQ(DatabaseUtils::sizeOfFile(QStringLiteral("missing.db")), 0);
+    EXPECT_TRUE(DatabaseUtils::fileModificationTime(QStringLiteral("KestrovaA.db")).has_value());
+    EXPECT_FALSE(DatabaseUtils::fileModificationTime(QStringLiteral("missing.db")).has_value());
+
+    EXPECT_FALSE(DatabaseUtils::renameFrom(QStringLiteral("KestrovaA.db"), QStringLiteral("KestrovaB.db")));
+    EXPECT_EQ(readFile(QStringLiteral("KestrovaB.db")), "x");
+    EXPECT_TRUE(DatabaseUtils::renameFrom(QStringLiteral("KestrovaA.db"), QStringLiteral("KestrovaC.db")));
+    EXPECT_FALSE(DatabaseUtils::fileExists(QStringLiteral("KestrovaA.db")));
+    DatabaseUtils::deleteFile(QStringLiteral("KestrovaC.db"));
+    DatabaseUtils::deleteFile(QStringLiteral("KestrovaC.db"));
+    EXPECT_FALSE(DatabaseUtils::fileExists(QStringLiteral("KestrovaC.db")));
+}
+
+TEST_F(DatabaseFiles, SaveThenLoadGivesTheDocumentBackAndAWrongPasswordLeavesTheFile) {
+    const QString name = QStringLiteral("Kestrova.db");
+    Error error;
+    ASSERT_TRUE(DatabaseUtils::saveDatabaseToFile(name, document(), QStringLiteral("secret"), &error))
+        << error.toString().toStdString();
+    EXPECT_EQ(fileMode(dir.filePath(name)), 0600);
+    EXPECT_TRUE(DatabaseCipher::checkFileMagic(dir.filePath(name)));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{name}); // no temporary file left
+
+    EXPECT_EQ(DatabaseUtils::loadDatabaseFromFile(name, QStringLiteral("secret"), &error), document());
+
+    const QByteArray before = readFile(name);
+    EXPECT_FALSE(DatabaseUtils::loadDatabaseFromFile(name, QStringLiteral("Secret"), &error));
+    EXPECT_EQ(error.code, Storage::ErrorCode::DecryptFailed);
+    EXPECT_EQ(readFile(name), before);
+
+    // Saving again replaces the file whole.
+    ASSERT_TRUE(DatabaseUtils::saveDatabaseToFile(name, "<database/>", QStringLiteral("new"), &error));
+    EXPECT_EQ(DatabaseUtils::loadDatabaseFromFile(name, QStringLiteral("new"), &error), QByteArray("<database/>"));
+}
+
+TEST_F(DatabaseFiles, LoadFailuresCarryTheirCodes) {
+    Error error;
+    EXPECT_FALSE(DatabaseUtils::loadDatabaseFromFile(QStringLiteral("KestrovaNone.db"), QStringLiteral("pw"), &error));
+    EXPECT_EQ(error.domain, Storage::errorDomain);
+    EXPECT_EQ(error.code, Storage::ErrorCode::ReadFailed);
+    EXPECT_TRUE(error.underlying);
+
+    // A valid container around bytes that are not a compressed stream.
+    const QByteArray notCompressed = *DatabaseCipher::encryptedData("plain text", QStringLiteral("pw"), nullptr);
+    EXPECT_FALSE(DatabaseUtils::loadDatabaseFromData(notCompressed, QStringLiteral("pw"), &error));
+    EXPECT_EQ(error.code, Storage::ErrorCode::InflateFailed);
+    ASSERT_TRUE(error.underlying);
+    EXPECT_EQ(error.underlying->domain, Compression::errorDomain);
+
+    // A compressed stream cut short.
+    const QByteArray cut = Compression::deflate(document(), nullptr)->chopped(8);
+    EXPECT_FALSE(DatabaseUtils::loadDatabaseFromData(*DatabaseCipher::encryptedData(cut, QStringLiteral("pw"), nullptr),
+                                                     QStringLiteral("pw"), &error));
+    EXPECT_EQ(error.code, Storage::ErrorCode::InflateFailed);
+}
+
+TEST_F(DatabaseFiles, AGzipPayloadInsideAContainerLoads) {
+    const QByteArray container = *DatabaseCipher::encryptedData(gzip(document()), QStringLiteral("pw"), nullptr);
+    Error error;
+    EXPECT_EQ(DatabaseUtils::loadDatabaseFromData(container, QStringLiteral("pw"), &error), document())
+        << error.toString().toStdString();
+}
+
+TEST(Compression, InflateStopsAtTheSizeCapAndRefusesGarbage) {
+    const QByteArray big(1 << 20, 'a');
+    const QByteArray packed = *Compression::deflate(big, nullptr);
+    EXPECT_LT(packed.size(), 4096);
+    EXPECT_EQ(Compression::inflate(packed, nullptr), big);
+    Error error;
+    EXPECT_FALSE(Compression::inflate(packed, &error, 1000));
+    EXPECT_EQ(error.domain, Compression::errorDomain);
+    EXPECT_FALSE(Compression::inflate(QByteArray(), nullptr));
+    EXPECT_FALSE(Compression::inflate(QByteArray("\x78\x9c garbage"), nullptr));
+    EXPECT_EQ(Compression::inflate(*Compression::deflate(QByteArray(), nullptr), nullptr), QByteArray());
+}
+
+TEST_F(DatabaseFiles, ASaveThatCannotWriteFailsWithCode2AndKeepsTheOldFile) {
+    const QString name = QStringLiteral("Kestrova.db");
+    ASSERT_TRUE(DatabaseUtils::saveDatabaseToFile(name, document(), QStringLiteral("pw"), nullptr));
+    const QByteArray before = readFile(name);
+
+    // Tests run as root, where permission bits stop nothing: limit the size of files this process
+    // may write instead, so that writing the temporary file fails part-way.
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Error error;
+    const bool written = DatabaseUtils::saveDatabaseToFile(name, document() + document(), QStringLiteral("pw"), &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error.domain, Storage::errorDomain);
+    EXPECT_EQ(error.code, Storage::ErrorCode::WriteFailed);
+    EXPECT_TRUE(error.underlying);
+    EXPECT_EQ(readFile(name), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
+    EXPECT_EQ(DatabaseUtils::loadDatabaseFromFile(name, QStringLiteral("pw"), nullptr), document());
+}
+
+TEST_F(DatabaseFiles, ASaveIntoAFolderThatCannotExistFailsWithCode2) {
+    writeFile(QStringLiteral("plain-file"), "x");
+    Paths::setDocumentsDirectory(dir.filePath(QStringLiteral("plain-file/Documents")));
+    Error error;
+    EXPECT_FALSE(
+        DatabaseUtils::saveDatabaseToFile(QStringLiteral("Kestrova.db"), document(), QStringLiteral("pw"), &error));
+    EXPECT_EQ(error.code, Storage::ErrorCode::WriteFailed);
+    EXPECT_EQ(readFile(QStringLiteral("plain-file")), "x");
+}
