@@ -22,9 +22,9 @@ template <typename T, typename Read> T XCache::memo(QStringView name, Read read)
     }
     // Store under the element's own interned name when it has the attribute: no new string.
     const QString *interned = nullptr;
-    for (const XAttribute &attribute : m_element->attributes()) {
-        if (*attribute.name == name) {
-            interned = attribute.name;
+    for (int i = 0; i < m_element->attributeCount(); ++i) {
+        if (m_element->attributeNameAt(i) == name) {
+            interned = m_element->internedAttributeNameAt(i);
             break;
         }
     }

@@ -34,8 +34,8 @@ void XDatabase::populate() {
 }
 
 void XDatabase::localizeElement(XElement &element) {
-    for (int i = 0; i < element.attributes().size(); ++i) {
-        if (auto localized = localizedString(element.attributes()[i].value))
+    for (int i = 0; i < element.attributeCount(); ++i) {
+        if (auto localized = localizedString(element.attributeValueAt(i).toString()))
             element.setAttributeValueAt(i, *localized);
     }
     for (int i = 0; i < element.childCount(); ++i) {

@@ -9,38 +9,81 @@ XElement::XElement(QStringView name) : XNode(Kind::Element), m_name(XName::inter
 XElement::XElement(const QString *internedName) : XNode(Kind::Element), m_name(internedName) {}
 
 int XElement::indexOfAttribute(QStringView name) const {
-    for (int i = 0; i < m_attributes.size(); ++i) {
+    for (size_t i = 0; i < m_attributes.size(); ++i) {
         if (*m_attributes[i].name == name)
-            return i;
+            return int(i);
     }
     return -1;
 }
 
-const QString *XElement::attribute(QStringView name) const {
+std::optional<QStringView> XElement::attribute(QStringView name) const {
     const int index = indexOfAttribute(name);
-    return index < 0 ? nullptr : &m_attributes[index].value;
+    if (index < 0)
+        return std::nullopt;
+    return attributeValueAt(index);
 }
 
-void XElement::setAttribute(QStringView name, const QString &value) {
-    const QString *interned = nullptr;
-    for (int i = m_attributes.size() - 1; i >= 0; --i) {
-        if (*m_attributes[i].name == name) {
-            interned = m_attributes[i].name;
-            m_attributes.remove(i);
-        }
+void XElement::rebuildAttributes(int skip, int replace, QStringView replacement) {
+    QString values;
+    std::vector<XAttribute> attributes;
+    attributes.reserve(m_attributes.size());
+    for (int i = 0; i < attributeCount(); ++i) {
+        if (i == skip)
+            continue;
+        const QStringView value = i == replace ? replacement : attributeValueAt(i);
+        attributes.push_back(XAttribute{m_attributes[size_t(i)].name, quint32(values.size()), quint32(value.size())});
+        values += value;
     }
-    m_attributes.append(XAttribute{interned ? interned : XName::intern(name), value});
+    m_values = std::move(values);
+    m_attributes = std::move(attributes);
+}
+
+void XElement::setAttribute(QStringView name, QStringView value) {
+    const int index = indexOfAttribute(name);
+    if (index < 0) {
+        appendAttribute(XName::intern(name), value);
+        return;
+    }
+    const QString *interned = m_attributes[size_t(index)].name;
+    // The value may be a view into the pool that the rebuild replaces.
+    const QString kept = value.toString();
+    removeAttribute(name);
+    appendAttribute(interned, kept);
 }
 
 void XElement::removeAttribute(QStringView name) {
-    for (int i = m_attributes.size() - 1; i >= 0; --i) {
-        if (*m_attributes[i].name == name)
-            m_attributes.remove(i);
-    }
+    for (int index = indexOfAttribute(name); index >= 0; index = indexOfAttribute(name))
+        rebuildAttributes(index);
 }
 
-void XElement::appendAttribute(const QString *internedName, QString value) {
-    m_attributes.append(XAttribute{internedName, std::move(value)});
+void XElement::appendAttribute(const QString *internedName, QStringView value) {
+    m_attributes.push_back(XAttribute{internedName, quint32(m_values.size()), quint32(value.size())});
+    m_values += value;
+}
+
+void XElement::appendAttributeUtf8(const QString *internedName, const char *utf8, qsizetype size) {
+    const qsizetype start = m_values.size();
+    // Plain ASCII, the usual case, goes straight into the pool without a temporary string.
+    m_values.resize(start + size);
+    QChar *out = m_values.data() + start;
+    qsizetype i = 0;
+    for (; i < size && static_cast<unsigned char>(utf8[i]) < 0x80; ++i)
+        out[i] = QLatin1Char(utf8[i]);
+    if (i < size) {
+        m_values.truncate(start);
+        m_values += QString::fromUtf8(utf8, size);
+    }
+    m_attributes.push_back(XAttribute{internedName, quint32(start), quint32(m_values.size() - start)});
+}
+
+void XElement::setAttributeValueAt(int index, QStringView value) {
+    const QString kept = value.toString();
+    rebuildAttributes(-1, index, kept);
+}
+
+void XElement::reserveAttributes(int count, qsizetype valueUnits) {
+    m_attributes.reserve(size_t(count));
+    m_values.reserve(valueUnits);
 }
 
 qint64 XElement::parseInteger(QStringView text, qint64 minimum, qint64 maximum) {
@@ -89,22 +132,22 @@ qint64 XElement::parseLong(QStringView text) {
 }
 
 qint32 XElement::intValueForAttributeName(QStringView name, qint32 defaultValue) const {
-    const QString *value = attribute(name);
+    const auto value = attribute(name);
     return value ? parseInt(*value) : defaultValue;
 }
 
 qint64 XElement::longValueForAttributeName(QStringView name, qint64 defaultValue) const {
-    const QString *value = attribute(name);
+    const auto value = attribute(name);
     return value ? parseLong(*value) : defaultValue;
 }
 
 QString XElement::stringValueForAttributeName(QStringView name, const QString &defaultValue) const {
-    const QString *value = attribute(name);
-    return value && !value->isEmpty() ? *value : defaultValue;
+    const auto value = attribute(name);
+    return value && !value->isEmpty() ? value->toString() : defaultValue;
 }
 
 bool XElement::boolValueForAttributeName(QStringView name) const {
-    const QString *value = attribute(name);
+    const auto value = attribute(name);
     return value && *value == u"true";
 }
 
@@ -121,9 +164,7 @@ void XElement::setStringValue(const QString &value, QStringView name) {
 }
 
 void XElement::setBoolValue(bool value, QStringView name) {
-    static const QString yes = QStringLiteral("true");
-    static const QString no = QStringLiteral("false");
-    setAttribute(name, value ? yes : no);
+    setAttribute(name, value ? QStringView(u"true") : QStringView(u"false"));
 }
 
 void XElement::insertChild(int index, XNodePtr node) {

@@ -6,12 +6,14 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
-// One attribute: an interned name and its value.
+// One attribute: an interned name and where its value lies in the element's value pool.
 struct XAttribute {
     const QString *name;
-    QString value;
+    quint32 offset;
+    quint32 length;
 };
 
 // An element of a document tree: an interned name, an ordered attribute list and ordered children.
@@ -19,8 +21,9 @@ struct XAttribute {
 // Trees are persistent. Copying an element copies this node only and shares its children, which are
 // immutable; an edit of a child replaces it by an edited copy (mutableElementAt). Items therefore
 // hold shared pointers to const elements that never change, while builders own a mutable copy of the
-// top element. The typed attribute accessors fix how values are encoded in the database document:
-// integers in decimal, booleans as "true"/"false", and a write always moves the attribute last.
+// top element. Attribute values lie back to back in one string per element, which saves an
+// allocation and a string header per attribute. The typed attribute accessors fix how values are encoded in the
+// database document: integers in decimal, booleans as "true"/"false", and a write always moves the attribute last.
 class XElement : public XNode {
 public:
     explicit XElement(QStringView name);
@@ -36,19 +39,31 @@ public:
     const QString *internedName() const { return m_name; }
     bool hasName(QStringView name) const { return *m_name == name; }
 
-    // Attributes.
-    const QList<XAttribute> &attributes() const { return m_attributes; }
-    // The value, or null when the attribute is absent.
-    const QString *attribute(QStringView name) const;
-    bool hasAttribute(QStringView name) const { return attribute(name) != nullptr; }
+    // Attributes, in order.
+    int attributeCount() const { return int(m_attributes.size()); }
+    const QString &attributeNameAt(int index) const { return *m_attributes[size_t(index)].name; }
+    const QString *internedAttributeNameAt(int index) const { return m_attributes[size_t(index)].name; }
+    QStringView attributeValueAt(int index) const {
+        const XAttribute &a = m_attributes[size_t(index)];
+        return QStringView(m_values).mid(a.offset, a.length);
+    }
+    // The value, or nothing when the attribute is absent. The view lives as long as this element
+    // stays unchanged.
+    std::optional<QStringView> attribute(QStringView name) const;
+    bool hasAttribute(QStringView name) const { return indexOfAttribute(name) >= 0; }
     // Removes any attribute of that name, then appends the new one at the end of the list.
-    void setAttribute(QStringView name, const QString &value);
+    void setAttribute(QStringView name, QStringView value);
     void removeAttribute(QStringView name);
     // Appends without looking for an existing attribute (for readers that build a fresh node).
-    void appendAttribute(const QString *internedName, QString value);
+    void appendAttribute(const QString *internedName, QStringView value);
+    void appendAttributeUtf8(const QString *internedName, const char *utf8, qsizetype size);
     // Changes a value where it stands, keeping the attribute's position.
-    void setAttributeValueAt(int index, QString value) { m_attributes[index].value = std::move(value); }
-    void reserveAttributes(int count) { m_attributes.reserve(count); }
+    void setAttributeValueAt(int index, QStringView value);
+    // Room for attributes whose values take about this many UTF-16 units.
+    void reserveAttributes(int count, qsizetype valueUnits);
+    void squeezeAttributes() { m_values.squeeze(); }
+    // Whether the value pool holds noticeably more room than its values need (after non-ASCII text).
+    bool attributeValueCapacityWasted() const { return m_values.capacity() > m_values.size() + 16; }
 
     // Integers: the integer the text begins with (after white space and a sign), saturated to the
     // type's range; 0 for text without leading digits; the default when the attribute is absent.
@@ -108,8 +123,11 @@ public:
 private:
     void appendText(QString &out) const;
     int indexOfAttribute(QStringView name) const;
+    // Rewrites the value pool, leaving out one attribute (-1: none) and replacing another's value.
+    void rebuildAttributes(int skip, int replace = -1, QStringView replacement = {});
 
     const QString *m_name;
-    QList<XAttribute> m_attributes;
+    QString m_values;
+    std::vector<XAttribute> m_attributes;
     std::vector<XNodePtr> m_children;
 };

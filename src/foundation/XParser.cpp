@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 constexpr unsigned parseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute |
@@ -23,12 +24,21 @@ public:
         }
         auto element = std::make_shared<XElement>(name(node.name()));
         int attributeCount = 0;
-        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+        qsizetype valueBytes = 0;
+        m_lengths.clear();
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
             ++attributeCount;
+            m_lengths.push_back(std::strlen(a.value()));
+            valueBytes += qsizetype(m_lengths.back());
+        }
         if (attributeCount) {
-            element->reserveAttributes(attributeCount);
-            for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-                element->appendAttribute(name(a.name()), text(a.value()));
+            // UTF-8 bytes bound the UTF-16 units from above, so one allocation holds every value.
+            element->reserveAttributes(attributeCount, valueBytes);
+            size_t i = 0;
+            for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute(), ++i)
+                element->appendAttributeUtf8(name(a.name()), a.value(), qsizetype(m_lengths[i]));
+            if (element->attributeValueCapacityWasted())
+                element->squeezeAttributes();
         }
         int childCount = 0;
         for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
@@ -78,6 +88,7 @@ private:
     }
 
     std::unordered_map<std::string_view, const QString *> m_names;
+    std::vector<size_t> m_lengths;
 };
 } // namespace
 

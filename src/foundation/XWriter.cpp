@@ -13,11 +13,11 @@ public:
     void element(const XElement &element) {
         out += '<';
         utf8(element.name());
-        for (const XAttribute &attribute : element.attributes()) {
+        for (int i = 0; i < element.attributeCount(); ++i) {
             out += ' ';
-            utf8(*attribute.name);
+            utf8(element.attributeNameAt(i));
             out += "=\"";
-            escaped(attribute.value, true);
+            escaped(element.attributeValueAt(i), true);
             out += '"';
         }
         if (element.children().empty()) {
@@ -60,10 +60,10 @@ private:
         out += "?>";
     }
 
-    void utf8(const QString &text) { escaped(text, false, false); }
+    void utf8(QStringView text) { escaped(text, false, false); }
 
-    void escaped(const QString &text, bool attribute, bool escape = true) {
-        const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    void escaped(QStringView text, bool attribute, bool escape = true) {
+        const char16_t *p = text.utf16();
         const char16_t *end = p + text.size();
         for (; p < end; ++p) {
             const char16_t c = *p;

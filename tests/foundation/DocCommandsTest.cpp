@@ -23,10 +23,10 @@ XDatabase load(const QString &path) {
 // Same names, attributes in the same order, same texts; comments and instructions included.
 void expectSameTree(const XElement &a, const XElement &b, const QString &where) {
     ASSERT_EQ(a.name(), b.name()) << where.toStdString();
-    ASSERT_EQ(a.attributes().size(), b.attributes().size()) << where.toStdString();
-    for (int i = 0; i < a.attributes().size(); ++i) {
-        EXPECT_EQ(*a.attributes()[i].name, *b.attributes()[i].name) << where.toStdString();
-        EXPECT_EQ(a.attributes()[i].value, b.attributes()[i].value) << where.toStdString();
+    ASSERT_EQ(a.attributeCount(), b.attributeCount()) << where.toStdString();
+    for (int i = 0; i < a.attributeCount(); ++i) {
+        EXPECT_EQ(a.attributeNameAt(i), b.attributeNameAt(i)) << where.toStdString();
+        EXPECT_EQ(a.attributeValueAt(i).toString(), b.attributeValueAt(i).toString()) << where.toStdString();
     }
     ASSERT_EQ(a.childCount(), b.childCount()) << where.toStdString();
     for (int i = 0; i < a.childCount(); ++i) {

@@ -22,8 +22,8 @@ QStringList titles(const XDatabase &database) {
 }
 
 bool containsReference(const XElement &element) {
-    for (const XAttribute &a : element.attributes()) {
-        if (a.value.startsWith(XDatabase::localizedPrefix))
+    for (int i = 0; i < element.attributeCount(); ++i) {
+        if (element.attributeValueAt(i).startsWith(XDatabase::localizedPrefix))
             return true;
     }
     for (const XElementPtr &child : element.elements()) {
@@ -91,11 +91,12 @@ TEST(XDatabase, WritesWhatItReadsAndKeepsRoundTripDetails) {
     const XElementPtr card = database.root()->elementWithName(u"card");
     ASSERT_TRUE(card);
     // A literal tab in an attribute is normalised to a space by any XML reader; references survive.
-    EXPECT_EQ(*card->attribute(u"z"), QStringLiteral("tab lf\ncr\rquote\"amp&lt<"));
-    EXPECT_EQ(card->attributes()[0].name, XName::intern(u"id"));
+    EXPECT_EQ(card->attribute(u"z")->toString(), QStringLiteral("tab lf\ncr\rquote\"amp&lt<"));
+    EXPECT_EQ(card->internedAttributeNameAt(0), XName::intern(u"id"));
     EXPECT_EQ(card->elementWithName(u"notes")->text(), QStringLiteral("one\r\ntwo\r\nthree > < &"));
     EXPECT_EQ(card->elementWithName(u"field")->text(), QStringLiteral("   "));
-    EXPECT_EQ(*card->elementWithName(u"field")->attribute(u"name"), QString::fromUtf8("\xF0\x9F\x94\x91 key"));
+    EXPECT_EQ(card->elementWithName(u"field")->stringValueForAttributeName(u"name"),
+              QString::fromUtf8("\xF0\x9F\x94\x91 key"));
     EXPECT_EQ(card->elementWithName(u"notes", 1)->text(), QStringLiteral("<raw> & "));
     EXPECT_EQ(card->childAt(2)->asOther()->value(), QStringLiteral(" note "));
     EXPECT_EQ(card->childAt(3)->asOther()->target(), QStringLiteral("pi"));
@@ -155,8 +156,8 @@ TEST(XDatabase, LocalisesOnlyStringReferences) {
     XDatabase::localizeElement(*root);
     const XElementPtr card = root->elementWithName(u"card");
     QStringList values;
-    for (const XAttribute &a : card->attributes())
-        values << *a.name + QLatin1Char('=') + a.value;
+    for (int i = 0; i < card->attributeCount(); ++i)
+        values << card->attributeNameAt(i) + QLatin1Char('=') + card->attributeValueAt(i).toString();
     EXPECT_EQ(values, (QStringList{"a=no_such_key", "b=plain", "c=Login"}));
     EXPECT_EQ(card->elementWithName(u"notes", 0)->text(), QStringLiteral("Login"));
     EXPECT_EQ(card->elementWithName(u"notes", 1)->text(), QStringLiteral("kept"));

@@ -82,12 +82,19 @@ TEST(XElement, WritingAnAttributeMovesItLast) {
     element->setBoolValue(true, u"star");
     element->setIntValue(-3, u"id");
     QStringList names;
-    for (const XAttribute &a : element->attributes())
-        names << *a.name;
+    for (int i = 0; i < element->attributeCount(); ++i)
+        names << element->attributeNameAt(i);
     EXPECT_EQ(names, (QStringList{"title", "time_stamp", "star", "id"}));
-    EXPECT_EQ(*element->attribute(u"time_stamp"), QStringLiteral("1700000000000"));
-    EXPECT_EQ(*element->attribute(u"star"), QStringLiteral("true"));
-    EXPECT_EQ(*element->attribute(u"id"), QStringLiteral("-3"));
+    EXPECT_EQ(element->attribute(u"time_stamp")->toString(), QStringLiteral("1700000000000"));
+    EXPECT_EQ(element->attribute(u"star")->toString(), QStringLiteral("true"));
+    EXPECT_EQ(element->attribute(u"id")->toString(), QStringLiteral("-3"));
+    EXPECT_EQ(element->stringValueForAttributeName(u"title"), QStringLiteral("x"));
+    element->removeAttribute(u"star");
+    element->setAttributeValueAt(0, QStringLiteral("renamed"));
+    EXPECT_EQ(element->stringValueForAttributeName(u"title"), QStringLiteral("renamed"));
+    EXPECT_EQ(element->stringValueForAttributeName(u"time_stamp"), QStringLiteral("1700000000000"));
+    EXPECT_EQ(element->stringValueForAttributeName(u"id"), QStringLiteral("-3"));
+    EXPECT_FALSE(element->hasAttribute(u"star"));
 }
 
 TEST(XElement, MovesANamedChildAmongItsNamesakes) {
@@ -158,5 +165,6 @@ TEST(XElement, NamesAreInterned) {
     auto a = parse(R"(<database><card title="1"/></database>)");
     auto b = parse(R"(<database><card title="2"/></database>)");
     EXPECT_EQ(a->internedName(), b->internedName());
-    EXPECT_EQ(a->elementWithName(u"card")->attributes()[0].name, b->elementWithName(u"card")->attributes()[0].name);
+    EXPECT_EQ(a->elementWithName(u"card")->internedAttributeNameAt(0),
+              b->elementWithName(u"card")->internedAttributeNameAt(0));
 }
