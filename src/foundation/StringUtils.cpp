@@ -51,10 +51,10 @@ QString StringUtils::easyFolded(const QString &string, std::vector<qsizetype> *m
                                       : decomposed[j].unicode();
             const qsizetype codeLength = code > 0xFFFF ? 2 : 1;
             if (!QChar::isMark(code)) {
-                const QString piece = decomposed.mid(j, codeLength).toCaseFolded();
-                folded += piece;
+                const QString part = decomposed.mid(j, codeLength).toCaseFolded();
+                folded += part;
                 if (map)
-                    map->insert(map->end(), size_t(piece.size()), i);
+                    map->insert(map->end(), size_t(part.size()), i);
             }
             j += codeLength - 1;
         }
