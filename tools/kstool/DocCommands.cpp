@@ -1,6 +1,51 @@
 #include "Commands.h"
 
+#include "XDatabase.h"
+#include "XElement.h"
+
+#include <map>
+
+namespace {
+bool load(const QString &path, XDatabase *database) {
+    QByteArray bytes;
+    if (!readFile(path, &bytes))
+        return false;
+    Error error;
+    if (!database->parseData(bytes, &error)) {
+        err() << path << ": " << error.description << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+int roundtrip(const QString &in, const QString &outPath) {
+    XDatabase database;
+    if (!load(in, &database))
+        return 2;
+    return writeFile(outPath, database.data()) ? 0 : 2;
+}
+
+int stats(const QString &path) {
+    XDatabase database;
+    if (!load(path, &database))
+        return 2;
+    std::map<QString, int> counts;
+    for (const XNodePtr &child : database.root()->children()) {
+        if (const XElement *element = child->asElement())
+            ++counts[element->name()];
+    }
+    out() << "cards=" << counts[QStringLiteral("card")] << " labels=" << counts[QStringLiteral("label")]
+          << " ghosts=" << counts[QStringLiteral("ghost")] << " records=" << counts[QStringLiteral("record")]
+          << Qt::endl;
+    return 0;
+}
+} // namespace
+
 int runDocCommand(const QStringList &arguments) {
-    Q_UNUSED(arguments);
+    const QString command = arguments.value(0);
+    if (command == QLatin1String("roundtrip") && arguments.size() == 3)
+        return roundtrip(arguments.at(1), arguments.at(2));
+    if (command == QLatin1String("stats") && arguments.size() == 2)
+        return stats(arguments.at(1));
     return usage(QStringLiteral("doc <roundtrip IN OUT|stats FILE>"));
 }

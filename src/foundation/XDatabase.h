@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Error.h"
+#include "XItem.h"
+
+#include <QByteArray>
+#include <QList>
+#include <optional>
+
+// A decrypted database: one XML document whose root "database" holds the items ("card", "label",
+// "ghost", "record") in any order. Items handed out share the document's immutable elements; the
+// root itself is copied before a change whenever someone else still holds it, so a root taken with
+// root() is a stable snapshot (to write on another thread, say).
+//
+// No locking here: the owning database model serialises all use.
+class XDatabase {
+public:
+    static constexpr QStringView rootElementName = u"database";
+    // The seed document among the resources.
+    static inline const QString seedResource = QStringLiteral(":/database.xml");
+    static inline const QString localizedPrefix = QStringLiteral("@string/");
+
+    // An empty document: a root "database" without children.
+    XDatabase();
+    // Wraps the given root (not copied).
+    explicit XDatabase(std::shared_ptr<XElement> root);
+
+    XElementPtr root() const { return m_root; }
+
+    // Replaces the document by the localised seed document.
+    void populate();
+    // Localises attribute values and texts that are "@string/" references, recursively, in place.
+    static void localizeElement(XElement &element);
+    // The text of a "@string/key" reference in the "database" string table (the key itself when
+    // the table lacks it); nothing for any other string.
+    static std::optional<QString> localizedString(const QString &string);
+
+    // The document as UTF-8 XML.
+    QByteArray data() const;
+    // Parses the bytes and, on success, makes them the document. On failure the document stays and
+    // the error carries the parser's message. A root of another name is accepted.
+    bool parseData(const QByteArray &bytes, Error *error = nullptr);
+
+    // One plain item per element child of the root, in document order.
+    QList<XItemPtr> allItems() const;
+    QList<XItemPtr> itemsWithName(QStringView name) const;
+
+    // Removes every element child of the root with that id (id 0: every element without one).
+    void deleteItemWithId(qint32 itemId);
+    // Appends the item's element as the last child of the root.
+    void addItem(const XItem &item);
+    // Replaces, in place, every element child whose id is the old item's id by the new item's element.
+    void replaceOldItem(const XItem &oldItem, const XItem &newItem);
+
+private:
+    XElement &mutableRoot();
+
+    std::shared_ptr<XElement> m_root;
+};

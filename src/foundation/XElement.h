@@ -1,0 +1,133 @@
+#pragma once
+
+#include "XName.h"
+#include "XNode.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// One attribute: an interned name and where its value lies in the element's value pool.
+struct XAttribute {
+    const QString *name;
+    quint32 offset;
+    quint32 length;
+};
+
+// An element of a document tree: an interned name, an ordered attribute list and ordered children.
+//
+// Trees are persistent. Copying an element copies this node only and shares its children, which are
+// immutable; an edit of a child replaces it by an edited copy (mutableElementAt). Items therefore
+// hold shared pointers to const elements that never change, while builders own a mutable copy of the
+// top element. Attribute values lie back to back in one string per element, which saves an
+// allocation and a string header per attribute. The typed attribute accessors fix how values are encoded in the
+// database document: integers in decimal, booleans as "true"/"false", and a write always moves the attribute last.
+class XElement : public XNode {
+public:
+    explicit XElement(QStringView name);
+    explicit XElement(const QString *internedName);
+    XElement(const XElement &other) = default;
+    XElement &operator=(const XElement &other) = default;
+
+    static std::shared_ptr<XElement> create(QStringView name) { return std::make_shared<XElement>(name); }
+    // A copy of this node that shares the children: as good as a deep copy, since children never change.
+    std::shared_ptr<XElement> copy() const { return std::make_shared<XElement>(*this); }
+
+    const QString &name() const { return *m_name; }
+    const QString *internedName() const { return m_name; }
+    bool hasName(QStringView name) const { return *m_name == name; }
+
+    // Attributes, in order.
+    int attributeCount() const { return int(m_attributes.size()); }
+    const QString &attributeNameAt(int index) const { return *m_attributes[size_t(index)].name; }
+    const QString *internedAttributeNameAt(int index) const { return m_attributes[size_t(index)].name; }
+    QStringView attributeValueAt(int index) const {
+        const XAttribute &a = m_attributes[size_t(index)];
+        return QStringView(m_values).mid(a.offset, a.length);
+    }
+    // The value, or nothing when the attribute is absent. The view lives as long as this element
+    // stays unchanged.
+    std::optional<QStringView> attribute(QStringView name) const;
+    bool hasAttribute(QStringView name) const { return indexOfAttribute(name) >= 0; }
+    // Removes any attribute of that name, then appends the new one at the end of the list.
+    void setAttribute(QStringView name, QStringView value);
+    void removeAttribute(QStringView name);
+    // Appends without looking for an existing attribute (for readers that build a fresh node).
+    void appendAttribute(const QString *internedName, QStringView value);
+    void appendAttributeUtf8(const QString *internedName, const char *utf8, qsizetype size);
+    // Changes a value where it stands, keeping the attribute's position.
+    void setAttributeValueAt(int index, QStringView value);
+    // Room for attributes whose values take about this many UTF-16 units.
+    void reserveAttributes(int count, qsizetype valueUnits);
+    void squeezeAttributes() { m_values.squeeze(); }
+    // Whether the value pool holds noticeably more room than its values need (after non-ASCII text).
+    bool attributeValueCapacityWasted() const { return m_values.capacity() > m_values.size() + 16; }
+
+    // Integers: the integer the text begins with (after white space and a sign), saturated to the
+    // type's range; 0 for text without leading digits; the default when the attribute is absent.
+    qint32 intValueForAttributeName(QStringView name, qint32 defaultValue) const;
+    qint64 longValueForAttributeName(QStringView name, qint64 defaultValue) const;
+    // The text, or the default when the attribute is absent or empty.
+    QString stringValueForAttributeName(QStringView name, const QString &defaultValue = QString()) const;
+    // True only for the exact text "true".
+    bool boolValueForAttributeName(QStringView name) const;
+    void setIntValue(qint32 value, QStringView name);
+    void setLongValue(qint64 value, QStringView name);
+    void setStringValue(const QString &value, QStringView name);
+    void setBoolValue(bool value, QStringView name);
+
+    // The integer reading rule on its own, for texts that are not attributes (label ids, say).
+    static qint64 parseInteger(QStringView text, qint64 minimum, qint64 maximum);
+    static qint32 parseInt(QStringView text);
+    static qint64 parseLong(QStringView text);
+
+    // Children of every kind.
+    const std::vector<XNodePtr> &children() const { return m_children; }
+    int childCount() const { return int(m_children.size()); }
+    const XNodePtr &childAt(int index) const { return m_children[size_t(index)]; }
+    void insertChild(int index, XNodePtr node);
+    void appendChild(XNodePtr node) { m_children.push_back(std::move(node)); }
+    void removeChildAt(int index);
+    void replaceChildAt(int index, XNodePtr node) { m_children[size_t(index)] = std::move(node); }
+    // The child's position, -1 when it is not a child of this element.
+    int indexOfChild(const XNode *node) const;
+    void reserveChildren(int count) { m_children.reserve(size_t(count)); }
+    // Replaces the element child at the position by a copy of it and returns that copy for editing.
+    // The copy belongs to this element: edit it only while this element is itself being edited.
+    std::shared_ptr<XElement> mutableElementAt(int index);
+
+    // Element children ("elements") and those of one name ("named children").
+    QList<XElementPtr> elements() const;
+    QList<XElementPtr> elementsWithName(QStringView name) const;
+    int countOfElementsWithName(QStringView name) const;
+    // The named child of that index among the named children; null when out of range.
+    XElementPtr elementWithName(QStringView name, int index = 0) const;
+    // Child position of the named child of that index, -1 when out of range.
+    int positionOfElementWithName(QStringView name, int index) const;
+    void removeElementsWithName(QStringView name);
+    void removeElementWithName(QStringView name, int index);
+    // Walks the element children from last to first and removes those the predicate selects.
+    void removeElementsUsingBlock(const std::function<bool(const XElement &)> &predicate);
+    // Moves one named child so that it takes the to-index among the named children.
+    void moveElementWithName(QStringView name, int fromIndex, int toIndex);
+    // Removes the old child and inserts the new node at its position; nothing when it is not a child.
+    void replaceElement(const XNode *oldChild, XNodePtr newNode);
+
+    // The concatenation of all text descendants.
+    QString text() const;
+    // Replaces all children by one text node (none for the empty string).
+    void setText(const QString &text);
+
+private:
+    void appendText(QString &out) const;
+    int indexOfAttribute(QStringView name) const;
+    // Rewrites the value pool, leaving out one attribute (-1: none) and replacing another's value.
+    void rebuildAttributes(int skip, int replace = -1, QStringView replacement = {});
+
+    const QString *m_name;
+    QString m_values;
+    std::vector<XAttribute> m_attributes;
+    std::vector<XNodePtr> m_children;
+};

@@ -1,0 +1,5 @@
+#include "XGhost.h"
+
+QString XGhost::description() const {
+    return QStringLiteral("XGhost #%1").arg(itemId());
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "XGhost.h"
+#include "XItemBuilder.h"
+
+class XGhostBuilder : public XItemBuilder {
+public:
+    // A new, empty "ghost" element.
+    XGhostBuilder();
+
+    XGhostBuilder &setItemId(qint32 itemId);
+
+    XGhostPtr build();
+};

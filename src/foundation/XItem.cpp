@@ -1,0 +1,33 @@
+#include "XItem.h"
+
+XItem::XItem(XElementPtr element) : m_cache(std::move(element)) {}
+
+XItem::~XItem() = default;
+
+qint32 XItem::itemId() const {
+    return m_cache.intValueForAttributeName(idAttribute, 0);
+}
+
+qint64 XItem::timeStamp() const {
+    return m_cache.longValueForAttributeName(timeStampAttribute, 0);
+}
+
+qint64 XItem::firstStamp() const {
+    if (const qint64 first = m_cache.longValueForAttributeName(firstStampAttribute, 0))
+        return first;
+    if (const qint64 previous = m_cache.longValueForAttributeName(prevStampAttribute, 0))
+        return previous;
+    return timeStamp();
+}
+
+qint32 XItem::itemIdForElement(const XElement &element) {
+    return element.intValueForAttributeName(idAttribute, 0);
+}
+
+bool XItem::isEqual(const XItem &other) const {
+    return itemId() == other.itemId() && timeStamp() == other.timeStamp();
+}
+
+QString XItem::description() const {
+    return QStringLiteral("XItem <%1> #%2").arg(element()->name()).arg(itemId());
+}

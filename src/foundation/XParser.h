@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Error.h"
+#include "XElement.h"
+
+#include <QByteArray>
+
+// Reads XML bytes into our own tree. pugixml parses the whole buffer once; its document is
+// converted and dropped, so no parser object outlives the call. No DTD is read and no entity other
+// than the predefined ones and character references is expanded. Line ends, white-space-only text,
+// comments and processing instructions are kept as they stand so that a round trip changes nothing.
+class XParser {
+public:
+    // The root element, or null with the parser's message (and the byte offset) in the error.
+    static std::shared_ptr<XElement> parse(const QByteArray &bytes, Error *error = nullptr);
+
+    // Error domain of parse failures; the code is the parser's status.
+    static inline const QString errorDomain = QStringLiteral("xml_error");
+    // Deeper documents are refused rather than risking the stack.
+    static constexpr int maximumDepth = 256;
+};

@@ -1,0 +1,85 @@
+#include "StringUtils.h"
+
+#include <gtest/gtest.h>
+
+TEST(StringUtils, SanitisingReplacesWhatXmlCannotCarry) {
+    const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character above U+FFFF
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("a\u0001b"), QStringLiteral("a b")},
+        {QStringLiteral("\t\n\r plain"), QStringLiteral("\t\n\r plain")},
+        {QStringLiteral("x\uFFFEy\uFFFF"), QStringLiteral("x y ")},
+        {QStringLiteral("nul\u0000!"), QStringLiteral("nul !")},
+        {pair + QStringLiteral("ok"), pair + QStringLiteral("ok")},
+        {QString(QChar(0xD83D)) + QStringLiteral("a"), QStringLiteral(" a")},
+        {QStringLiteral("a") + QChar(0xDE00), QStringLiteral("a ")},
+        {QString(QChar(0xDE00)) + QChar(0xD83D), QStringLiteral("  ")},
+        {QString(), QString()},
+    };
+    for (const auto &[input, expected] : cases) {
+        const QString result = StringUtils::sanitizedString(input);
+        EXPECT_EQ(result, expected) << input.toStdString();
+        EXPECT_EQ(result.size(), input.size());
+    }
+    const QString clean = QStringLiteral("nothing to do");
+    EXPECT_EQ(StringUtils::sanitizedString(clean).constData(), clean.constData()); // no copy made
+}
+
+TEST(StringUtils, LegalCharacters) {
+    EXPECT_TRUE(StringUtils::isLegalChar(u'\t'));
+    EXPECT_FALSE(StringUtils::isLegalChar(0x1F));
+    EXPECT_TRUE(StringUtils::isLegalChar(0xD7FF));
+    EXPECT_FALSE(StringUtils::isLegalChar(0xD800));
+    EXPECT_TRUE(StringUtils::isLegalChar(0xFFFD));
+    EXPECT_FALSE(StringUtils::isLegalChar(0xFFFE));
+}
+
+TEST(StringUtils, EasySearchIgnoresCaseAndAccents) {
+    const QString text = QStringLiteral("le café crème");
+    EXPECT_TRUE(StringUtils::easyContainsString(text, QStringLiteral("CAFE")));
+    EXPECT_EQ(StringUtils::easyRangeOfString(text, QStringLiteral("CAFE")), (StringUtils::Range{3, 4}));
+    EXPECT_EQ(StringUtils::easyRangeOfString(text, QStringLiteral("Crème")), (StringUtils::Range{8, 5}));
+    // Decomposed accents belong to the match.
+    const QString decomposed = QStringLiteral("cafe\u0301!");
+    EXPECT_EQ(StringUtils::easyRangeOfString(decomposed, QStringLiteral("café")), (StringUtils::Range{0, 5}));
+    EXPECT_FALSE(StringUtils::easyContainsString(text, QStringLiteral("tea")));
+    EXPECT_FALSE(StringUtils::easyRangeOfString(text, QString()).isFound());
+    EXPECT_EQ(StringUtils::easyRangeOfString(text, QStringLiteral("tea")).location, StringUtils::notFound);
+    EXPECT_FALSE(StringUtils::containsString(text, QStringLiteral("CAFE")));
+}
+
+TEST(StringUtils, PlainSearches) {
+    const QString text = QStringLiteral("abcabc");
+    EXPECT_EQ(StringUtils::indexOfString(text, QStringLiteral("c"), 3), 5);
+    EXPECT_EQ(StringUtils::indexOfString(text, QStringLiteral("a"), 6), StringUtils::notFound);
+    EXPECT_EQ(StringUtils::indexOfString(text, QString(), 0), StringUtils::notFound);
+    EXPECT_EQ(StringUtils::indexOfString(text, QStringLiteral("x"), 0), StringUtils::notFound);
+    EXPECT_EQ(StringUtils::lastIndexOf(text, QStringLiteral("bc")), 4);
+    EXPECT_EQ(StringUtils::lastIndexOf(text, QStringLiteral("x")), StringUtils::notFound);
+}
+
+TEST(StringUtils, Components) {
+    const QString text = QStringLiteral(",a,,b,");
+    EXPECT_EQ(StringUtils::componentsSeparatedByString(text, QStringLiteral(","), true), (QStringList{"a", "b"}));
+    EXPECT_EQ(StringUtils::componentsSeparatedByString(text, QStringLiteral(","), false),
+              (QStringList{"", "a", "", "b", ""}));
+    auto space = [](QChar c) { return c.isSpace(); };
+    EXPECT_EQ(StringUtils::componentsSeparatedByCharactersInSet(QStringLiteral(" x\ty  "), space, true),
+              (QStringList{"x", "y"}));
+    EXPECT_EQ(StringUtils::componentsSeparatedByCharactersInSet(QStringLiteral("x y"), space, false),
+              (QStringList{"x", "y"}));
+}
+
+TEST(StringUtils, FirstLine) {
+    EXPECT_EQ(StringUtils::firstLine(QStringLiteral("word\r\nrest")), QStringLiteral("word"));
+    EXPECT_EQ(StringUtils::firstLine(QStringLiteral("single")), QStringLiteral("single"));
+    EXPECT_EQ(StringUtils::firstLine(QStringLiteral("a\u2028b")), QStringLiteral("a"));
+    EXPECT_EQ(StringUtils::firstLine(QStringLiteral("\nb")), QString());
+    EXPECT_EQ(StringUtils::firstLine(QString()), std::nullopt);
+}
+
+TEST(StringUtils, DigestsStopAtTheFirstZero) {
+    EXPECT_EQ(StringUtils::md5Hash(QString()), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
+    EXPECT_EQ(StringUtils::md5Hash(QStringLiteral("abc\u0000def")), StringUtils::md5Hash(QStringLiteral("abc")));
+    EXPECT_EQ(StringUtils::md5Hash(QStringLiteral("abc")), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
+    EXPECT_EQ(StringUtils::sha1Hash(QStringLiteral("abc")), QStringLiteral("a9993e364706816aba3e25717850c26c9cd0d89d"));
+}

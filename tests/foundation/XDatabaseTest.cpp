@@ -1,0 +1,164 @@
+#include "XDatabase.h"
+#include "XGhostBuilder.h"
+#include "XLabelBuilder.h"
+#include "XOther.h"
+#include "XParser.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+XDatabase databaseFrom(const QByteArray &xml) {
+    XDatabase database;
+    Error error;
+    EXPECT_TRUE(database.parseData(xml, &error)) << error.description.toStdString();
+    return database;
+}
+
+QStringList titles(const XDatabase &database) {
+    QStringList result;
+    for (const XItemPtr &item : database.allItems())
+        result << item->element()->name() + QLatin1Char(':') + item->element()->stringValueForAttributeName(u"title");
+    return result;
+}
+
+bool containsReference(const XElement &element) {
+    for (int i = 0; i < element.attributeCount(); ++i) {
+        if (element.attributeValueAt(i).startsWith(XDatabase::localizedPrefix))
+            return true;
+    }
+    for (const XElementPtr &child : element.elements()) {
+        if (containsReference(*child))
+            return true;
+    }
+    return element.elements().isEmpty() && element.text().startsWith(XDatabase::localizedPrefix);
+}
+} // namespace
+
+TEST(XDatabase, NewDatabaseIsAnEmptyRoot) {
+    XDatabase database;
+    EXPECT_TRUE(database.allItems().isEmpty());
+    EXPECT_EQ(database.data(), QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><database/>)"));
+}
+
+TEST(XDatabase, ItemOperationsTouchEveryElementWithTheId) {
+    XDatabase database = databaseFrom(R"(<database>
+<card id="7" title="a"/><label id="8"/><card id="7" title="b"/><card title="no id"/></database>)");
+    EXPECT_EQ(titles(database), (QStringList{"card:a", "label:", "card:b", "card:no id"}));
+    EXPECT_EQ(database.itemsWithName(u"card").size(), 3);
+
+    auto replacement = XLabelBuilder().setItemId(9).setName(QStringLiteral("new")).build();
+    auto old = database.allItems().first();
+    database.replaceOldItem(*old, *replacement);
+    EXPECT_EQ(titles(database), (QStringList{"label:", "label:", "label:", "card:no id"}));
+    EXPECT_EQ(database.itemsWithName(u"label").size(), 3);
+    const QList<XElementPtr> elements = database.root()->elements();
+    EXPECT_EQ(XItem::itemIdForElement(*elements[0]), 9);
+    EXPECT_EQ(XItem::itemIdForElement(*elements[1]), 8);
+    EXPECT_EQ(XItem::itemIdForElement(*elements[2]), 9);
+
+    database.deleteItemWithId(9);
+    EXPECT_EQ(titles(database), (QStringList{"label:", "card:no id"}));
+    database.deleteItemWithId(0); // elements without id read id 0
+    EXPECT_EQ(titles(database), QStringList{"label:"});
+    database.deleteItemWithId(12345);
+    EXPECT_EQ(database.allItems().size(), 1);
+}
+
+TEST(XDatabase, GarbageLeavesTheDocumentAndReportsTheParserMessage) {
+    XDatabase database = databaseFrom(R"(<database><card id="1" title="kept"/></database>)");
+    for (const QByteArray &garbage : {QByteArray("not xml at all"), QByteArray("<database><card></database>"),
+                                      QByteArray(), QByteArray("\x00\x01\x02", 3)}) {
+        Error error;
+        EXPECT_FALSE(database.parseData(garbage, &error)) << garbage.toStdString();
+        EXPECT_EQ(error.domain, XParser::errorDomain);
+        EXPECT_TRUE(error.description.contains(QLatin1String("offset"))) << error.description.toStdString();
+        EXPECT_EQ(titles(database), QStringList{"card:kept"});
+    }
+    EXPECT_FALSE(database.parseData("<"));
+}
+
+TEST(XDatabase, AcceptsAnotherRootName) {
+    XDatabase database = databaseFrom(R"(<other><card id="1"/><label id="2"/></other>)");
+    EXPECT_EQ(database.allItems().size(), 2);
+}
+
+TEST(XDatabase, WritesWhatItReadsAndKeepsRoundTripDetails) {
+    const QByteArray xml = "<database>\n  <card id=\"1\" z=\"tab\tlf&#10;cr&#13;quote&quot;amp&amp;lt&lt;\" a=\"2\">"
+                           "<notes>one\r\ntwo&#13;\nthree &gt; &lt; &amp;</notes>"
+                           "<field name=\"\xF0\x9F\x94\x91 key\">   </field><!-- note --><?pi data?>"
+                           "<notes><![CDATA[<raw> & ]]></notes></card>\n</database>";
+    XDatabase database = databaseFrom(xml);
+    const XElementPtr card = database.root()->elementWithName(u"card");
+    ASSERT_TRUE(card);
+    // A literal tab in an attribute is normalised to a space by any XML reader; references survive.
+    EXPECT_EQ(card->attribute(u"z")->toString(), QStringLiteral("tab lf\ncr\rquote\"amp&lt<"));
+    EXPECT_EQ(card->internedAttributeNameAt(0), XName::intern(u"id"));
+    EXPECT_EQ(card->elementWithName(u"notes")->text(), QStringLiteral("one\r\ntwo\r\nthree > < &"));
+    EXPECT_EQ(card->elementWithName(u"field")->text(), QStringLiteral("   "));
+    EXPECT_EQ(card->elementWithName(u"field")->stringValueForAttributeName(u"name"),
+              QString::fromUtf8("\xF0\x9F\x94\x91 key"));
+    EXPECT_EQ(card->elementWithName(u"notes", 1)->text(), QStringLiteral("<raw> & "));
+    EXPECT_EQ(card->childAt(2)->asOther()->value(), QStringLiteral(" note "));
+    EXPECT_EQ(card->childAt(3)->asOther()->target(), QStringLiteral("pi"));
+
+    const QByteArray written = database.data();
+    EXPECT_TRUE(written.contains("z=\"tab lf&#10;cr&#13;quote&quot;amp&amp;lt&lt;\" a=\"2\"")) << written.toStdString();
+    EXPECT_TRUE(written.contains("<notes>one&#13;\ntwo&#13;\nthree &gt; &lt; &amp;</notes>")) << written.toStdString();
+    EXPECT_TRUE(written.contains("<!-- note --><?pi data?>"));
+    EXPECT_TRUE(written.contains("<database>\n  <card"));
+
+    XDatabase again = databaseFrom(written);
+    EXPECT_EQ(again.data(), written);
+}
+
+TEST(XDatabase, NeverExpandsDeclaredEntities) {
+    XDatabase database = databaseFrom(
+        R"(<!DOCTYPE database [<!ENTITY boom "exploded">]><database><card title="&boom;">&boom;</card></database>)");
+    const XElementPtr card = database.root()->elementWithName(u"card");
+    EXPECT_EQ(card->stringValueForAttributeName(u"title"), QStringLiteral("&boom;"));
+    EXPECT_EQ(card->text(), QStringLiteral("&boom;"));
+}
+
+TEST(XDatabase, RootSnapshotsSurviveLaterChanges) {
+    XDatabase database = databaseFrom(R"(<database><card id="1"/></database>)");
+    const XElementPtr snapshot = database.root();
+    database.addItem(*XGhostBuilder().setItemId(2).build());
+    database.deleteItemWithId(1);
+    EXPECT_EQ(snapshot->childCount(), 1);
+    EXPECT_EQ(database.root()->childCount(), 1);
+    EXPECT_TRUE(database.root()->elementWithName(u"ghost"));
+}
+
+TEST(XDatabase, PopulateLocalisesTheSeed) {
+    XDatabase database;
+    database.populate();
+    const XElementPtr root = database.root();
+    EXPECT_FALSE(containsReference(*root));
+    QStringList templateTitles;
+    for (const XElementPtr &card : root->elementsWithName(u"card")) {
+        EXPECT_TRUE(card->boolValueForAttributeName(u"template"));
+        templateTitles << card->stringValueForAttributeName(u"title");
+    }
+    EXPECT_TRUE(templateTitles.contains(QStringLiteral("Web Login"))) << templateTitles.join(',').toStdString();
+    EXPECT_GE(root->elementsWithName(u"label").size(), 2);
+    EXPECT_EQ(root->elementWithName(u"card")->elementWithName(u"field")->stringValueForAttributeName(u"name"),
+              QStringLiteral("Login"));
+}
+
+TEST(XDatabase, LocalisesOnlyStringReferences) {
+    EXPECT_EQ(XDatabase::localizedString(QStringLiteral("@string/login_field")), QStringLiteral("Login"));
+    EXPECT_EQ(XDatabase::localizedString(QStringLiteral("@string/no_such_key")), QStringLiteral("no_such_key"));
+    EXPECT_EQ(XDatabase::localizedString(QStringLiteral("plain")), std::nullopt);
+    EXPECT_EQ(XDatabase::localizedString(QStringLiteral(" @string/login_field")), std::nullopt);
+
+    auto root = XParser::parse(R"(<database><card a="@string/no_such_key" b="plain" c="@string/login_field">)"
+                               R"(<notes>@string/login_field</notes><notes>kept</notes></card></database>)");
+    XDatabase::localizeElement(*root);
+    const XElementPtr card = root->elementWithName(u"card");
+    QStringList values;
+    for (int i = 0; i < card->attributeCount(); ++i)
+        values << card->attributeNameAt(i) + QLatin1Char('=') + card->attributeValueAt(i).toString();
+    EXPECT_EQ(values, (QStringList{"a=no_such_key", "b=plain", "c=Login"}));
+    EXPECT_EQ(card->elementWithName(u"notes", 0)->text(), QStringLiteral("Login"));
+    EXPECT_EQ(card->elementWithName(u"notes", 1)->text(), QStringLiteral("kept"));
+}

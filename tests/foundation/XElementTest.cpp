@@ -1,0 +1,170 @@
+#include "XElement.h"
+#include "XParser.h"
+#include "XText.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+std::shared_ptr<XElement> parse(const char *xml) {
+    Error error;
+    auto root = XParser::parse(QByteArray(xml), &error);
+    EXPECT_TRUE(root) << error.description.toStdString();
+    return root;
+}
+
+QStringList childSummary(const XElement &element) {
+    QStringList names;
+    for (const XNodePtr &child : element.children()) {
+        if (const XElement *e = child->asElement())
+            names << e->name() + e->stringValueForAttributeName(u"n");
+    }
+    return names;
+}
+} // namespace
+
+TEST(XElement, ReadsIntegersFromTheLeadingDigits) {
+    struct Case {
+        const char *text;
+        qint64 asInt;
+        qint64 asLong;
+    };
+    const qint64 intMax = std::numeric_limits<qint32>::max();
+    const qint64 intMin = std::numeric_limits<qint32>::min();
+    const Case cases[] = {
+        {"12abc", 12, 12},
+        {"abc", 0, 0},
+        {"", 0, 0},
+        {"  \t-7", -7, -7},
+        {"+5", 5, 5},
+        {"- 5", 0, 0},
+        {"99999999999", intMax, 99999999999LL},
+        {"-99999999999", intMin, -99999999999LL},
+        {"9223372036854775808", intMax, std::numeric_limits<qint64>::max()},
+        {"-9223372036854775808", intMin, std::numeric_limits<qint64>::min()},
+        {"-99999999999999999999", intMin, std::numeric_limits<qint64>::min()},
+    };
+    for (const Case &c : cases) {
+        XElement element(u"card");
+        element.setStringValue(QString::fromUtf8(c.text), u"id");
+        EXPECT_EQ(element.intValueForAttributeName(u"id", 42), c.asInt) << c.text;
+        EXPECT_EQ(element.longValueForAttributeName(u"id", 42), c.asLong) << c.text;
+    }
+    XElement element(u"card");
+    EXPECT_EQ(element.intValueForAttributeName(u"id", 42), 42);
+    EXPECT_EQ(element.longValueForAttributeName(u"id", -1), -1);
+}
+
+TEST(XElement, OnlyExactTrueReadsAsYes) {
+    const std::pair<const char *, bool> cases[] = {{"true", true}, {"TRUE", false}, {"True", false},
+                                                   {"yes", false}, {"1", false},    {"", false}};
+    for (const auto &[text, expected] : cases) {
+        XElement element(u"label");
+        element.setStringValue(QString::fromUtf8(text), u"pin_to_top");
+        EXPECT_EQ(element.boolValueForAttributeName(u"pin_to_top"), expected) << text;
+    }
+    EXPECT_FALSE(XElement(u"label").boolValueForAttributeName(u"pin_to_top"));
+}
+
+TEST(XElement, StringReadFallsBackToTheDefaultWhenAbsentOrEmpty) {
+    XElement element(u"card");
+    EXPECT_EQ(element.stringValueForAttributeName(u"type", QStringLiteral("card")), QStringLiteral("card"));
+    element.setStringValue(QString(), u"type");
+    EXPECT_EQ(element.stringValueForAttributeName(u"type", QStringLiteral("card")), QStringLiteral("card"));
+    element.setStringValue(QStringLiteral("note"), u"type");
+    EXPECT_EQ(element.stringValueForAttributeName(u"type", QStringLiteral("card")), QStringLiteral("note"));
+    EXPECT_EQ(XElement(u"card").stringValueForAttributeName(u"title"), QString());
+}
+
+TEST(XElement, WritingAnAttributeMovesItLast) {
+    auto element = parse(R"(<card time_stamp="1" id="5" title="x"/>)");
+    element->setLongValue(1700000000000LL, u"time_stamp");
+    element->setBoolValue(true, u"star");
+    element->setIntValue(-3, u"id");
+    QStringList names;
+    for (int i = 0; i < element->attributeCount(); ++i)
+        names << element->attributeNameAt(i);
+    EXPECT_EQ(names, (QStringList{"title", "time_stamp", "star", "id"}));
+    EXPECT_EQ(element->attribute(u"time_stamp")->toString(), QStringLiteral("1700000000000"));
+    EXPECT_EQ(element->attribute(u"star")->toString(), QStringLiteral("true"));
+    EXPECT_EQ(element->attribute(u"id")->toString(), QStringLiteral("-3"));
+    EXPECT_EQ(element->stringValueForAttributeName(u"title"), QStringLiteral("x"));
+    element->removeAttribute(u"star");
+    element->setAttributeValueAt(0, QStringLiteral("renamed"));
+    EXPECT_EQ(element->stringValueForAttributeName(u"title"), QStringLiteral("renamed"));
+    EXPECT_EQ(element->stringValueForAttributeName(u"time_stamp"), QStringLiteral("1700000000000"));
+    EXPECT_EQ(element->stringValueForAttributeName(u"id"), QStringLiteral("-3"));
+    EXPECT_FALSE(element->hasAttribute(u"star"));
+}
+
+TEST(XElement, MovesANamedChildAmongItsNamesakes) {
+    const char *xml = R"(<card><field n="0"/><notes/><field n="1"/><label_id/><field n="2"/></card>)";
+    auto forward = parse(xml);
+    forward->moveElementWithName(u"field", 0, 1);
+    EXPECT_EQ(childSummary(*forward), (QStringList{"notes", "field1", "field0", "label_id", "field2"}));
+
+    auto backward = parse(xml);
+    backward->moveElementWithName(u"field", 2, 0);
+    EXPECT_EQ(childSummary(*backward), (QStringList{"field2", "field0", "notes", "field1", "label_id"}));
+
+    auto toLast = parse(xml);
+    toLast->moveElementWithName(u"field", 0, 2);
+    EXPECT_EQ(childSummary(*toLast), (QStringList{"notes", "field1", "label_id", "field2", "field0"}));
+
+    for (auto [from, to] : {std::pair{0, 0}, {-1, 1}, {0, 3}, {3, 0}}) {
+        auto unchanged = parse(xml);
+        unchanged->moveElementWithName(u"field", from, to);
+        EXPECT_EQ(childSummary(*unchanged), (QStringList{"field0", "notes", "field1", "label_id", "field2"}));
+    }
+}
+
+TEST(XElement, RemovesNamedChildren) {
+    const char *xml = R"(<card><field n="0"/>text<notes/><field n="1"/><field n="2"/></card>)";
+    auto element = parse(xml);
+    element->removeElementWithName(u"field", 1);
+    EXPECT_EQ(childSummary(*element), (QStringList{"field0", "notes", "field2"}));
+    element->removeElementWithName(u"field", 5);
+    EXPECT_EQ(element->childCount(), 4);
+    element->removeElementsWithName(u"field");
+    EXPECT_EQ(childSummary(*element), QStringList{"notes"});
+    EXPECT_EQ(element->text(), QStringLiteral("text"));
+
+    auto filtered = parse(xml);
+    filtered->removeElementsUsingBlock([](const XElement &e) { return e.hasName(u"notes"); });
+    EXPECT_EQ(childSummary(*filtered), (QStringList{"field0", "field1", "field2"}));
+    EXPECT_FALSE(filtered->elementWithName(u"field", 3));
+    EXPECT_FALSE(filtered->elementWithName(u"field", -1));
+    EXPECT_EQ(filtered->elementWithName(u"field", 2)->stringValueForAttributeName(u"n"), QStringLiteral("2"));
+}
+
+TEST(XElement, CopiesShareChildrenAndEditsNeverReachTheOriginal) {
+    std::shared_ptr<const XElement> original = parse(R"(<card><field n="0">a</field><notes>b</notes></card>)");
+    auto copy = original->copy();
+    EXPECT_EQ(copy->childAt(0), original->childAt(0)); // shared, not duplicated
+
+    auto field = copy->mutableElementAt(0);
+    field->setText(QStringLiteral("changed"));
+    field->setStringValue(QStringLiteral("9"), u"n");
+    EXPECT_EQ(original->elementWithName(u"field")->text(), QStringLiteral("a"));
+    EXPECT_EQ(original->elementWithName(u"field")->stringValueForAttributeName(u"n"), QStringLiteral("0"));
+    EXPECT_EQ(copy->elementWithName(u"field")->text(), QStringLiteral("changed"));
+    EXPECT_EQ(copy->childAt(1), original->childAt(1));
+}
+
+TEST(XElement, TextConcatenatesDescendantsAndSetTextReplacesChildren) {
+    auto element = parse("<notes>a<b>b<c>c</c></b><!--x-->d</notes>");
+    EXPECT_EQ(element->text(), QStringLiteral("abcd"));
+    element->setText(QStringLiteral("only"));
+    ASSERT_EQ(element->childCount(), 1);
+    EXPECT_TRUE(element->childAt(0)->isText());
+    element->setText(QString());
+    EXPECT_EQ(element->childCount(), 0);
+}
+
+TEST(XElement, NamesAreInterned) {
+    auto a = parse(R"(<database><card title="1"/></database>)");
+    auto b = parse(R"(<database><card title="2"/></database>)");
+    EXPECT_EQ(a->internedName(), b->internedName());
+    EXPECT_EQ(a->elementWithName(u"card")->internedAttributeNameAt(0),
+              b->elementWithName(u"card")->internedAttributeNameAt(0));
+}
