@@ -1,0 +1,65 @@
+#include "MenuUtils.h"
+
+#include "Strings.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace {
+const QString productWord = QStringLiteral("Kestrova");
+const QString displayName = QStringLiteral("Kestrova 2");
+
+void localizeActions(const QList<QAction *> &actions) {
+    for (QAction *action : actions) {
+        if (QMenu *submenu = action->menu()) {
+            // The submenu's title is this action's text: localising it once is enough.
+            MenuUtils::localize(submenu);
+            continue;
+        }
+        if (!action->text().isEmpty())
+            action->setText(MenuUtils::localizedTitle(action->text()));
+    }
+}
+} // namespace
+
+void MenuUtils::localize(QMenu *menu) {
+    if (!menu)
+        return;
+    if (!menu->title().isEmpty())
+        menu->setTitle(localizedTitle(menu->title()));
+    localizeActions(menu->actions());
+}
+
+void MenuUtils::localize(QMenuBar *menuBar) {
+    if (menuBar)
+        localizeActions(menuBar->actions());
+}
+
+void MenuUtils::localize(QToolBar *toolBar) {
+    if (!toolBar)
+        return;
+    for (QAction *action : toolBar->actions()) {
+        const QString key = action->text();
+        if (key.isEmpty() || !Strings::contains(key))
+            continue;
+        const QString text = Strings::localized(key);
+        if (text.isEmpty())
+            continue;
+        action->setText(text);
+        action->setIconText(text);
+        if (!action->icon().isNull())
+            action->setToolTip(text);
+    }
+}
+
+QString MenuUtils::localizedTitle(const QString &title) {
+    const QString key = title == QLatin1String("Help") ? QStringLiteral("help_menu") : title;
+    QString text = Strings::localized(key);
+    if (text.isEmpty())
+        text = key;
+    if (text.contains(productWord))
+        text.replace(productWord, displayName);
+    return text;
+}
