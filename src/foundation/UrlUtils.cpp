@@ -1,5 +1,7 @@
 #include "UrlUtils.h"
 
+#include "MiscUtils.h"
+
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QPalette>
@@ -10,23 +12,6 @@ namespace {
 std::mutex handlerMutex;
 UrlUtils::OpenHandler openHandler;
 
-// "https://" in front of a text without a scheme (one to ten lower-case letters and a colon), then
-// spaces and tabs trimmed at both ends.
-QString normalizeUrl(const QString &text) {
-    if (text.isEmpty())
-        return text;
-    static const QRegularExpression scheme(QStringLiteral("^[a-z]{1,10}:"));
-    QString result = scheme.match(text).hasMatch() ? text : QStringLiteral("https://") + text;
-    qsizetype begin = 0;
-    qsizetype end = result.size();
-    auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (begin < end && isBlank(result.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(result.at(end - 1)))
-        --end;
-    return result.mid(begin, end - begin);
-}
-
 // The characters a URL query allows, less "&" and "=": a subject or body holding them would
 // otherwise end its own header field early.
 QByteArray encodeQueryValue(const QString &value) {
@@ -36,7 +21,7 @@ QByteArray encodeQueryValue(const QString &value) {
 
 bool UrlUtils::openWebsite(const QString &address) {
     // Addresses come from card data: only the web schemes may start a program.
-    return open(normalizeUrl(address), {"http", "https"});
+    return open(MiscUtils::normalizeUrl(address), {"http", "https"});
 }
 
 bool UrlUtils::dialPhoneNumber(const QString &number) {

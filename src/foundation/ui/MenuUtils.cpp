@@ -1,5 +1,6 @@
 #include "MenuUtils.h"
 
+#include "MiscUtils.h"
 #include "Strings.h"
 
 #include <QAction>
@@ -9,7 +10,6 @@
 
 namespace {
 const QString productWord = QStringLiteral("Kestrova");
-const QString displayName = QStringLiteral("Kestrova 2");
 
 void localizeActions(const QList<QAction *> &actions) {
     for (QAction *action : actions) {
@@ -60,6 +60,6 @@ QString MenuUtils::localizedTitle(const QString &title) {
     if (text.isEmpty())
         text = key;
     if (text.contains(productWord))
-        text.replace(productWord, displayName);
+        text.replace(productWord, MiscUtils::appName());
     return text;
 }
