@@ -5,7 +5,6 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QRegularExpression>
 #include <mutex>
 
 namespace {
