@@ -28,12 +28,19 @@ void SaveDatabaseTask::execute() {
     const std::shared_ptr<LocalModel> model = databaseModel();
     if (!model || !model->isLoaded())
         return;
+    // A loaded database always has its password; never fall back to writing it under an empty one.
+    const std::optional<QString> password = model->password();
+    if (!password) {
+        qWarning().noquote() << QStringLiteral("%1: %2").arg(QStringLiteral("Save database task"),
+                                                             QStringLiteral("no password in memory"));
+        return;
+    }
 
     // Only serialising holds the lock; compression, key derivation and the file write run outside it.
     const QByteArray bytes = model->getDatabase()->data();
     model->releaseDatabaseAndNotifyUpdate(false);
 
     Error error;
-    if (!DatabaseUtils::saveDatabaseToFile(model->fileName(), bytes, model->password().value_or(QString()), &error))
+    if (!DatabaseUtils::saveDatabaseToFile(model->fileName(), bytes, *password, &error))
         qWarning().noquote() << QStringLiteral("%1: %2").arg(QStringLiteral("Save database task"), consoleText(error));
 }
