@@ -2,13 +2,31 @@
 
 #include "DatabaseServiceTask.h"
 
-// Base of the tasks that act on one database: holds its name and task code.
+#include <functional>
+#include <memory>
+
+class LocalModel;
+
+// Base of the tasks that act on one database: holds its name and task code, and finds the database
+// model by that name when the task runs.
 class DatabaseTask : public DatabaseServiceTask {
 public:
+    // Finds the database model of a name, or none when no such database is listed.
+    using ModelResolver = std::function<std::shared_ptr<LocalModel>(const QString &databaseName)>;
+
     explicit DatabaseTask(QString databaseName);
 
     QString databaseName() const override;
     qint64 what() const override;
+
+    // The model of this task's database at the moment of the call; none once the database is gone
+    // (deleted, or dropped when the list of databases was rebuilt). Every task asks first and does
+    // nothing without one. Callers cast it to the layer of the model chain they need.
+    std::shared_ptr<LocalModel> databaseModel() const;
+
+    // The list of databases installs its lookup here once, at start-up; without one, tasks find no
+    // model. Any thread.
+    static void setModelResolver(ModelResolver resolver);
 
 protected:
     // Each subclass sets its code in its constructor.

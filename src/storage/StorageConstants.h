@@ -3,8 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
-// Names shared by the storage layer: error domain, file names, task codes and the keys of the
-// per-database configuration file.
+// Names shared by the storage layer: error domain, file names, task codes, update names and the keys
+// of the per-database configuration file.
 namespace Storage {
 
 inline const QString errorDomain = QStringLiteral("database_error");
@@ -87,6 +87,25 @@ constexpr bool gdriveIgnoreSwitch = false;
 constexpr bool gdriveWarnSwitch = true;
 constexpr bool msgraphFullScopes = false;
 } // namespace ConfigDefault
+
+// Update names of the database model chain (all delivered on the main queue).
+namespace UpdateName {
+inline const QString databaseUpdate = QStringLiteral("database_update");
+inline const QString loadDatabaseStart = QStringLiteral("load_database_start");
+inline const QString loadDatabaseCompletion = QStringLiteral("load_database_completion");
+inline const QString loadDatabaseFail = QStringLiteral("load_database_fail");
+inline const QString backupDatabaseCompletion = QStringLiteral("backup_database_completion");
+inline const QString backupDatabaseFail = QStringLiteral("backup_database_fail");
+inline const QString restoreDatabaseCompletion = QStringLiteral("restore_database_completion");
+inline const QString restoreDatabaseFail = QStringLiteral("restore_database_fail");
+} // namespace UpdateName
+
+// Load states of a database model.
+namespace LoadState {
+constexpr qint64 Unloaded = 0;
+constexpr qint64 Loading = 1;
+constexpr qint64 Loaded = 2;
+} // namespace LoadState
 
 // Keychain items of master passwords: the service is the prefix and the database name.
 inline const QString keychainServicePrefix = QStringLiteral("Kestrova");

@@ -8,6 +8,9 @@
 using CommandGroup = int (*)(const QStringList &arguments);
 
 int runDocCommand(const QStringList &arguments);
+// db encrypt|decrypt --password-file FILE IN OUT: a document to a database file and back, through
+// the storage pipeline. Failures print "database_error <code>: <description>" and exit 2.
+int runDbCommand(const QStringList &arguments);
 // otp TEXT [--time SECONDS]: the one-time code of a secret or otpauth address.
 int runOtpCommand(const QStringList &arguments);
 // strength: rates the password on the first line of standard input.

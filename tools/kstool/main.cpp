@@ -52,6 +52,7 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kestrova"));
     const std::map<QString, CommandGroup> groups = {
+        {QStringLiteral("db"), runDbCommand},
         {QStringLiteral("doc"), runDocCommand},
         {QStringLiteral("expiry"), runExpiryCommand},
         {QStringLiteral("otp"), runOtpCommand},

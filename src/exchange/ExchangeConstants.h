@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Names shared by import and export.
+namespace Exchange {
+
+// Update names of the import and export layer of a database model (delivered on the main queue).
+namespace UpdateName {
+inline const QString importDatabaseCompletion = QStringLiteral("import_database_completion");
+inline const QString exportDatabaseCompletion = QStringLiteral("export_database_completion");
+inline const QString exportDatabaseFail = QStringLiteral("export_database_fail");
+} // namespace UpdateName
+
+} // namespace Exchange

@@ -1,0 +1,23 @@
+#include "ExportImportModel.h"
+
+#include "DatabaseService.h"
+#include "ExchangeConstants.h"
+#include "ImportDatabaseTask.h"
+
+ExportImportModel::ExportImportModel(const QString &fileName) : BackupRestoreModel(fileName) {}
+
+void ExportImportModel::importDatabase(std::shared_ptr<XDatabase> database) {
+    DatabaseService::instance().postTask(std::make_shared<ImportDatabaseTask>(name(), std::move(database)));
+}
+
+void ExportImportModel::importDatabaseDidComplete() {
+    notifyUpdateAsync(Exchange::UpdateName::importDatabaseCompletion);
+}
+
+void ExportImportModel::exportDatabaseDidCompleteWithPath(const QString &path) {
+    notifyUpdateAsync(Exchange::UpdateName::exportDatabaseCompletion, path);
+}
+
+void ExportImportModel::exportDatabaseDidFailWithError(const QString &error) {
+    notifyUpdateAsync(Exchange::UpdateName::exportDatabaseFail, error);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "BackupRestoreModel.h"
+
+class XDatabase;
+
+// The layer of a database model through which import and export reach the database: it posts
+// their tasks on the database's queue and announces their outcome on the main queue.
+class ExportImportModel : public BackupRestoreModel {
+public:
+    explicit ExportImportModel(const QString &fileName);
+
+    // Posts the merge of a finished import document into this database. Main thread.
+    void importDatabase(std::shared_ptr<XDatabase> database);
+
+    // Called by the import and export tasks on the database's queue.
+    void importDatabaseDidComplete();
+    void exportDatabaseDidCompleteWithPath(const QString &path);
+    void exportDatabaseDidFailWithError(const QString &error);
+
+    // Whether the database can synchronise with its cloud, and the request to do so. The
+    // synchronisation layer above answers them; below it there is no cloud.
+    virtual bool canSync() const { return false; }
+    virtual void syncDatabase() {}
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "BackupRestoreModelProxy.h"
+
+// Adds the import and export updates to what the proxy re-publishes.
+class ExportImportModelProxy : public BackupRestoreModelProxy {
+protected:
+    using BackupRestoreModelProxy::observeModel;
+    void observeModel(ObservableModel &model) override;
+};

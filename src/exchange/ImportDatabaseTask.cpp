@@ -1,0 +1,34 @@
+#include "ImportDatabaseTask.h"
+
+#include "ExportImportModel.h"
+#include "XDatabase.h"
+
+ImportDatabaseTask::ImportDatabaseTask(QString databaseName, std::shared_ptr<XDatabase> database)
+    : DatabaseTask(std::move(databaseName)), database_(std::move(database)) {
+    setTheWhat(Storage::TaskCode::Import);
+}
+
+void ImportDatabaseTask::execute() {
+    const auto model = std::dynamic_pointer_cast<ExportImportModel>(databaseModel());
+    if (!model || !model->isLoaded() || !database_)
+        return;
+
+    const std::shared_ptr<XDatabase> document = model->getDatabase();
+    const bool changed = mergeDatabase(*document, *database_);
+    if (changed) {
+        model->saveDatabase();
+        if (model->canSync())
+            model->syncDatabase();
+    }
+    model->releaseDatabaseAndNotifyUpdate(changed);
+    model->importDatabaseDidComplete();
+    // The import document may be large; it is not needed once merged.
+    database_.reset();
+}
+
+bool ImportDatabaseTask::mergeDatabase(XDatabase &database, XDatabase &imported) {
+    Q_UNUSED(database);
+    Q_UNUSED(imported);
+    // TODO: merge: return database.mergeWithDatabase(imported);
+    return false;
+}

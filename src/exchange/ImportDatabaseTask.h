@@ -1,0 +1,25 @@
+#pragma once
+
+#include "DatabaseTask.h"
+
+class XDatabase;
+
+// Merges a finished import document into a loaded database on the database's queue, saves and
+// synchronises when that changed anything, and announces "import_database_completion". An import is
+// no card-model transaction: the card model re-reads the whole document on "database_update". Does
+// nothing for a database that is gone or not loaded.
+class ImportDatabaseTask : public DatabaseTask {
+public:
+    ImportDatabaseTask(QString databaseName, std::shared_ptr<XDatabase> database);
+
+    const std::shared_ptr<XDatabase> &database() const { return database_; }
+    void execute() override;
+
+protected:
+    // Merges the import document into the database's document, item by item; true when the document
+    // changed. Called with the document's lock held.
+    virtual bool mergeDatabase(XDatabase &database, XDatabase &imported);
+
+private:
+    std::shared_ptr<XDatabase> database_;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "LocalModelProxy.h"
+
+// Adds the backup and restore updates to what the proxy re-publishes.
+class BackupRestoreModelProxy : public LocalModelProxy {
+protected:
+    using LocalModelProxy::observeModel;
+    void observeModel(ObservableModel &model) override;
+};

@@ -1,0 +1,42 @@
+#include "LoadDatabaseTask.h"
+
+#include "DatabaseUtils.h"
+#include "LocalModel.h"
+#include "XDatabase.h"
+
+LoadDatabaseTask::LoadDatabaseTask(QString databaseName, QString password)
+    : DatabaseTask(std::move(databaseName)), password_(std::move(password)) {
+    setTheWhat(Storage::TaskCode::Load);
+}
+
+void LoadDatabaseTask::execute() {
+    const std::shared_ptr<LocalModel> model = databaseModel();
+    if (!model || model->isLoaded())
+        return;
+    model->loadDatabaseDidStart();
+
+    Error error;
+    const std::optional<QByteArray> bytes = DatabaseUtils::loadDatabaseFromFile(model->fileName(), password_, &error);
+    if (!bytes) {
+        model->loadDatabaseDidFailWithError(error);
+        return;
+    }
+
+    bool scored = false;
+    const std::shared_ptr<XDatabase> database = model->getDatabase();
+    const bool parsed = database->parseData(*bytes, &error);
+    if (parsed)
+        scored = scoreDatabase(*database);
+    model->releaseDatabaseAndNotifyUpdate(false);
+
+    if (parsed)
+        model->loadDatabaseDidCompleteWithPassword(password_, scored);
+    else
+        model->loadDatabaseDidFailWithError(error);
+}
+
+bool LoadDatabaseTask::scoreDatabase(XDatabase &database) {
+    Q_UNUSED(database);
+    // TODO: re-score: return database.score();
+    return false;
+}

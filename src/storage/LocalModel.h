@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Error.h"
+#include "ObservableModel.h"
+#include "StorageConstants.h"
+
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class DatabaseConfig;
+class XDatabase;
+
+// The bottom layer of a database model: one database file, loaded or not. It holds the load state,
+// the master password while the database is open, the decrypted document under a recursive lock and
+// the database's configuration, and it creates, loads, saves, unloads, resets and deletes the
+// database. File work runs as tasks on the database's queue; every update of the chain is delivered
+// on the main queue.
+//
+// Always owned by a std::shared_ptr: the load updates carry the model itself.
+class LocalModel : public ObservableModel, public std::enable_shared_from_this<LocalModel> {
+public:
+    explicit LocalModel(const QString &fileName);
+    ~LocalModel() override;
+
+    QString fileName() const;
+    // Also moves the configuration file to the new database name.
+    void setFileName(const QString &fileName);
+    // The database name inside the file name; "" for the main database.
+    QString name() const;
+    QString displayName() const;
+    QString path() const;
+    qint64 size() const;
+    bool databaseExists() const;
+    bool isMainDatabase() const;
+
+    qint64 loadState() const { return loadState_; }
+    bool isUnloaded() const { return loadState_ == Storage::LoadState::Unloaded; }
+    bool isLoaded() const { return loadState_ == Storage::LoadState::Loaded; }
+    // The error code of the last failed load; 0 after a load, reset or unload. 6 is a wrong password.
+    qint64 loadDatabaseError() const { return loadDatabaseError_; }
+    // The master password held in memory.
+    std::optional<QString> password() const;
+    std::shared_ptr<DatabaseConfig> config() const { return config_; }
+
+    // Takes the document's recursive lock and returns the document; every call is paired with
+    // releaseDatabaseAndNotifyUpdate on the same thread.
+    std::shared_ptr<XDatabase> getDatabase();
+    // Releases the lock; with true posts "database_update".
+    void releaseDatabaseAndNotifyUpdate(bool notifyUpdate);
+
+    // True only while loaded and when the text is the password in memory.
+    bool validatePassword(const QString &password) const;
+    // A new database from the seed document, loaded, with the password kept and stored; then saved.
+    void createDatabaseWithPassword(const QString &password);
+    // A non-empty password is stored in the keychain under this database; none or empty erases it.
+    void savePassword(const std::optional<QString> &password);
+    // Loads with the password in memory, else the stored one; false without doing anything when
+    // neither exists.
+    bool loadDatabaseAsync(bool async);
+    // Nothing (false) when already loaded. async: posts the load task and answers true; otherwise
+    // runs it on the calling thread and answers false.
+    bool loadDatabaseWithPassword(const QString &password, bool async);
+    void saveDatabase();
+    // Back to a fresh, unloaded database without password, keychain item or configuration. Layers
+    // above extend it.
+    virtual void reset();
+    // Unloaded with an empty document; the password stays so that the database can load again.
+    void unloadDatabase();
+    // Deletes the files and the keychain item, then resets.
+    void deleteDatabase();
+    void notifyDatabaseManager();
+
+    // Removes the database and configuration files of a database, ignoring errors.
+    static void deleteFiles(const QString &databaseName);
+
+    // Called by the load task.
+    void loadDatabaseDidStart();
+    void loadDatabaseDidCompleteWithPassword(const QString &password, bool scored);
+    void loadDatabaseDidFailWithError(const Error &error);
+
+    // The list of databases installs its handler for notifyDatabaseManager here. Any thread.
+    static void setDatabaseManagerNotifier(std::function<void(const QString &databaseName)> notifier);
+
+protected:
+    void setPassword(const std::optional<QString> &password);
+    // Replaces the document by a new one under the lock.
+    void replaceDatabase(std::shared_ptr<XDatabase> database);
+
+private:
+    std::shared_ptr<XDatabase> database_;
+    std::atomic<qint64> loadState_{Storage::LoadState::Unloaded};
+    std::atomic<qint64> loadDatabaseError_{0};
+    std::shared_ptr<DatabaseConfig> config_;
+
+    mutable std::mutex fieldsMutex_; // guards fileName_ and password_
+    QString fileName_;
+    std::optional<QString> password_;
+
+    std::recursive_mutex lock_; // guards database_
+};

@@ -1,0 +1,13 @@
+#include "LocalModelProxy.h"
+
+#include "StorageConstants.h"
+
+void LocalModelProxy::observeModel(ObservableModel &model) {
+    for (const QString &update : {Storage::UpdateName::databaseUpdate, Storage::UpdateName::loadDatabaseStart,
+                                  Storage::UpdateName::loadDatabaseCompletion, Storage::UpdateName::loadDatabaseFail})
+        observeModel(model, update);
+}
+
+void LocalModelProxy::notifyUpdate() {
+    notifyUpdateAsync(Storage::UpdateName::databaseUpdate);
+}

@@ -1,0 +1,46 @@
+#include "SaveDatabaseTask.h"
+
+#include "DatabaseUtils.h"
+#include "LocalModel.h"
+#include "XDatabase.h"
+
+#include <QDebug>
+
+namespace {
+
+// Pipeline errors of codes 1 to 4 carry no text of their own: name the code and its cause instead.
+QString consoleText(const Error &error) {
+    if (!error.description.isEmpty())
+        return error.description;
+    QString text = QStringLiteral("%1 %2").arg(error.domain).arg(error.code);
+    if (error.underlying)
+        text += QStringLiteral(" (%1)").arg(error.underlying->description);
+    return text;
+}
+
+} // namespace
+
+SaveDatabaseTask::SaveDatabaseTask(QString databaseName) : DatabaseTask(std::move(databaseName)) {
+    setTheWhat(Storage::TaskCode::Save);
+}
+
+void SaveDatabaseTask::execute() {
+    const std::shared_ptr<LocalModel> model = databaseModel();
+    if (!model || !model->isLoaded())
+        return;
+    // A loaded database always has its password; never fall back to writing it under an empty one.
+    const std::optional<QString> password = model->password();
+    if (!password) {
+        qWarning().noquote() << QStringLiteral("%1: %2").arg(QStringLiteral("Save database task"),
+                                                             QStringLiteral("no password in memory"));
+        return;
+    }
+
+    // Only serialising holds the lock; compression, key derivation and the file write run outside it.
+    const QByteArray bytes = model->getDatabase()->data();
+    model->releaseDatabaseAndNotifyUpdate(false);
+
+    Error error;
+    if (!DatabaseUtils::saveDatabaseToFile(model->fileName(), bytes, *password, &error))
+        qWarning().noquote() << QStringLiteral("%1: %2").arg(QStringLiteral("Save database task"), consoleText(error));
+}

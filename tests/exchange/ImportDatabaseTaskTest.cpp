@@ -1,0 +1,122 @@
+#include "ImportDatabaseTask.h"
+#include "DatabaseUtils.h"
+#include "ExportImportModel.h"
+#include "ExportImportModelProxy.h"
+#include "ModelChainFixture.h"
+#include "XDatabase.h"
+
+#include <atomic>
+
+namespace {
+
+const QString pw = QStringLiteral("pw");
+const QString completion = QStringLiteral("import_database_completion");
+const QString dbUpdate = QStringLiteral("database_update");
+
+// A database whose cloud can synchronise, counting the requests.
+class CloudModel : public ExportImportModel {
+public:
+    using ExportImportModel::ExportImportModel;
+    bool canSync() const override { return true; }
+    void syncDatabase() override { ++syncs; }
+    std::atomic<int> syncs{0};
+};
+
+// Stands in for the document's item merge: appends every imported item.
+class AppendingImportTask : public ImportDatabaseTask {
+public:
+    using ImportDatabaseTask::ImportDatabaseTask;
+
+protected:
+    bool mergeDatabase(XDatabase &database, XDatabase &imported) override {
+        const QList<XItemPtr> items = imported.allItems();
+        for (const XItemPtr &item : items)
+            database.addItem(*item);
+        return !items.isEmpty();
+    }
+};
+
+std::shared_ptr<XDatabase> importDocument(const QByteArray &items) {
+    auto database = std::make_shared<XDatabase>();
+    EXPECT_TRUE(database->parseData("<database>" + items + "</database>"));
+    return database;
+}
+
+class ImportTest : public ModelChainTest {
+protected:
+    template <class T> std::shared_ptr<T> loadedModel() {
+        auto model = addModel<T>();
+        model->createDatabaseWithPassword(pw);
+        settle();
+        return model;
+    }
+
+    QByteArray savedDocument() {
+        return DatabaseUtils::loadDatabaseFromFile(QStringLiteral("Kestrova.db"), pw, nullptr).value_or(QByteArray());
+    }
+};
+
+} // namespace
+
+TEST_F(ImportTest, AMergeThatChangesNothingOnlyAnnouncesCompletion) {
+    auto model = loadedModel<CloudModel>();
+    const QByteArray file = fileBytes(QStringLiteral("Kestrova.db"));
+    const auto log = observe(*model);
+
+    // Until the document's merge is wired in, every import takes this road.
+    model->importDatabase(importDocument("<label id=\"5000\" name=\"Imported\" time_stamp=\"1\"/>"));
+    drain();
+    expectUpdates(*log, {completion});
+    EXPECT_EQ(fileBytes(QStringLiteral("Kestrova.db")), file);
+    EXPECT_EQ(model->syncs, 0);
+}
+
+TEST_F(ImportTest, AMergeThatChangesTheDocumentSavesSynchronisesAndAnnounces) {
+    for (const bool cloud : {false, true}) {
+        SCOPED_TRACE(cloud);
+        std::shared_ptr<ExportImportModel> model = cloud ? loadedModel<CloudModel>() : loadedModel<ExportImportModel>();
+        const auto log = observe(*model);
+
+        DatabaseService::instance().postTask(std::make_shared<AppendingImportTask>(
+            QString(), importDocument("<label id=\"5000\" name=\"Imported\" time_stamp=\"1\"/>")));
+        drain();
+        expectUpdates(*log, {dbUpdate, completion});
+        EXPECT_TRUE(savedDocument().contains("name=\"Imported\""));
+        if (cloud) {
+            EXPECT_EQ(static_cast<CloudModel &>(*model).syncs, 1);
+        }
+        model->deleteDatabase();
+        settle();
+    }
+}
+
+TEST_F(ImportTest, NothingHappensForADatabaseThatIsNotLoadedOrGone) {
+    auto model = loadedModel<ExportImportModel>();
+    model->unloadDatabase();
+    settle();
+    const auto log = observe(*model);
+
+    DatabaseService::instance().postTask(
+        std::make_shared<AppendingImportTask>(QString(), importDocument("<label id=\"5000\"/>")));
+    DatabaseService::instance().postTask(
+        std::make_shared<AppendingImportTask>(QStringLiteral("Gone"), importDocument("<label id=\"5000\"/>")));
+    drain();
+    expectUpdates(*log, {});
+    EXPECT_FALSE(savedDocument().contains("5000"));
+}
+
+TEST_F(ImportTest, TheProxyRepublishesImportAndExportOutcomes) {
+    auto model = loadedModel<ExportImportModel>();
+    auto proxy = std::make_shared<ExportImportModelProxy>();
+    proxy->setModel(model, false);
+    const auto log = observe(*proxy);
+
+    model->importDatabase(importDocument(""));
+    drain();
+    model->exportDatabaseDidCompleteWithPath(QStringLiteral("/tmp/cards.csv"));
+    model->exportDatabaseDidFailWithError(QStringLiteral("disk full"));
+    model->unloadDatabase();
+    expectUpdates(*log, {completion, QStringLiteral("export_database_completion"),
+                         QStringLiteral("export_database_fail"), dbUpdate});
+    EXPECT_TRUE(log->allOnMainThread());
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "DatabaseService.h"
+#include "DatabaseTask.h"
+#include "KeychainStore.h"
+#include "LocalModel.h"
+#include "MemoryKeychainStore.h"
+#include "Paths.h"
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <mutex>
+
+// Collects the updates that reach it, in order, and notes whether they all came on the main thread.
+class UpdateLog {
+public:
+    void record(const Update &update) {
+        std::lock_guard lock(mutex_);
+        names_ << update.name;
+        updates_ << update;
+        offMain_ = offMain_ || QThread::currentThread() != qApp->thread();
+    }
+    QStringList names() const {
+        std::lock_guard lock(mutex_);
+        return names_;
+    }
+    QList<Update> updates() const {
+        std::lock_guard lock(mutex_);
+        return updates_;
+    }
+    bool allOnMainThread() const {
+        std::lock_guard lock(mutex_);
+        return !offMain_;
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        names_.clear();
+        updates_.clear();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    QStringList names_;
+    QList<Update> updates_;
+    bool offMain_ = false;
+};
+
+// A private Documents folder and keychain, and a list of databases that tasks resolve names against.
+class ModelChainTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Paths::setDocumentsDirectory(dir.path());
+        KeychainStore::setShared(keychain);
+        DatabaseTask::setModelResolver([this](const QString &name) -> std::shared_ptr<LocalModel> {
+            std::lock_guard lock(modelsMutex);
+            return models.value(name);
+        });
+    }
+
+    void TearDown() override {
+        drain();
+        DatabaseTask::setModelResolver({});
+        LocalModel::setDatabaseManagerNotifier({});
+        KeychainStore::setShared(nullptr);
+    }
+
+    template <class T> std::shared_ptr<T> addModel(const QString &name = QString()) {
+        auto model = std::make_shared<T>(QStringLiteral("Kestrova%1.db").arg(name));
+        std::lock_guard lock(modelsMutex);
+        models.insert(name, model);
+        return model;
+    }
+
+    void removeModel(const QString &name) {
+        std::lock_guard lock(modelsMutex);
+        models.remove(name);
+    }
+
+    // Registers a log for every update of the model.
+    std::shared_ptr<UpdateLog> observe(ObservableModel &model) {
+        auto log = std::make_shared<UpdateLog>();
+        model.addObserver(log, &UpdateLog::record);
+        return log;
+    }
+
+    // Waits until every posted task has run.
+    static void drain() {
+        ASSERT_TRUE(waitUntil([] { return !DatabaseService::instance().hasTasks(); }));
+    }
+
+    // Waits for the tasks and lets the updates they posted reach the main queue.
+    static void settle() {
+        drain();
+        spinEventLoop(50);
+    }
+
+    // Waits until the log holds the names, then lets stragglers arrive and compares exactly.
+    static void expectUpdates(const UpdateLog &log, const QStringList &names) {
+        waitUntil([&] { return log.names().size() >= names.size(); });
+        spinEventLoop(50);
+        EXPECT_EQ(log.names(), names);
+    }
+
+    QByteArray fileBytes(const QString &fileName) const {
+        QFile file(dir.filePath(fileName));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    bool keychainHasPassword(const QString &name = QString()) {
+        return keychain->read(QStringLiteral("Kestrova") + name, QStringLiteral("password")).isSuccess();
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<MemoryKeychainStore> keychain = std::make_shared<MemoryKeychainStore>();
+    std::mutex modelsMutex;
+    QMap<QString, std::shared_ptr<LocalModel>> models;
+};

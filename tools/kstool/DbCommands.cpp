@@ -1,0 +1,95 @@
+#include "Commands.h"
+
+#include "AtomicFile.h"
+#include "DatabaseUtils.h"
+#include "Paths.h"
+#include "StorageConstants.h"
+#include "XDatabase.h"
+
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace {
+
+const QString dbUsage = QStringLiteral("db <encrypt|decrypt> --password-file FILE IN OUT");
+
+int fail(const Error &error) {
+    QString text = error.description;
+    // Pipeline errors of codes 1 to 4 carry their cause only as the underlying error.
+    if (text.isEmpty() && error.underlying)
+        text = error.underlying->description;
+    err() << error.domain << ' ' << error.code << ": " << text << Qt::endl;
+    return 2;
+}
+
+// The password is the file's text without its final line break, so that it never shows in a
+// process list.
+bool readPassword(const QString &path, QString *password) {
+    QByteArray bytes;
+    if (!readFile(path, &bytes))
+        return false;
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    *password = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        err() << path << ": not UTF-8" << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+// The database pipeline works on names inside the Documents folder: point it at the file's folder.
+QString useFolderOf(const QString &path) {
+    const QFileInfo info(path);
+    Paths::setDocumentsDirectory(info.absolutePath());
+    return info.fileName();
+}
+
+int encrypt(const QString &password, const QString &in, const QString &outPath) {
+    QByteArray bytes;
+    if (!readFile(in, &bytes))
+        return 2;
+    XDatabase database;
+    Error error;
+    if (!database.parseData(bytes, &error))
+        return fail(error);
+    if (!DatabaseUtils::saveDatabaseToFile(useFolderOf(outPath), database.data(), password, &error))
+        return fail(error);
+    return 0;
+}
+
+int decrypt(const QString &password, const QString &in, const QString &outPath) {
+    Error error;
+    const std::optional<QByteArray> bytes = DatabaseUtils::loadDatabaseFromFile(useFolderOf(in), password, &error);
+    if (!bytes)
+        return fail(error);
+    XDatabase database;
+    if (!database.parseData(*bytes, &error))
+        return fail(error);
+    // The document is every secret in the clear: owner-only, like the database file itself.
+    if (!AtomicFile::write(QFileInfo(outPath).absoluteFilePath(), database.data(), DatabaseUtils::temporaryFileName(),
+                           &error))
+        return fail(error);
+    return 0;
+}
+
+} // namespace
+
+int runDbCommand(const QStringList &arguments) {
+    QStringList rest = arguments;
+    const QString passwordFile = takeOption(rest, QStringLiteral("--password-file"));
+    if (passwordFile.isEmpty() || rest.size() != 3)
+        return usage(dbUsage);
+    QString password;
+    if (!readPassword(passwordFile, &password))
+        return 2;
+    const QString command = rest.at(0);
+    if (command == QLatin1String("encrypt"))
+        return encrypt(password, rest.at(1), rest.at(2));
+    if (command == QLatin1String("decrypt"))
+        return decrypt(password, rest.at(1), rest.at(2));
+    return usage(dbUsage);
+}
