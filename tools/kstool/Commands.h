@@ -7,6 +7,8 @@
 // code (0 success, 1 usage error, 2 failure).
 using CommandGroup = int (*)(const QStringList &arguments);
 
+// doc roundtrip IN OUT | stats FILE | merge LOCAL INCOMING OUT | score IN OUT; merge and score
+// print "changed" or "unchanged".
 int runDocCommand(const QStringList &arguments);
 // otp TEXT [--time SECONDS]: the one-time code of a secret or otpauth address.
 int runOtpCommand(const QStringList &arguments);
