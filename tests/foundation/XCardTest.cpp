@@ -1,6 +1,6 @@
+#include "XCard.h"
 #include "Clock.h"
 #include "SettingsModel.h"
-#include "XCard.h"
 #include "XParser.h"
 
 #include <QThread>
@@ -60,10 +60,8 @@ TEST_F(XCardTest, TriStateAttributes) {
         int websiteIcon;
     };
     const Case cases[] = {
-        {R"(autofill="on" website_icon="true")", 1, 1},
-        {R"(autofill="true" website_icon="on")", 0, 0},
-        {R"(autofill="ON" website_icon="TRUE")", 0, 0},
-        {R"(autofill="off" website_icon="false")", 0, 0},
+        {R"(autofill="on" website_icon="true")", 1, 1}, {R"(autofill="true" website_icon="on")", 0, 0},
+        {R"(autofill="ON" website_icon="TRUE")", 0, 0}, {R"(autofill="off" website_icon="false")", 0, 0},
         {R"(autofill="" website_icon="")", -1, -1},
     };
     for (const Case &c : cases) {
@@ -94,27 +92,31 @@ ID</custom_icon></card>)"));
 }
 
 TEST_F(XCardTest, AutofillValuesTakeTheFirstNonEmptyFieldOfTheToken) {
-    const XCard x = card(QStringLiteral("<card>") + field(QStringLiteral("login"), QString(), QStringLiteral(R"(autofill="username")")) +
-                         field(QStringLiteral("text"), QStringLiteral("not_found"), QStringLiteral(R"(autofill="username")")) +
-                         field(QStringLiteral("password"), QStringLiteral("pw"), QStringLiteral(R"(autofill="current-password")")) +
-                         field(QStringLiteral("one_time_password"), QStringLiteral("JBSWY3DP")) + QStringLiteral("</card>"));
+    const XCard x = card(
+        QStringLiteral("<card>") + field(QStringLiteral("login"), QString(), QStringLiteral(R"(autofill="username")")) +
+        field(QStringLiteral("text"), QStringLiteral("not_found"), QStringLiteral(R"(autofill="username")")) +
+        field(QStringLiteral("password"), QStringLiteral("pw"), QStringLiteral(R"(autofill="current-password")")) +
+        field(QStringLiteral("one_time_password"), QStringLiteral("JBSWY3DP")) + QStringLiteral("</card>"));
     EXPECT_EQ(x.login(), QStringLiteral("not_found")) << "a value equal to the marker text is a value";
     EXPECT_EQ(x.password(), QStringLiteral("pw"));
     EXPECT_EQ(x.oneTimePassword(), QStringLiteral("JBSWY3DP")) << "falls back to the one-time password type";
     EXPECT_FALSE(x.autofillValue(QStringLiteral("Username")));
 
-    const XCard token = card(QStringLiteral("<card>") + field(QStringLiteral("one_time_password"), QStringLiteral("TYPE")) +
-                             field(QStringLiteral("text"), QStringLiteral("TOKEN"), QStringLiteral(R"(autofill="one-time-code")")) +
-                             QStringLiteral("</card>"));
+    const XCard token =
+        card(QStringLiteral("<card>") + field(QStringLiteral("one_time_password"), QStringLiteral("TYPE")) +
+             field(QStringLiteral("text"), QStringLiteral("TOKEN"), QStringLiteral(R"(autofill="one-time-code")")) +
+             QStringLiteral("</card>"));
     EXPECT_EQ(token.oneTimePassword(), QStringLiteral("TOKEN"));
 }
 
 TEST_F(XCardTest, ExpiryTakesTheFirstPositiveScore) {
     const QString expiring = QString::number(Now + 29 * Day);
-    const XCard x = card(QStringLiteral("<card>") + field(QStringLiteral("expiry"), QStringLiteral("bad"), QStringLiteral(R"(score="0")")) +
-                         field(QStringLiteral("date"), QStringLiteral("1/1/2020"), QStringLiteral(R"(name="Birthday" score="5")")) +
-                         field(QStringLiteral("expiry"), QStringLiteral("x"), QStringLiteral(R"(score="%1")").arg(expiring)) +
-                         QStringLiteral("</card>"));
+    const XCard x =
+        card(QStringLiteral("<card>") +
+             field(QStringLiteral("expiry"), QStringLiteral("bad"), QStringLiteral(R"(score="0")")) +
+             field(QStringLiteral("date"), QStringLiteral("1/1/2020"), QStringLiteral(R"(name="Birthday" score="5")")) +
+             field(QStringLiteral("expiry"), QStringLiteral("x"), QStringLiteral(R"(score="%1")").arg(expiring)) +
+             QStringLiteral("</card>"));
     EXPECT_EQ(x.expiryMillis(), Now + 29 * Day);
 }
 
@@ -127,15 +129,15 @@ TEST_F(XCardTest, ExpiringAndExpiredAroundNow) {
         qint64 days;
     };
     const Case cases[] = {
-        {29 * Day, 0, true, false, 29},   {31 * Day, 0, false, false, 31}, {31 * Day, 45, true, false, 31},
+        {29 * Day, 0, true, false, 29},       {31 * Day, 0, false, false, 31},        {31 * Day, 45, true, false, 31},
         {12 * 3600000LL, 30, true, false, 0}, {-36 * 3600000LL, 30, false, true, -1},
     };
     for (const Case &c : cases) {
         settings().setWarnExpiringCards(c.warnDays);
-        const XCard x = card(field(QStringLiteral("expiry"), QStringLiteral("x"),
-                                   QStringLiteral(R"(score="%1")").arg(Now + c.offset))
-                                 .prepend(QStringLiteral("<card>"))
-                                 .append(QStringLiteral("</card>")));
+        const XCard x = card(
+            field(QStringLiteral("expiry"), QStringLiteral("x"), QStringLiteral(R"(score="%1")").arg(Now + c.offset))
+                .prepend(QStringLiteral("<card>"))
+                .append(QStringLiteral("</card>")));
         EXPECT_EQ(x.isExpiring(), c.expiring) << c.offset;
         EXPECT_EQ(x.isExpired(), c.expired) << c.offset;
         EXPECT_EQ(x.expiringInDays(), c.days) << c.offset;
@@ -146,10 +148,12 @@ TEST_F(XCardTest, ExpiringAndExpiredAroundNow) {
 TEST_F(XCardTest, WebsitesAndDomains) {
     const XCard x = card(
         QStringLiteral("<card>") +
-        field(QStringLiteral("application"), QStringLiteral("https://app.example.com"), QStringLiteral(R"(autofill="url")")) +
+        field(QStringLiteral("application"), QStringLiteral("https://app.example.com"),
+              QStringLiteral(R"(autofill="url")")) +
         field(QStringLiteral("website"), QStringLiteral("shop.example.co.uk"), QStringLiteral(R"(autofill="url")")) +
         field(QStringLiteral("text"), QStringLiteral("not a url"), QStringLiteral(R"(autofill="url")")) +
-        field(QStringLiteral("website"), QStringLiteral("https://mail.example.co.uk/in "), QStringLiteral(R"(autofill="url")")) +
+        field(QStringLiteral("website"), QStringLiteral("https://mail.example.co.uk/in "),
+              QStringLiteral(R"(autofill="url")")) +
         QStringLiteral("</card>"));
     EXPECT_EQ(x.websites(), (QStringList{QStringLiteral("https://shop.example.co.uk"),
                                          QStringLiteral("https://mail.example.co.uk/in")}));
@@ -196,7 +200,8 @@ TEST_F(XCardTest, WeakPasswordsUseTheStoredScore) {
 }
 
 TEST_F(XCardTest, SearchIgnoresCaseAndDiacritics) {
-    const XCard x = card(QString::fromUtf8(R"(<card title="Bank of LISBON"><field name="PIN" type="password">Zürich-42</field>
+    const XCard x =
+        card(QString::fromUtf8(R"(<card title="Bank of LISBON"><field name="PIN" type="password">Zürich-42</field>
         <field type="one_time_password">JBSWY3DPEHPK3PXP</field><field>Account 99</field>
         <notes>Branch in São Paulo
 second line</notes></card>)"));

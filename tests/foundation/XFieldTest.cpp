@@ -1,6 +1,6 @@
+#include "XField.h"
 #include "Compression.h"
 #include "StringUtils.h"
-#include "XField.h"
 #include "XFieldBuilder.h"
 #include "XFile.h"
 #include "XFileBuilder.h"
@@ -69,7 +69,8 @@ TEST(XField, ScoreIsValidOnlyForTheValueItWasComputedFor) {
 }
 
 TEST(XField, EmptyValueRemovesScoreAndHashesTheEmptyString) {
-    const XFieldPtr scored = XFieldBuilder().setType(QStringLiteral("password")).setScore(4, QStringLiteral("x")).build();
+    const XFieldPtr scored =
+        XFieldBuilder().setType(QStringLiteral("password")).setScore(4, QStringLiteral("x")).build();
     EXPECT_EQ(scored->score(), 4);
     const XFieldPtr cleared = XFieldBuilder(*scored).setScore(4, QString()).build();
     EXPECT_FALSE(cleared->element()->hasAttribute(u"score"));
@@ -104,8 +105,8 @@ TEST(XField, SearchableDependsOnTheSettingForHiddenFieldsOnly) {
         bool withoutSetting;
     };
     const Case cases[] = {
-        {"text", true, true},      {"password", true, false}, {"pin", true, false},
-        {"secret", true, false},   {"login", true, true},     {"one_time_password", false, false},
+        {"text", true, true},    {"password", true, false}, {"pin", true, false},
+        {"secret", true, false}, {"login", true, true},     {"one_time_password", false, false},
     };
     for (const Case &c : cases) {
         const XField f = field(QStringLiteral(R"(<field type="%1">v</field>)").arg(QLatin1String(c.type)));
@@ -187,8 +188,9 @@ TEST(XHistory, ListsNewestFirstWithoutEmptyValues) {
 }
 
 TEST(XHistory, BrokenJsonIsReplacedByTheNextEntry) {
-    const XFieldPtr broken =
-        XFieldBuilder(*element(QStringLiteral(R"(<field history="{oops">old</field>)"))).setValue(QStringLiteral("new"), 7).build();
+    const XFieldPtr broken = XFieldBuilder(*element(QStringLiteral(R"(<field history="{oops">old</field>)")))
+                                 .setValue(QStringLiteral("new"), 7)
+                                 .build();
     EXPECT_EQ(broken->historyJson(), QStringLiteral(R"({"7":"old"})"));
     EXPECT_EQ(broken->history(), QStringList{QStringLiteral("old")});
 }
