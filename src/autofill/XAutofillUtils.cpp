@@ -2,6 +2,7 @@
 
 #include "NameUtils.h"
 #include "RegexUtils.h"
+#include "XField.h"
 
 namespace {
 bool isType(const QString &type, std::initializer_list<const char *> types) {
@@ -79,4 +80,40 @@ bool XAutofillUtils::isCcCscField(const QString &type, const QString &name, cons
     if (NameUtils::isCcCsc(name))
         return true;
     return type == QLatin1String("pin") && !NameUtils::isCcPin(name);
+}
+
+QString XAutofillUtils::guessFieldAutofill(const XField &field) {
+    return guessFieldAutofill(field.type(), field.name(), field.value());
+}
+
+bool XAutofillUtils::isOneTimeCodeField(const XField &field) {
+    return isOneTimeCodeField(field.type(), field.name(), field.value());
+}
+
+bool XAutofillUtils::isUrlField(const XField &field) {
+    return isUrlField(field.type(), field.name(), field.value());
+}
+
+bool XAutofillUtils::isUsernameField(const XField &field) {
+    return isUsernameField(field.type(), field.name(), field.value());
+}
+
+bool XAutofillUtils::isPasswordField(const XField &field) {
+    return isPasswordField(field.type(), field.name(), field.value());
+}
+
+bool XAutofillUtils::isCcNumberField(const XField &field) {
+    return isCcNumberField(field.type(), field.name(), field.value());
+}
+
+bool XAutofillUtils::isCcNameField(const XField &field) {
+    return isCcNameField(field.type(), field.name(), field.value());
+}
+
+bool XAutofillUtils::isCcExpField(const XField &field) {
+    return isCcExpField(field.type(), field.name(), field.value());
+}
+
+bool XAutofillUtils::isCcCscField(const XField &field) {
+    return isCcCscField(field.type(), field.name(), field.value());
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class XField;
+
 // Autofill roles: the value of a field's "autofill" attribute, saying which input of a web form the
 // field fills. Absent or empty means not decided yet.
 namespace AutofillRole {
@@ -44,4 +46,15 @@ public:
     static bool isCcNameField(const QString &type, const QString &name, const QString &value);
     static bool isCcExpField(const QString &type, const QString &name, const QString &value);
     static bool isCcCscField(const QString &type, const QString &name, const QString &value);
+
+    // The same tests on a card's field.
+    static QString guessFieldAutofill(const XField &field);
+    static bool isOneTimeCodeField(const XField &field);
+    static bool isUrlField(const XField &field);
+    static bool isUsernameField(const XField &field);
+    static bool isPasswordField(const XField &field);
+    static bool isCcNumberField(const XField &field);
+    static bool isCcNameField(const XField &field);
+    static bool isCcExpField(const XField &field);
+    static bool isCcCscField(const XField &field);
 };

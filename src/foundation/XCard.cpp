@@ -1,5 +1,407 @@
 #include "XCard.h"
 
+#include "Clock.h"
+#include "MiscUtils.h"
+#include "RegexUtils.h"
+#include "SettingsModel.h"
+#include "StringUtils.h"
+
+#include <QSet>
+
+namespace {
+constexpr qint64 dayMs = 86'400'000;
+constexpr qint64 defaultExpiringWindowMs = 30 * dayMs;
+
+const QString &urlToken() {
+    static const QString token = QStringLiteral("url");
+    return token;
+}
+
+bool contains(const QString &text, const QString &word) {
+    return StringUtils::easyContainsString(text, word);
+}
+} // namespace
+
+// Each slot is empty until first asked for. For login, password, one-time password and website the
+// inner optional tells "found nothing" apart from "not computed yet".
+struct XCard::Memo {
+    std::optional<QString> notes;
+    std::optional<std::optional<QString>> login;
+    std::optional<std::optional<QString>> password;
+    std::optional<std::optional<QString>> oneTimePassword;
+    std::optional<std::optional<QString>> website;
+    std::optional<QStringList> websites;
+    std::optional<QStringList> domains;
+    std::optional<QList<XFieldPtr>> fields;
+    std::optional<QList<XImagePtr>> images;
+    std::optional<QList<XFilePtr>> files;
+    std::optional<QList<qint32>> labelIds;
+    std::optional<qint64> expiryMillis;
+    std::optional<bool> hasWeakPasswords;
+    std::optional<qint64> size;
+};
+
+XCard::XCard(XElementPtr element) : XItem(std::move(element)) {}
+
+XCard::~XCard() = default;
+
+template <typename T, typename Compute> T XCard::remember(std::optional<T> Memo::*slot, Compute compute) const {
+    {
+        QMutexLocker lock(&m_memoMutex);
+        if (m_memo && (m_memo.get()->*slot))
+            return *(m_memo.get()->*slot);
+    }
+    T value = compute();
+    QMutexLocker lock(&m_memoMutex);
+    if (!m_memo)
+        m_memo = std::make_unique<Memo>();
+    std::optional<T> &stored = m_memo.get()->*slot;
+    if (!stored)
+        stored = std::move(value);
+    return *stored;
+}
+
+QString XCard::type() const {
+    return cache().stringValueForAttributeName(typeAttribute, cardType);
+}
+
+QString XCard::title() const {
+    return cache().stringValueForAttributeName(titleAttribute);
+}
+
+QString XCard::symbol() const {
+    static const QString defaultSymbol = QStringLiteral("default");
+    return cache().stringValueForAttributeName(symbolAttribute, defaultSymbol);
+}
+
+QString XCard::color() const {
+    static const QString defaultColor = QStringLiteral("gray");
+    return cache().stringValueForAttributeName(colorAttribute, defaultColor);
+}
+
+bool XCard::hasStar() const {
+    return cache().boolValueForAttributeName(starAttribute);
+}
+
+bool XCard::isTemplate() const {
+    return cache().boolValueForAttributeName(templateAttribute);
+}
+
+bool XCard::isDeleted() const {
+    return cache().boolValueForAttributeName(deletedAttribute);
+}
+
+bool XCard::isArchived() const {
+    return cache().boolValueForAttributeName(archivedAttribute);
+}
+
+bool XCard::atWatch() const {
+    return cache().boolValueForAttributeName(watchAttribute);
+}
+
+int XCard::isUseWebsiteIcon() const {
+    const QString text = cache().stringValueForAttributeName(websiteIconAttribute);
+    if (text.isEmpty())
+        return -1;
+    return text == QLatin1String("true") ? 1 : 0;
+}
+
+int XCard::autofill() const {
+    const QString text = cache().stringValueForAttributeName(autofillAttribute);
+    if (text.isEmpty())
+        return -1;
+    return text == QLatin1String("on") ? 1 : 0;
+}
+
+QList<XFieldPtr> XCard::fields() const {
+    return remember(&Memo::fields, [this] {
+        QList<XFieldPtr> list;
+        for (const XElementPtr &child : element()->elementsWithName(XField::elementName))
+            list.append(std::make_shared<const XField>(child));
+        return list;
+    });
+}
+
+QString XCard::notes() const {
+    return remember(&Memo::notes, [this] {
+        const int count = element()->countOfElementsWithName(notesElementName);
+        return count > 0 ? element()->elementWithName(notesElementName, count - 1)->text() : QString();
+    });
+}
+
+QList<XImagePtr> XCard::images() const {
+    return remember(&Memo::images, [this] {
+        QList<XImagePtr> list;
+        for (const XElementPtr &child : element()->elementsWithName(XImage::elementName))
+            list.append(std::make_shared<const XImage>(child));
+        return list;
+    });
+}
+
+QList<XFilePtr> XCard::files() const {
+    return remember(&Memo::files, [this] {
+        QList<XFilePtr> list;
+        for (const XElementPtr &child : element()->elementsWithName(XFile::elementName))
+            list.append(std::make_shared<const XFile>(child));
+        return list;
+    });
+}
+
+QList<qint32> XCard::labelIds() const {
+    return remember(&Memo::labelIds, [this] {
+        QList<qint32> list;
+        for (const XElementPtr &child : element()->elementsWithName(labelIdElementName))
+            list.append(XElement::parseInt(child->text()));
+        return list;
+    });
+}
+
+std::optional<QByteArray> XCard::customIcon() const {
+    const int count = element()->countOfElementsWithName(customIconElementName);
+    if (count == 0)
+        return std::nullopt;
+    return XImage::dataFromBase64(element()->elementWithName(customIconElementName, count - 1)->text());
+}
+
+bool XCard::hasImages() const {
+    return element()->countOfElementsWithName(XImage::elementName) > 0;
+}
+
+bool XCard::hasFiles() const {
+    return element()->countOfElementsWithName(XFile::elementName) > 0;
+}
+
+std::optional<QString> XCard::autofillValue(const QString &token) const {
+    for (const XFieldPtr &field : fields()) {
+        if (field->autofill() == token && field->hasValue())
+            return field->value();
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> XCard::login() const {
+    static const QString token = QStringLiteral("username");
+    return remember(&Memo::login, [this] { return autofillValue(token); });
+}
+
+std::optional<QString> XCard::password() const {
+    static const QString token = QStringLiteral("current-password");
+    return remember(&Memo::password, [this] { return autofillValue(token); });
+}
+
+std::optional<QString> XCard::oneTimePassword() const {
+    static const QString token = QStringLiteral("one-time-code");
+    return remember(&Memo::oneTimePassword, [this]() -> std::optional<QString> {
+        if (std::optional<QString> value = autofillValue(token))
+            return value;
+        for (const XFieldPtr &field : fields()) {
+            if (field->isOneTimePassword() && field->hasValue())
+                return field->value();
+        }
+        return std::nullopt;
+    });
+}
+
+qint64 XCard::expiryMillis() const {
+    return remember(&Memo::expiryMillis, [this]() -> qint64 {
+        for (const XFieldPtr &field : fields()) {
+            if (field->hasValue() && field->isExpiry() && field->score() > 0)
+                return field->score();
+        }
+        return -1;
+    });
+}
+
+bool XCard::isExpired() const {
+    const qint64 expiry = expiryMillis();
+    return expiry > 0 && expiry < Clock::nowMs();
+}
+
+bool XCard::isExpiring() const {
+    const qint64 expiry = expiryMillis();
+    if (expiry <= 0)
+        return false;
+    const qint64 days = SettingsModel::instance().warnExpiringCards();
+    const qint64 window = days != 0 ? days * dayMs : defaultExpiringWindowMs;
+    const qint64 now = Clock::nowMs();
+    return now < expiry && expiry < now + window;
+}
+
+qint64 XCard::expiringInDays() const {
+    const qint64 expiry = expiryMillis();
+    if (expiry <= 0)
+        return 0;
+    return (expiry - Clock::nowMs()) / dayMs;
+}
+
+QStringList XCard::websites() const {
+    return remember(&Memo::websites, [this] {
+        QStringList list;
+        for (const XFieldPtr &field : fields()) {
+            if (!field->hasValue() || field->autofill() != urlToken() || field->isApplication())
+                continue;
+            const QString normalized = MiscUtils::normalizeUrl(field->value());
+            if (RegexUtils::isUrl(normalized))
+                list.append(normalized);
+        }
+        return list;
+    });
+}
+
+std::optional<QString> XCard::website() const {
+    return remember(&Memo::website, [this]() -> std::optional<QString> {
+        const QStringList list = websites();
+        if (!list.isEmpty())
+            return list.first();
+        for (const XFieldPtr &field : fields()) {
+            if (!field->hasValue())
+                continue;
+            const QString fieldType = field->type();
+            const QString value = field->value();
+            const bool candidate = fieldType == QLatin1String("website") ||
+                                   (fieldType == QLatin1String("text") && RegexUtils::isUrl(value));
+            if (!candidate)
+                continue;
+            const QString normalized = MiscUtils::normalizeUrl(value);
+            if (RegexUtils::isUrl(normalized))
+                return normalized;
+        }
+        return std::nullopt;
+    });
+}
+
+QStringList XCard::domains() const {
+    return remember(&Memo::domains, [this] {
+        QStringList list;
+        QSet<QString> seen;
+        for (const QString &site : websites()) {
+            const QString domain = MiscUtils::domainForWebsite(site);
+            if (domain.isNull() || seen.contains(domain))
+                continue;
+            seen.insert(domain);
+            list.append(domain);
+        }
+        return list;
+    });
+}
+
+bool XCard::hasWeakPasswords() const {
+    return remember(&Memo::hasWeakPasswords, [this] {
+        for (const XFieldPtr &field : fields()) {
+            const qint64 score = field->score();
+            if (field->hasValue() && field->isPassword() && (score == 0 || score == 1))
+                return true;
+        }
+        return false;
+    });
+}
+
+bool XCard::needsScoring() const {
+    for (const XFieldPtr &field : fields()) {
+        if (field->needsScoring())
+            return true;
+    }
+    return false;
+}
+
+qint64 XCard::size() const {
+    return remember(&Memo::size, [this] {
+        qint64 total = title().size() + notes().size();
+        for (const XFieldPtr &field : fields())
+            total += field->value().size();
+        for (const XElementPtr &child : element()->elements()) {
+            if (child->hasName(XImage::elementName) || child->hasName(XFile::elementName))
+                total += child->text().size();
+        }
+        return total;
+    });
+}
+
+bool XCard::satisfiesToSearchWords(const QStringList &words, const QStringList &labelNames) const {
+    if (words.isEmpty())
+        return true;
+    const bool searchPasswords = SettingsModel::instance().isSearchPasswords();
+    for (const QString &word : words) {
+        if (!containsWord(word, labelNames, searchPasswords))
+            return false;
+    }
+    return true;
+}
+
+bool XCard::containsWord(const QString &word, const QStringList &labelNames) const {
+    return containsWord(word, labelNames, SettingsModel::instance().isSearchPasswords());
+}
+
+bool XCard::containsWord(const QString &word, const QStringList &labelNames, bool searchPasswords) const {
+    for (const QString &name : labelNames) {
+        if (contains(name, word))
+            return true;
+    }
+    if (contains(title(), word))
+        return true;
+    for (const XFieldPtr &field : fields()) {
+        if (field->isSearchable(searchPasswords) && contains(field->value(), word))
+            return true;
+    }
+    return contains(notes(), word);
+}
+
+std::optional<QString> XCard::previewForWord(const QString &word) const {
+    return previewForWord(word, SettingsModel::instance().isSearchPasswords());
+}
+
+std::optional<QString> XCard::previewForWord(const QString &word, bool searchPasswords) const {
+    for (const XFieldPtr &field : fields()) {
+        if (field->isSearchable(searchPasswords) && contains(field->value(), word))
+            return StringUtils::firstLine(field->value());
+    }
+    const QString text = notes();
+    const StringUtils::Range range = StringUtils::easyRangeOfString(text, word);
+    if (range.isFound())
+        return StringUtils::firstLine(text.mid(range.location));
+    return std::nullopt;
+}
+
+std::optional<QString> XCard::previewForSearchWords(const QStringList &words) const {
+    const bool searchPasswords = SettingsModel::instance().isSearchPasswords();
+    const QString cardTitle = title();
+    std::optional<QString> fallback;
+    bool haveFallback = false;
+    for (const QString &word : words) {
+        if (!contains(cardTitle, word)) {
+            if (std::optional<QString> preview = previewForWord(word, searchPasswords))
+                return preview;
+        } else if (!haveFallback) {
+            fallback = previewForWord(word, searchPasswords);
+            haveFallback = true;
+        }
+    }
+    return fallback;
+}
+
+QString XCard::asPlainText() const {
+    QString text = title() + QStringLiteral("\n\n");
+    for (const XFieldPtr &field : fields()) {
+        if (field->hasValue())
+            text += QStringLiteral("%1: %2\n").arg(field->name(), field->value());
+    }
+    const QString cardNotes = notes();
+    if (!cardNotes.isEmpty())
+        text += QLatin1Char('\n') + cardNotes;
+    return text;
+}
+
 QString XCard::description() const {
-    return QStringLiteral("XCard #%1").arg(itemId());
+    return QStringLiteral("XCard '%1' #%2").arg(title(), QString::number(itemId()));
+}
+
+QString XCard::niceDescription() const {
+    QString text = QStringLiteral("Card: '%1'").arg(title());
+    for (const XFieldPtr &field : fields()) {
+        if (!field->hasValue())
+            continue;
+        const bool secret = field->isHidden() || field->isOneTimePassword();
+        text += QStringLiteral("\n  %1: %2").arg(field->name(), secret ? QString() : field->value());
+    }
+    return text;
 }

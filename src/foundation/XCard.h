@@ -1,17 +1,128 @@
 #pragma once
 
+#include "XField.h"
+#include "XFile.h"
+#include "XImage.h"
 #include "XItem.h"
 
-// A card: typed fields, notes, images, files and label ids under one "card" element. Its accessors
-// read through the item's attribute memo like every other item.
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QStringList>
+#include <optional>
+
+// A card: typed fields, notes, images, files and label ids under one "card" element. The element
+// never changes, so every derived value is computed at most once per card and then kept. Cards are
+// read from several threads: the memo slots are guarded by one lock, the computations that fill
+// them run outside it (two threads may compute the same value; both results are equal).
 class XCard : public XItem {
 public:
     static constexpr QStringView elementName = u"card";
+    static constexpr QStringView typeAttribute = u"type";
+    static constexpr QStringView titleAttribute = u"title";
+    static constexpr QStringView symbolAttribute = u"symbol";
+    static constexpr QStringView colorAttribute = u"color";
+    static constexpr QStringView starAttribute = u"star";
+    static constexpr QStringView templateAttribute = u"template";
+    static constexpr QStringView deletedAttribute = u"deleted";
+    static constexpr QStringView archivedAttribute = u"archived";
+    static constexpr QStringView watchAttribute = u"watch";
+    static constexpr QStringView websiteIconAttribute = u"website_icon";
+    static constexpr QStringView autofillAttribute = u"autofill";
+    static constexpr QStringView notesElementName = u"notes";
+    static constexpr QStringView labelIdElementName = u"label_id";
+    static constexpr QStringView customIconElementName = u"custom_icon";
 
-    using XItem::XItem;
+    static inline const QString cardType = QStringLiteral("card");
+    static inline const QString noteType = QStringLiteral("note");
+
+    explicit XCard(XElementPtr element);
+    ~XCard() override;
     Kind kind() const override { return Kind::Card; }
 
+    // "card" (default) or "note".
+    QString type() const;
+    QString title() const;
+    // "default" when absent.
+    QString symbol() const;
+    // "gray" when absent.
+    QString color() const;
+    bool hasStar() const;
+    bool isTemplate() const;
+    bool isDeleted() const;
+    bool isArchived() const;
+    bool atWatch() const;
+    // 1 for "true", 0 for any other text, -1 when absent or empty (not decided).
+    int isUseWebsiteIcon() const;
+    // 1 for "on", 0 for any other text, -1 when absent or empty (not decided).
+    int autofill() const;
+
+    QList<XFieldPtr> fields() const;
+    // The text of the last "notes" child; empty when there is none.
+    QString notes() const;
+    QList<XImagePtr> images() const;
+    QList<XFilePtr> files() const;
+    // The integer each "label_id" child begins with, duplicates kept.
+    QList<qint32> labelIds() const;
+    // The bytes of the last "custom_icon" child; nothing when there is none.
+    std::optional<QByteArray> customIcon() const;
+
+    bool hasImages() const;
+    bool hasFiles() const;
+    bool hasNotes() const { return !notes().isEmpty(); }
+
+    // The first non-empty value whose field carries exactly that autofill token.
+    std::optional<QString> autofillValue(const QString &token) const;
+    // The values of the "username", "current-password" fields.
+    std::optional<QString> login() const;
+    std::optional<QString> password() const;
+    // The secret behind the one-time codes: the "one-time-code" field, else the first non-empty
+    // "one_time_password" field.
+    std::optional<QString> oneTimePassword() const;
+
+    // The expiry instant in milliseconds of the first expiry field with a positive score; -1 when none.
+    qint64 expiryMillis() const;
+    bool isExpired() const;
+    // Expires within the "warn_expiring_cards" window (30 days when that setting is 0).
+    bool isExpiring() const;
+    // Whole days until the expiry, negative after it; 0 without expiry.
+    qint64 expiringInDays() const;
+
+    // Normalised web addresses of the "url" fields (applications excluded), duplicates kept.
+    QStringList websites() const;
+    // The first of websites(), else the first website or address-like text field.
+    std::optional<QString> website() const;
+    // Registrable domains of websites(), each once, in order.
+    QStringList domains() const;
+
+    // A non-empty password field scored 0 or 1.
+    bool hasWeakPasswords() const;
+    bool needsScoring() const;
+    // UTF-16 units of the title, notes, field values and image and file texts.
+    qint64 size() const;
+
+    // Every word is in the label names, the title, a searchable field value or the notes, ignoring
+    // case and diacritics. No words: true.
+    bool satisfiesToSearchWords(const QStringList &words, const QStringList &labelNames) const;
+    bool containsWord(const QString &word, const QStringList &labelNames) const;
+    // The line of text that shows why a card matched.
+    std::optional<QString> previewForSearchWords(const QStringList &words) const;
+    std::optional<QString> previewForWord(const QString &word) const;
+
+    QString asPlainText() const;
     QString description() const override;
+    // Hidden and one-time password values are left out.
+    QString niceDescription() const override;
+
+private:
+    // The derived values, made on first use so that a card that is only listed costs no more.
+    struct Memo;
+    template <typename T, typename Compute> T remember(std::optional<T> Memo::*slot, Compute compute) const;
+    bool containsWord(const QString &word, const QStringList &labelNames, bool searchPasswords) const;
+    std::optional<QString> previewForWord(const QString &word, bool searchPasswords) const;
+
+    mutable QMutex m_memoMutex;
+    mutable std::unique_ptr<Memo> m_memo;
 };
 
 using XCardPtr = std::shared_ptr<const XCard>;

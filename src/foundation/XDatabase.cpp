@@ -1,11 +1,13 @@
 #include "XDatabase.h"
 
 #include "Strings.h"
+#include "XCardBuilder.h"
 #include "XParser.h"
 #include "XText.h"
 #include "XWriter.h"
 
 #include <QFile>
+#include <QHash>
 
 XDatabase::XDatabase() : m_root(XElement::create(rootElementName)) {}
 
@@ -117,4 +119,94 @@ void XDatabase::replaceOldItem(const XItem &oldItem, const XItem &newItem) {
             root->replaceChildAt(i, newItem.element());
         }
     }
+}
+
+bool XDatabase::mergeWithDatabase(const XDatabase &other) {
+    // Held, so that merging a document into itself reads a stable list.
+    const XElementPtr incomingRoot = other.m_root;
+
+    // Where this document's items stand, by id, before any change. Replacements keep positions and
+    // additions go to the end, so the positions stay right for the whole merge.
+    QHash<qint32, QList<int>> positions;
+    positions.reserve(m_root->childCount());
+    for (int i = 0; i < m_root->childCount(); ++i) {
+        if (const XElement *element = m_root->childAt(i)->asElement())
+            positions[XItem::itemIdForElement(*element)].append(i);
+    }
+
+    bool changed = false;
+    for (const XNodePtr &child : incomingRoot->children()) {
+        if (!child->isElement())
+            continue;
+        const XElementPtr incoming = std::static_pointer_cast<const XElement>(child);
+        const qint32 itemId = XItem::itemIdForElement(*incoming);
+        if (itemId == 0)
+            continue;
+        const auto found = positions.constFind(itemId);
+        if (found == positions.constEnd()) {
+            addItem(*importAndScoreItem(std::make_shared<const XItem>(incoming)));
+            changed = true;
+            continue;
+        }
+        // Compare with the local copy as it stands now, so that of two incoming copies of one id the
+        // newer wins whatever their order.
+        const XElement &local = *m_root->childAt(found->first())->asElement();
+        const qint64 incomingStamp = incoming->longValueForAttributeName(XItem::timeStampAttribute, 0);
+        if (incomingStamp <= local.longValueForAttributeName(XItem::timeStampAttribute, 0))
+            continue;
+        const XItemPtr imported = importAndScoreItem(std::make_shared<const XItem>(incoming));
+        XElement &root = mutableRoot();
+        bool first = true;
+        for (int position : *found) {
+            // Each position gets an element of its own, as a document of distinct nodes would have.
+            root.replaceChildAt(position, first ? imported->element() : imported->element()->copy());
+            first = false;
+        }
+        changed = true;
+    }
+    return changed;
+}
+
+XItemPtr XDatabase::importAndScoreItem(const XItemPtr &item) {
+    if (XCardPtr scored = scoredItem(*item))
+        return scored;
+    return item;
+}
+
+XCardPtr XDatabase::scoredItem(const XItem &item) {
+    if (!item.element()->hasName(XCard::elementName))
+        return nullptr;
+    const XCard card(item.element());
+    std::optional<XCardBuilder> builder;
+    if (card.needsScoring()) {
+        builder.emplace(card);
+        builder->score();
+    }
+    if (card.autofill() == -1) {
+        if (!builder)
+            builder.emplace(card);
+        builder->setAutofill(-1);
+    }
+    if (!builder)
+        return nullptr;
+    // One millisecond: newer than the copy it was made from, older than any later edit.
+    const qint64 stamp = card.timeStamp();
+    return builder->buildWithTimeStamp(stamp != 0 ? stamp + 1 : 0);
+}
+
+bool XDatabase::score() {
+    bool changed = false;
+    for (int i = 0; i < m_root->childCount(); ++i) {
+        const XNodePtr &child = m_root->childAt(i);
+        const XElement *element = child->asElement();
+        if (!element || !element->hasName(XCard::elementName))
+            continue;
+        const XItem item(std::static_pointer_cast<const XElement>(child));
+        if (XCardPtr scored = scoredItem(item)) {
+            // In the card's own place only: cards without id (or sharing one) stay distinct.
+            mutableRoot().replaceChildAt(i, scored->element());
+            changed = true;
+        }
+    }
+    return changed;
 }

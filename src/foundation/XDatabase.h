@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Error.h"
+#include "XCard.h"
 #include "XItem.h"
 
 #include <QByteArray>
@@ -51,6 +52,20 @@ public:
     void addItem(const XItem &item);
     // Replaces, in place, every element child whose id is the old item's id by the new item's element.
     void replaceOldItem(const XItem &oldItem, const XItem &newItem);
+
+    // Folds the other document into this one item by item, by id and "time_stamp": an incoming item
+    // replaces the local items of its id when its stamp is greater than the local one's, and is
+    // appended when the id is new here. Ties keep the local copy; kinds are not compared (a ghost
+    // and a card of one id are two copies of one item); items without id are skipped; nothing is
+    // removed for being absent. Incoming cards are scored on the way in. True when this changed.
+    bool mergeWithDatabase(const XDatabase &other);
+    // scoredItem() of the item when it answers a card, else the item itself.
+    static XItemPtr importAndScoreItem(const XItemPtr &item);
+    // A copy of a card with its field scores and its autofill decision brought up to date, stamped
+    // exactly 1 ms after the card (0 stays 0); null when the item is no card or needs nothing.
+    static XCardPtr scoredItem(const XItem &item);
+    // Re-scores every card in place; true when any card changed.
+    bool score();
 
 private:
     XElement &mutableRoot();

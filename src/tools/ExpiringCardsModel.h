@@ -1,5 +1,8 @@
 #pragma once
 
+#include "XCard.h"
+
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -13,4 +16,10 @@ public:
     // none; storedHash the hash stored for the database. Returns the hash to store when a warning is
     // due, none when not (the stored hash then stays as it is).
     static std::optional<QString> warningHash(qint64 warnDays, const QString &listHash, const QString &storedHash);
+    // The same rule over the expiring cards themselves.
+    static std::optional<QString> warningHash(qint64 warnDays, const QList<XCardPtr> &expiringCards,
+                                              const QString &storedHash);
+    // The change hash of a set of cards in their versions: the MD5 of "id=stamp," for every card in
+    // id order, so it does not depend on the list's order; empty for no cards.
+    static QString cardsHash(const QList<XCardPtr> &cards);
 };

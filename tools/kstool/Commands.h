@@ -7,6 +7,8 @@
 // code (0 success, 1 usage error, 2 failure).
 using CommandGroup = int (*)(const QStringList &arguments);
 
+// doc roundtrip IN OUT | stats FILE | merge LOCAL INCOMING OUT | score IN OUT; merge and score
+// print "changed" or "unchanged".
 int runDocCommand(const QStringList &arguments);
 // db encrypt|decrypt --password-file FILE IN OUT: a document to a database file and back, through
 // the storage pipeline. Failures print "database_error <code>: <description>" and exit 2.

@@ -39,6 +39,30 @@ int stats(const QString &path) {
           << Qt::endl;
     return 0;
 }
+
+int finish(const XDatabase &database, const QString &outPath, bool changed) {
+    if (!writeFile(outPath, database.data()))
+        return 2;
+    out() << (changed ? "changed" : "unchanged") << Qt::endl;
+    return 0;
+}
+
+int merge(const QString &localPath, const QString &incomingPath, const QString &outPath) {
+    XDatabase local;
+    XDatabase incoming;
+    if (!load(localPath, &local) || !load(incomingPath, &incoming))
+        return 2;
+    const bool changed = local.mergeWithDatabase(incoming);
+    return finish(local, outPath, changed);
+}
+
+int score(const QString &in, const QString &outPath) {
+    XDatabase database;
+    if (!load(in, &database))
+        return 2;
+    const bool changed = database.score();
+    return finish(database, outPath, changed);
+}
 } // namespace
 
 int runDocCommand(const QStringList &arguments) {
@@ -47,5 +71,9 @@ int runDocCommand(const QStringList &arguments) {
         return roundtrip(arguments.at(1), arguments.at(2));
     if (command == QLatin1String("stats") && arguments.size() == 2)
         return stats(arguments.at(1));
-    return usage(QStringLiteral("doc <roundtrip IN OUT|stats FILE>"));
+    if (command == QLatin1String("merge") && arguments.size() == 4)
+        return merge(arguments.at(1), arguments.at(2), arguments.at(3));
+    if (command == QLatin1String("score") && arguments.size() == 3)
+        return score(arguments.at(1), arguments.at(2));
+    return usage(QStringLiteral("doc <roundtrip IN OUT|stats FILE|merge LOCAL INCOMING OUT|score IN OUT>"));
 }

@@ -1,0 +1,205 @@
+#include "Clock.h"
+#include "StringUtils.h"
+#include "XDatabase.h"
+#include "XParser.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr qint64 Now = 1700000000000LL;
+
+// A password scored 0 with a valid hash, so that such cards need no re-scoring.
+QString scoredPassword() {
+    return QStringLiteral(R"(<field type="password" autofill="current-password" score="0" hash="%1">password</field>)")
+        .arg(StringUtils::md5Hash(QStringLiteral("password")));
+}
+
+// Items in a compact notation: "card 5 100" is a decided, scored card with id 5 and stamp 100.
+XDatabase database(const QStringList &items) {
+    QString xml = QStringLiteral("<database>");
+    for (const QString &item : items) {
+        const QStringList parts = item.split(u' ');
+        const QString &kind = parts.at(0);
+        QString attributes;
+        if (parts.size() > 1 && parts.at(1) != QLatin1String("-"))
+            attributes += QStringLiteral(" id=\"%1\"").arg(parts.at(1));
+        if (parts.size() > 2)
+            attributes += QStringLiteral(" time_stamp=\"%1\"").arg(parts.at(2));
+        if (kind == QLatin1String("card"))
+            xml += QStringLiteral("<card%1 autofill=\"off\">%2</card>").arg(attributes, scoredPassword());
+        else
+            xml += QStringLiteral("<%1%2/>").arg(kind, attributes);
+    }
+    xml += QStringLiteral("</database>");
+    XDatabase result;
+    Error error;
+    EXPECT_TRUE(result.parseData(xml.toUtf8(), &error)) << error.description.toStdString();
+    return result;
+}
+
+// The document in the same notation.
+QStringList items(const XDatabase &database) {
+    QStringList list;
+    for (const XElementPtr &element : database.root()->elements()) {
+        QString text = element->name();
+        text += u' ' + element->stringValueForAttributeName(u"id", QStringLiteral("-"));
+        if (element->hasAttribute(u"time_stamp"))
+            text += u' ' + element->stringValueForAttributeName(u"time_stamp");
+        list.append(text);
+    }
+    return list;
+}
+
+class XDatabaseMergeTest : public ::testing::Test {
+protected:
+    void SetUp() override { Clock::setManual(Now); }
+};
+} // namespace
+
+TEST_F(XDatabaseMergeTest, MergeRules) {
+    struct Case {
+        const char *name;
+        QStringList local;
+        QStringList incoming;
+        bool changed;
+        QStringList result;
+    };
+    const Case cases[] = {
+        {"equal stamps keep the local copy", {"card 5 100"}, {"card 5 100"}, false, {"card 5 100"}},
+        {"a newer copy replaces in place",
+         {"label 1 1", "card 5 100", "label 2 1"},
+         {"card 5 101"},
+         true,
+         {"label 1 1", "card 5 101", "label 2 1"}},
+        {"an older copy is ignored", {"card 5 100"}, {"card 5 99"}, false, {"card 5 100"}},
+        {"a newer ghost removes a card", {"card 5 100"}, {"ghost 5 150"}, true, {"ghost 5 150"}},
+        {"an older ghost leaves the card", {"card 5 100"}, {"ghost 5 90"}, false, {"card 5 100"}},
+        {"a newer card comes back over a ghost", {"ghost 5 150"}, {"card 5 200"}, true, {"card 5 200"}},
+        {"kinds are not compared", {"card 7 10"}, {"label 7 11"}, true, {"label 7 11"}},
+        {"items without id are ignored",
+         {"card 5 100"},
+         {"card - 500", "card 0 500", "label - 1"},
+         false,
+         {"card 5 100"}},
+        {"new items go to the end",
+         {"card 5 100"},
+         {"label 8 3", "card 9 4"},
+         true,
+         {"card 5 100", "label 8 3", "card 9 4"}},
+        {"every local element of the id is replaced",
+         {"card 5 100", "label 1 1", "ghost 5 120"},
+         {"card 5 130"},
+         true,
+         {"card 5 130", "label 1 1", "card 5 130"}},
+        {"the local stamp of the first element decides",
+         {"card 5 100", "ghost 5 200"},
+         {"card 5 150"},
+         true,
+         {"card 5 150", "card 5 150"}},
+        {"missing stamps count as 0", {"card 5"}, {"card 5 1"}, true, {"card 5 1"}},
+        {"absent items stay", {"card 5 100", "card 6 100"}, {"card 6 100"}, false, {"card 5 100", "card 6 100"}},
+        {"of two newer copies of one id the newest stays",
+         {"card 5 100"},
+         {"card 5 300", "card 5 200"},
+         true,
+         {"card 5 300"}},
+        {"an empty document changes nothing", {"card 5 100"}, {}, false, {"card 5 100"}},
+        {"stamps compare as signed 64-bit",
+         {"card 5 -5"},
+         {"card 5 9223372036854775807"},
+         true,
+         {"card 5 9223372036854775807"}},
+    };
+    for (const Case &c : cases) {
+        XDatabase local = database(c.local);
+        const XDatabase incoming = database(c.incoming);
+        EXPECT_EQ(local.mergeWithDatabase(incoming), c.changed) << c.name;
+        EXPECT_EQ(items(local), c.result) << c.name;
+        EXPECT_FALSE(local.mergeWithDatabase(incoming)) << c.name << ": a second run changes nothing";
+        EXPECT_EQ(items(local), c.result) << c.name;
+    }
+}
+
+TEST_F(XDatabaseMergeTest, TwoNewItemsOfOneIdAreBothAppendedAndSettleOnTheNewer) {
+    XDatabase local;
+    const XDatabase incoming = database({"card 9 4", "card 9 6"});
+    EXPECT_TRUE(local.mergeWithDatabase(incoming));
+    EXPECT_EQ(items(local), (QStringList{"card 9 4", "card 9 6"}));
+    // Now both are local: the newer incoming copy replaces every element of the id.
+    EXPECT_TRUE(local.mergeWithDatabase(incoming));
+    EXPECT_EQ(items(local), (QStringList{"card 9 6", "card 9 6"}));
+    EXPECT_FALSE(local.mergeWithDatabase(incoming));
+}
+
+TEST_F(XDatabaseMergeTest, ReplacedElementsAreDistinctAndTheIncomingDocumentIsUntouched) {
+    XDatabase local = database({"card 5 100", "card 5 100"});
+    const XDatabase incoming = database({"card 5 101"});
+    const QByteArray incomingBefore = incoming.data();
+    ASSERT_TRUE(local.mergeWithDatabase(incoming));
+    const QList<XElementPtr> cards = local.root()->elementsWithName(u"card");
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_NE(cards.at(0), cards.at(1));
+    EXPECT_EQ(incoming.data(), incomingBefore);
+}
+
+TEST_F(XDatabaseMergeTest, IncomingCardsAreScoredOnTheWayIn) {
+    XDatabase local;
+    XDatabase incoming;
+    ASSERT_TRUE(incoming.parseData(QByteArrayLiteral(R"(<database><card id="9" time_stamp="500">
+        <field name="Password" type="password">password</field>
+        <field name="Website" type="website">https://example.com</field></card></database>)")));
+    ASSERT_TRUE(local.mergeWithDatabase(incoming));
+    const XCard card(local.root()->elementWithName(u"card"));
+    EXPECT_EQ(card.timeStamp(), 501);
+    EXPECT_EQ(card.firstStamp(), 500);
+    EXPECT_EQ(card.autofill(), 1);
+    EXPECT_EQ(card.fields().first()->score(), 0);
+    EXPECT_TRUE(card.fields().first()->isScoreValid());
+    EXPECT_FALSE(local.mergeWithDatabase(incoming)) << "the scored copy is newer than the incoming one";
+}
+
+TEST_F(XDatabaseMergeTest, ScoredItemRules) {
+    const auto item = [](const char *xml) { return XItem(XParser::parse(QByteArray(xml))); };
+    EXPECT_FALSE(XDatabase::scoredItem(item(R"(<label id="1" time_stamp="5"/>)")));
+    EXPECT_FALSE(XDatabase::scoredItem(item(R"(<card id="1" time_stamp="5" autofill="off"/>)")))
+        << "decided and nothing to score";
+
+    const XCardPtr decided = XDatabase::scoredItem(item(R"(<card id="1" time_stamp="5"><field>x</field></card>)"));
+    ASSERT_TRUE(decided);
+    EXPECT_EQ(decided->autofill(), 0);
+    EXPECT_EQ(decided->timeStamp(), 6);
+
+    const XCardPtr unstamped = XDatabase::scoredItem(item(R"(<card id="1"/>)"));
+    ASSERT_TRUE(unstamped);
+    EXPECT_EQ(unstamped->element()->stringValueForAttributeName(u"time_stamp"), QStringLiteral("0"));
+    EXPECT_EQ(unstamped->element()->stringValueForAttributeName(u"first_stamp"), QStringLiteral("0"));
+
+    const XItemPtr label = std::make_shared<const XItem>(XParser::parse(QByteArray(R"(<label id="2"/>)")));
+    EXPECT_EQ(XDatabase::importAndScoreItem(label), label);
+}
+
+TEST_F(XDatabaseMergeTest, ScoreStampsOldPlusOneAndIsIdempotent) {
+    XDatabase document;
+    ASSERT_TRUE(document.parseData(QByteArrayLiteral(R"(<database>
+        <card id="1" time_stamp="100"><field type="password">password</field></card>
+        <label id="2" time_stamp="7"/>
+        <card time_stamp="40" title="no id A"><field type="password">a</field></card>
+        <card time_stamp="50" title="no id B"><field type="password">b</field></card>
+        <card id="3" time_stamp="60" autofill="off"><field type="expiry">12/2031</field></card>
+        </database>)")));
+    ASSERT_TRUE(document.score());
+    EXPECT_EQ(items(document), (QStringList{"card 1 101", "label 2 7", "card - 41", "card - 51", "card 3 61"}));
+    const QList<XElementPtr> cards = document.root()->elementsWithName(u"card");
+    EXPECT_EQ(cards.at(1)->stringValueForAttributeName(u"title"), QStringLiteral("no id A"));
+    EXPECT_EQ(cards.at(2)->stringValueForAttributeName(u"title"), QStringLiteral("no id B"));
+    EXPECT_GT(XCard(cards.at(3)).expiryMillis(), 0);
+    for (const XElementPtr &element : cards) {
+        const XCard card(element);
+        EXPECT_FALSE(card.needsScoring());
+        EXPECT_NE(card.autofill(), -1);
+    }
+
+    const QByteArray once = document.data();
+    EXPECT_FALSE(document.score());
+    EXPECT_EQ(document.data(), once);
+}
