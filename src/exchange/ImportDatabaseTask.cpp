@@ -27,8 +27,5 @@ void ImportDatabaseTask::execute() {
 }
 
 bool ImportDatabaseTask::mergeDatabase(XDatabase &database, XDatabase &imported) {
-    Q_UNUSED(database);
-    Q_UNUSED(imported);
-    // TODO: merge: return database.mergeWithDatabase(imported);
-    return false;
+    return database.mergeWithDatabase(imported);
 }

@@ -36,7 +36,5 @@ void LoadDatabaseTask::execute() {
 }
 
 bool LoadDatabaseTask::scoreDatabase(XDatabase &database) {
-    Q_UNUSED(database);
-    // TODO: re-score: return database.score();
-    return false;
+    return database.score();
 }

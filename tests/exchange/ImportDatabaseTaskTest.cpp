@@ -22,20 +22,6 @@ public:
     std::atomic<int> syncs{0};
 };
 
-// Stands in for the document's item merge: appends every imported item.
-class AppendingImportTask : public ImportDatabaseTask {
-public:
-    using ImportDatabaseTask::ImportDatabaseTask;
-
-protected:
-    bool mergeDatabase(XDatabase &database, XDatabase &imported) override {
-        const QList<XItemPtr> items = imported.allItems();
-        for (const XItemPtr &item : items)
-            database.addItem(*item);
-        return !items.isEmpty();
-    }
-};
-
 std::shared_ptr<XDatabase> importDocument(const QByteArray &items) {
     auto database = std::make_shared<XDatabase>();
     EXPECT_TRUE(database->parseData("<database>" + items + "</database>"));
@@ -63,8 +49,8 @@ TEST_F(ImportTest, AMergeThatChangesNothingOnlyAnnouncesCompletion) {
     const QByteArray file = fileBytes(QStringLiteral("Kestrova.db"));
     const auto log = observe(*model);
 
-    // Until the document's merge is wired in, every import takes this road.
-    model->importDatabase(importDocument("<label id=\"5000\" name=\"Imported\" time_stamp=\"1\"/>"));
+    // Nothing in an empty document is newer than what the database holds.
+    model->importDatabase(importDocument(""));
     drain();
     expectUpdates(*log, {completion});
     EXPECT_EQ(fileBytes(QStringLiteral("Kestrova.db")), file);
@@ -77,8 +63,7 @@ TEST_F(ImportTest, AMergeThatChangesTheDocumentSavesSynchronisesAndAnnounces) {
         std::shared_ptr<ExportImportModel> model = cloud ? loadedModel<CloudModel>() : loadedModel<ExportImportModel>();
         const auto log = observe(*model);
 
-        DatabaseService::instance().postTask(std::make_shared<AppendingImportTask>(
-            QString(), importDocument("<label id=\"5000\" name=\"Imported\" time_stamp=\"1\"/>")));
+        model->importDatabase(importDocument("<label id=\"5000\" name=\"Imported\" time_stamp=\"1\"/>"));
         drain();
         expectUpdates(*log, {dbUpdate, completion});
         EXPECT_TRUE(savedDocument().contains("name=\"Imported\""));
@@ -97,9 +82,9 @@ TEST_F(ImportTest, NothingHappensForADatabaseThatIsNotLoadedOrGone) {
     const auto log = observe(*model);
 
     DatabaseService::instance().postTask(
-        std::make_shared<AppendingImportTask>(QString(), importDocument("<label id=\"5000\"/>")));
+        std::make_shared<ImportDatabaseTask>(QString(), importDocument("<label id=\"5000\"/>")));
     DatabaseService::instance().postTask(
-        std::make_shared<AppendingImportTask>(QStringLiteral("Gone"), importDocument("<label id=\"5000\"/>")));
+        std::make_shared<ImportDatabaseTask>(QStringLiteral("Gone"), importDocument("<label id=\"5000\"/>")));
     drain();
     expectUpdates(*log, {});
     EXPECT_FALSE(savedDocument().contains("5000"));
