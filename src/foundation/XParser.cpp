@@ -7,8 +7,7 @@
 #include <QStringDecoder>
 #include <cstring>
 #include <pugixml.hpp>
-#include <string_view>
-#include <unordered_map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -37,14 +36,15 @@ public:
             return nullptr;
         }
         // Attribute entries, then their values back to back, in one piece of the arena.
-        quint32 attributeCount = 0;
+        m_attributes.clear();
         size_t valueBytes = 0;
-        m_lengths.clear();
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-            ++attributeCount;
-            m_lengths.push_back(std::strlen(a.value()));
-            valueBytes += m_lengths.back();
+            const char *value = a.value();
+            const size_t length = std::strlen(value);
+            m_attributes.push_back(Attribute{a.name(), value, length});
+            valueBytes += length;
         }
+        const quint32 attributeCount = quint32(m_attributes.size());
         XAttribute *attributes = nullptr;
         if (attributeCount) {
             // UTF-8 bytes bound the UTF-16 units from above; the unused end is given back.
@@ -53,10 +53,10 @@ public:
             attributes = static_cast<XAttribute *>(block);
             auto *values = reinterpret_cast<char16_t *>(attributes + attributeCount);
             quint32 offset = 0;
-            size_t i = 0;
-            for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute(), ++i) {
-                const quint32 length = quint32(convert(a.value(), m_lengths[i], values + offset));
-                new (attributes + i) XAttribute{name(a.name()), offset, length};
+            for (quint32 i = 0; i < attributeCount; ++i) {
+                const Attribute &a = m_attributes[i];
+                const quint32 length = quint32(convert(a.value, a.length, values + offset));
+                new (attributes + i) XAttribute{name(a.name), offset, length};
                 offset += length;
             }
             m_arena.shrinkLast(block, reserved, attributeCount * sizeof(XAttribute) + offset * sizeof(char16_t));
@@ -64,45 +64,46 @@ public:
         auto *element =
             new (m_arena.allocate(sizeof(XElement))) XElement(&m_arena, name(node.name()), attributes, attributeCount);
 
-        quint32 childCount = 0;
-        pugi::xml_node only;
+        // The children wait on one stack shared by all levels, so pugixml's list is walked once.
+        const size_t base = m_children.size();
         for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-            if (isKept(child.type())) {
-                ++childCount;
-                only = child;
-            }
+            const pugi::xml_node_type type = child.type();
+            if (isKept(type))
+                m_children.push_back(Child{child, type});
         }
-        if (childCount == 1 && isText(only.type())) {
+        const quint32 childCount = quint32(m_children.size() - base);
+        if (childCount == 1 && isText(m_children[base].type)) {
             // The usual field: its one text lives in the element itself.
-            const auto [units, size] = text(only.value());
+            const auto [units, size] = text(m_children[base].node.value());
+            m_children.resize(base);
             element->setArenaText(units, size);
             return element;
         }
         if (!childCount)
             return element;
         auto **children = static_cast<const XNode **>(m_arena.allocate(childCount * sizeof(XNode *)));
-        quint32 i = 0;
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-            switch (child.type()) {
+        for (quint32 i = 0; i < childCount; ++i) {
+            const pugi::xml_node child = m_children[base + i].node;
+            switch (m_children[base + i].type) {
             case pugi::node_element: {
                 const XElement *converted = this->element(child, depth + 1);
                 if (!converted)
                     return nullptr;
-                children[i++] = converted;
+                children[i] = converted;
                 break;
             }
             case pugi::node_pcdata:
             case pugi::node_cdata: {
                 const auto [units, size] = text(child.value());
-                children[i++] = new (m_arena.allocate(sizeof(XText))) XText(units, size);
+                children[i] = new (m_arena.allocate(sizeof(XText))) XText(units, size);
                 break;
             }
             case pugi::node_comment:
-                children[i++] = kept(std::make_shared<const XOther>(XOther::Type::Comment, QString(),
+                children[i] = kept(std::make_shared<const XOther>(XOther::Type::Comment, QString(),
                                                                     QString::fromUtf8(child.value())));
                 break;
             case pugi::node_pi:
-                children[i++] = kept(std::make_shared<const XOther>(XOther::Type::ProcessingInstruction,
+                children[i] = kept(std::make_shared<const XOther>(XOther::Type::ProcessingInstruction,
                                                                     QString::fromUtf8(child.name()),
                                                                     QString::fromUtf8(child.value())));
                 break;
@@ -110,6 +111,7 @@ public:
                 break;
             }
         }
+        m_children.resize(base);
         element->setArenaChildren(children, childCount);
         return element;
     }
@@ -133,31 +135,59 @@ private:
     // UTF-8 to UTF-16 into room for at least `size` units; answers the units written.
     qsizetype convert(const char *utf8, size_t size, char16_t *out) {
         size_t i = 0;
-        // Plain ASCII, the usual case, needs no decoder.
+        // Plain ASCII, the usual case, is widened eight bytes at a time without a decoder.
+        for (; i + 8 <= size; i += 8) {
+            quint64 word;
+            std::memcpy(&word, utf8 + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            for (int k = 0; k < 8; ++k)
+                out[i + size_t(k)] = char16_t((word >> (8 * k)) & 0x7F);
+        }
         for (; i < size && static_cast<unsigned char>(utf8[i]) < 0x80; ++i)
             out[i] = char16_t(utf8[i]);
         if (i == size)
             return qsizetype(size);
-        QChar *end = m_decoder.appendToBuffer(reinterpret_cast<QChar *>(out + i), QByteArrayView(utf8 + i, qsizetype(size - i)));
-        return end - reinterpret_cast<QChar *>(out);
+        auto *begin = reinterpret_cast<QChar *>(out);
+        return m_decoder.appendToBuffer(begin + i, QByteArrayView(utf8 + i, qsizetype(size - i))) - begin;
     }
 
-    // A local memo in front of the process-wide table keeps the table's lock out of the loop.
+    // A small memo in front of the process-wide table: a document uses a few dozen names, so one
+    // pass over the name's bytes (for hash and length) and one compare find it, without the lock.
     const QString *name(const char *utf8) {
-        const std::string_view key(utf8);
-        auto it = m_names.find(key);
-        if (it != m_names.end())
-            return it->second;
-        const QString *interned = XName::intern(utf8, qsizetype(key.size()));
-        m_names.emplace(key, interned);
-        return interned;
+        size_t hash = 2166136261u;
+        size_t size = 0;
+        for (; utf8[size]; ++size)
+            hash = (hash ^ static_cast<unsigned char>(utf8[size])) * 16777619u;
+        NameSlot &slot = m_nameSlots[(hash ^ (hash >> 7)) % nameSlotCount];
+        if (slot.interned && slot.utf8.size() == size && std::memcmp(slot.utf8.data(), utf8, size) == 0)
+            return slot.interned;
+        slot.utf8.assign(utf8, size);
+        slot.interned = XName::intern(utf8, qsizetype(size));
+        return slot.interned;
     }
+
+    struct NameSlot {
+        std::string utf8;
+        const QString *interned = nullptr;
+    };
+    static constexpr size_t nameSlotCount = 128;
 
     XArena &m_arena;
     // Stateless: no text carries a partial sequence into the next; a leading BOM stays a character.
     QStringDecoder m_decoder{QStringDecoder::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
-    std::unordered_map<std::string_view, const QString *> m_names;
-    std::vector<size_t> m_lengths;
+    NameSlot m_nameSlots[nameSlotCount];
+    struct Attribute {
+        const char *name;
+        const char *value;
+        size_t length;
+    };
+    struct Child {
+        pugi::xml_node node;
+        pugi::xml_node_type type;
+    };
+    std::vector<Attribute> m_attributes;
+    std::vector<Child> m_children;
 };
 } // namespace
 
