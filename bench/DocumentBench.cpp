@@ -178,13 +178,19 @@ BENCHMARK(WriteDocument)->Unit(benchmark::kMillisecond);
 
 // Heap held by the open document and its card tables (with the memo of the reads a card list
 // does), per card; "beyond_text_per_card" is what the budget limits.
+size_t heapInUse() {
+    // Blocks above the mmap threshold are not in uordblks.
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 void HeapPerCard(benchmark::State &state) {
     const QByteArray &bytes = document();
     size_t heap = 0;
     size_t allocations = 0;
     for (auto _ : state) {
         malloc_trim(0);
-        const size_t before = mallinfo2().uordblks;
+        const size_t before = heapInUse();
         const size_t countBefore = allocationCount.load();
         auto *database = new XDatabase;
         database->parseData(bytes);
@@ -192,7 +198,7 @@ void HeapPerCard(benchmark::State &state) {
         adapter->populateFromDatabase(*database);
         for (const XCardPtr &card : adapter->allCards())
             benchmark::DoNotOptimize(card->timeStamp() + card->itemId());
-        heap = mallinfo2().uordblks - before;
+        heap = heapInUse() - before;
         allocations = allocationCount.load() - countBefore;
         delete adapter;
         delete database;

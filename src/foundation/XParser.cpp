@@ -99,13 +99,13 @@ public:
                 break;
             }
             case pugi::node_comment:
-                children[i] = kept(std::make_shared<const XOther>(XOther::Type::Comment, QString(),
-                                                                    QString::fromUtf8(child.value())));
+                children[i] = kept(
+                    std::make_shared<const XOther>(XOther::Type::Comment, QString(), QString::fromUtf8(child.value())));
                 break;
             case pugi::node_pi:
                 children[i] = kept(std::make_shared<const XOther>(XOther::Type::ProcessingInstruction,
-                                                                    QString::fromUtf8(child.name()),
-                                                                    QString::fromUtf8(child.value())));
+                                                                  QString::fromUtf8(child.name()),
+                                                                  QString::fromUtf8(child.value())));
                 break;
             default:
                 break;
@@ -175,7 +175,8 @@ private:
 
     XArena &m_arena;
     // Stateless: no text carries a partial sequence into the next; a leading BOM stays a character.
-    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
+    QStringDecoder m_decoder{QStringDecoder::Utf8,
+                             QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
     NameSlot m_nameSlots[nameSlotCount];
     struct Attribute {
         const char *name;
@@ -210,5 +211,7 @@ std::shared_ptr<XElement> XParser::parse(const QByteArray &bytes, Error *error) 
                               QStringLiteral("Document nested deeper than %1 levels").arg(maximumDepth)));
         return nullptr;
     }
-    return std::shared_ptr<XElement>(std::move(arena), root);
+    // The root is the one element callers edit in place: it gets storage of its own, so that what an
+    // edit links into it never holds the arena from inside. Its children stay in the arena.
+    return std::make_shared<XElement>(*root);
 }
