@@ -1,17 +1,144 @@
 #include "XElement.h"
 
+#include "XArena.h"
 #include "XText.h"
 
+#include <algorithm>
 #include <limits>
+#include <new>
+
+struct XElement::Owned {
+    std::vector<XAttribute> attributes;
+    QString values;
+    std::vector<XNodePtr> children;
+};
+
+static_assert(sizeof(XText) <= 16, "an inline text must fit the element's storage");
 
 XElement::XElement(QStringView name) : XNode(Kind::Element), m_name(XName::intern(name)) {}
 
 XElement::XElement(const QString *internedName) : XNode(Kind::Element), m_name(internedName) {}
 
+XElement::XElement(XArena *arena, const QString *internedName, const XAttribute *attributes, quint32 attributeCount)
+    : XNode(Kind::Element), m_attributeCount(attributeCount), m_name(internedName), m_attributes(attributes),
+      m_arena(arena) {}
+
+XElement::XElement(const XElement &other) : XNode(Kind::Element), m_name(other.m_name) {
+    *this = other;
+}
+
+XElement &XElement::operator=(const XElement &other) {
+    if (this == &other)
+        return *this;
+    auto copied = std::make_unique<Owned>();
+    const int attributes = other.attributeCount();
+    copied->attributes.reserve(size_t(attributes));
+    for (int i = 0; i < attributes; ++i) {
+        const QStringView value = other.attributeValueAt(i);
+        copied->attributes.push_back(
+            XAttribute{other.attributeEntry(i).name, quint32(copied->values.size()), quint32(value.size())});
+        copied->values += value;
+    }
+    const int children = other.childCount();
+    copied->children.reserve(size_t(children));
+    for (int i = 0; i < children; ++i)
+        copied->children.push_back(stored(other.childAt(i)));
+    const bool adopted = m_owned != nullptr;
+    Owned *old = m_owned;
+    m_owned = copied.release();
+    delete old;
+    if (m_arena && !adopted)
+        m_arena->adopt(this);
+    m_name = other.m_name;
+    m_content = NoContent;
+    m_attributeCount = 0;
+    m_attributes = nullptr;
+    return *this;
+}
+
+XElement::~XElement() {
+    delete m_owned;
+}
+
+const XAttribute &XElement::attributeEntry(int index) const {
+    return m_owned ? m_owned->attributes[size_t(index)] : m_attributes[index];
+}
+
+const char16_t *XElement::attributeValues() const {
+    if (m_owned)
+        return reinterpret_cast<const char16_t *>(m_owned->values.utf16());
+    return reinterpret_cast<const char16_t *>(m_attributes + m_attributeCount);
+}
+
+int XElement::attributeCount() const {
+    return m_owned ? int(m_owned->attributes.size()) : int(m_attributeCount);
+}
+
+const XText *XElement::inlineText() const {
+    return std::launder(reinterpret_cast<const XText *>(m_storage));
+}
+
+const XElement::ArenaChildren &XElement::arenaChildren() const {
+    return *std::launder(reinterpret_cast<const ArenaChildren *>(m_storage));
+}
+
+void XElement::setArenaChildren(const XNode *const *children, quint32 count) {
+    new (m_storage) ArenaChildren{children, count};
+    m_content = ChildrenContent;
+}
+
+void XElement::setArenaText(const char16_t *units, qsizetype size) {
+    new (m_storage) XText(units, size);
+    m_content = TextContent;
+}
+
+XElement::Owned &XElement::owned() {
+    if (m_owned)
+        return *m_owned;
+    auto made = std::make_unique<Owned>();
+    if (m_attributeCount) {
+        made->attributes.assign(m_attributes, m_attributes + m_attributeCount);
+        quint32 units = 0;
+        for (const XAttribute &a : made->attributes)
+            units = std::max(units, a.offset + a.length);
+        made->values = QString(reinterpret_cast<const QChar *>(attributeValues()), qsizetype(units));
+    }
+    if (m_content == TextContent) {
+        made->children.push_back(XText::create(inlineText()->text()));
+    } else if (m_content == ChildrenContent) {
+        const ArenaChildren &children = arenaChildren();
+        made->children.reserve(children.count);
+        // Nodes of the own arena stay uncounted links, or the arena would hold itself.
+        for (quint32 i = 0; i < children.count; ++i)
+            made->children.push_back(XNodePtr(XNodePtr(), children.nodes[i]));
+    }
+    m_owned = made.release();
+    m_content = NoContent;
+    m_attributeCount = 0;
+    m_attributes = nullptr;
+    if (m_arena)
+        m_arena->adopt(this);
+    return *m_owned;
+}
+
+XNodePtr XElement::stored(XNodePtr node) const {
+    if (m_arena && node && m_arena->holds(node))
+        return XNodePtr(XNodePtr(), node.get());
+    return node;
+}
+
+XNodePtr XElement::handedOut(const XNodePtr &node) const {
+    // Only an element of an arena stores uncounted links, and only to nodes of that arena.
+    if (node && node.use_count() == 0)
+        return m_arena->share(node.get());
+    return node;
+}
+
 int XElement::indexOfAttribute(QStringView name) const {
-    for (size_t i = 0; i < m_attributes.size(); ++i) {
-        if (*m_attributes[i].name == name)
-            return int(i);
+    const int count = attributeCount();
+    for (int i = 0; i < count; ++i) {
+        if (*attributeEntry(i).name == name)
+            return i;
     }
     return -1;
 }
@@ -24,18 +151,19 @@ std::optional<QStringView> XElement::attribute(QStringView name) const {
 }
 
 void XElement::rebuildAttributes(int skip, int replace, QStringView replacement) {
+    Owned &own = owned();
     QString values;
     std::vector<XAttribute> attributes;
-    attributes.reserve(m_attributes.size());
-    for (int i = 0; i < attributeCount(); ++i) {
+    attributes.reserve(own.attributes.size());
+    for (int i = 0; i < int(own.attributes.size()); ++i) {
         if (i == skip)
             continue;
         const QStringView value = i == replace ? replacement : attributeValueAt(i);
-        attributes.push_back(XAttribute{m_attributes[size_t(i)].name, quint32(values.size()), quint32(value.size())});
+        attributes.push_back(XAttribute{own.attributes[size_t(i)].name, quint32(values.size()), quint32(value.size())});
         values += value;
     }
-    m_values = std::move(values);
-    m_attributes = std::move(attributes);
+    own.values = std::move(values);
+    own.attributes = std::move(attributes);
 }
 
 void XElement::setAttribute(QStringView name, QStringView value) {
@@ -44,7 +172,7 @@ void XElement::setAttribute(QStringView name, QStringView value) {
         appendAttribute(XName::intern(name), value);
         return;
     }
-    const QString *interned = m_attributes[size_t(index)].name;
+    const QString *interned = attributeEntry(index).name;
     // The value may be a view into the pool that the rebuild replaces.
     const QString kept = value.toString();
     removeAttribute(name);
@@ -57,23 +185,14 @@ void XElement::removeAttribute(QStringView name) {
 }
 
 void XElement::appendAttribute(const QString *internedName, QStringView value) {
-    m_attributes.push_back(XAttribute{internedName, quint32(m_values.size()), quint32(value.size())});
-    m_values += value;
+    // The value may be a view into this element's arena storage, which stays.
+    Owned &own = owned();
+    own.attributes.push_back(XAttribute{internedName, quint32(own.values.size()), quint32(value.size())});
+    own.values += value;
 }
 
 void XElement::appendAttributeUtf8(const QString *internedName, const char *utf8, qsizetype size) {
-    const qsizetype start = m_values.size();
-    // Plain ASCII, the usual case, goes straight into the pool without a temporary string.
-    m_values.resize(start + size);
-    QChar *out = m_values.data() + start;
-    qsizetype i = 0;
-    for (; i < size && static_cast<unsigned char>(utf8[i]) < 0x80; ++i)
-        out[i] = QLatin1Char(utf8[i]);
-    if (i < size) {
-        m_values.truncate(start);
-        m_values += QString::fromUtf8(utf8, size);
-    }
-    m_attributes.push_back(XAttribute{internedName, quint32(start), quint32(m_values.size() - start)});
+    appendAttribute(internedName, QString::fromUtf8(utf8, size));
 }
 
 void XElement::setAttributeValueAt(int index, QStringView value) {
@@ -82,8 +201,18 @@ void XElement::setAttributeValueAt(int index, QStringView value) {
 }
 
 void XElement::reserveAttributes(int count, qsizetype valueUnits) {
-    m_attributes.reserve(size_t(count));
-    m_values.reserve(valueUnits);
+    Owned &own = owned();
+    own.attributes.reserve(size_t(count));
+    own.values.reserve(valueUnits);
+}
+
+void XElement::squeezeAttributes() {
+    if (m_owned)
+        m_owned->values.squeeze();
+}
+
+bool XElement::attributeValueCapacityWasted() const {
+    return m_owned && m_owned->values.capacity() > m_owned->values.size() + 16;
 }
 
 qint64 XElement::parseInteger(QStringView text, qint64 minimum, qint64 maximum) {
@@ -167,76 +296,125 @@ void XElement::setBoolValue(bool value, QStringView name) {
     setAttribute(name, value ? QStringView(u"true") : QStringView(u"false"));
 }
 
+int XElement::childCount() const {
+    if (m_owned)
+        return int(m_owned->children.size());
+    switch (m_content) {
+    case TextContent:
+        return 1;
+    case ChildrenContent:
+        return int(arenaChildren().count);
+    case NoContent:
+        break;
+    }
+    return 0;
+}
+
+const XNode *XElement::nodeAt(int index) const {
+    if (m_owned)
+        return m_owned->children[size_t(index)].get();
+    if (m_content == TextContent)
+        return inlineText();
+    return arenaChildren().nodes[index];
+}
+
+XNodePtr XElement::childAt(int index) const {
+    if (m_owned)
+        return handedOut(m_owned->children[size_t(index)]);
+    return m_arena->share(nodeAt(index));
+}
+
 void XElement::insertChild(int index, XNodePtr node) {
-    m_children.insert(m_children.begin() + index, std::move(node));
+    auto &children = owned().children;
+    children.insert(children.begin() + index, stored(std::move(node)));
+}
+
+void XElement::appendChild(XNodePtr node) {
+    owned().children.push_back(stored(std::move(node)));
 }
 
 void XElement::removeChildAt(int index) {
-    m_children.erase(m_children.begin() + index);
+    auto &children = owned().children;
+    children.erase(children.begin() + index);
+}
+
+void XElement::replaceChildAt(int index, XNodePtr node) {
+    owned().children[size_t(index)] = stored(std::move(node));
+}
+
+void XElement::reserveChildren(int count) {
+    owned().children.reserve(size_t(count));
 }
 
 int XElement::indexOfChild(const XNode *node) const {
-    for (size_t i = 0; i < m_children.size(); ++i) {
-        if (m_children[i].get() == node)
-            return int(i);
+    const int count = childCount();
+    for (int i = 0; i < count; ++i) {
+        if (nodeAt(i) == node)
+            return i;
     }
     return -1;
 }
 
 std::shared_ptr<XElement> XElement::mutableElementAt(int index) {
-    const XElement *element = m_children[size_t(index)]->asElement();
+    const XElement *element = nodeAt(index)->asElement();
     Q_ASSERT(element);
     auto copy = element->copy();
-    m_children[size_t(index)] = copy;
+    owned().children[size_t(index)] = copy;
     return copy;
 }
 
 QList<XElementPtr> XElement::elements() const {
     QList<XElementPtr> result;
-    for (const XNodePtr &child : m_children) {
-        if (child->isElement())
-            result.append(std::static_pointer_cast<const XElement>(child));
+    const int count = childCount();
+    for (int i = 0; i < count; ++i) {
+        if (nodeAt(i)->isElement())
+            result.append(std::static_pointer_cast<const XElement>(childAt(i)));
     }
     return result;
 }
 
 QList<XElementPtr> XElement::elementsWithName(QStringView name) const {
     QList<XElementPtr> result;
-    for (const XNodePtr &child : m_children) {
-        if (child->isElement() && child->asElement()->hasName(name))
-            result.append(std::static_pointer_cast<const XElement>(child));
+    const int count = childCount();
+    for (int i = 0; i < count; ++i) {
+        const XElement *element = nodeAt(i)->asElement();
+        if (element && element->hasName(name))
+            result.append(std::static_pointer_cast<const XElement>(childAt(i)));
     }
     return result;
 }
 
 int XElement::countOfElementsWithName(QStringView name) const {
-    int count = 0;
-    for (const XNodePtr &child : m_children) {
-        if (child->isElement() && child->asElement()->hasName(name))
-            ++count;
+    int found = 0;
+    const int count = childCount();
+    for (int i = 0; i < count; ++i) {
+        const XElement *element = nodeAt(i)->asElement();
+        if (element && element->hasName(name))
+            ++found;
     }
-    return count;
+    return found;
 }
 
 int XElement::positionOfElementWithName(QStringView name, int index) const {
     if (index < 0)
         return -1;
-    for (size_t i = 0; i < m_children.size(); ++i) {
-        const XElement *element = m_children[i]->asElement();
+    const int count = childCount();
+    for (int i = 0; i < count; ++i) {
+        const XElement *element = nodeAt(i)->asElement();
         if (element && element->hasName(name) && index-- == 0)
-            return int(i);
+            return i;
     }
     return -1;
 }
 
 XElementPtr XElement::elementWithName(QStringView name, int index) const {
     const int position = positionOfElementWithName(name, index);
-    return position < 0 ? nullptr : std::static_pointer_cast<const XElement>(m_children[size_t(position)]);
+    return position < 0 ? nullptr : std::static_pointer_cast<const XElement>(childAt(position));
 }
 
 void XElement::removeElementsWithName(QStringView name) {
     for (int i = childCount() - 1; i >= 0; --i) {
-        const XElement *element = m_children[size_t(i)]->asElement();
+        const XElement *element = nodeAt(i)->asElement();
         if (element && element->hasName(name))
             removeChildAt(i);
     }
@@ -250,7 +428,7 @@ void XElement::removeElementWithName(QStringView name, int index) {
 
 void XElement::removeElementsUsingBlock(const std::function<bool(const XElement &)> &predicate) {
     for (int i = childCount() - 1; i >= 0; --i) {
-        const XElement *element = m_children[size_t(i)]->asElement();
+        const XElement *element = nodeAt(i)->asElement();
         if (element && predicate(*element))
             removeChildAt(i);
     }
@@ -263,43 +441,56 @@ void XElement::moveElementWithName(QStringView name, int fromIndex, int toIndex)
     const int target = positionOfElementWithName(name, toIndex);
     if (from < 0 || target < 0)
         return;
-    XNodePtr moved = m_children[size_t(from)];
+    auto &children = owned().children;
+    XNodePtr moved = children[size_t(from)];
     if (target < from) {
-        insertChild(target, moved);
+        children.insert(children.begin() + target, moved);
         ++from;
     } else {
-        insertChild(target + 1, moved);
+        children.insert(children.begin() + target + 1, moved);
     }
-    removeChildAt(from);
+    children.erase(children.begin() + from);
 }
 
 void XElement::replaceElement(const XNode *oldChild, XNodePtr newNode) {
     const int index = indexOfChild(oldChild);
     if (index < 0)
         return;
-    m_children[size_t(index)] = std::move(newNode);
+    replaceChildAt(index, std::move(newNode));
 }
 
 void XElement::appendText(QString &out) const {
-    for (const XNodePtr &child : m_children) {
+    const int count = childCount();
+    for (int i = 0; i < count; ++i) {
+        const XNode *child = nodeAt(i);
         if (const XText *text = child->asText())
-            out += text->text();
+            out += text->view();
         else if (const XElement *element = child->asElement())
             element->appendText(out);
     }
 }
 
+QStringView XElement::textView() const {
+    if (childCount() != 1)
+        return {};
+    const XText *text = nodeAt(0)->asText();
+    return text ? text->view() : QStringView();
+}
+
 QString XElement::text() const {
-    // The common case, one text child, shares its string instead of copying it.
-    if (m_children.size() == 1 && m_children.front()->isText())
-        return m_children.front()->asText()->text();
+    // The common case, one text child, shares the string of a made text.
+    if (childCount() == 1) {
+        if (const XText *text = nodeAt(0)->asText())
+            return text->text();
+    }
     QString out;
     appendText(out);
     return out;
 }
 
 void XElement::setText(const QString &text) {
-    m_children.clear();
+    auto &children = owned().children;
+    children.clear();
     if (!text.isEmpty())
-        m_children.push_back(XText::create(text));
+        children.push_back(XText::create(text));
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -16,20 +17,27 @@ struct XAttribute {
     quint32 length;
 };
 
+class XArena;
+class XText;
+
 // An element of a document tree: an interned name, an ordered attribute list and ordered children.
 //
 // Trees are persistent. Copying an element copies this node only and shares its children, which are
 // immutable; an edit of a child replaces it by an edited copy (mutableElementAt). Items therefore
 // hold shared pointers to const elements that never change, while builders own a mutable copy of the
-// top element. Attribute values lie back to back in one string per element, which saves an
-// allocation and a string header per attribute. The typed attribute accessors fix how values are encoded in the
-// database document: integers in decimal, booleans as "true"/"false", and a write always moves the attribute last.
+// top element. The typed attribute accessors fix how values are encoded in the database document:
+// integers in decimal, booleans as "true"/"false", and a write always moves the attribute last.
+//
+// A parsed element is a view into its document's arena (XArena): attribute entries followed by their
+// values, the child pointers, or, for the usual field with nothing but text, the text node held in the
+// element itself. The first edit of such an element moves its content into storage of its own.
 class XElement : public XNode {
 public:
     explicit XElement(QStringView name);
     explicit XElement(const QString *internedName);
-    XElement(const XElement &other) = default;
-    XElement &operator=(const XElement &other) = default;
+    XElement(const XElement &other);
+    XElement &operator=(const XElement &other);
+    ~XElement();
 
     static std::shared_ptr<XElement> create(QStringView name) { return std::make_shared<XElement>(name); }
     // A copy of this node that shares the children: as good as a deep copy, since children never change.
@@ -40,12 +48,12 @@ public:
     bool hasName(QStringView name) const { return *m_name == name; }
 
     // Attributes, in order.
-    int attributeCount() const { return int(m_attributes.size()); }
-    const QString &attributeNameAt(int index) const { return *m_attributes[size_t(index)].name; }
-    const QString *internedAttributeNameAt(int index) const { return m_attributes[size_t(index)].name; }
+    int attributeCount() const;
+    const QString &attributeNameAt(int index) const { return *attributeEntry(index).name; }
+    const QString *internedAttributeNameAt(int index) const { return attributeEntry(index).name; }
     QStringView attributeValueAt(int index) const {
-        const XAttribute &a = m_attributes[size_t(index)];
-        return QStringView(m_values).mid(a.offset, a.length);
+        const XAttribute &a = attributeEntry(index);
+        return QStringView(attributeValues() + a.offset, qsizetype(a.length));
     }
     // The value, or nothing when the attribute is absent. The view lives as long as this element
     // stays unchanged.
@@ -61,9 +69,9 @@ public:
     void setAttributeValueAt(int index, QStringView value);
     // Room for attributes whose values take about this many UTF-16 units.
     void reserveAttributes(int count, qsizetype valueUnits);
-    void squeezeAttributes() { m_values.squeeze(); }
+    void squeezeAttributes();
     // Whether the value pool holds noticeably more room than its values need (after non-ASCII text).
-    bool attributeValueCapacityWasted() const { return m_values.capacity() > m_values.size() + 16; }
+    bool attributeValueCapacityWasted() const;
 
     // Integers: the integer the text begins with (after white space and a sign), saturated to the
     // type's range; 0 for text without leading digits; the default when the attribute is absent.
@@ -83,17 +91,62 @@ public:
     static qint32 parseInt(QStringView text);
     static qint64 parseLong(QStringView text);
 
+    // The children as a range of shared pointers, made as they are read.
+    class Children {
+    public:
+        class iterator {
+        public:
+            using iterator_category = std::input_iterator_tag;
+            using value_type = XNodePtr;
+            using difference_type = std::ptrdiff_t;
+            using reference = XNodePtr;
+            using pointer = void;
+            iterator() = default;
+            iterator(const XElement *element, int index) : m_element(element), m_index(index) {}
+            XNodePtr operator*() const { return m_element->childAt(m_index); }
+            iterator &operator++() {
+                ++m_index;
+                return *this;
+            }
+            iterator operator++(int) {
+                iterator old = *this;
+                ++m_index;
+                return old;
+            }
+            bool operator==(const iterator &other) const { return m_index == other.m_index; }
+
+        private:
+            const XElement *m_element = nullptr;
+            int m_index = 0;
+        };
+
+        explicit Children(const XElement &element) : m_element(&element) {}
+        iterator begin() const { return iterator(m_element, 0); }
+        iterator end() const { return iterator(m_element, m_element->childCount()); }
+        size_t size() const { return size_t(m_element->childCount()); }
+        bool empty() const { return m_element->childCount() == 0; }
+        XNodePtr operator[](size_t index) const { return m_element->childAt(int(index)); }
+        XNodePtr front() const { return m_element->childAt(0); }
+        XNodePtr back() const { return m_element->childAt(m_element->childCount() - 1); }
+        operator std::vector<XNodePtr>() const { return std::vector<XNodePtr>(begin(), end()); }
+
+    private:
+        const XElement *m_element;
+    };
+
     // Children of every kind.
-    const std::vector<XNodePtr> &children() const { return m_children; }
-    int childCount() const { return int(m_children.size()); }
-    const XNodePtr &childAt(int index) const { return m_children[size_t(index)]; }
+    Children children() const { return Children(*this); }
+    int childCount() const;
+    XNodePtr childAt(int index) const;
+    // The child without a shared pointer: it lives as long as this element holds it.
+    const XNode *nodeAt(int index) const;
     void insertChild(int index, XNodePtr node);
-    void appendChild(XNodePtr node) { m_children.push_back(std::move(node)); }
+    void appendChild(XNodePtr node);
     void removeChildAt(int index);
-    void replaceChildAt(int index, XNodePtr node) { m_children[size_t(index)] = std::move(node); }
+    void replaceChildAt(int index, XNodePtr node);
     // The child's position, -1 when it is not a child of this element.
     int indexOfChild(const XNode *node) const;
-    void reserveChildren(int count) { m_children.reserve(size_t(count)); }
+    void reserveChildren(int count);
     // Replaces the element child at the position by a copy of it and returns that copy for editing.
     // The copy belongs to this element: edit it only while this element is itself being edited.
     std::shared_ptr<XElement> mutableElementAt(int index);
@@ -117,17 +170,47 @@ public:
 
     // The concatenation of all text descendants.
     QString text() const;
+    // The text when the element holds one text child and nothing else (null otherwise). The view
+    // lives as long as this element stays unchanged.
+    QStringView textView() const;
     // Replaces all children by one text node (none for the empty string).
     void setText(const QString &text);
 
+    // For the parser: an element in a document arena, viewing attribute entries followed by their
+    // values (attributeCount entries) and either child pointers or one text.
+    XElement(XArena *arena, const QString *internedName, const XAttribute *attributes, quint32 attributeCount);
+    void setArenaChildren(const XNode *const *children, quint32 count);
+    void setArenaText(const char16_t *units, qsizetype size);
+
 private:
+    struct Owned;
+    struct ArenaChildren {
+        const XNode *const *nodes;
+        quint32 count;
+    };
+    enum Content : quint8 { NoContent, ChildrenContent, TextContent };
+
+    const XAttribute &attributeEntry(int index) const;
+    const char16_t *attributeValues() const;
+    const XText *inlineText() const;
+    const ArenaChildren &arenaChildren() const;
+    // The element's own storage, made on the first edit.
+    Owned &owned();
+    // A node as this element stores it: nodes of its own arena without a count on the arena.
+    XNodePtr stored(XNodePtr node) const;
+    // A stored node as a pointer that may be handed out.
+    XNodePtr handedOut(const XNodePtr &node) const;
     void appendText(QString &out) const;
     int indexOfAttribute(QStringView name) const;
     // Rewrites the value pool, leaving out one attribute (-1: none) and replacing another's value.
     void rebuildAttributes(int skip, int replace = -1, QStringView replacement = {});
 
+    Content m_content = NoContent;
+    quint32 m_attributeCount = 0;
     const QString *m_name;
-    QString m_values;
-    std::vector<XAttribute> m_attributes;
-    std::vector<XNodePtr> m_children;
+    const XAttribute *m_attributes = nullptr;
+    XArena *m_arena = nullptr;
+    Owned *m_owned = nullptr;
+    // ArenaChildren or the inline XText, as m_content says.
+    alignas(8) unsigned char m_storage[16];
 };

@@ -1,94 +1,194 @@
 #include "XParser.h"
 
+#include "XArena.h"
 #include "XOther.h"
 #include "XText.h"
 
+#include <QStringDecoder>
 #include <cstring>
 #include <pugixml.hpp>
-#include <string_view>
-#include <unordered_map>
+#include <string>
 #include <vector>
 
 namespace {
 constexpr unsigned parseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute |
                                   pugi::parse_ws_pcdata | pugi::parse_comments | pugi::parse_pi;
 
+bool isKept(pugi::xml_node_type type) {
+    return type == pugi::node_element || type == pugi::node_pcdata || type == pugi::node_cdata ||
+           type == pugi::node_comment || type == pugi::node_pi;
+}
+
+bool isText(pugi::xml_node_type type) {
+    return type == pugi::node_pcdata || type == pugi::node_cdata;
+}
+
+// Builds the tree straight into the document's arena, converting each text from UTF-8 once.
 class Converter {
 public:
+    explicit Converter(XArena &arena) : m_arena(arena) {}
+
     bool tooDeep = false;
 
-    std::shared_ptr<XElement> element(const pugi::xml_node &node, int depth) {
+    XElement *element(const pugi::xml_node &node, int depth) {
         if (depth > XParser::maximumDepth) {
             tooDeep = true;
             return nullptr;
         }
-        auto element = std::make_shared<XElement>(name(node.name()));
-        int attributeCount = 0;
-        qsizetype valueBytes = 0;
-        m_lengths.clear();
+        // Attribute entries, then their values back to back, in one piece of the arena.
+        m_attributes.clear();
+        size_t valueBytes = 0;
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-            ++attributeCount;
-            m_lengths.push_back(std::strlen(a.value()));
-            valueBytes += qsizetype(m_lengths.back());
+            const char *value = a.value();
+            const size_t length = std::strlen(value);
+            m_attributes.push_back(Attribute{a.name(), value, length});
+            valueBytes += length;
         }
+        const quint32 attributeCount = quint32(m_attributes.size());
+        XAttribute *attributes = nullptr;
         if (attributeCount) {
-            // UTF-8 bytes bound the UTF-16 units from above, so one allocation holds every value.
-            element->reserveAttributes(attributeCount, valueBytes);
-            size_t i = 0;
-            for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute(), ++i)
-                element->appendAttributeUtf8(name(a.name()), a.value(), qsizetype(m_lengths[i]));
-            if (element->attributeValueCapacityWasted())
-                element->squeezeAttributes();
+            // UTF-8 bytes bound the UTF-16 units from above; the unused end is given back.
+            const size_t reserved = attributeCount * sizeof(XAttribute) + valueBytes * sizeof(char16_t);
+            void *block = m_arena.allocate(reserved);
+            attributes = static_cast<XAttribute *>(block);
+            auto *values = reinterpret_cast<char16_t *>(attributes + attributeCount);
+            quint32 offset = 0;
+            for (quint32 i = 0; i < attributeCount; ++i) {
+                const Attribute &a = m_attributes[i];
+                const quint32 length = quint32(convert(a.value, a.length, values + offset));
+                new (attributes + i) XAttribute{name(a.name), offset, length};
+                offset += length;
+            }
+            m_arena.shrinkLast(block, reserved, attributeCount * sizeof(XAttribute) + offset * sizeof(char16_t));
         }
-        int childCount = 0;
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-            ++childCount;
-        if (childCount)
-            element->reserveChildren(childCount);
+        auto *element =
+            new (m_arena.allocate(sizeof(XElement))) XElement(&m_arena, name(node.name()), attributes, attributeCount);
+
+        // The children wait on one stack shared by all levels, so pugixml's list is walked once.
+        const size_t base = m_children.size();
         for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-            switch (child.type()) {
+            const pugi::xml_node_type type = child.type();
+            if (isKept(type))
+                m_children.push_back(Child{child, type});
+        }
+        const quint32 childCount = quint32(m_children.size() - base);
+        if (childCount == 1 && isText(m_children[base].type)) {
+            // The usual field: its one text lives in the element itself.
+            const auto [units, size] = text(m_children[base].node.value());
+            m_children.resize(base);
+            element->setArenaText(units, size);
+            return element;
+        }
+        if (!childCount)
+            return element;
+        auto **children = static_cast<const XNode **>(m_arena.allocate(childCount * sizeof(XNode *)));
+        for (quint32 i = 0; i < childCount; ++i) {
+            const pugi::xml_node child = m_children[base + i].node;
+            switch (m_children[base + i].type) {
             case pugi::node_element: {
-                auto converted = this->element(child, depth + 1);
+                const XElement *converted = this->element(child, depth + 1);
                 if (!converted)
                     return nullptr;
-                element->appendChild(std::move(converted));
+                children[i] = converted;
                 break;
             }
             case pugi::node_pcdata:
-            case pugi::node_cdata:
-                element->appendChild(XText::create(text(child.value())));
+            case pugi::node_cdata: {
+                const auto [units, size] = text(child.value());
+                children[i] = new (m_arena.allocate(sizeof(XText))) XText(units, size);
                 break;
+            }
             case pugi::node_comment:
-                element->appendChild(
-                    std::make_shared<const XOther>(XOther::Type::Comment, QString(), text(child.value())));
+                children[i] = kept(
+                    std::make_shared<const XOther>(XOther::Type::Comment, QString(), QString::fromUtf8(child.value())));
                 break;
             case pugi::node_pi:
-                element->appendChild(std::make_shared<const XOther>(XOther::Type::ProcessingInstruction,
-                                                                    text(child.name()), text(child.value())));
+                children[i] = kept(std::make_shared<const XOther>(XOther::Type::ProcessingInstruction,
+                                                                  QString::fromUtf8(child.name()),
+                                                                  QString::fromUtf8(child.value())));
                 break;
             default:
                 break;
             }
         }
+        m_children.resize(base);
+        element->setArenaChildren(children, childCount);
         return element;
     }
 
 private:
-    static QString text(const char *utf8) { return QString::fromUtf8(utf8, qsizetype(std::strlen(utf8))); }
-
-    // A local memo in front of the process-wide table keeps the table's lock out of the loop.
-    const QString *name(const char *utf8) {
-        const std::string_view key(utf8);
-        auto it = m_names.find(key);
-        if (it != m_names.end())
-            return it->second;
-        const QString *interned = XName::intern(utf8, qsizetype(key.size()));
-        m_names.emplace(key, interned);
-        return interned;
+    const XNode *kept(XNodePtr node) {
+        const XNode *raw = node.get();
+        m_arena.keep(std::move(node));
+        return raw;
     }
 
-    std::unordered_map<std::string_view, const QString *> m_names;
-    std::vector<size_t> m_lengths;
+    std::pair<const char16_t *, qsizetype> text(const char *utf8) {
+        const size_t size = std::strlen(utf8);
+        const size_t reserved = size * sizeof(char16_t);
+        auto *units = static_cast<char16_t *>(m_arena.allocate(reserved));
+        const qsizetype length = convert(utf8, size, units);
+        m_arena.shrinkLast(units, reserved, size_t(length) * sizeof(char16_t));
+        return {units, length};
+    }
+
+    // UTF-8 to UTF-16 into room for at least `size` units; answers the units written.
+    qsizetype convert(const char *utf8, size_t size, char16_t *out) {
+        size_t i = 0;
+        // Plain ASCII, the usual case, is widened eight bytes at a time without a decoder.
+        for (; i + 8 <= size; i += 8) {
+            quint64 word;
+            std::memcpy(&word, utf8 + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            for (int k = 0; k < 8; ++k)
+                out[i + size_t(k)] = char16_t((word >> (8 * k)) & 0x7F);
+        }
+        for (; i < size && static_cast<unsigned char>(utf8[i]) < 0x80; ++i)
+            out[i] = char16_t(utf8[i]);
+        if (i == size)
+            return qsizetype(size);
+        auto *begin = reinterpret_cast<QChar *>(out);
+        return m_decoder.appendToBuffer(begin + i, QByteArrayView(utf8 + i, qsizetype(size - i))) - begin;
+    }
+
+    // A small memo in front of the process-wide table: a document uses a few dozen names, so one
+    // pass over the name's bytes (for hash and length) and one compare find it, without the lock.
+    const QString *name(const char *utf8) {
+        size_t hash = 2166136261u;
+        size_t size = 0;
+        for (; utf8[size]; ++size)
+            hash = (hash ^ static_cast<unsigned char>(utf8[size])) * 16777619u;
+        NameSlot &slot = m_nameSlots[(hash ^ (hash >> 7)) % nameSlotCount];
+        if (slot.interned && slot.utf8.size() == size && std::memcmp(slot.utf8.data(), utf8, size) == 0)
+            return slot.interned;
+        slot.utf8.assign(utf8, size);
+        slot.interned = XName::intern(utf8, qsizetype(size));
+        return slot.interned;
+    }
+
+    struct NameSlot {
+        std::string utf8;
+        const QString *interned = nullptr;
+    };
+    static constexpr size_t nameSlotCount = 128;
+
+    XArena &m_arena;
+    // Stateless: no text carries a partial sequence into the next; a leading BOM stays a character.
+    QStringDecoder m_decoder{QStringDecoder::Utf8,
+                             QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
+    NameSlot m_nameSlots[nameSlotCount];
+    struct Attribute {
+        const char *name;
+        const char *value;
+        size_t length;
+    };
+    struct Child {
+        pugi::xml_node node;
+        pugi::xml_node_type type;
+    };
+    std::vector<Attribute> m_attributes;
+    std::vector<Child> m_children;
 };
 } // namespace
 
@@ -103,12 +203,15 @@ std::shared_ptr<XElement> XParser::parse(const QByteArray &bytes, Error *error) 
                                   .arg(qlonglong(result.offset))));
         return nullptr;
     }
-    Converter converter;
-    auto root = converter.element(document.document_element(), 0);
+    auto arena = std::make_shared<XArena>();
+    Converter converter(*arena);
+    XElement *root = converter.element(document.document_element(), 0);
     if (!root) {
         setError(error, Error(errorDomain, int(pugi::status_internal_error),
                               QStringLiteral("Document nested deeper than %1 levels").arg(maximumDepth)));
         return nullptr;
     }
-    return root;
+    // The root is the one element callers edit in place: it gets storage of its own, so that what an
+    // edit links into it never holds the arena from inside. Its children stay in the arena.
+    return std::make_shared<XElement>(*root);
 }

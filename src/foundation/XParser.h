@@ -6,9 +6,9 @@
 #include <QByteArray>
 
 // Reads XML bytes into our own tree. pugixml parses the whole buffer once; its document is
-// converted and dropped, so no parser object outlives the call. No DTD is read and no entity other
-// than the predefined ones and character references is expanded. Line ends, white-space-only text,
-// comments and processing instructions are kept as they stand so that a round trip changes nothing.
+// converted into one arena (XArena) and dropped, so no parser object outlives the call. No DTD is read and no entity
+// other than the predefined ones and character references is expanded. Line ends, white-space-only text, comments and
+// processing instructions are kept as they stand so that a round trip changes nothing.
 class XParser {
 public:
     // The root element, or null with the parser's message (and the byte offset) in the error.

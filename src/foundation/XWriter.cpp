@@ -20,18 +20,20 @@ public:
             escaped(element.attributeValueAt(i), true);
             out += '"';
         }
-        if (element.children().empty()) {
+        const int count = element.childCount();
+        if (count == 0) {
             out += "/>";
             return;
         }
         out += '>';
-        for (const XNodePtr &child : element.children()) {
+        for (int i = 0; i < count; ++i) {
+            const XNode *child = element.nodeAt(i);
             switch (child->kind()) {
             case XNode::Kind::Element:
                 this->element(*child->asElement());
                 break;
             case XNode::Kind::Text:
-                escaped(child->asText()->text(), false);
+                escaped(child->asText()->view(), false);
                 break;
             case XNode::Kind::Other:
                 other(*child->asOther());
@@ -61,6 +63,15 @@ private:
     }
 
     void utf8(QStringView text) { escaped(text, false, false); }
+
+    void reference(char16_t c) {
+        static const char digits[] = "0123456789ABCDEF";
+        out += "&#x";
+        if (c >= 0x10)
+            out += digits[c >> 4];
+        out += digits[c & 0xF];
+        out += ';';
+    }
 
     void escaped(QStringView text, bool attribute, bool escape = true) {
         const char16_t *p = text.utf16();
@@ -101,6 +112,11 @@ private:
                         }
                         break;
                     default:
+                        // XML 1.0 has no raw form for the other C0 controls; a reference reads back.
+                        if (c < 0x20 && c != u'\t' && c != u'\n') {
+                            reference(c);
+                            continue;
+                        }
                         break;
                     }
                 }

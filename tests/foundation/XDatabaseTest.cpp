@@ -3,6 +3,7 @@
 #include "XLabelBuilder.h"
 #include "XOther.h"
 #include "XParser.h"
+#include "XWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -161,4 +162,45 @@ TEST(XDatabase, LocalisesOnlyStringReferences) {
     EXPECT_EQ(values, (QStringList{"a=no_such_key", "b=plain", "c=Login"}));
     EXPECT_EQ(card->elementWithName(u"notes", 0)->text(), QStringLiteral("Login"));
     EXPECT_EQ(card->elementWithName(u"notes", 1)->text(), QStringLiteral("kept"));
+}
+
+TEST(XDatabase, WritesControlCharactersAsReferences) {
+    // XML 1.0 has no raw form for most C0 controls; one decoded from a reference must read back.
+    XDatabase database =
+        databaseFrom(R"(<database><card title="a&#x1;b&#x1F;"><notes>x&#1;y&#x8;</notes></card></database>)");
+    const XElementPtr card = database.root()->elementWithName(u"card");
+    EXPECT_EQ(card->stringValueForAttributeName(u"title"), QString::fromUtf16(u"a\u0001b\u001F"));
+    EXPECT_EQ(card->elementWithName(u"notes")->text(), QString::fromUtf16(u"x\u0001y\u0008"));
+
+    const QByteArray written = database.data();
+    EXPECT_TRUE(written.contains(R"(title="a&#x1;b&#x1F;")")) << written.toStdString();
+    EXPECT_TRUE(written.contains("<notes>x&#x1;y&#x8;</notes>")) << written.toStdString();
+    XDatabase again = databaseFrom(written);
+    EXPECT_EQ(again.data(), written);
+}
+
+TEST(XDatabase, EditsOfAParsedTreeKeepTheRestAndFreeTheDocument) {
+    std::weak_ptr<const XElement> watched;
+    {
+        std::shared_ptr<XElement> root =
+            XParser::parse("<database><card id=\"1\"><field>a</field>text<!--c--></card><card "
+                           "id=\"2\">\xF0\x9F\x94\x91</card></database>");
+        ASSERT_TRUE(root);
+        watched = root;
+        const XElementPtr second = root->elementWithName(u"card", 1);
+        EXPECT_EQ(second->text(), QString::fromUtf8("\xF0\x9F\x94\x91"));
+        // A node of the same document put back into it, and edits of the parsed root itself.
+        root->appendChild(second);
+        root->setIntValue(3, u"version");
+        root->mutableElementAt(0)->setStringValue(QStringLiteral("x"), u"title");
+        EXPECT_EQ(root->childCount(), 3);
+        EXPECT_EQ(root->childAt(2), second);
+        EXPECT_EQ(
+            XWriter::write(*root),
+            QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><database version=\"3\">"
+                       "<card id=\"1\" title=\"x\"><field>a</field>text<!--c--></card>"
+                       "<card id=\"2\">\xF0\x9F\x94\x91</card><card id=\"2\">\xF0\x9F\x94\x91</card></database>"));
+    }
+    // Nothing of the document holds the document.
+    EXPECT_TRUE(watched.expired());
 }
