@@ -7,6 +7,7 @@
 #include "DatabaseConfig.h"
 #include "LockModel.h"
 #include "LogModel.h"
+#include "ShellNames.h"
 #include "StorageConstants.h"
 #include "Strings.h"
 #include "SyncError.h"
@@ -170,7 +171,7 @@ std::optional<QString> Cloud::warningForRestoreMode(bool) const {
 
 void Cloud::setIsAuthenticating(bool isAuthenticating) {
     m_isAuthenticating = isAuthenticating;
-    LockModel::instance().setDelayLockFor(isAuthenticating ? SyncNames::signInLockDelaySeconds : 0);
+    LockModel::instance().setDelayLockFor(isAuthenticating ? ShellNames::cloudSignInLockDelaySeconds : 0);
 }
 
 void Cloud::authenticationDidStart() {

@@ -69,7 +69,4 @@ inline const QString gdriveRootFolder = QStringLiteral("root_folder");
 // provider clients' own time-outs: a request that never answers must not hold a database queue.
 constexpr qint64 defaultRequestTimeoutMs = 5 * 60 * 1000;
 
-// The auto-lock delay while the user signs in in a browser.
-constexpr qint32 signInLockDelaySeconds = 360;
-
 } // namespace SyncNames
