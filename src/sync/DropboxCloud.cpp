@@ -1,0 +1,8 @@
+#include "DropboxCloud.h"
+
+#include "SyncNames.h"
+
+DropboxCloud::DropboxCloud(CloudOwner *databaseModel, bool shouldMigrate)
+    : Cloud(SyncNames::Kind::dropbox, databaseModel, shouldMigrate) {
+    createDriver(shouldMigrate);
+}

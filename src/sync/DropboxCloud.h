@@ -1,0 +1,9 @@
+#pragma once
+
+#include "Cloud.h"
+
+// The Dropbox account of a database (kind "dropbox2"); the base behaviour throughout.
+class DropboxCloud : public Cloud {
+public:
+    DropboxCloud(CloudOwner *databaseModel, bool shouldMigrate);
+};

@@ -1,0 +1,8 @@
+#include "MsGraphCloud.h"
+
+#include "SyncNames.h"
+
+MsGraphCloud::MsGraphCloud(CloudOwner *databaseModel, bool shouldMigrate)
+    : Cloud(SyncNames::Kind::msgraph, databaseModel, shouldMigrate) {
+    createDriver(shouldMigrate);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Names shared by the synchronisation layer: the error domain and its texts, the cloud kinds,
+// update names and the keys of earlier versions' settings. The per-database configuration keys
+// of the cloud account live with the other configuration keys (StorageConstants.h).
+namespace SyncNames {
+
+inline const QString errorDomain = QStringLiteral("sync_error");
+
+// Codes of "sync_error".
+namespace ErrorCode {
+constexpr int Transient = 1;      // retried by the synchronisation tasks
+constexpr int Authentication = 2; // the account must sign in again or cannot be used
+constexpr int WrongPassword = 3;  // the cloud copy does not open with the passwords given
+constexpr int NoCloudCopy = 4;    // there is no cloud copy of the database
+} // namespace ErrorCode
+
+// Descriptions of "sync_error" values.
+inline const QString cannotSync = QStringLiteral("Cannot sync");
+inline const QString revisionsDoNotMatch = QStringLiteral("Revisions do not match");
+inline const QString exceptionFormat = QStringLiteral("Exception: %1");
+inline const QString notAuthorized = QStringLiteral("Not authorized");
+inline const QString invalidSettings = QStringLiteral("Invalid settings");
+inline const QString failedToRefreshToken = QStringLiteral("Failed to refresh token");
+inline const QString requestTimedOut = QStringLiteral("Request timed out");
+inline const QString calledOnMainThread = QStringLiteral("Cloud request on the main thread");
+inline const QString authenticationCancelled = QStringLiteral("Authentication cancelled");
+inline const QString authenticationUnavailable = QStringLiteral("Authentication is not available");
+inline const QString unknownException = QStringLiteral("unknown exception");
+
+// Console places ("%@: %@").
+inline const QString driverCallPlace = QStringLiteral("Cloud driver call");
+inline const QString fileOpPlace = QStringLiteral("Cloud file op");
+
+// Cloud kinds, in the order of the cloud list.
+namespace Kind {
+inline const QString gdrive = QStringLiteral("gdrive");
+inline const QString dropbox = QStringLiteral("dropbox2");
+inline const QString msgraph = QStringLiteral("msgraph");
+inline const QString icloud = QStringLiteral("icloud");
+inline const QString webdav = QStringLiteral("webdav");
+inline const QString none = QStringLiteral("none");
+} // namespace Kind
+
+// Updates of the database model about its cloud account.
+inline const QString cloudStateUpdate = QStringLiteral("cloud_state_update");
+inline const QString userInfoUpdate = QStringLiteral("user_info_update");
+
+// Members of a driver's user information.
+inline const QString userNameKey = QStringLiteral("user_name");
+inline const QString userEmailKey = QStringLiteral("user_email");
+
+// Account settings of earlier versions, kept application-wide in the user defaults under the kind
+// name followed by these suffixes; the two revisions were kept under their own names.
+namespace OldKeySuffix {
+inline const QString state = QStringLiteral("_state");
+inline const QString accountName = QStringLiteral("_account_name");
+inline const QString userEmail = QStringLiteral("_user_email");
+} // namespace OldKeySuffix
+
+// Values of "gdrive_location"; only the application folder value selects the application folder.
+inline const QString gdriveAppFolder = QStringLiteral("app_folder");
+inline const QString gdriveRootFolder = QStringLiteral("root_folder");
+
+// How long a provider request may take before the waiting task gives up on it. A backstop behind the
+// provider clients' own time-outs: a request that never answers must not hold a database queue.
+constexpr qint64 defaultRequestTimeoutMs = 5 * 60 * 1000;
+
+} // namespace SyncNames

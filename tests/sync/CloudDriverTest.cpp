@@ -1,0 +1,143 @@
+#include "CloudTestFixture.h"
+
+#include "Clock.h"
+#include "SyncError.h"
+
+#include <stdexcept>
+
+namespace {
+
+// A driver whose provider request is whatever the test says.
+class ScriptedDriver : public CloudDriver {
+public:
+    using CloudDriver::CloudDriver;
+
+    std::function<void(const CloudCall &)> request;
+
+    std::optional<QString> fileRevision(const QString &, Error *error) override {
+        const QVariant answer = performAsyncCallWithBlock(request, error);
+        return answer.isValid() ? std::optional<QString>(answer.toString()) : std::nullopt;
+    }
+    // A driver whose own code throws while it handles an answer.
+    std::optional<QByteArray> downloadFile(const QString &, Error *) override {
+        throw std::runtime_error("bad answer");
+    }
+};
+
+class CloudDriverTest : public CloudTest {
+protected:
+    void SetUp() override {
+        CloudTest::SetUp();
+        CloudDriverRegistry::registerDriver(SyncNames::Kind::msgraph,
+                                            [](Cloud &cloud) { return std::make_unique<ScriptedDriver>(cloud); });
+        cloud = makeCloud(SyncNames::Kind::msgraph);
+        driver = dynamic_cast<ScriptedDriver *>(cloud->driver());
+        ASSERT_NE(driver, nullptr);
+    }
+
+    std::optional<QString> revision(Error *error) {
+        return onQueue([&] { return cloud->fileRevision("Kestrova.db", error); });
+    }
+
+    std::shared_ptr<Cloud> cloud;
+    ScriptedDriver *driver = nullptr;
+};
+
+} // namespace
+
+TEST_F(CloudDriverTest, AnswerArrivingInsideTheMainQueueStepStillReleasesTheTask) {
+    driver->request = [](const CloudCall &call) { call.complete(QStringLiteral("rev-1")); };
+    Error error;
+    EXPECT_EQ(revision(&error), QStringLiteral("rev-1"));
+    EXPECT_TRUE(error.isNull());
+
+    // Or from another thread, later.
+    DispatchQueue provider(QStringLiteral("provider"));
+    driver->request = [&provider](const CloudCall &call) {
+        provider.asyncAfter(5, [call] { call.complete(QStringLiteral("rev-2")); });
+    };
+    EXPECT_EQ(revision(&error), QStringLiteral("rev-2"));
+}
+
+TEST_F(CloudDriverTest, ProviderRequestThatThrowsEndsWithCodeTwo) {
+    driver->request = [](const CloudCall &) { throw std::runtime_error("client not built"); };
+    Error error;
+    EXPECT_FALSE(revision(&error).has_value());
+    EXPECT_TRUE(SyncError::isSyncError(error, 2));
+    EXPECT_EQ(error.description, "Exception: client not built");
+    EXPECT_EQ(cloud->state(), Cloud::AuthenticationError);
+}
+
+TEST_F(CloudDriverTest, ExceptionInsideAFileOperationEndsWithCodeOne) {
+    Error error;
+    EXPECT_FALSE(onQueue([&] { return cloud->downloadFile("Kestrova.db", &error); }).has_value());
+    EXPECT_TRUE(SyncError::isSyncError(error, 1));
+    EXPECT_EQ(error.description, "bad answer");
+    EXPECT_EQ(cloud->state(), Cloud::Authenticated);
+}
+
+TEST_F(CloudDriverTest, RequestThatNeverAnswersTimesOutAndFreesTheQueue) {
+    Clock::setManual(1'000'000);
+    driver->setRequestTimeoutMs(30'000);
+    std::optional<CloudCall> stuck;
+    bool cancelled = false;
+    driver->request = [&](const CloudCall &call) {
+        stuck = call;
+        call.setCancelHandler([&] { cancelled = true; });
+    };
+    Error error;
+    std::optional<CloudCall> next;
+    const QueueDrain drain{*this};
+    auto pending = startOnQueue([&] { return cloud->fileRevision("Kestrova.db", &error); });
+    ASSERT_TRUE(waitUntil([&] { return stuck.has_value(); }));
+    Clock::advance(29'999);
+    spinEventLoop(30);
+    EXPECT_FALSE(isReady(pending));
+
+    Clock::advance(1);
+    ASSERT_TRUE(waitUntil([&] { return isReady(pending); }));
+    EXPECT_FALSE(pending.get().has_value());
+    EXPECT_TRUE(SyncError::isSyncError(error, 1));
+    EXPECT_EQ(error.description, "Request timed out");
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(cloud->state(), Cloud::Authenticated);
+
+    // The late answer of the abandoned request cannot complete the next one.
+    driver->request = [&](const CloudCall &call) { next = call; };
+    auto second = startOnQueue([&] { return cloud->fileRevision("Kestrova.db", &error); });
+    ASSERT_TRUE(waitUntil([&] { return next.has_value(); }));
+    EXPECT_FALSE(stuck->complete(QStringLiteral("stale")));
+    spinEventLoop(20);
+    EXPECT_FALSE(isReady(second));
+    next->complete(QStringLiteral("fresh"));
+    ASSERT_TRUE(waitUntil([&] { return isReady(second); }));
+    EXPECT_EQ(second.get(), QStringLiteral("fresh"));
+    EXPECT_TRUE(error.isNull());
+}
+
+TEST_F(CloudDriverTest, FileOperationOnTheMainThreadIsRefused) {
+    bool started = false;
+    driver->request = [&](const CloudCall &call) {
+        started = true;
+        call.complete(QStringLiteral("rev"));
+    };
+    Error error;
+    EXPECT_FALSE(cloud->fileRevision("Kestrova.db", &error).has_value());
+    EXPECT_TRUE(SyncError::isSyncError(error, 1));
+    EXPECT_EQ(error.description, SyncNames::calledOnMainThread);
+    spinEventLoop(20);
+    EXPECT_FALSE(started);
+}
+
+TEST_F(CloudDriverTest, BaseDriverAnswersNothing) {
+    CloudDriver base(*cloud);
+    Error error;
+    EXPECT_TRUE(base.prepare(&error));
+    EXPECT_FALSE(base.userInfo().has_value());
+    EXPECT_FALSE(base.fileRevision("Kestrova.db", &error).has_value());
+    EXPECT_FALSE(base.downloadFile("Kestrova.db", &error).has_value());
+    EXPECT_FALSE(base.overwriteFile("Kestrova.db", "x", &error).has_value());
+    EXPECT_FALSE(base.listDatabases(&error).has_value());
+    EXPECT_FALSE(base.deleteFile("Kestrova.db", &error));
+    EXPECT_TRUE(error.isNull());
+}
