@@ -48,10 +48,43 @@ inline const QString none = QStringLiteral("none");
 // Updates of the database model about its cloud account.
 inline const QString cloudStateUpdate = QStringLiteral("cloud_state_update");
 inline const QString userInfoUpdate = QStringLiteral("user_info_update");
+// Updates of the database model about its synchronisation and its cloud kind.
+inline const QString cloudUpdate = QStringLiteral("cloud_update");
+inline const QString syncDatabaseStart = QStringLiteral("sync_database_start");
+inline const QString syncDatabaseCompletion = QStringLiteral("sync_database_completion");
+inline const QString syncDatabaseFail = QStringLiteral("sync_database_fail");
+
+// Sync states of a database model.
+namespace SyncState {
+constexpr qint64 Idle = 0;
+constexpr qint64 Syncing = 1;
+} // namespace SyncState
+
+// Texts shown for the codes of "sync_error" (string-table keys).
+namespace TextKey {
+inline const QString authenticationError = QStringLiteral("authentication_error");
+inline const QString passwordsMismatch = QStringLiteral("passwords_mismatch_error");
+inline const QString databaseNotFound = QStringLiteral("database_not_fond_error");
+inline const QString syncError = QStringLiteral("sync_error");
+} // namespace TextKey
+
+// The cloud copy is downloaded and merged at least this often even when its revision is unchanged.
+constexpr qint64 forcedDownloadDays = 8;
+// Past this many whole days without a successful synchronisation, a failing database warns.
+constexpr qint64 outOfSyncWarningDays = 3;
+
+// Retry schedules of the synchronisation tasks.
+constexpr qint64 backoffAttemptCount = 5; // retries after the first run: 1, 2, 4, 8, 16, 32 s
+constexpr qint64 delayedAttemptCount = 2; // retries of the synchronisation after an edit
+constexpr double delayedSyncDelayMs = 60000.0;
 
 // Members of a driver's user information.
 inline const QString userNameKey = QStringLiteral("user_name");
 inline const QString userEmailKey = QStringLiteral("user_email");
+
+// The cloud kind of earlier versions, kept application-wide in the user defaults with the last
+// synchronisation's outcome under the names the database configuration uses now.
+inline const QString oldCloudKey = QStringLiteral("cloud");
 
 // Account settings of earlier versions, kept application-wide in the user defaults under the kind
 // name followed by these suffixes; the two revisions were kept under their own names.

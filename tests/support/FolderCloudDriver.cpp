@@ -103,6 +103,8 @@ void FolderCloudDriver::reset() {
 QVariant FolderCloudDriver::request(const std::function<QVariant(Error *)> &work, Error *error) {
     return performAsyncCallWithBlock(
         [this, work](const CloudCall &call) {
+            if (m_requestHook)
+                m_requestHook(m_providerCalls);
             ++m_providerCalls;
             call.setCancelHandler([this] { ++m_cancelledCalls; });
             if (m_hangNext) {
@@ -189,14 +191,7 @@ std::optional<QString> FolderCloudDriver::overwriteFile(const QString &fileName,
                 *failure = ioError(QStringLiteral("Invalid file name"));
                 return {};
             }
-            QSaveFile file(pathOf(fileName));
-            if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-                *failure = ioError(QStringLiteral("Cannot write ") + fileName);
-                return {};
-            }
-            QSaveFile counter(counterPathOf(fileName));
-            if (!counter.open(QIODevice::WriteOnly) ||
-                counter.write(QByteArray::number(writeCount(fileName) + 1)) < 0 || !counter.commit()) {
+            if (!writeStoredFile(fileName, data)) {
                 *failure = ioError(QStringLiteral("Cannot write ") + fileName);
                 return {};
             }
@@ -206,6 +201,17 @@ std::optional<QString> FolderCloudDriver::overwriteFile(const QString &fileName,
     if (!answer.isValid())
         return std::nullopt;
     return answer.toString();
+}
+
+bool FolderCloudDriver::writeStoredFile(const QString &fileName, const QByteArray &data) {
+    if (!isSafeName(fileName))
+        return false;
+    QSaveFile file(pathOf(fileName));
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        return false;
+    QSaveFile counter(counterPathOf(fileName));
+    return counter.open(QIODevice::WriteOnly) && counter.write(QByteArray::number(writeCount(fileName) + 1)) >= 0 &&
+           counter.commit();
 }
 
 std::optional<QStringList> FolderCloudDriver::listDatabases(Error *error) {

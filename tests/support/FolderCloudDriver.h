@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <optional>
 
 // A cloud driver whose far side is a local folder, for tests. Several drivers over one folder behave
@@ -28,6 +29,12 @@ public:
     void failNextCall(const Error &error);
     // The next provider request never answers.
     void hangNextCall();
+    // Runs on the main queue at the start of every provider request, before the request's own work,
+    // with the number of requests started before it; lets a test act as another device between two
+    // requests of one synchronisation. None removes it.
+    void setRequestHook(std::function<void(int requestIndex)> hook) { m_requestHook = std::move(hook); }
+    // Stores a file as another device's upload would: a new revision, without a request.
+    bool writeStoredFile(const QString &fileName, const QByteArray &data);
     // Provider requests started so far, and those given up by the bridge.
     int providerCallCount() const { return m_providerCalls; }
     int cancelledCallCount() const { return m_cancelledCalls; }
@@ -75,6 +82,7 @@ private:
     const QString m_folder;
     std::optional<Error> m_nextFailure;
     bool m_hangNext = false;
+    std::function<void(int)> m_requestHook;
     std::atomic<int> m_providerCalls = 0;
     std::atomic<int> m_cancelledCalls = 0;
     std::optional<CloudUserInfo> m_userInfo;

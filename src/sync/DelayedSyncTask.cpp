@@ -1,0 +1,12 @@
+#include "DelayedSyncTask.h"
+
+#include "SyncNames.h"
+
+DelayedSyncTask::DelayedSyncTask(QString databaseName, std::optional<QString> cloudPassword)
+    : BackoffSyncTask(std::move(databaseName), std::move(cloudPassword)) {
+    setAttemptCount(SyncNames::delayedAttemptCount);
+}
+
+double DelayedSyncTask::delay() const {
+    return SyncNames::delayedSyncDelayMs;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "SyncTask.h"
+
+// Deletes the cloud copy of the database.
+class DeleteInCloudTask : public SyncTask {
+public:
+    using SyncTask::SyncTask;
+
+    bool syncDatabase(SyncModel &model, Error *error) override;
+};

@@ -1,0 +1,11 @@
+#include "SyncModelProxy.h"
+
+#include "SyncNames.h"
+
+void SyncModelProxy::observeModel(ObservableModel &model) {
+    ExportImportModelProxy::observeModel(model);
+    for (const QString &update :
+         {SyncNames::syncDatabaseStart, SyncNames::syncDatabaseCompletion, SyncNames::syncDatabaseFail,
+          SyncNames::cloudUpdate, SyncNames::cloudStateUpdate, SyncNames::userInfoUpdate})
+        observeModel(model, update);
+}

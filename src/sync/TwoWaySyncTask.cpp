@@ -1,0 +1,10 @@
+#include "TwoWaySyncTask.h"
+
+#include "DatabaseSynchronizer.h"
+
+TwoWaySyncTask::TwoWaySyncTask(QString databaseName, std::optional<QString> cloudPassword)
+    : SyncTask(std::move(databaseName)), cloudPassword_(std::move(cloudPassword)) {}
+
+bool TwoWaySyncTask::syncDatabase(SyncModel &model, Error *error) {
+    return DatabaseSynchronizer::syncDatabase(model, cloudPassword_, error);
+}

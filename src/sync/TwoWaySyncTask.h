@@ -1,0 +1,20 @@
+#pragma once
+
+#include "SyncTask.h"
+
+#include <QString>
+#include <optional>
+
+// The two-way synchronisation of a database with its cloud copy, opening the copy with the cloud
+// password it was created with (kept for every run of the task).
+class TwoWaySyncTask : public SyncTask {
+public:
+    TwoWaySyncTask(QString databaseName, std::optional<QString> cloudPassword);
+
+    const std::optional<QString> &cloudPassword() const { return cloudPassword_; }
+
+    bool syncDatabase(SyncModel &model, Error *error) override;
+
+private:
+    std::optional<QString> cloudPassword_;
+};

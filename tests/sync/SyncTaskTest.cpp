@@ -1,0 +1,157 @@
+#include "SyncTestFixture.h"
+
+#include "BackoffSyncTask.h"
+#include "DelayedSyncTask.h"
+#include "SyncError.h"
+
+namespace {
+
+int countOf(const UpdateLog &log, const QString &name) {
+    return int(log.names().count(name));
+}
+
+const QString started = QStringLiteral("sync_database_start");
+const QString failed = QStringLiteral("sync_database_fail");
+const QString completed = QStringLiteral("sync_database_completion");
+
+} // namespace
+
+struct RetryCase {
+    const char *name;
+    std::function<void(SyncModel &)> start;
+    std::vector<qint64> waitsMs; // before each run
+};
+
+class SyncRetryTest : public SyncTest, public testing::WithParamInterface<RetryCase> {};
+
+TEST_P(SyncRetryTest, TransientFailuresAreRetriedOnTheSchedule) {
+    open(a);
+    driver(a).setPrepareError(SyncError::error(SyncNames::ErrorCode::Transient, QStringLiteral("offline")));
+    GetParam().start(*a.model);
+
+    int runs = 0;
+    for (const qint64 wait : GetParam().waitsMs) {
+        if (wait > 0) {
+            Clock::advance(wait - 1);
+            spinEventLoop(30);
+            EXPECT_EQ(countOf(*a.log, started), runs) << "ran early, run " << runs + 1;
+            Clock::advance(1);
+        }
+        ++runs;
+        ASSERT_TRUE(waitUntil([&] { return countOf(*a.log, failed) == runs; })) << "run " << runs;
+        EXPECT_EQ(a.model->lastSyncError(), SyncNames::ErrorCode::Transient);
+    }
+    settle();
+    Clock::advance(24 * 3600 * 1000);
+    spinEventLoop(50);
+    EXPECT_FALSE(DatabaseService::instance().hasTasks());
+    EXPECT_EQ(countOf(*a.log, started), runs);
+    EXPECT_EQ(countOf(*a.log, failed), runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schedules, SyncRetryTest,
+                         testing::Values(RetryCase{"AfterUnlock",
+                                                   [](SyncModel &model) { model.syncDatabaseWithBackoff(); },
+                                                   {1000, 2000, 4000, 8000, 16000, 32000}},
+                                         RetryCase{"AfterEdit",
+                                                   [](SyncModel &model) { model.syncDatabaseAfterDelay(); },
+                                                   {60000, 60000, 60000}},
+                                         RetryCase{"OnDemand", [](SyncModel &model) { model.syncDatabase(); }, {0}}),
+                         [](const testing::TestParamInfo<RetryCase> &info) { return info.param.name; });
+
+TEST_F(SyncTest, AnAuthenticationFailureIsReportedOnceAndNotRetried) {
+    open(a);
+    driver(a).setPrepareError(SyncError::error(SyncNames::ErrorCode::Authentication, SyncNames::notAuthorized));
+    a.model->syncDatabaseWithBackoff();
+    Clock::advance(1000);
+    ASSERT_TRUE(waitUntil([&] { return countOf(*a.log, failed) == 1; }));
+    settle();
+    EXPECT_FALSE(DatabaseService::instance().hasTasks());
+    EXPECT_EQ(a.model->lastSyncError(), SyncNames::ErrorCode::Authentication);
+    EXPECT_EQ(a.model->cloud()->state(), Cloud::AuthenticationError);
+    EXPECT_TRUE(a.model->hasSyncError());
+}
+
+TEST_F(SyncTest, ARetryThatSucceedsClearsTheError) {
+    open(a);
+    driver(a).failNextCall(Error(QStringLiteral("http_error"), 503, QStringLiteral("Service Unavailable")));
+    a.model->syncDatabaseWithBackoff();
+    Clock::advance(1000);
+    ASSERT_TRUE(waitUntil([&] { return countOf(*a.log, failed) == 1; }));
+    // Another domain's error is stored as code 1 with it underneath.
+    EXPECT_EQ(a.model->lastSyncError(), SyncNames::ErrorCode::Transient);
+    EXPECT_EQ(a.model->lastSyncErrorInfo(),
+              QStringLiteral("Error Domain=sync_error Code=1 UnderlyingError={Error Domain=http_error Code=503 "
+                             "\"Service Unavailable\"}"));
+    EXPECT_TRUE(a.model->lastSyncTime());
+    EXPECT_FALSE(a.model->lastSyncCompletion());
+
+    Clock::advance(2000);
+    ASSERT_TRUE(waitUntil([&] { return countOf(*a.log, completed) == 1; }));
+    settle();
+    EXPECT_EQ(a.model->lastSyncError(), 0);
+    EXPECT_FALSE(a.model->lastSyncErrorInfo());
+    EXPECT_EQ(a.model->lastSyncCompletion()->toMSecsSinceEpoch(), Clock::nowMs());
+    EXPECT_TRUE(cloudRevision(a));
+}
+
+TEST_F(SyncTest, WithoutANetworkOrASignedInAccountNothingHappens) {
+    open(a);
+    open(b, password, false);
+    Reachability::setOverride(false);
+    sync(a);
+    Reachability::setOverride(true);
+    sync(b);
+    use(a);
+    a.model->cloud()->setState(Cloud::AuthenticationError);
+    spinEventLoop(20);
+    a.log->clear();
+    sync(a);
+
+    for (Device *device : {&a, &b}) {
+        EXPECT_TRUE(device->log->names().isEmpty()) << device->log->names().join(u',').toStdString();
+        EXPECT_FALSE(device->model->lastSyncTime());
+        EXPECT_EQ(device->model->syncState(), 0);
+    }
+    EXPECT_FALSE(cloudRevision(a));
+}
+
+TEST_F(SyncTest, TheFirstSynchronisationToStartDropsTheOnesStillWaiting) {
+    open(a);
+    a.model->syncDatabaseAfterDelay();
+    Clock::advance(30000);
+    a.model->syncDatabaseAfterDelay();
+    Clock::advance(30000);
+    ASSERT_TRUE(waitUntil([&] { return countOf(*a.log, completed) == 1; }));
+    settle();
+    EXPECT_FALSE(DatabaseService::instance().hasTasks());
+    Clock::advance(60000);
+    spinEventLoop(50);
+    EXPECT_EQ(countOf(*a.log, started), 1);
+}
+
+TEST_F(SyncTest, TasksCarryTheSyncCodeAndTheirDelays) {
+    DelayedSyncTask delayed(databaseName, std::nullopt);
+    BackoffSyncTask backoff(databaseName, QStringLiteral("old"));
+    EXPECT_EQ(delayed.what(), Storage::TaskCode::Sync);
+    EXPECT_EQ(backoff.what(), Storage::TaskCode::Sync);
+    EXPECT_EQ(delayed.delay(), 60000.0);
+    EXPECT_EQ(delayed.attemptCount(), 2);
+    EXPECT_EQ(backoff.delay(), 1000.0);
+    EXPECT_EQ(backoff.attemptCount(), 5);
+    EXPECT_EQ(backoff.cloudPassword(), QStringLiteral("old"));
+}
+
+TEST_F(SyncTest, TheCloudPasswordSurvivesFailuresAndIsClearedBySuccess) {
+    open(a);
+    driver(a).setPrepareError(SyncError::error(SyncNames::ErrorCode::Transient, QStringLiteral("offline")));
+    a.model->changeCloudPassword(QStringLiteral("previous"));
+    settle();
+    EXPECT_EQ(a.model->lastSyncError(), SyncNames::ErrorCode::Transient);
+    EXPECT_EQ(a.model->cloudPassword(), QStringLiteral("previous"));
+
+    driver(a).setPrepareError(std::nullopt);
+    sync(a);
+    EXPECT_EQ(a.model->lastSyncError(), 0);
+    EXPECT_FALSE(a.model->cloudPassword());
+}

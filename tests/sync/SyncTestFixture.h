@@ -1,0 +1,182 @@
+#pragma once
+
+#include "../storage/ModelChainFixture.h"
+
+#include "Clock.h"
+#include "Cloud.h"
+#include "CloudDriverRegistry.h"
+#include "DatabaseConfig.h"
+#include "DatabaseService.h"
+#include "DatabaseTask.h"
+#include "DatabaseUtils.h"
+#include "FolderCloudDriver.h"
+#include "KeychainStore.h"
+#include "MemoryKeychainStore.h"
+#include "Paths.h"
+#include "Reachability.h"
+#include "Strings.h"
+#include "SyncError.h"
+#include "SyncModel.h"
+#include "SyncNames.h"
+#include "TestEnvironment.h"
+#include "XCardBuilder.h"
+#include "XDatabase.h"
+#include "XGhostBuilder.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <mutex>
+
+// One computer: its own Documents folder with its copy of the database, and the database model.
+struct Device {
+    QTemporaryDir documents;
+    std::shared_ptr<SyncModel> model;
+    std::shared_ptr<UpdateLog> log = std::make_shared<UpdateLog>();
+};
+
+// Two devices that share one cloud store (a folder behind FolderCloudDriver). Only one device is
+// active at a time: the Documents folder and the task lookup follow it, and the queue is drained
+// before switching. The clock is manual, so delays and day counts move only when a test says.
+class SyncTest : public testing::Test {
+protected:
+    static inline const QString kind = SyncNames::Kind::dropbox;
+    static inline const QString databaseName = QStringLiteral("Work");
+    static inline const QString password = QStringLiteral("correct horse");
+    static constexpr qint64 startMs = 1'700'000'000'000;
+    static constexpr qint64 dayMs = 24 * 3600 * 1000;
+
+    void SetUp() override {
+        ASSERT_TRUE(store.isValid());
+        Clock::setManual(startMs);
+        FolderCloudDriver::registerForKind(kind, store.path());
+        KeychainStore::setShared(keychain);
+        Reachability::setOverride(true);
+        DatabaseTask::setModelResolver([this](const QString &name) -> std::shared_ptr<LocalModel> {
+            std::lock_guard lock(currentMutex);
+            if (current && current->model && current->model->name() == name)
+                return current->model;
+            return nullptr;
+        });
+    }
+
+    void TearDown() override {
+        finishAllTasks();
+        DatabaseTask::setModelResolver({});
+        Reachability::setOverride(std::nullopt);
+        CloudDriverRegistry::unregisterDriver(kind);
+        KeychainStore::setShared(nullptr);
+    }
+
+    // Runs whatever is still queued, retries included, however far ahead they are scheduled.
+    static void finishAllTasks() {
+        for (int i = 0; i < 50 && DatabaseService::instance().hasTasks(); ++i) {
+            Clock::advance(3600 * 1000);
+            waitUntil([] { return !DatabaseService::instance().hasTasks(); }, 200);
+        }
+        ASSERT_FALSE(DatabaseService::instance().hasTasks());
+        spinEventLoop(20);
+    }
+
+    // Waits for the tasks due now and lets their updates arrive.
+    static void settle() {
+        ASSERT_TRUE(waitUntil([] { return !DatabaseService::instance().hasTasks(); }));
+        spinEventLoop(20);
+    }
+
+    // Waits until the log holds the names, then lets stragglers arrive and compares exactly.
+    static void expectUpdates(const UpdateLog &log, const QStringList &names) {
+        waitUntil([&] { return log.names().size() >= names.size(); });
+        spinEventLoop(50);
+        EXPECT_EQ(log.names(), names);
+    }
+
+    void use(Device &device) {
+        Paths::setDocumentsDirectory(device.documents.path());
+        std::lock_guard lock(currentMutex);
+        current = &device;
+    }
+
+    // Creates the device's database with the password and, when asked, a signed-in account.
+    void open(Device &device, const QString &withPassword = password, bool signIn = true) {
+        use(device);
+        device.model = std::make_shared<SyncModel>(DatabaseUtils::databaseFileNameForName(databaseName));
+        device.model->addObserver(device.log, &UpdateLog::record);
+        device.model->createDatabaseWithPassword(withPassword);
+        settle();
+        if (signIn) {
+            device.model->setCloudWithName(kind);
+            device.model->cloud()->setState(Cloud::Authenticated);
+            // No user-information request in the middle of the first synchronisation's requests.
+            device.model->cloud()->setIsUserInfoUpdated(true);
+        }
+        spinEventLoop(20);
+        device.log->clear();
+    }
+
+    // One synchronisation on the device, to its end.
+    void sync(Device &device) {
+        use(device);
+        device.model->syncDatabase();
+        settle();
+    }
+
+    static FolderCloudDriver &driver(Device &device) {
+        return *dynamic_cast<FolderCloudDriver *>(device.model->cloud()->driver());
+    }
+
+    QString cloudFileName() const { return DatabaseUtils::databaseFileNameForName(databaseName); }
+    std::optional<QString> cloudRevision(Device &device) { return driver(device).storedRevision(cloudFileName()); }
+    QByteArray cloudBytes() const { return readFile(store.filePath(cloudFileName())); }
+    QByteArray localBytes(Device &device) const { return readFile(device.documents.filePath(cloudFileName())); }
+    static QByteArray readFile(const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Adds a card to the open document (scored, as the card model leaves it) and saves the file.
+    qint32 addCard(Device &device, const QString &title) {
+        use(device);
+        static qint32 nextId = 5000;
+        const qint32 id = nextId++;
+        const auto document = device.model->getDatabase();
+        document->addItem(*XCardBuilder().setItemId(id).setTitle(title).scoreAndBuild());
+        device.model->releaseDatabaseAndNotifyUpdate(true);
+        device.model->saveDatabase();
+        settle();
+        return id;
+    }
+
+    // Deletes a card for good: a ghost of its id takes its place.
+    void deleteCard(Device &device, qint32 id) {
+        use(device);
+        // A later edit carries a later stamp, as the user's would.
+        Clock::advance(1000);
+        const auto document = device.model->getDatabase();
+        for (const XItemPtr &item : document->itemsWithName(u"card")) {
+            if (item->itemId() == id)
+                document->replaceOldItem(*item, *XGhostBuilder().setItemId(id).build());
+        }
+        device.model->releaseDatabaseAndNotifyUpdate(true);
+        device.model->saveDatabase();
+        settle();
+    }
+
+    static bool hasItem(Device &device, QStringView kindName, qint32 id) {
+        const auto document = device.model->getDatabase();
+        bool found = false;
+        for (const XItemPtr &item : document->itemsWithName(kindName))
+            found = found || item->itemId() == id;
+        device.model->releaseDatabaseAndNotifyUpdate(false);
+        return found;
+    }
+    static bool hasCard(Device &device, qint32 id) { return hasItem(device, u"card", id); }
+    static bool hasGhost(Device &device, qint32 id) { return hasItem(device, u"ghost", id); }
+
+    QTemporaryDir store;
+    std::shared_ptr<MemoryKeychainStore> keychain = std::make_shared<MemoryKeychainStore>();
+    std::mutex currentMutex;
+    Device *current = nullptr;
+    Device a;
+    Device b;
+};
