@@ -205,6 +205,11 @@ void WebDavDriver::authenticateFromController(QObject *controller, const WebDavS
     presenter(controller, sheet);
 }
 
+void WebDavDriver::cancelAuthentication() {
+    if (m_sheet)
+        m_sheet->endSheet();
+}
+
 void WebDavDriver::sheetDidEnd(WebDavSettingsModel *sheet) {
     m_sheet = nullptr;
     sheet->deleteLater();

@@ -48,6 +48,8 @@ public:
     void authenticateFromController(QObject *controller) override;
     void reauthenticateFromController(QObject *controller) override;
     void authenticateFromController(QObject *controller, const WebDavSettings &settings);
+    // Closes the open sheet, which reports "User canceled authentication".
+    void cancelAuthentication() override;
     // The provider title (or the base address) and the login name; none for invalid settings.
     std::optional<CloudUserInfo> userInfo() override;
     // Builds the client on first use; code 2 "Invalid settings" for incomplete settings.

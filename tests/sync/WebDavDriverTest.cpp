@@ -279,6 +279,47 @@ TEST_P(WebDavDriverTest, wrongPasswordIsCodeTwoAndMarksTheAccount) {
     EXPECT_EQ(message, Strings::localized(QStringLiteral("webdav_401_error")));
 }
 
+TEST(WebDavSignInTest, signInStartsEmptyAndACancelledReSignInKeepsTheAccount) {
+    KeychainStore::setShared(std::make_shared<MemoryKeychainStore>());
+    WebDavDriver::registerDriver();
+    TestCloudOwner owner{QStringLiteral("WebDavSignIn")};
+    WebDavSettings stored;
+    stored.protocol = QStringLiteral("https");
+    stored.host = QStringLiteral("dav.example.com");
+    stored.userName = QStringLiteral("me");
+    stored.password = QStringLiteral("secret");
+    owner.config().setIntValue(Cloud::Authenticated, Storage::ConfigKey::cloudState);
+    auto cloud = CloudFactory::cloudForName(SyncNames::Kind::webdav, &owner, false);
+    auto &driver = dynamic_cast<WebDavDriver &>(*cloud->driver());
+    driver.setSettings(stored);
+
+    std::vector<WebDavSettings> shown;
+    WebDavDriver::setSheetPresenter([&](QObject *, WebDavSettingsModel *sheet) {
+        shown.push_back(sheet->settings());
+        sheet->setHost(QStringLiteral("elsewhere.example.com"));
+    });
+    cloud->reauthenticateFromController(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], stored);
+    cloud->cancelAuthentication();
+    EXPECT_FALSE(cloud->isAuthenticating());
+    EXPECT_EQ(driver.settings(), stored);
+    EXPECT_EQ(WebDavDriver(stored).settings(), stored);
+    EXPECT_EQ(cloud->state(), Cloud::Authenticated);
+    EXPECT_EQ(CloudFactory::cloudForName(SyncNames::Kind::webdav, &owner, false)->driver()->userInfo().value().userName,
+              QStringLiteral("https://dav.example.com"));
+
+    cloud->authenticateFromController(nullptr);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], WebDavSettings());
+    cloud->cancelAuthentication();
+    EXPECT_FALSE(cloud->isAuthenticating());
+    EXPECT_TRUE(LogModel::instance().text().contains(QStringLiteral("User canceled authentication")));
+
+    WebDavDriver::setSheetPresenter({});
+    CloudDriverRegistry::unregisterDriver(SyncNames::Kind::webdav);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, WebDavDriverTest,
                          testing::Values(WebDavServer::Kind::Rclone, WebDavServer::Kind::Apache),
                          [](const testing::TestParamInfo<WebDavServer::Kind> &info) {
