@@ -31,6 +31,32 @@ inline const QString authenticationCancelled = QStringLiteral("Authentication ca
 inline const QString authenticationUnavailable = QStringLiteral("Authentication is not available");
 inline const QString unknownException = QStringLiteral("unknown exception");
 
+// The WebDAV driver's texts and names.
+namespace WebDav {
+inline const QString userCanceledAuthentication = QStringLiteral("User canceled authentication");
+inline const QString failedToGetFileRevision = QStringLiteral("Failed to get file revision");
+// The connection test's file, uploaded and deleted again.
+inline const QString testFileName = QStringLiteral("Kestrova.tmp");
+constexpr int testFileSize = 1024;
+// The file whose address the account settings preview.
+inline const QString previewFileName = QStringLiteral("Kestrova.db");
+// Keychain item of each database's WebDAV password: service "Kestrova" + database name, this account.
+inline const QString keychainAccount = QStringLiteral("webdav_password");
+// The application-wide settings of earlier versions (a keyed archive).
+inline const QString oldSettingsKey = QStringLiteral("webdav_settings");
+// Console places of failed requests ("%@: %@").
+inline const QString getFileInfoSpot = QStringLiteral("Get file info");
+inline const QString downloadFileSpot = QStringLiteral("Download file");
+inline const QString uploadFileSpot = QStringLiteral("Upload file");
+inline const QString listDatabasesSpot = QStringLiteral("List databases");
+// Diagnostic log lines of the connection test.
+inline const QString testingLog = QStringLiteral("Testing webdav");
+inline const QString testSucceededLog = QStringLiteral("Test succeeded");
+inline const QString testFailedLog = QStringLiteral("Test failed");
+// The presets resource: provider title to "https://" address.
+inline const QString presetsResource = QStringLiteral(":/webdav_clouds.json");
+} // namespace WebDav
+
 // Console places ("%@: %@").
 inline const QString driverCallPlace = QStringLiteral("Cloud driver call");
 inline const QString fileOpPlace = QStringLiteral("Cloud file op");

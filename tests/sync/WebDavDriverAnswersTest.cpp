@@ -1,0 +1,203 @@
+// The driver against answers a real server rarely gives: listings it cannot read, empty listings,
+// refused methods, untrusted certificates; and the exact requests of the connection test.
+#include "FakeHttpServer.h"
+#include "Strings.h"
+#include "SyncError.h"
+#include "SyncNames.h"
+#include "TestEnvironment.h"
+#include "WebDavDriver.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QSet>
+#include <future>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray listing(const QString &href, const QByteArray &props) {
+    return R"(<?xml version="1.0" encoding="utf-8"?><D:multistatus xmlns:D="DAV:"><D:response><D:href>)" +
+           href.toUtf8() + "</D:href><D:propstat><D:prop>" + props +
+           "</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>";
+}
+
+const QByteArray emptyListing = R"(<?xml version="1.0" encoding="utf-8"?><D:multistatus xmlns:D="DAV:"/>)";
+
+FakeHttpServer::Response status(int code) {
+    FakeHttpServer::Response response;
+    response.status = code;
+    return response;
+}
+
+WebDavSettings settingsFor(const FakeHttpServer &server, const QString &localPath) {
+    WebDavSettings settings;
+    settings.protocol = server.baseUrl().scheme();
+    settings.host = server.baseUrl().host();
+    settings.port = QString::number(server.baseUrl().port());
+    settings.localPath = localPath;
+    settings.userName = QStringLiteral("user");
+    settings.password = QStringLiteral("pass");
+    return settings;
+}
+
+// The driver's operations run off the main thread, which turns meanwhile.
+template <class F> auto offMain(F work) -> decltype(work()) {
+    auto future = std::async(std::launch::async, std::move(work));
+    EXPECT_TRUE(waitUntil([&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    return future.get();
+}
+
+} // namespace
+
+TEST(WebDavDriverAnswersTest, fileRevisionOfAnUnreadableOrEmptyListingIsCodeOneNeverNoFile) {
+    const struct {
+        const char *name;
+        FakeHttpServer::Response response;
+    } cases[] = {
+        {"html page",
+         [] {
+             FakeHttpServer::Response r;
+             r.headers = {{"Content-Type", "text/html"}};
+             r.body = "<html>hello</html>";
+             return r;
+         }()},
+        {"broken xml", FakeHttpServer::multiStatus("<D:multistatus xmlns:D=\"DAV:\"><D:resp")},
+        {"empty multi-status", FakeHttpServer::multiStatus(emptyListing)},
+        {"no tag and no date", FakeHttpServer::multiStatus(listing(QStringLiteral("/Kestrova.db"), "<D:getetag/>"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHttpServer server;
+        server.enqueue(c.response);
+        WebDavDriver driver(settingsFor(server, QString()));
+        Error error;
+        const auto revision = offMain([&] { return driver.fileRevision(QStringLiteral("Kestrova.db"), &error); });
+        EXPECT_FALSE(revision);
+        EXPECT_TRUE(SyncError::isSyncError(error, SyncNames::ErrorCode::Transient)) << error.toString().toStdString();
+    }
+}
+
+TEST(WebDavDriverAnswersTest, revisionIsTheEntityTagElseTheDateText) {
+    const QString date = QStringLiteral("Tue, 02 Jan 2024 10:00:00 GMT");
+    const struct {
+        QByteArray props;
+        QString revision;
+    } cases[] = {
+        {"<D:getetag>\"abc\"</D:getetag><D:getlastmodified>" + date.toUtf8() + "</D:getlastmodified>",
+         QStringLiteral("\"abc\"")},
+        {"<D:getetag></D:getetag><D:getlastmodified>" + date.toUtf8() + "</D:getlastmodified>", date},
+    };
+    for (const auto &c : cases) {
+        FakeHttpServer server;
+        server.enqueue(FakeHttpServer::multiStatus(listing(QStringLiteral("/Kestrova.db"), c.props)));
+        WebDavDriver driver(settingsFor(server, QString()));
+        Error error;
+        EXPECT_EQ(offMain([&] { return driver.fileRevision(QStringLiteral("Kestrova.db"), &error); }), c.revision);
+        EXPECT_TRUE(error.isNull());
+    }
+}
+
+TEST(WebDavDriverAnswersTest, aFolderWithASpaceIsEncodedOnceForEveryMethod) {
+    FakeHttpServer server;
+    server.setHandler([](const FakeHttpServer::Request &request) {
+        if (request.method == "PROPFIND")
+            return FakeHttpServer::multiStatus(
+                listing(QStringLiteral("/My%20Dbs/Kestrova.db"), "<D:getetag>\"1\"</D:getetag>"));
+        return status(request.method == "PUT" ? 201 : 200);
+    });
+    WebDavDriver driver(settingsFor(server, QStringLiteral("My Dbs")));
+    offMain([&] {
+        driver.overwriteFile(QStringLiteral("Kestrova.db"), "x", nullptr);
+        driver.downloadFile(QStringLiteral("Kestrova.db"), nullptr);
+        return driver.deleteFile(QStringLiteral("Kestrova.db"), nullptr);
+    });
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 4);
+    for (const auto &request : requests)
+        EXPECT_EQ(request.target, "/My%20Dbs/Kestrova.db") << request.method.constData();
+}
+
+TEST(WebDavDriverAnswersTest, connectionTestMakesTheMissingFoldersUploadsAndDeletesItsFile) {
+    FakeHttpServer server;
+    QSet<QByteArray> folders{"/A"};
+    QMutex mutex;
+    server.setHandler([&](const FakeHttpServer::Request &request) {
+        QMutexLocker lock(&mutex);
+        const QByteArray target = request.target;
+        if (request.method == "PROPFIND") {
+            if (folders.contains(target))
+                return FakeHttpServer::multiStatus(
+                    listing(QString::fromUtf8(target), "<D:resourcetype><D:collection/></D:resourcetype>"));
+            if (target == "/A/B%20C/Kestrova.tmp")
+                return FakeHttpServer::multiStatus(listing(QString::fromUtf8(target), "<D:getetag>\"t\"</D:getetag>"));
+            return status(404);
+        }
+        if (request.method == "MKCOL") {
+            folders.insert(target);
+            return status(201);
+        }
+        return status(request.method == "PUT" ? 201 : 204);
+    });
+    WebDavDriver driver(settingsFor(server, QStringLiteral("A/B C")));
+    QString message;
+    ASSERT_TRUE(offMain([&] { return driver.test(&message); })) << message.toStdString();
+
+    QList<QByteArray> seen;
+    for (const auto &request : server.requests())
+        seen << request.method + ' ' + request.target;
+    EXPECT_EQ(seen, QList<QByteArray>({"PROPFIND /A/B%20C", "PROPFIND /A", "PROPFIND /A/B%20C", "MKCOL /A/B%20C",
+                                       "PUT /A/B%20C/Kestrova.tmp", "PROPFIND /A/B%20C/Kestrova.tmp",
+                                       "DELETE /A/B%20C/Kestrova.tmp"}));
+    EXPECT_EQ(server.requests()[4].body.size(), 1024);
+}
+
+TEST(WebDavDriverAnswersTest, connectionTestMessagesLookThroughToTheRequestError) {
+    struct Case {
+        const char *name;
+        FakeHttpServer::Transport transport;
+        int putStatus;
+        QString message;
+    };
+    const Case cases[] = {
+        {"405", FakeHttpServer::Transport::Plain, 405, Strings::localized(QStringLiteral("webdav_405_error"))},
+        {"401", FakeHttpServer::Transport::Plain, 401, Strings::localized(QStringLiteral("webdav_401_error"))},
+        {"untrusted", FakeHttpServer::Transport::UntrustedTls, 201,
+         Strings::localized(QStringLiteral("webdav_1012_error"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHttpServer server(c.transport);
+        server.setHandler([&](const FakeHttpServer::Request &request) {
+            if (request.method == "PROPFIND")
+                return FakeHttpServer::multiStatus(listing(QString::fromUtf8(request.target), ""));
+            FakeHttpServer::Response response = status(request.method == "PUT" ? c.putStatus : 204);
+            if (response.status == 401)
+                response.headers = {{"WWW-Authenticate", "Basic realm=\"dav\""}};
+            return response;
+        });
+        WebDavDriver driver(settingsFor(server, QString()));
+        QString message;
+        EXPECT_FALSE(offMain([&] { return driver.test(&message); }));
+        EXPECT_EQ(message, c.message);
+    }
+}
+
+TEST(WebDavDriverAnswersTest, invalidSettingsFailPrepareWithCodeTwo) {
+    WebDavSettings settings;
+    settings.protocol = QStringLiteral("https");
+    settings.host = QStringLiteral("dav.example.com");
+    settings.userName = QStringLiteral("user");
+    WebDavDriver driver(settings);
+    Error error;
+    EXPECT_FALSE(driver.prepare(&error));
+    EXPECT_TRUE(SyncError::isSyncError(error, SyncNames::ErrorCode::Authentication));
+    EXPECT_EQ(error.description, SyncNames::invalidSettings);
+    QString message;
+    EXPECT_FALSE(offMain([&] { return driver.test(&message); }));
+    EXPECT_EQ(message, SyncNames::invalidSettings);
+}
+
+TEST(WebDavDriverAnswersTest, encodedPathKeepsTheUrlPathCharactersOnly) {
+    EXPECT_EQ(WebDavDriver::encodedPath(QStringLiteral("/a b/%/ä?#[]!$&'()*+,-.:=@_~")),
+              QStringLiteral("/a%20b/%25/%C3%A4%3F%23%5B%5D!$&'()*+,-.:=@_~"));
+}
