@@ -191,8 +191,9 @@ bool DatabaseManager::loadExtraDatabasesAsync(bool async) {
     for (const auto &model : allDatabaseModels()) {
         if (model->isMainDatabase() || !model->isUnloaded())
             continue;
-        model->addObserver(self, &DatabaseManager::loadDatabaseDidCompleteOrFail,
-                           QStringList{Storage::UpdateName::loadDatabaseCompletion, Storage::UpdateName::loadDatabaseFail});
+        model->addObserver(
+            self, &DatabaseManager::loadDatabaseDidCompleteOrFail,
+            QStringList{Storage::UpdateName::loadDatabaseCompletion, Storage::UpdateName::loadDatabaseFail});
         if (model->loadDatabaseAsync(async))
             ++loadingExtraDatabases_;
         else

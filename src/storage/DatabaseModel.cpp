@@ -45,7 +45,8 @@ void DatabaseModel::renameDatabaseDidCompleteWithFileName(const QString &fileNam
     notifyUpdateAsync(Storage::UpdateName::renameDatabaseCompletion, fileName);
     const QString newName = name();
     // The list of databases changes on the main thread only.
-    DispatchQueue::main().async([oldName, newName] { DatabaseManager::instance().databaseDidRenameFrom(oldName, newName); });
+    DispatchQueue::main().async(
+        [oldName, newName] { DatabaseManager::instance().databaseDidRenameFrom(oldName, newName); });
     // A save posted while the rename ran went to the old name, which no longer resolves: write the
     // file again under the new one so that no edit is lost.
     saveDatabase();

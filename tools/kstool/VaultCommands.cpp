@@ -21,9 +21,9 @@
 
 namespace {
 
-const QString vaultUsage = QStringLiteral(
-    "vault <create | add-card --title T --login L --secret-file F --website W | list | delete-card ID> "
-    "--data DIR --password-file FILE");
+const QString vaultUsage =
+    QStringLiteral("vault <create | add-card --title T --login L --secret-file F --website W | list | delete-card ID> "
+                   "--data DIR --password-file FILE");
 
 // What every vault command shares: the Documents folder and master password from the options, the
 // list of databases over that folder with a keychain in memory, loading the main database, waiting
@@ -188,7 +188,8 @@ int list(VaultSession &session) {
     if (!session.load())
         return VaultSession::finish(2);
     QList<XCardPtr> cards = session.model().cards();
-    std::sort(cards.begin(), cards.end(), [](const XCardPtr &a, const XCardPtr &b) { return a->itemId() < b->itemId(); });
+    std::sort(cards.begin(), cards.end(),
+              [](const XCardPtr &a, const XCardPtr &b) { return a->itemId() < b->itemId(); });
     // Templates are the patterns new cards are made from, not cards of the user's.
     for (const XCardPtr &card : cards) {
         if (card->isDeleted() || card->isTemplate())
