@@ -52,7 +52,8 @@ TEST_F(VaultCommands, AddedCardIsInTheDatabaseFile) {
     EXPECT_EQ(card->password(), QStringLiteral("hunter2"));
     EXPECT_EQ(card->website(), QStringLiteral("https://mail.example.com"));
     EXPECT_FALSE(card->isTemplate());
-    EXPECT_FALSE(card->fields().last()->needsScoring() && card->fields().at(1)->needsScoring());
+    // Scored as it was saved: the next load has nothing to re-score.
+    EXPECT_FALSE(card->needsScoring());
 }
 
 TEST_F(VaultCommands, ListShowsLiveCardsInIdOrderAndDeleteTrashesThenGhosts) {
