@@ -98,7 +98,32 @@ inline const QString backupDatabaseCompletion = QStringLiteral("backup_database_
 inline const QString backupDatabaseFail = QStringLiteral("backup_database_fail");
 inline const QString restoreDatabaseCompletion = QStringLiteral("restore_database_completion");
 inline const QString restoreDatabaseFail = QStringLiteral("restore_database_fail");
+// The top of the chain.
+inline const QString databasePasswordChange = QStringLiteral("database_password_change");
+inline const QString renameDatabaseCompletion = QStringLiteral("rename_database_completion");
+inline const QString renameDatabaseFail = QStringLiteral("renme_database_fail"); // stored spelling
+// The card model (posted synchronously on the main thread).
+inline const QString modelUpdate = QStringLiteral("model_update");
+inline const QString simulatedUpdate = QStringLiteral("simulated_update");
+// The list of databases.
+inline const QString databaseManagerUpdate = QStringLiteral("database_manager_update");
+inline const QString currentDatabaseChange = QStringLiteral("current_database_change");
+inline const QString loadExtraDatabasesCompleted = QStringLiteral("load_extra_databases_completed");
 } // namespace UpdateName
+
+// Item ids the card model hands out: at least this, below INT32_MAX; 0 is no id.
+constexpr qint32 invalidItemId = 0;
+constexpr qint32 minFreeItemId = 1000;
+constexpr qint32 maxFreeItemIdExclusive = 0x7fffffff;
+
+// The seed document's web-login template.
+constexpr qint32 webLoginTemplateId = 1;
+// The label that receives accounts saved from the browser.
+inline const QString webAccountsLabelType = QStringLiteral("web_accounts");
+inline const QString webAccountsLabelKey = QStringLiteral("web_accounts_label");
+
+// An unlock refreshes the expiring-cards check at most this often.
+constexpr qint64 expiringCardsRefreshHours = 13;
 
 // Load states of a database model.
 namespace LoadState {

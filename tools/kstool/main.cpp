@@ -58,6 +58,7 @@ int main(int argc, char **argv) {
         {QStringLiteral("otp"), runOtpCommand},
         {QStringLiteral("strength"), runStrengthCommand},
         {QStringLiteral("url"), runUrlCommand},
+        {QStringLiteral("vault"), runVaultCommand},
     };
     QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty() || !groups.count(arguments.first())) {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "DataSource.h"
+
+// The current database; the first isDatabaseChanged() answers true.
+class CurrentDataSource : public DataSource {
+public:
+    CurrentDataSource();
+
+    std::shared_ptr<DatabaseModel> databaseModel() const override;
+    std::shared_ptr<DatabaseModelProxy> databaseModelProxy() const override;
+    std::shared_ptr<ModelProxy> modelProxy() const override;
+};

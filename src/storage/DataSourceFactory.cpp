@@ -1,0 +1,12 @@
+#include "DataSourceFactory.h"
+
+#include "CurrentDataSource.h"
+#include "MainDataSource.h"
+
+std::shared_ptr<DataSource> DataSourceFactory::mainSource() {
+    return std::make_shared<MainDataSource>();
+}
+
+std::shared_ptr<DataSource> DataSourceFactory::currentSource() {
+    return std::make_shared<CurrentDataSource>();
+}

@@ -1,0 +1,9 @@
+#include "DatabaseModelProxy.h"
+
+#include "StorageConstants.h"
+
+void DatabaseModelProxy::observeModel(ObservableModel &model) {
+    SyncModelProxy::observeModel(model);
+    observeModel(model, Storage::UpdateName::renameDatabaseCompletion);
+    observeModel(model, Storage::UpdateName::renameDatabaseFail);
+}

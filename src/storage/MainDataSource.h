@@ -1,0 +1,13 @@
+#pragma once
+
+#include "DataSource.h"
+
+// The main database; its name is always the empty one, so isDatabaseChanged() answers false.
+class MainDataSource : public DataSource {
+public:
+    MainDataSource();
+
+    std::shared_ptr<DatabaseModel> databaseModel() const override;
+    std::shared_ptr<DatabaseModelProxy> databaseModelProxy() const override;
+    std::shared_ptr<ModelProxy> modelProxy() const override;
+};

@@ -1,0 +1,468 @@
+#include "Model.h"
+
+#include "Crypto.h"
+#include "DatabaseModel.h"
+#include "StorageConstants.h"
+#include "Strings.h"
+#include "XCardBuilder.h"
+#include "XDatabase.h"
+#include "XFieldBuilder.h"
+#include "XLabelBuilder.h"
+
+#include <QDebug>
+#include <QSet>
+
+namespace {
+
+// Broken preconditions are programming errors; the texts are fixed.
+void check(bool condition, const char *text) {
+    if (!condition)
+        qFatal("%s", text);
+}
+
+// The cards of a freshly populated seed document.
+QList<XCardPtr> seedCards() {
+    XDatabase seed;
+    seed.populate();
+    QList<XCardPtr> cards;
+    for (const XItemPtr &item : seed.itemsWithName(XCard::elementName))
+        cards << XItem::cloneItem<XCard>(*item);
+    return cards;
+}
+
+} // namespace
+
+std::shared_ptr<Model> Model::create(DatabaseModel &databaseModel) {
+    std::shared_ptr<Model> model(new Model(databaseModel));
+    // The owner is still in its constructor and has no shared pointer yet: read it directly.
+    model->updateModelFrom(databaseModel);
+    model->listenToNotifications();
+    return model;
+}
+
+Model::Model(DatabaseModel &databaseModel) : owner_(&databaseModel) {}
+
+Model::~Model() = default;
+
+std::shared_ptr<DatabaseModel> Model::databaseModel() const {
+    std::lock_guard lock(ownerMutex_);
+    if (!owner_)
+        return nullptr;
+    // Empty while the owner is still being constructed or already being destroyed.
+    return std::static_pointer_cast<DatabaseModel>(owner_->weak_from_this().lock());
+}
+
+void Model::detachDatabaseModel() {
+    std::lock_guard lock(ownerMutex_);
+    owner_ = nullptr;
+}
+
+void Model::listenToNotifications() {
+    std::lock_guard lock(ownerMutex_);
+    if (owner_)
+        owner_->addObserver(shared_from_this(), &Model::databaseDidUpdate, Storage::UpdateName::databaseUpdate);
+}
+
+void Model::databaseDidUpdate(const Update &) {
+    updateModel();
+}
+
+void Model::updateModel() {
+    if (const std::shared_ptr<DatabaseModel> owner = databaseModel())
+        updateModelFrom(*owner);
+}
+
+void Model::updateModelFrom(DatabaseModel &owner) {
+    adapter_.populateFromDatabase(*owner.getDatabase());
+    owner.releaseDatabaseAndNotifyUpdate(false);
+    calcCardCounts();
+    notifyUpdateSync(Storage::UpdateName::modelUpdate);
+}
+
+void Model::simulateUpdate() {
+    notifyUpdateSync(Storage::UpdateName::simulatedUpdate);
+}
+
+void Model::notifyDataUpdateSimulated(bool simulated) {
+    notifyUpdateSync(simulated ? Storage::UpdateName::simulatedUpdate : Storage::UpdateName::modelUpdate);
+}
+
+QList<XCardPtr> Model::cards() const {
+    return adapter_.allCards();
+}
+
+QList<XLabelPtr> Model::labels() const {
+    return adapter_.allLabels();
+}
+
+XCardPtr Model::cardWithId(qint32 itemId) const {
+    return adapter_.cardWithId(itemId);
+}
+
+XLabelPtr Model::labelWithId(qint32 itemId) const {
+    return adapter_.labelWithId(itemId);
+}
+
+XRecordPtr Model::recordWithId(qint32 itemId) const {
+    return adapter_.recordWithId(itemId);
+}
+
+qint64 Model::cardCountForLabelId(qint32 labelId) const {
+    const auto found = cardCounts_.constFind(labelId);
+    return found == cardCounts_.constEnd() ? 0 : found->value();
+}
+
+QStringList Model::cardLabelNames(const XCard &card) const {
+    QStringList names;
+    for (qint32 labelId : card.labelIds()) {
+        if (const XLabelPtr label = adapter_.labelWithId(labelId))
+            names << label->name();
+    }
+    return names;
+}
+
+qint32 Model::freeItemId() const {
+    for (;;) {
+        // The low 31 bits are uniform over [0, 0x7fffffff]; the top value is drawn again.
+        const qint32 r = qint32(Crypto::randomUInt32() & 0x7fffffffu);
+        if (r >= Storage::maxFreeItemIdExclusive || r < Storage::minFreeItemId)
+            continue;
+        if (!adapter_.isUsedItemId(r))
+            return r;
+    }
+}
+
+XCardPtr Model::restoreTemplateWithId(qint32 itemId) const {
+    for (const XCardPtr &card : seedCards()) {
+        if (card->itemId() == itemId)
+            return card;
+    }
+    return nullptr;
+}
+
+qint32 Model::webAccountsLabelId() {
+    for (const XLabelPtr &label : adapter_.allLabels()) {
+        if (label->type() == Storage::webAccountsLabelType)
+            return label->itemId();
+    }
+    const XLabelPtr label = XLabelBuilder()
+                                .setName(Strings::localized(Storage::webAccountsLabelKey, Strings::databaseTable))
+                                .setType(Storage::webAccountsLabelType)
+                                .build();
+    qint32 itemId = Storage::invalidItemId;
+    executeTransaction([&](Model &model) {
+        itemId = model.addLabel(*label);
+        return true;
+    });
+    return itemId;
+}
+
+bool Model::executeTransaction(const Transaction &block) {
+    beginTransaction();
+    if (!database_) {
+        // The database model is gone: there is no document to change.
+        qWarning().noquote() << QStringLiteral("%1: %2").arg(QStringLiteral("Model transaction"),
+                                                             QStringLiteral("no database model"));
+        return false;
+    }
+    bool result = false;
+    try {
+        result = block(*this);
+    } catch (...) {
+        // The lock must never stay held; the edits made so far are saved like any others.
+        endTransaction();
+        throw;
+    }
+    endTransaction();
+    updateCardCounts();
+    notifyUpdateSync(Storage::UpdateName::modelUpdate);
+    return result;
+}
+
+void Model::beginTransaction() {
+    check(database_ == nullptr, "self.database == nil");
+    transactionOwner_ = databaseModel();
+    if (transactionOwner_)
+        database_ = transactionOwner_->getDatabase();
+}
+
+void Model::endTransaction() {
+    const std::shared_ptr<DatabaseModel> owner = std::move(transactionOwner_);
+    database_ = nullptr;
+    owner->releaseDatabaseAndNotifyUpdate(false);
+    owner->saveDatabase();
+    owner->syncDatabaseAfterDelay();
+}
+
+void Model::requireTransaction() const {
+    check(database_ != nullptr, "self.database != nil");
+}
+
+void Model::calcCardCounts() {
+    cardCounts_.clear();
+    for (const XCardPtr &card : adapter_.cards()) {
+        if (card->isDeleted() || card->isTemplate() || card->isArchived())
+            continue;
+        for (qint32 labelId : card->labelIds())
+            cardCounts_[labelId].increment();
+    }
+}
+
+void Model::updateCardCounts() {
+    if (cardCounts_.isEmpty())
+        calcCardCounts();
+}
+
+void Model::putCard(const XCardPtr &card) {
+    adapter_.putCard(card, *database_);
+}
+
+bool Model::editCard(qint32 itemId, const std::function<void(XCardBuilder &)> &edit) {
+    requireTransaction();
+    const XCardPtr card = adapter_.cardWithId(itemId);
+    if (!card)
+        return false;
+    XCardBuilder builder(*card);
+    edit(builder);
+    putCard(builder.build());
+    return true;
+}
+
+bool Model::editLabel(qint32 itemId, const std::function<void(XLabelBuilder &)> &edit) {
+    requireTransaction();
+    const XLabelPtr label = adapter_.labelWithId(itemId);
+    if (!label)
+        return false;
+    XLabelBuilder builder(*label);
+    edit(builder);
+    adapter_.putLabel(builder.build(), *database_);
+    return true;
+}
+
+qint32 Model::addLabel(const XLabel &label) {
+    requireTransaction();
+    resetCardCounts();
+    const XLabelPtr added = XLabelBuilder(label).setItemId(freeItemId()).build();
+    adapter_.putLabel(added, *database_);
+    return added->itemId();
+}
+
+qint32 Model::addLabelWithName(const QString &name, const QString &color, bool pinToTop) {
+    requireTransaction();
+    return addLabel(*XLabelBuilder().setName(name).setColor(color).setPinToTop(pinToTop).build());
+}
+
+bool Model::renameLabelWithId(qint32 itemId, const QString &name) {
+    return editLabel(itemId, [&](XLabelBuilder &label) { label.setName(name); });
+}
+
+bool Model::pinLabelWithId(qint32 itemId, bool toTop) {
+    return editLabel(itemId, [&](XLabelBuilder &label) { label.setPinToTop(toTop); });
+}
+
+bool Model::setLabelWithId(qint32 itemId, const QString &color) {
+    return editLabel(itemId, [&](XLabelBuilder &label) { label.setColor(color); });
+}
+
+bool Model::deleteLabelWithId(qint32 itemId) {
+    requireTransaction();
+    resetCardCounts();
+    return adapter_.deleteLabelWithId(itemId, *database_);
+}
+
+qint32 Model::saveCard(const XCardPtr &card) {
+    requireTransaction();
+    resetCardCounts();
+    XCardPtr saved = card;
+    if (saved->itemId() == Storage::invalidItemId)
+        saved = XCardBuilder(*saved).setItemId(freeItemId()).build();
+    putCard(saved);
+    return saved->itemId();
+}
+
+qint32 Model::saveCardAsTemplate(const XCard &card, const QString &title) {
+    requireTransaction();
+    resetCardCounts();
+    XCardBuilder builder;
+    builder.setItemId(freeItemId()).setTitle(title).setSymbol(card.symbol()).setUseWebsiteIcon().setIsTemplate(true);
+    for (const XFieldPtr &field : card.fields())
+        builder.addFieldWithName(field->name(), QString(), field->type());
+    const XCardPtr saved = builder.build();
+    putCard(saved);
+    return saved->itemId();
+}
+
+bool Model::deleteCardWithId(qint32 itemId) {
+    requireTransaction();
+    resetCardCounts();
+    const XCardPtr card = adapter_.cardWithId(itemId);
+    if (!card)
+        return false;
+    if (card->isDeleted())
+        return adapter_.deleteCardWithId(itemId, *database_);
+    return editCard(itemId, [](XCardBuilder &builder) { builder.setIsDeleted(true); });
+}
+
+bool Model::restoreCardWithId(qint32 itemId) {
+    requireTransaction();
+    resetCardCounts();
+    return editCard(itemId, [](XCardBuilder &builder) { builder.setIsDeleted(false); });
+}
+
+bool Model::archiveCardWithId(qint32 itemId) {
+    requireTransaction();
+    resetCardCounts();
+    return editCard(itemId, [](XCardBuilder &builder) { builder.setIsDeleted(false).setIsArchived(true); });
+}
+
+bool Model::unarchiveCardWithId(qint32 itemId) {
+    requireTransaction();
+    resetCardCounts();
+    return editCard(itemId, [](XCardBuilder &builder) { builder.setIsArchived(false); });
+}
+
+qint32 Model::duplicateCard(const XCard &card) {
+    requireTransaction();
+    resetCardCounts();
+    const XCardPtr copy = XCardBuilder(card).setItemId(freeItemId()).build();
+    putCard(copy);
+    return copy->itemId();
+}
+
+bool Model::setCardWithIdAutofill(qint32 itemId, bool autofill) {
+    return editCard(itemId, [&](XCardBuilder &builder) { builder.setAutofill(autofill ? 1 : 0); });
+}
+
+bool Model::setCardWithIdHasStar(qint32 itemId, bool hasStar) {
+    return editCard(itemId, [&](XCardBuilder &builder) { builder.setHasStar(hasStar); });
+}
+
+bool Model::setCardWithIdUseWebsiteIcon(qint32 itemId) {
+    return editCard(itemId, [](XCardBuilder &builder) { builder.setUseWebsiteIcon(); });
+}
+
+bool Model::setCardWithIdColor(qint32 itemId, const QString &color) {
+    const XCardPtr card = adapter_.cardWithId(itemId);
+    const bool isTemplate = card && card->isTemplate();
+    return editCard(itemId, [&](XCardBuilder &builder) {
+        builder.setColor(color);
+        if (isTemplate)
+            builder.resetUseWebsiteIcon();
+    });
+}
+
+bool Model::setCardWithIdSymbol(qint32 itemId, const QString &symbol) {
+    const XCardPtr card = adapter_.cardWithId(itemId);
+    const bool isTemplate = card && card->isTemplate();
+    return editCard(itemId, [&](XCardBuilder &builder) {
+        builder.setSymbol(symbol);
+        if (isTemplate)
+            builder.resetUseWebsiteIcon();
+    });
+}
+
+bool Model::setCardWithIdCustomIcon(qint32 itemId, const QByteArray &icon) {
+    return editCard(itemId, [&](XCardBuilder &builder) { builder.setCustomIcon(icon); });
+}
+
+bool Model::setCardWithIdLabelIds(qint32 itemId, const QList<qint32> &labelIds) {
+    requireTransaction();
+    resetCardCounts();
+    return editCard(itemId, [&](XCardBuilder &builder) { builder.setLabelIds(labelIds); });
+}
+
+bool Model::clearCardWithId(qint32 itemId, int fieldHistory) {
+    return editCard(itemId, [&](XCardBuilder &builder) { builder.clearFieldHistory(fieldHistory); });
+}
+
+void Model::saveRecord(const XRecordPtr &record) {
+    requireTransaction();
+    check(record->itemId() != Storage::invalidItemId, "record.itemId != INVALID_ITEM_ID");
+    adapter_.putRecord(record, *database_);
+}
+
+void Model::emptyTrash() {
+    requireTransaction();
+    resetCardCounts();
+    QList<qint32> trash;
+    for (const XCardPtr &card : adapter_.cards()) {
+        if (card->isDeleted())
+            trash << card->itemId();
+    }
+    for (qint32 itemId : trash)
+        adapter_.deleteCardWithId(itemId, *database_);
+}
+
+qint32 Model::mergeCards(const QList<XCardPtr> &cards) {
+    requireTransaction();
+    check(cards.size() > 1, "cards.count > 1");
+    XCardBuilder merged(*cards.first());
+    merged.setItemId(Storage::invalidItemId);
+    deleteCardWithId(cards.first()->itemId());
+
+    for (qsizetype i = 1; i < cards.size(); ++i) {
+        const XCard &card = *cards.at(i);
+        const XCardPtr snapshot = merged.temporary();
+        if (snapshot->type() == XCard::noteType && card.type() == XCard::cardType)
+            merged.setType(XCard::cardType);
+        if (snapshot->title().isEmpty())
+            merged.setTitle(card.title());
+        if (const std::optional<QByteArray> icon = card.customIcon())
+            merged.setCustomIcon(*icon);
+        if (!snapshot->hasStar() && card.hasStar())
+            merged.setHasStar(true);
+        if (card.hasNotes() && !snapshot->notes().contains(card.notes())) {
+            merged.setNotes(snapshot->hasNotes() ? snapshot->notes() + QStringLiteral("\n---\n") + card.notes()
+                                                 : card.notes());
+        }
+        QList<qint32> labelIds = snapshot->labelIds();
+        for (qint32 labelId : card.labelIds()) {
+            if (!labelIds.contains(labelId)) {
+                merged.addLabelWithId(labelId);
+                labelIds << labelId;
+            }
+        }
+        const QList<XFieldPtr> fields = snapshot->fields();
+        for (const XFieldPtr &field : card.fields()) {
+            const bool known =
+                std::any_of(fields.begin(), fields.end(), [&](const XFieldPtr &own) { return own->isEqual(*field); });
+            if (!known)
+                merged.addField(*XFieldBuilder(*field).build());
+        }
+        const QList<XImagePtr> images = snapshot->images();
+        for (const XImagePtr &image : card.images()) {
+            const bool known =
+                std::any_of(images.begin(), images.end(), [&](const XImagePtr &own) { return own->isEqual(*image); });
+            if (!known)
+                merged.addImage(image->data());
+        }
+        const QList<XFilePtr> files = snapshot->files();
+        for (const XFilePtr &file : card.files()) {
+            const bool known =
+                std::any_of(files.begin(), files.end(), [&](const XFilePtr &own) { return own->isEqual(*file); });
+            if (!known)
+                merged.addFileWithName(file->name(), file->data().value_or(QByteArray()));
+        }
+        deleteCardWithId(card.itemId());
+    }
+    return saveCard(merged.scoreAndBuild());
+}
+
+void Model::restoreTemplates() {
+    requireTransaction();
+    for (const XCardPtr &seed : seedCards()) {
+        if (!seed->isTemplate())
+            continue;
+        const XCardPtr existing = adapter_.cardWithId(seed->itemId());
+        if (!existing) {
+            saveCard(seed);
+        } else if (existing->isTemplate()) {
+            if (existing->isDeleted())
+                restoreCardWithId(existing->itemId());
+        } else {
+            // The user's card lives on under a fresh id; the template takes its own id back.
+            duplicateCard(*existing);
+            saveCard(seed);
+        }
+    }
+}

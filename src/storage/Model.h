@@ -1,0 +1,131 @@
+#pragma once
+
+#include "Count.h"
+#include "DatabaseAdapter.h"
+#include "ObservableModel.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class DatabaseModel;
+class XDatabase;
+
+// The in-memory card model of one database: an id-indexed mirror of the document for reads, and
+// the only road by which the program changes cards, labels and records. Edits run inside a
+// transaction on the main thread:
+//
+//     model->executeTransaction([&](Model &m) { return m.deleteCardWithId(id); });
+//
+// A transaction holds the document lock, changes the document and the mirror together, and on
+// closing queues a save and a synchronisation 60 s later, then posts "model_update" synchronously.
+// The edit operations may only be called on the model handed to the block.
+//
+// Owned by its DatabaseModel; main thread only, apart from the reads of a finished document.
+class Model : public ObservableModel, public std::enable_shared_from_this<Model> {
+public:
+    using Transaction = std::function<bool(Model &)>;
+
+    // Creates the model of a database model, mirrors its document and follows its
+    // "database_update". Only DatabaseModel calls it, from its constructor.
+    static std::shared_ptr<Model> create(DatabaseModel &databaseModel);
+    ~Model() override;
+
+    // The owning database model; none once it is gone.
+    std::shared_ptr<DatabaseModel> databaseModel() const;
+
+    void databaseDidUpdate(const Update &update);
+    // Re-reads the whole document, recounts, posts "model_update".
+    void updateModel();
+    // "simulated_update": what the views show changed for a reason other than the data.
+    void simulateUpdate();
+    void notifyDataUpdateSimulated(bool simulated);
+
+    // Reads.
+    QList<XCardPtr> cards() const;
+    QList<XLabelPtr> labels() const;
+    XCardPtr cardWithId(qint32 itemId) const;
+    XLabelPtr labelWithId(qint32 itemId) const;
+    XRecordPtr recordWithId(qint32 itemId) const;
+    // Live cards (not deleted, archived or templates) carrying the label id; 0 when not counted.
+    qint64 cardCountForLabelId(qint32 labelId) const;
+    // Names of the card's labels in its order, skipping ids of no existing label.
+    QStringList cardLabelNames(const XCard &card) const;
+    // A random id in [1000, 0x7fffffff) used by no card, label, ghost or record.
+    qint32 freeItemId() const;
+    // The seed document's card of that id; changes nothing.
+    XCardPtr restoreTemplateWithId(qint32 itemId) const;
+    // The label receiving accounts saved from the browser, created (in a transaction of its own)
+    // when missing; never call inside a transaction.
+    qint32 webAccountsLabelId();
+
+    // Runs the block as one transaction and answers its result. Transactions do not nest.
+    bool executeTransaction(const Transaction &block);
+    bool isInTransaction() const { return database_ != nullptr; }
+
+    // Edits: only inside a transaction. Those taking an id answer false and change nothing when
+    // no item of that kind has it.
+    qint32 addLabel(const XLabel &label);
+    qint32 addLabelWithName(const QString &name, const QString &color, bool pinToTop);
+    bool renameLabelWithId(qint32 itemId, const QString &name);
+    bool pinLabelWithId(qint32 itemId, bool toTop);
+    bool setLabelWithId(qint32 itemId, const QString &color);
+    // The label becomes a ghost; cards keep its id.
+    bool deleteLabelWithId(qint32 itemId);
+    // A card without id gets a fresh one; the card is put as it is. Answers its id.
+    qint32 saveCard(const XCardPtr &card);
+    qint32 saveCardAsTemplate(const XCard &card, const QString &title);
+    // First into the trash (deleted flag), the second time replaced by a ghost.
+    bool deleteCardWithId(qint32 itemId);
+    bool restoreCardWithId(qint32 itemId);
+    bool archiveCardWithId(qint32 itemId);
+    bool unarchiveCardWithId(qint32 itemId);
+    qint32 duplicateCard(const XCard &card);
+    bool setCardWithIdAutofill(qint32 itemId, bool autofill);
+    bool setCardWithIdHasStar(qint32 itemId, bool hasStar);
+    bool setCardWithIdUseWebsiteIcon(qint32 itemId);
+    bool setCardWithIdColor(qint32 itemId, const QString &color);
+    bool setCardWithIdSymbol(qint32 itemId, const QString &symbol);
+    bool setCardWithIdCustomIcon(qint32 itemId, const QByteArray &icon);
+    bool setCardWithIdLabelIds(qint32 itemId, const QList<qint32> &labelIds);
+    bool clearCardWithId(qint32 itemId, int fieldHistory);
+    void saveRecord(const XRecordPtr &record);
+    // Every card in the trash becomes a ghost.
+    void emptyTrash();
+    // Joins at least two cards into a new one; the sources go the way of deleteCardWithId.
+    qint32 mergeCards(const QList<XCardPtr> &cards);
+    // Puts the seed templates back; a user card holding a template's id moves to a fresh id.
+    void restoreTemplates();
+
+private:
+    explicit Model(DatabaseModel &databaseModel);
+    friend class DatabaseModel;
+    // The database model is being destroyed: never reach it again.
+    void detachDatabaseModel();
+
+    void listenToNotifications();
+    void updateModelFrom(DatabaseModel &owner);
+    void beginTransaction();
+    void endTransaction();
+    void requireTransaction() const;
+    // Copies the card, applies the edit, stamps it and puts it under its id.
+    bool editCard(qint32 itemId, const std::function<void(class XCardBuilder &)> &edit);
+    bool editLabel(qint32 itemId, const std::function<void(class XLabelBuilder &)> &edit);
+    void putCard(const XCardPtr &card);
+
+    void calcCardCounts();
+    void resetCardCounts() { cardCounts_.clear(); }
+    void updateCardCounts();
+
+    mutable std::mutex ownerMutex_; // guards owner_: the owner may go away on a task thread
+    DatabaseModel *owner_;
+    std::shared_ptr<DatabaseModel> transactionOwner_; // keeps the owner alive while a transaction is open
+
+    DatabaseAdapter adapter_;
+    QHash<qint32, Count> cardCounts_;
+    std::shared_ptr<XDatabase> database_; // the document while a transaction is open
+};

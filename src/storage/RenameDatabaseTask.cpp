@@ -1,0 +1,25 @@
+#include "RenameDatabaseTask.h"
+
+#include "DatabaseManager.h"
+#include "DatabaseModel.h"
+#include "DatabaseUtils.h"
+
+RenameDatabaseTask::RenameDatabaseTask(QString databaseName, QString newName)
+    : DatabaseTask(std::move(databaseName)), databaseNewName_(std::move(newName)) {
+    setTheWhat(Storage::TaskCode::Rename);
+}
+
+void RenameDatabaseTask::execute() {
+    const auto model = std::dynamic_pointer_cast<DatabaseModel>(databaseModel());
+    if (!model)
+        return;
+    const QString oldFileName = model->fileName();
+    const QString newFileName = DatabaseUtils::databaseFileNameForName(databaseNewName_);
+    // The empty name is the main database's: an extra database must never take its place.
+    const bool acceptable = !databaseNewName_.isEmpty() && DatabaseUtils::validateFileNameSuffix(databaseNewName_) &&
+                            !DatabaseManager::hasDatabaseFileNamed(databaseNewName_, oldFileName);
+    if (acceptable && DatabaseUtils::renameFrom(oldFileName, newFileName))
+        model->renameDatabaseDidCompleteWithFileName(newFileName);
+    else
+        model->renameDatabaseDidFail();
+}

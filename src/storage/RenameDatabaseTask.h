@@ -1,0 +1,18 @@
+#pragma once
+
+#include "DatabaseTask.h"
+
+// Moves a database file to the file of a new database name and reports to the database model,
+// which moves the configuration file with it. Refuses a name that is not a valid extra-database
+// name and a name that another database file already has, in any letter case: on a
+// case-insensitive file system that file is the same one.
+class RenameDatabaseTask : public DatabaseTask {
+public:
+    RenameDatabaseTask(QString databaseName, QString newName);
+
+    const QString &databaseNewName() const { return databaseNewName_; }
+    void execute() override;
+
+private:
+    QString databaseNewName_;
+};

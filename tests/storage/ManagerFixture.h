@@ -1,0 +1,122 @@
+#pragma once
+
+#include "ModelChainFixture.h"
+
+#include "Clock.h"
+#include "DatabaseConfig.h"
+#include "DatabaseManager.h"
+#include "DatabaseModel.h"
+#include "DatabaseModelProxy.h"
+#include "DatabaseService.h"
+#include "DatabaseUtils.h"
+#include "KeychainStore.h"
+#include "MemoryKeychainStore.h"
+#include "Model.h"
+#include "ModelProxy.h"
+#include "Paths.h"
+#include "StorageConstants.h"
+#include "TestEnvironment.h"
+#include "XCardBuilder.h"
+#include "XDatabase.h"
+#include "XRecordBuilder.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// A private Documents folder and keychain, the program's list of databases rebuilt over them, and
+// a manual clock: delayed synchronisations run only when a test moves time on.
+class ManagerTest : public testing::Test {
+protected:
+    static inline const QString password = QStringLiteral("correct horse");
+    static constexpr qint64 startMs = 1'700'000'000'000;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        Clock::setManual(startMs);
+        Paths::setDocumentsDirectory(dir.path());
+        KeychainStore::setShared(keychain);
+        manager().create();
+        spinEventLoop(10);
+    }
+
+    void TearDown() override {
+        finishAllTasks();
+        KeychainStore::setShared(nullptr);
+    }
+
+    static DatabaseManager &manager() { return DatabaseManager::instance(); }
+
+    // Runs whatever is queued, delayed synchronisations included, and lets the updates arrive.
+    static void finishAllTasks() {
+        for (int i = 0; i < 20 && DatabaseService::instance().hasTasks(); ++i) {
+            Clock::advance(3600 * 1000);
+            waitUntil([] { return !DatabaseService::instance().hasTasks(); }, 500);
+        }
+        ASSERT_FALSE(DatabaseService::instance().hasTasks());
+        spinEventLoop(20);
+    }
+
+    // The main database, created with the password and read by its card model.
+    std::shared_ptr<DatabaseModel> createMain() {
+        const auto main = manager().mainDatabaseModel();
+        main->createDatabaseWithPassword(password);
+        finishAllTasks();
+        return main;
+    }
+
+    // Adds a web login in one transaction; answers its id.
+    static qint32 addCard(Model &model, const QString &title, const QList<qint32> &labelIds = {}) {
+        qint32 itemId = 0;
+        model.executeTransaction([&](Model &m) {
+            itemId = m.saveCard(XCardBuilder()
+                                    .setTitle(title)
+                                    .addFieldWithName(QStringLiteral("Login"), title.toLower(), QStringLiteral("login"),
+                                                      QStringLiteral("username"))
+                                    .setLabelIds(labelIds)
+                                    // Decided, as the editor leaves a card; a load re-decides others.
+                                    .setAutofill(-1)
+                                    .scoreAndBuild());
+            return true;
+        });
+        return itemId;
+    }
+
+    // The document in a database file, decrypted with the password.
+    static std::shared_ptr<XDatabase> readFile(const QString &databaseName, const QString &withPassword = password) {
+        Error error;
+        const auto bytes = DatabaseUtils::loadDatabaseFromFile(DatabaseUtils::databaseFileNameForName(databaseName),
+                                                               withPassword, &error);
+        if (!bytes)
+            return nullptr;
+        auto database = std::make_shared<XDatabase>();
+        return database->parseData(*bytes, &error) ? database : nullptr;
+    }
+
+    static XCardPtr cardInFile(const XDatabase &database, qint32 itemId) {
+        for (const XItemPtr &item : database.itemsWithName(XCard::elementName)) {
+            if (item->itemId() == itemId)
+                return XItem::cloneItem<XCard>(*item);
+        }
+        return nullptr;
+    }
+
+    static bool ghostInFile(const XDatabase &database, qint32 itemId) {
+        for (const XItemPtr &item : database.itemsWithName(u"ghost")) {
+            if (item->itemId() == itemId)
+                return true;
+        }
+        return false;
+    }
+
+    QByteArray fileBytes(const QString &fileName) const {
+        QFile file(dir.filePath(fileName));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    bool keychainHasPassword(const QString &name = QString()) {
+        return keychain->read(QStringLiteral("Kestrova") + name, QStringLiteral("password")).isSuccess();
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<MemoryKeychainStore> keychain = std::make_shared<MemoryKeychainStore>();
+};

@@ -1,0 +1,221 @@
+#include "ManagerFixture.h"
+
+#include "ModelProxy.h"
+#include "XLabelBuilder.h"
+
+namespace {
+
+class ModelTest : public ManagerTest {
+protected:
+    void SetUp() override {
+        ManagerTest::SetUp();
+        database = createMain();
+        model = database->model();
+    }
+
+    std::shared_ptr<DatabaseModel> database;
+    std::shared_ptr<Model> model;
+};
+
+TEST_F(ModelTest, TransactionPostsModelUpdateAtOnceSavesAndSynchronisesSixtySecondsLater) {
+    auto log = std::make_shared<UpdateLog>();
+    auto proxyLog = std::make_shared<UpdateLog>();
+    model->addObserver(log, &UpdateLog::record);
+    manager().mainModelProxy()->addObserver(proxyLog, &UpdateLog::record);
+
+    const qint32 itemId = addCard(*model, QStringLiteral("Mail"));
+    // Delivered before executeTransaction returned, through the proxy as well.
+    EXPECT_EQ(log->names(), QStringList{Storage::UpdateName::modelUpdate});
+    EXPECT_EQ(proxyLog->names(), QStringList{Storage::UpdateName::modelUpdate});
+    EXPECT_EQ(model->cardWithId(itemId)->title(), QStringLiteral("Mail"));
+
+    // The save runs now; the synchronisation waits for the clock.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto file = readFile(QString());
+        return file && cardInFile(*file, itemId);
+    }));
+    EXPECT_TRUE(DatabaseService::instance().hasTasks());
+    Clock::advance(59'000);
+    spinEventLoop(100);
+    EXPECT_TRUE(DatabaseService::instance().hasTasks());
+    Clock::advance(1'000);
+    EXPECT_TRUE(waitUntil([] { return !DatabaseService::instance().hasTasks(); }));
+}
+
+TEST_F(ModelTest, TransactionAnsweringNoStillSavesAndPosts) {
+    auto log = std::make_shared<UpdateLog>();
+    model->addObserver(log, &UpdateLog::record);
+    const auto fileBytes = [this] {
+        QFile file(dir.filePath(QStringLiteral("Kestrova.db")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = fileBytes();
+    ASSERT_FALSE(before.isEmpty());
+
+    // An id that names nothing changes nothing but still ends like every transaction.
+    const bool result = model->executeTransaction([](Model &m) { return m.deleteCardWithId(424242); });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(log->names(), QStringList{Storage::UpdateName::modelUpdate});
+    EXPECT_FALSE(model->isInTransaction());
+    // Every save encrypts afresh, so a written file differs.
+    EXPECT_TRUE(waitUntil([&] { return fileBytes() != before; }));
+}
+
+TEST_F(ModelTest, DeletingTwiceTrashesThenLeavesAGhost) {
+    const qint32 itemId = addCard(*model, QStringLiteral("Bank"));
+    const qint64 stamp = model->cardWithId(itemId)->timeStamp();
+    Clock::advance(1000);
+
+    ASSERT_TRUE(model->executeTransaction([&](Model &m) { return m.deleteCardWithId(itemId); }));
+    const XCardPtr trashed = model->cardWithId(itemId);
+    ASSERT_TRUE(trashed);
+    EXPECT_TRUE(trashed->isDeleted());
+    EXPECT_GT(trashed->timeStamp(), stamp);
+
+    ASSERT_TRUE(model->executeTransaction([&](Model &m) { return m.deleteCardWithId(itemId); }));
+    EXPECT_FALSE(model->cardWithId(itemId));
+    finishAllTasks();
+    const auto file = readFile(QString());
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(cardInFile(*file, itemId));
+    EXPECT_TRUE(ghostInFile(*file, itemId));
+
+    // The ghost keeps the id in use, so a reload still knows it.
+    database->unloadDatabase();
+    database->loadDatabaseWithPassword(password, false);
+    spinEventLoop(50);
+    EXPECT_FALSE(model->cardWithId(itemId));
+}
+
+TEST_F(ModelTest, NewIdsAreInRangeAndUnused) {
+    QSet<qint32> used;
+    for (const XCardPtr &card : model->cards())
+        used << card->itemId();
+    for (const XLabelPtr &label : model->labels())
+        used << label->itemId();
+    for (int i = 0; i < 20000; ++i) {
+        const qint32 itemId = model->freeItemId();
+        ASSERT_GE(itemId, 1000);
+        ASSERT_LT(itemId, 0x7fffffff);
+        ASSERT_FALSE(used.contains(itemId));
+    }
+    // A card without id gets one of them; its first stamp is the moment it got it.
+    const qint32 itemId = addCard(*model, QStringLiteral("New"));
+    EXPECT_GE(itemId, 1000);
+    EXPECT_FALSE(used.contains(itemId));
+    EXPECT_EQ(model->cardWithId(itemId)->firstStamp(), Clock::nowMs());
+}
+
+TEST_F(ModelTest, LabelCountsSkipTrashArchiveAndTemplatesAndOutliveTheLabel) {
+    qint32 labelId = 0;
+    model->executeTransaction([&](Model &m) {
+        labelId = m.addLabelWithName(QStringLiteral("Work"), QStringLiteral("blue"), false);
+        return true;
+    });
+    const qint32 live = addCard(*model, QStringLiteral("Live"), {labelId});
+    const qint32 trashed = addCard(*model, QStringLiteral("Trashed"), {labelId});
+    const qint32 archived = addCard(*model, QStringLiteral("Archived"), {labelId});
+    EXPECT_EQ(model->cardCountForLabelId(labelId), 3);
+
+    model->executeTransaction([&](Model &m) {
+        m.deleteCardWithId(trashed);
+        // Archiving takes a card out of the trash.
+        m.deleteCardWithId(archived);
+        m.archiveCardWithId(archived);
+        m.saveCardAsTemplate(*m.cardWithId(live), QStringLiteral("Pattern"));
+        return true;
+    });
+    EXPECT_FALSE(model->cardWithId(archived)->isDeleted());
+    EXPECT_TRUE(model->cardWithId(archived)->isArchived());
+    EXPECT_EQ(model->cardCountForLabelId(labelId), 1);
+
+    model->executeTransaction([&](Model &m) { return m.deleteLabelWithId(labelId); });
+    EXPECT_FALSE(model->labelWithId(labelId));
+    EXPECT_TRUE(model->cardLabelNames(*model->cardWithId(live)).isEmpty());
+    EXPECT_EQ(model->cardCountForLabelId(labelId), 1);
+}
+
+TEST_F(ModelTest, RestoringTemplatesMovesAUserCardOffATemplateId) {
+    const qint32 templateId = Storage::webLoginTemplateId;
+    model->executeTransaction([&](Model &m) {
+        m.saveCard(XCardBuilder().setItemId(templateId).setTitle(QStringLiteral("Mine")).build());
+        return true;
+    });
+    ASSERT_FALSE(model->cardWithId(templateId)->isTemplate());
+
+    model->executeTransaction([](Model &m) {
+        m.restoreTemplates();
+        return true;
+    });
+    EXPECT_TRUE(model->cardWithId(templateId)->isTemplate());
+    QList<XCardPtr> mine;
+    for (const XCardPtr &card : model->cards()) {
+        if (card->title() == QStringLiteral("Mine"))
+            mine << card;
+    }
+    ASSERT_EQ(mine.size(), 1);
+    EXPECT_GE(mine.first()->itemId(), 1000);
+
+    QMap<qint32, qint64> stamps;
+    for (const XCardPtr &card : model->cards())
+        stamps.insert(card->itemId(), card->timeStamp());
+    model->executeTransaction([](Model &m) {
+        m.restoreTemplates();
+        return true;
+    });
+    QMap<qint32, qint64> again;
+    for (const XCardPtr &card : model->cards())
+        again.insert(card->itemId(), card->timeStamp());
+    EXPECT_EQ(again, stamps);
+}
+
+TEST_F(ModelTest, MergingANoteIntoACardJoinsNotesAndTrashesTheSources) {
+    qint32 note = 0;
+    qint32 card = 0;
+    qint32 third = 0;
+    model->executeTransaction([&](Model &m) {
+        note = m.saveCard(XCardBuilder().setType(XCard::noteType).setNotes(QStringLiteral("first")).build());
+        card = m.saveCard(XCardBuilder()
+                              .setType(XCard::cardType)
+                              .setTitle(QStringLiteral("Titled"))
+                              .setNotes(QStringLiteral("second"))
+                              .build());
+        third = m.saveCard(XCardBuilder().setNotes(QStringLiteral("sec")).build());
+        return true;
+    });
+    qint32 merged = 0;
+    model->executeTransaction([&](Model &m) {
+        merged = m.mergeCards({m.cardWithId(note), m.cardWithId(card), m.cardWithId(third)});
+        return true;
+    });
+    const XCardPtr result = model->cardWithId(merged);
+    ASSERT_TRUE(result);
+    EXPECT_NE(merged, note);
+    EXPECT_NE(merged, card);
+    EXPECT_EQ(result->type(), XCard::cardType);
+    EXPECT_EQ(result->title(), QStringLiteral("Titled"));
+    // "sec" is already inside the joined notes.
+    EXPECT_EQ(result->notes(), QStringLiteral("first\n---\nsecond"));
+    for (qint32 source : {note, card, third})
+        EXPECT_TRUE(model->cardWithId(source)->isDeleted());
+}
+
+TEST_F(ModelTest, WebAccountsLabelIsCreatedOnce) {
+    model->executeTransaction([&](Model &m) {
+        for (const XLabelPtr &label : m.labels()) {
+            if (label->type() == Storage::webAccountsLabelType)
+                m.deleteLabelWithId(label->itemId());
+        }
+        return true;
+    });
+    const qint32 first = model->webAccountsLabelId();
+    const qint32 second = model->webAccountsLabelId();
+    EXPECT_EQ(first, second);
+    EXPECT_GE(first, 1000);
+    int count = 0;
+    for (const XLabelPtr &label : model->labels())
+        count += label->type() == Storage::webAccountsLabelType;
+    EXPECT_EQ(count, 1);
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#include "ManagerFixture.h"
+
+namespace {
+
+// kstool vault over a Documents folder of its own; the test reads the files it leaves.
+class VaultCommands : public ManagerTest {
+protected:
+    void SetUp() override {
+        ManagerTest::SetUp();
+        write(QStringLiteral("pw"), password.toUtf8() + "\n");
+        write(QStringLiteral("secret"), "hunter2\n");
+    }
+
+    void write(const QString &name, const QByteArray &bytes) {
+        QFile file(work.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    ProcessResult vault(QStringList arguments) {
+        arguments.prepend(QStringLiteral("vault"));
+        arguments << QStringLiteral("--data") << dir.path() << QStringLiteral("--password-file")
+                  << work.filePath(QStringLiteral("pw"));
+        return runKstool(arguments);
+    }
+
+    qint32 addCard(const QString &title, const QString &login) {
+        const ProcessResult result =
+            vault({QStringLiteral("add-card"), QStringLiteral("--title"), title, QStringLiteral("--login"), login,
+                   QStringLiteral("--secret-file"), work.filePath(QStringLiteral("secret")),
+                   QStringLiteral("--website"), QStringLiteral("https://mail.example.com")});
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        return result.out.trimmed().toInt();
+    }
+
+    QTemporaryDir work;
+};
+
+TEST_F(VaultCommands, AddedCardIsInTheDatabaseFile) {
+    ProcessResult created = vault({QStringLiteral("create")});
+    ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
+    EXPECT_EQ(vault({QStringLiteral("create")}).exitCode, 2);
+
+    const qint32 itemId = addCard(QStringLiteral("Mail"), QStringLiteral("bob"));
+    ASSERT_GE(itemId, 1000);
+    const auto file = readFile(QString());
+    ASSERT_TRUE(file);
+    const XCardPtr card = cardInFile(*file, itemId);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->title(), QStringLiteral("Mail"));
+    EXPECT_EQ(card->login(), QStringLiteral("bob"));
+    EXPECT_EQ(card->password(), QStringLiteral("hunter2"));
+    EXPECT_EQ(card->website(), QStringLiteral("https://mail.example.com"));
+    EXPECT_FALSE(card->isTemplate());
+    // Scored as it was saved: the next load has nothing to re-score.
+    EXPECT_FALSE(card->needsScoring());
+}
+
+TEST_F(VaultCommands, ListShowsLiveCardsInIdOrderAndDeleteTrashesThenGhosts) {
+    ASSERT_EQ(vault({QStringLiteral("create")}).exitCode, 0);
+    const qint32 first = addCard(QStringLiteral("One"), QStringLiteral("ann"));
+    const qint32 second = addCard(QStringLiteral("Two"), QStringLiteral("ben"));
+    QStringList expected;
+    for (const auto &[itemId, line] :
+         std::map<qint32, QString>{{first, QStringLiteral("One\tann")}, {second, QStringLiteral("Two\tben")}})
+        expected << QStringLiteral("%1\t%2").arg(itemId).arg(line);
+    ProcessResult listed = vault({QStringLiteral("list")});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(listed.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+
+    ASSERT_EQ(vault({QStringLiteral("delete-card"), QString::number(first)}).exitCode, 0);
+    auto file = readFile(QString());
+    ASSERT_TRUE(file && cardInFile(*file, first));
+    EXPECT_TRUE(cardInFile(*file, first)->isDeleted());
+    EXPECT_FALSE(vault({QStringLiteral("list")}).out.contains("One"));
+
+    ASSERT_EQ(vault({QStringLiteral("delete-card"), QString::number(first)}).exitCode, 0);
+    file = readFile(QString());
+    EXPECT_FALSE(cardInFile(*file, first));
+    EXPECT_TRUE(ghostInFile(*file, first));
+    EXPECT_EQ(vault({QStringLiteral("delete-card"), QString::number(first)}).exitCode, 2);
+}
+
+TEST_F(VaultCommands, WrongPasswordOrMissingDatabaseFails) {
+    EXPECT_EQ(vault({QStringLiteral("list")}).exitCode, 2);
+    ASSERT_EQ(vault({QStringLiteral("create")}).exitCode, 0);
+    write(QStringLiteral("pw"), "wrong\n");
+    const ProcessResult result = vault({QStringLiteral("list")});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.contains("database_error 6"));
+    EXPECT_FALSE(result.err.contains("wrong"));
+}
+
+} // namespace
