@@ -32,4 +32,7 @@ int usage(const QString &text);
 // Removes "--name VALUE" from the arguments and returns VALUE (empty when absent).
 QString takeOption(QStringList &arguments, const QString &name);
 bool readFile(const QString &path, QByteArray *bytes);
+// A secret read from a file (so it never shows in a process list): the file's UTF-8 text without
+// its final line break; an empty or undecodable text is refused.
+bool readSecretFile(const QString &path, QString *secret);
 bool writeFile(const QString &path, const QByteArray &bytes);

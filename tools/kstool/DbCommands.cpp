@@ -7,7 +7,6 @@
 #include "XDatabase.h"
 
 #include <QFileInfo>
-#include <QStringDecoder>
 
 namespace {
 
@@ -22,24 +21,6 @@ int fail(const Error &error) {
     return 2;
 }
 
-// The password is the file's text without its final line break, so that it never shows in a
-// process list.
-bool readPassword(const QString &path, QString *password) {
-    QByteArray bytes;
-    if (!readFile(path, &bytes))
-        return false;
-    if (bytes.endsWith('\n'))
-        bytes.chop(1);
-    if (bytes.endsWith('\r'))
-        bytes.chop(1);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    *password = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        err() << path << ": not UTF-8" << Qt::endl;
-        return false;
-    }
-    return true;
-}
 
 // The database pipeline works on names inside the Documents folder: point it at the file's folder.
 QString useFolderOf(const QString &path) {
@@ -84,7 +65,7 @@ int runDbCommand(const QStringList &arguments) {
     if (passwordFile.isEmpty() || rest.size() != 3)
         return usage(dbUsage);
     QString password;
-    if (!readPassword(passwordFile, &password))
+    if (!readSecretFile(passwordFile, &password))
         return 2;
     const QString command = rest.at(0);
     if (command == QLatin1String("encrypt"))

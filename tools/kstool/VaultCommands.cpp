@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QStringDecoder>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -40,7 +39,7 @@ public:
             return std::nullopt;
         }
         VaultSession session;
-        if (!readPassword(passwordFile, &session.password_))
+        if (!readSecretFile(passwordFile, &session.password_))
             return std::nullopt;
         if (!QDir().mkpath(data)) {
             err() << "cannot create " << data << Qt::endl;
@@ -106,24 +105,6 @@ public:
     }
 
 private:
-    // The file's text without its final line break, so that the password never shows in a
-    // process list.
-    static bool readPassword(const QString &path, QString *password) {
-        QByteArray bytes;
-        if (!readFile(path, &bytes))
-            return false;
-        if (bytes.endsWith('\n'))
-            bytes.chop(1);
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        *password = decoder.decode(bytes);
-        if (decoder.hasError() || password->isEmpty()) {
-            err() << path << ": not a UTF-8 password" << Qt::endl;
-            return false;
-        }
-        return true;
-    }
 
     QString password_;
     std::shared_ptr<DatabaseModel> database_;
@@ -167,14 +148,12 @@ int addCard(VaultSession &session, QStringList arguments) {
     const QString website = takeOption(arguments, QStringLiteral("--website"));
     if (title.isEmpty() || secretFile.isEmpty() || !arguments.isEmpty())
         return usage(vaultUsage);
-    QByteArray secret;
-    if (!readFile(secretFile, &secret))
+    QString secret;
+    if (!readSecretFile(secretFile, &secret))
         return 2;
-    if (secret.endsWith('\n'))
-        secret.chop(1);
     if (!session.load())
         return VaultSession::finish(2);
-    const XCardPtr card = webLogin(session.model(), title, login, QString::fromUtf8(secret), website);
+    const XCardPtr card = webLogin(session.model(), title, login, secret, website);
     qint32 itemId = Storage::invalidItemId;
     session.model().executeTransaction([&](Model &model) {
         itemId = model.saveCard(card);

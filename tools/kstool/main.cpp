@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <map>
 
 QTextStream &out() {
@@ -36,6 +37,23 @@ bool readFile(const QString &path, QByteArray *bytes) {
         return false;
     }
     *bytes = file.readAll();
+    return true;
+}
+
+bool readSecretFile(const QString &path, QString *secret) {
+    QByteArray bytes;
+    if (!readFile(path, &bytes))
+        return false;
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    *secret = decoder.decode(bytes);
+    if (decoder.hasError() || secret->isEmpty()) {
+        err() << path << ": not a UTF-8 secret" << Qt::endl;
+        return false;
+    }
     return true;
 }
 
