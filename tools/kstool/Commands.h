@@ -20,9 +20,11 @@ int runStrengthCommand(const QStringList &arguments);
 // expiry TEXT: the parsed expiry in milliseconds since 1970, or -2.
 int runExpiryCommand(const QStringList &arguments);
 int runUrlCommand(const QStringList &arguments);
-// vault create | add-card --title T --login L --secret-file F --website W | list | delete-card ID,
-// each with --data DIR (the Documents folder) and --password-file FILE (the master password): the
-// main database through the database manager and the card model, with a keychain in memory.
+// vault create | add-card --title T --login L --secret-file F --website W | list | delete-card ID |
+// sync [--webdav URL --webdav-user USER], each with --data DIR (the Documents folder), --password-file
+// FILE (the master password) and, optionally (required by sync), --webdav-password-file FILE: the main
+// database through the database manager and the card model, with a keychain in memory. sync prints
+// "sync ok", or "sync_error <code>: <text>" and exits 2.
 int runVaultCommand(const QStringList &arguments);
 
 // Shared console streams and argument helpers.

@@ -1,6 +1,8 @@
 #include "Commands.h"
 
 #include "Clock.h"
+#include "Cloud.h"
+#include "CloudDriver.h"
 #include "DatabaseManager.h"
 #include "DatabaseModel.h"
 #include "DatabaseService.h"
@@ -8,12 +10,17 @@
 #include "MemoryKeychainStore.h"
 #include "Model.h"
 #include "Paths.h"
+#include "Reachability.h"
 #include "StorageConstants.h"
+#include "SyncNames.h"
+#include "WebDavDriver.h"
+#include "WebDavSettingsModel.h"
 #include "XCardBuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QUrl>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -21,8 +28,15 @@
 namespace {
 
 const QString vaultUsage =
-    QStringLiteral("vault <create | add-card --title T --login L --secret-file F --website W | list | delete-card ID> "
-                   "--data DIR --password-file FILE");
+    QStringLiteral("vault <create | add-card --title T --login L --secret-file F --website W | list | delete-card ID | "
+                   "sync [--webdav URL --webdav-user USER]> --data DIR --password-file FILE "
+                   "[--webdav-password-file FILE]\n"
+                   "  The keychain lives in memory only: the WebDAV password is needed on every sync (and lets the "
+                   "synchronisation queued by an edit reach the server); the account's address and user are stored "
+                   "with the database after the first sync.");
+
+// Every request of the tool ends within this time, so a silent server cannot hold a command.
+constexpr qint64 requestTimeoutMs = 30000;
 
 // What every vault command shares: the Documents folder and master password from the options, the
 // list of databases over that folder with a keychain in memory, loading the main database, waiting
@@ -31,9 +45,12 @@ const QString vaultUsage =
 class VaultSession {
 public:
     // Takes --data and --password-file from the arguments; none after printing why.
+    // --webdav-password-file is optional: the WebDAV password then stands in the keychain, as the
+    // application's keychain keeps it between runs.
     static std::optional<VaultSession> open(QStringList &arguments) {
         const QString data = takeOption(arguments, QStringLiteral("--data"));
         const QString passwordFile = takeOption(arguments, QStringLiteral("--password-file"));
+        const QString webDavPasswordFile = takeOption(arguments, QStringLiteral("--webdav-password-file"));
         if (data.isEmpty() || passwordFile.isEmpty()) {
             usage(vaultUsage);
             return std::nullopt;
@@ -41,6 +58,12 @@ public:
         VaultSession session;
         if (!readSecretFile(passwordFile, &session.password_))
             return std::nullopt;
+        if (!webDavPasswordFile.isEmpty()) {
+            QString webDavPassword;
+            if (!readSecretFile(webDavPasswordFile, &webDavPassword))
+                return std::nullopt;
+            session.webDavPassword_ = webDavPassword;
+        }
         if (!QDir().mkpath(data)) {
             err() << "cannot create " << data << Qt::endl;
             return std::nullopt;
@@ -48,6 +71,20 @@ public:
         Paths::setDocumentsDirectory(QDir(data).absolutePath());
         // Headless: master passwords stay in this process.
         KeychainStore::setShared(std::make_shared<MemoryKeychainStore>());
+        // Before the database models exist: their accounts build their drivers, which read the
+        // password from the keychain, as they are created.
+        WebDavDriver::registerDriver();
+        CloudDriver::setDefaultRequestTimeoutMs(requestTimeoutMs);
+        if (session.webDavPassword_) {
+            // The main database has the empty name.
+            const KeychainStore::Result stored =
+                KeychainStore::shared()->write(WebDavDriver::keychainServiceForDatabaseName(QString()),
+                                               SyncNames::WebDav::keychainAccount, session.webDavPassword_->toUtf8());
+            if (!stored.isSuccess()) {
+                err() << "cannot keep the WebDAV password: " << stored.message << Qt::endl;
+                return std::nullopt;
+            }
+        }
         DatabaseManager::instance().create();
         session.database_ = DatabaseManager::instance().mainDatabaseModel();
         return session;
@@ -56,6 +93,7 @@ public:
     DatabaseModel &database() const { return *database_; }
     Model &model() const { return *database_->model(); }
     const QString &password() const { return password_; }
+    const std::optional<QString> &webDavPassword() const { return webDavPassword_; }
 
     // Loads the main database with the password and waits for the outcome; the card model has
     // read the document by then.
@@ -105,8 +143,8 @@ public:
     }
 
 private:
-
     QString password_;
+    std::optional<QString> webDavPassword_;
     std::shared_ptr<DatabaseModel> database_;
 };
 
@@ -193,6 +231,113 @@ int deleteCard(VaultSession &session, const QStringList &arguments) {
     return VaultSession::finish(deleted ? 0 : 2);
 }
 
+// What the user types into the WebDAV account sheet. The address fields are absent on a re-sign-in,
+// which edits the stored account.
+struct SheetInput {
+    std::optional<QUrl> address;
+    QString userName;
+    QString password;
+};
+
+// Signs the database's WebDAV account in the way the application does, through the account sheet:
+// the fields are typed in, OK runs the connection test, and the success alert is closed, after which
+// the driver stores the settings (password into the keychain) and the account counts as signed in.
+// A failed test closes the sheet, as a user would cancel it. False with the message to show.
+bool signIn(SyncModel &database, bool isReauthentication, const SheetInput &input, QString *message) {
+    const std::shared_ptr<Cloud> cloud = database.cloud();
+    QEventLoop loop;
+    QString failure;
+    WebDavDriver::setSheetPresenter([&](QObject *, WebDavSettingsModel *sheet) {
+        QObject::connect(sheet, &WebDavSettingsModel::testDidSucceed, sheet, [sheet] { sheet->endSheet(); });
+        QObject::connect(sheet, &WebDavSettingsModel::testDidFail, sheet, [sheet, &failure](const QString &text) {
+            failure = text;
+            sheet->cancelButtonDidClick();
+        });
+        QObject::connect(sheet, &WebDavSettingsModel::ended, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        if (input.address) {
+            const QUrl &url = *input.address;
+            sheet->setCloud(WebDavSettingsModel::customCloud());
+            sheet->setProtocol(url.scheme() == QLatin1String("https") ? WebDavSettingsModel::ProtocolHttps
+                                                                      : WebDavSettingsModel::ProtocolHttp);
+            sheet->setHost(url.host());
+            sheet->setPort(url.port() >= 0 ? std::optional(QString::number(url.port())) : std::nullopt);
+            sheet->setLocalPath(url.path());
+            sheet->setUserName(input.userName);
+        }
+        sheet->setPassword(input.password);
+        if (!sheet->isOkEnabled()) {
+            failure = SyncNames::invalidSettings;
+            sheet->cancelButtonDidClick();
+            return;
+        }
+        sheet->okButtonDidClick();
+    });
+    if (isReauthentication)
+        cloud->reauthenticateFromController(nullptr);
+    else
+        cloud->authenticateFromController(nullptr);
+    if (cloud->isAuthenticating())
+        loop.exec();
+    WebDavDriver::setSheetPresenter({});
+    if (cloud->state() == Cloud::Authenticated)
+        return true;
+    *message = failure.isEmpty() ? SyncNames::WebDav::userCanceledAuthentication : failure;
+    return false;
+}
+
+int printSyncError(qint64 code, const QString &description) {
+    out() << SyncNames::errorDomain << ' ' << code << ": " << description << Qt::endl;
+    return VaultSession::finish(2);
+}
+
+// One two-way synchronisation of the main database with its WebDAV account. With --webdav the account
+// is signed in anew; otherwise the stored one is used and signed in again only when it has to be
+// (never signed in, or refused since). The WebDAV password is always needed: the keychain is memory.
+int sync(VaultSession &session, QStringList arguments) {
+    const QString address = takeOption(arguments, QStringLiteral("--webdav"));
+    const QString userName = takeOption(arguments, QStringLiteral("--webdav-user"));
+    if (!arguments.isEmpty() || address.isEmpty() != userName.isEmpty() || !session.webDavPassword())
+        return usage(vaultUsage);
+    SheetInput input{std::nullopt, userName, *session.webDavPassword()};
+    if (!address.isEmpty()) {
+        const QUrl url(address, QUrl::StrictMode);
+        // Credentials belong in the options, never in an address that a process list shows.
+        if (!url.isValid() || !QStringList{QStringLiteral("http"), QStringLiteral("https")}.contains(url.scheme()) ||
+            url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()) {
+            err() << "not a WebDAV folder address: " << address << Qt::endl;
+            return 1;
+        }
+        input.address = url;
+    }
+    if (!session.load())
+        return VaultSession::finish(2);
+    DatabaseModel &database = session.database();
+    if (input.address) {
+        database.setCloudWithName(SyncNames::Kind::webdav);
+    } else if (database.cloudName() != SyncNames::Kind::webdav) {
+        err() << "no WebDAV account yet: give --webdav URL --webdav-user USER" << Qt::endl;
+        return VaultSession::finish(2);
+    }
+    if (input.address || database.cloud()->state() != Cloud::Authenticated) {
+        QString message;
+        if (!signIn(database, !input.address, input, &message))
+            return printSyncError(SyncNames::ErrorCode::Authentication, message);
+    }
+    if (!Reachability::isReachable()) {
+        err() << "the network cannot be reached" << Qt::endl;
+        return VaultSession::finish(2);
+    }
+    database.syncDatabase();
+    const QString outcome =
+        VaultSession::waitForUpdate(database, {SyncNames::syncDatabaseCompletion, SyncNames::syncDatabaseFail});
+    if (outcome == SyncNames::syncDatabaseFail) {
+        err() << database.lastSyncErrorInfo().value_or(QString()) << Qt::endl;
+        return printSyncError(database.lastSyncError(), database.syncErrorText());
+    }
+    out() << "sync ok" << Qt::endl;
+    return VaultSession::finish(0);
+}
+
 } // namespace
 
 int runVaultCommand(const QStringList &arguments) {
@@ -211,5 +356,7 @@ int runVaultCommand(const QStringList &arguments) {
         return list(*session);
     if (command == QLatin1String("delete-card"))
         return deleteCard(*session, rest);
+    if (command == QLatin1String("sync"))
+        return sync(*session, rest);
     return usage(vaultUsage);
 }

@@ -1,0 +1,185 @@
+#include "TestEnvironment.h"
+#include "WebDavServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Two devices, each a Documents folder of its own driven through kstool, sharing one WebDAV folder
+// on a real server. The folder name has a space, so every request path is encoded the same way.
+class VaultSync : public testing::TestWithParam<WebDavServer::Kind> {
+protected:
+    static inline const QString folder = QStringLiteral("Kestrova vault/sub");
+
+    void SetUp() override {
+        QString failure;
+        ASSERT_TRUE(server.start(&failure)) << failure.toStdString();
+        write(QStringLiteral("pw"), "correct horse\n");
+        write(QStringLiteral("other-pw"), "battery staple\n");
+        write(QStringLiteral("dav-pw"), server.password().toUtf8() + "\n");
+        write(QStringLiteral("wrong-dav-pw"), "not it\n");
+        write(QStringLiteral("secret"), "hunter2\n");
+    }
+
+    void write(const QString &name, const QByteArray &bytes) {
+        QFile file(work.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QString address() const {
+        return server.baseUrl().toString() + QLatin1Char('/') +
+               QString::fromLatin1(QUrl::toPercentEncoding(folder, "/"));
+    }
+
+    ProcessResult vault(const QTemporaryDir &device, QStringList arguments,
+                        const QString &passwordFile = QStringLiteral("pw")) {
+        arguments.prepend(QStringLiteral("vault"));
+        arguments << QStringLiteral("--data") << device.path() << QStringLiteral("--password-file")
+                  << work.filePath(passwordFile);
+        return runKstool(arguments);
+    }
+
+    // A synchronisation with the stored account (or, with signIn, a new one); its one output line.
+    QString sync(const QTemporaryDir &device, bool signIn = false,
+                 const QString &davPasswordFile = QStringLiteral("dav-pw"),
+                 const QString &passwordFile = QStringLiteral("pw")) {
+        QStringList arguments{QStringLiteral("sync"), QStringLiteral("--webdav-password-file"),
+                              work.filePath(davPasswordFile)};
+        if (signIn)
+            arguments << QStringLiteral("--webdav") << address() << QStringLiteral("--webdav-user") << server.user();
+        const ProcessResult result = vault(device, arguments, passwordFile);
+        const QString line = QString::fromUtf8(result.out).trimmed();
+        EXPECT_EQ(result.exitCode, line == QLatin1String("sync ok") ? 0 : 2) << result.err.toStdString();
+        return line;
+    }
+
+    void create(const QTemporaryDir &device, const QString &passwordFile = QStringLiteral("pw")) {
+        const ProcessResult result = vault(device, {QStringLiteral("create")}, passwordFile);
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    }
+
+    QString addCard(const QTemporaryDir &device, const QString &title,
+                    const QString &passwordFile = QStringLiteral("pw")) {
+        const ProcessResult result =
+            vault(device,
+                  {QStringLiteral("add-card"), QStringLiteral("--title"), title, QStringLiteral("--login"),
+                   QStringLiteral("ann"), QStringLiteral("--secret-file"), work.filePath(QStringLiteral("secret")),
+                   QStringLiteral("--website"), QStringLiteral("https://example.com")},
+                  passwordFile);
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        return QString::fromUtf8(result.out).trimmed();
+    }
+
+    // The titles of the device's live cards, sorted.
+    QStringList titles(const QTemporaryDir &device, const QString &passwordFile = QStringLiteral("pw")) {
+        const ProcessResult result = vault(device, {QStringLiteral("list")}, passwordFile);
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        QStringList titles;
+        for (const QString &line : QString::fromUtf8(result.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            titles << line.section(QLatin1Char('\t'), 1, 1);
+        titles.sort();
+        return titles;
+    }
+
+    QString serverFile(const QString &name) const { return QDir(server.rootPath()).filePath(folder + u'/' + name); }
+
+    WebDavServer server{GetParam()};
+    QTemporaryDir work, deviceA, deviceB;
+};
+
+TEST_P(VaultSync, TwoDevicesStayInStepThroughTheServer) {
+    create(deviceA);
+    addCard(deviceA, QStringLiteral("Mail"));
+    ASSERT_EQ(sync(deviceA, true), QStringLiteral("sync ok"));
+    // The sign-in made the folders; its test file is gone again.
+    EXPECT_TRUE(QFile::exists(serverFile(QStringLiteral("Kestrova.db"))));
+    EXPECT_FALSE(QFile::exists(serverFile(QStringLiteral("Kestrova.tmp"))));
+
+    // B starts with a database of its own under the same master password; its first
+    // synchronisation merges the server copy into it.
+    create(deviceB);
+    ASSERT_EQ(sync(deviceB, true), QStringLiteral("sync ok"));
+    EXPECT_EQ(titles(deviceB), QStringList{QStringLiteral("Mail")});
+
+    // Both change before either synchronises: the later upload merges first, and nothing is lost.
+    addCard(deviceA, QStringLiteral("Bank"));
+    addCard(deviceB, QStringLiteral("Shop"));
+    ASSERT_EQ(sync(deviceA), QStringLiteral("sync ok"));
+    ASSERT_EQ(sync(deviceB), QStringLiteral("sync ok"));
+    ASSERT_EQ(sync(deviceA), QStringLiteral("sync ok"));
+    const QStringList all{QStringLiteral("Bank"), QStringLiteral("Mail"), QStringLiteral("Shop")};
+    EXPECT_EQ(titles(deviceA), all);
+    EXPECT_EQ(titles(deviceB), all);
+
+    // A card deleted on one device leaves the other's list too.
+    const ProcessResult listed = vault(deviceB, {QStringLiteral("list")});
+    const QString mailLine =
+        QString::fromUtf8(listed.out).split(QLatin1Char('\n')).filter(QStringLiteral("\tMail\t")).value(0);
+    ASSERT_FALSE(mailLine.isEmpty());
+    ASSERT_EQ(vault(deviceB, {QStringLiteral("delete-card"), mailLine.section(QLatin1Char('\t'), 0, 0)}).exitCode, 0);
+    ASSERT_EQ(sync(deviceB), QStringLiteral("sync ok"));
+    ASSERT_EQ(sync(deviceA), QStringLiteral("sync ok"));
+    EXPECT_EQ(titles(deviceA), (QStringList{QStringLiteral("Bank"), QStringLiteral("Shop")}));
+}
+
+TEST_P(VaultSync, WrongWebDavPasswordIsAnAuthenticationError) {
+    create(deviceA);
+    ASSERT_EQ(sync(deviceA, true), QStringLiteral("sync ok"));
+
+    // The stored account refused by the server, then a new sign-in whose connection test fails.
+    EXPECT_TRUE(sync(deviceA, false, QStringLiteral("wrong-dav-pw")).startsWith(QLatin1String("sync_error 2: ")));
+    EXPECT_TRUE(sync(deviceA, true, QStringLiteral("wrong-dav-pw")).startsWith(QLatin1String("sync_error 2: ")));
+    // The right password signs the refused account in again.
+    EXPECT_EQ(sync(deviceA), QStringLiteral("sync ok"));
+}
+
+TEST_P(VaultSync, ServerCopyUnderAnotherMasterPasswordIsPasswordsMismatch) {
+    create(deviceA);
+    addCard(deviceA, QStringLiteral("Mail"));
+    ASSERT_EQ(sync(deviceA, true), QStringLiteral("sync ok"));
+    const QByteArray cloudCopy = [&] {
+        QFile file(serverFile(QStringLiteral("Kestrova.db")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    const QString other = QStringLiteral("other-pw");
+    create(deviceB, other);
+    addCard(deviceB, QStringLiteral("Shop"), other);
+    EXPECT_TRUE(sync(deviceB, true, QStringLiteral("dav-pw"), other).startsWith(QLatin1String("sync_error 3: ")));
+    // Neither copy changed.
+    EXPECT_EQ(titles(deviceB, other), QStringList{QStringLiteral("Shop")});
+    QFile file(serverFile(QStringLiteral("Kestrova.db")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), cloudCopy);
+}
+
+TEST_P(VaultSync, SyncNeedsAnAccountAndItsPassword) {
+    create(deviceA);
+    // No account yet and no address given.
+    EXPECT_EQ(vault(deviceA, {QStringLiteral("sync"), QStringLiteral("--webdav-password-file"),
+                              work.filePath(QStringLiteral("dav-pw"))})
+                  .exitCode,
+              2);
+    const QStringList withoutPassword{QStringLiteral("sync"), QStringLiteral("--webdav"), address(),
+                                      QStringLiteral("--webdav-user"), server.user()};
+    EXPECT_EQ(vault(deviceA, withoutPassword).exitCode, 1);
+    // Credentials never travel in the address.
+    QUrl withUser = server.baseUrl();
+    withUser.setUserName(server.user());
+    EXPECT_EQ(vault(deviceA, {QStringLiteral("sync"), QStringLiteral("--webdav"), withUser.toString(),
+                              QStringLiteral("--webdav-user"), server.user(), QStringLiteral("--webdav-password-file"),
+                              work.filePath(QStringLiteral("dav-pw"))})
+                  .exitCode,
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, VaultSync, testing::Values(WebDavServer::Kind::Rclone, WebDavServer::Kind::Apache),
+                         [](const testing::TestParamInfo<WebDavServer::Kind> &info) {
+                             return WebDavServer::name(info.param).toStdString();
+                         });
+
+} // namespace
