@@ -112,8 +112,11 @@ void DropboxDriver::authenticateFromController(QObject *) {
             SyncError::error(SyncNames::ErrorCode::Authentication, SyncNames::invalidSettings));
         return;
     }
-    if (m_auth)
+    if (m_auth) {
+        // The earlier sign-in ends here, so that a late answer to it cannot report.
+        m_auth->cancel();
         m_auth->deleteLater();
+    }
     settings.transferTimeoutMs = requestTimeoutMs();
     m_auth = new OAuthLoopbackClient(settings);
     m_auth->setRedirectHandler([this](const QUrl &url) { return handleRedirect(url); });

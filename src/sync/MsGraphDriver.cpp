@@ -174,8 +174,11 @@ void MsGraphDriver::authenticateFromController(QObject *) {
             SyncError::error(SyncNames::ErrorCode::Authentication, SyncNames::invalidSettings));
         return;
     }
-    if (m_identityApplication)
+    if (m_identityApplication) {
+        // The earlier sign-in ends here, so that a late answer to it cannot report.
+        m_identityApplication->cancel();
         m_identityApplication->deleteLater();
+    }
     OAuthLoopbackClient::Settings interactive = settings;
     interactive.authorizationParameters.push_back({QStringLiteral("prompt"), QStringLiteral("select_account")});
     interactive.transferTimeoutMs = requestTimeoutMs();
