@@ -57,6 +57,78 @@ inline const QString testFailedLog = QStringLiteral("Test failed");
 inline const QString presetsResource = QStringLiteral(":/webdav_clouds.json");
 } // namespace WebDav
 
+// OAuth 2.0 sign-in through the browser with a loopback redirect, shared by the provider drivers.
+namespace OAuth {
+// A token endpoint refused the grant (HTTP 400 or 401); the code is the status.
+inline const QString errorDomain = QStringLiteral("oauth_error");
+inline const QString httpErrorDomain = QStringLiteral("http_error");
+inline const QString stateMismatch = QStringLiteral("The sign-in answer does not belong to this sign-in");
+inline const QString noAuthorizationCode = QStringLiteral("The sign-in answer carries no authorization code");
+inline const QString noAccessToken = QStringLiteral("The token answer carries no access token");
+inline const QString cannotListen = QStringLiteral("Cannot listen for the sign-in answer");
+inline const QString cannotOpenBrowser = QStringLiteral("Cannot open the web browser");
+} // namespace OAuth
+
+// The OneDrive driver (kind "msgraph"). Every address and the client id are application settings so
+// that another registration or a local test service can stand in.
+namespace MsGraph {
+inline const QString clientIdSetting = QStringLiteral("msgraph_client_id");
+inline const QString authorizationUrlSetting = QStringLiteral("msgraph_authorization_url");
+inline const QString tokenUrlSetting = QStringLiteral("msgraph_token_url");
+inline const QString serviceRootSetting = QStringLiteral("msgraph_service_root");
+inline const QString defaultAuthorizationUrl =
+    QStringLiteral("https://login.microsoftonline.com/common/oauth2/v2.0/authorize");
+inline const QString defaultTokenUrl = QStringLiteral("https://login.microsoftonline.com/common/oauth2/v2.0/token");
+inline const QString defaultServiceRoot = QStringLiteral("https://graph.microsoft.com/v1.0");
+// The application folder of the signed-in user's drive.
+inline const QString appFolder = QStringLiteral("approot");
+inline const QString itemSelect = QStringLiteral("$select=name,id,lastModifiedDateTime,file");
+// Token cache in the keychain: this service, the home-account identifier as account.
+inline const QString keychainService = QStringLiteral("Kestrova msgraph");
+inline const QString httpErrorDomain = QStringLiteral("http_error");
+inline const QString errorDomain = QStringLiteral("MSGraphDriver");
+inline const QString failedToProvideAuthToken = QStringLiteral("Failed to provide auth token");
+inline const QString failedToGetFileRevision = QStringLiteral("Failed to get file revision");
+constexpr qint64 uploadChunkSize = 0x500000;
+// Consecutive re-sends of one segment whose answer was neither "more" nor the final item.
+constexpr int segmentRetryLimit = 3;
+// Console places.
+inline const QString getFileRevisionSpot = QStringLiteral("Get file revision");
+inline const QString downloadFileSpot = QStringLiteral("Download file");
+inline const QString uploadFileSpot = QStringLiteral("Upload file");
+inline const QString listDatabasesSpot = QStringLiteral("List databases");
+inline const QString deleteDatabaseSpot = QStringLiteral("Delete database");
+inline const QString getUserSpot = QStringLiteral("Get user");
+inline const QString silentAuthSpot = QStringLiteral("Silent auth");
+inline const QString authenticationSpot = QStringLiteral("Authentication");
+// The earlier versions' application-wide account key.
+inline const QString oldAccountIdKey = QStringLiteral("msgraph_account_id");
+} // namespace MsGraph
+
+// The Dropbox driver (kind "dropbox2"); addresses and the application key are settings as above.
+namespace Dropbox {
+inline const QString appKeySetting = QStringLiteral("dropbox_app_key");
+inline const QString authorizationUrlSetting = QStringLiteral("dropbox_authorization_url");
+inline const QString tokenUrlSetting = QStringLiteral("dropbox_token_url");
+inline const QString apiUrlSetting = QStringLiteral("dropbox_api_url");
+inline const QString contentUrlSetting = QStringLiteral("dropbox_content_url");
+inline const QString defaultAuthorizationUrl = QStringLiteral("https://www.dropbox.com/oauth2/authorize");
+inline const QString defaultTokenUrl = QStringLiteral("https://api.dropboxapi.com/oauth2/token");
+inline const QString defaultApiUrl = QStringLiteral("https://api.dropboxapi.com/2");
+inline const QString defaultContentUrl = QStringLiteral("https://content.dropboxapi.com/2");
+// Token store in the keychain: this service, the Dropbox user id as account.
+inline const QString keychainService = QStringLiteral("Kestrova dropbox");
+inline const QString failedToGetFileRevision = QStringLiteral("Failed to get file revision");
+inline const QString errorFormat = QStringLiteral("Error %1");
+// Console places.
+inline const QString getUserInfoSpot = QStringLiteral("Get user info");
+inline const QString getFileRevisionSpot = QStringLiteral("Get file revision");
+inline const QString downloadFileSpot = QStringLiteral("Download file");
+inline const QString uploadFileSpot = QStringLiteral("Upload file");
+inline const QString listDatabasesSpot = QStringLiteral("List databases");
+inline const QString deleteDatabaseSpot = QStringLiteral("Delete database");
+} // namespace Dropbox
+
 // Console places ("%@: %@").
 inline const QString driverCallPlace = QStringLiteral("Cloud driver call");
 inline const QString fileOpPlace = QStringLiteral("Cloud file op");

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Error.h"
+#include "OAuthTokens.h"
+#include "RestClient.h"
+
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+class QTcpServer;
+
+// OAuth 2.0 authorization-code sign-in in the user's web browser with a loopback redirect
+// (RFC 8252): a one-shot listener on 127.0.0.1 and a free port receives the browser's redirect; the
+// answer must carry this sign-in's `state`, and the code is exchanged with a PKCE S256 verifier. No
+// client secret is used. Also the refresh-token grant. Main thread only; completions run on the main
+// thread. Destroying the client ends its sign-in without a completion.
+class OAuthLoopbackClient : public QObject {
+public:
+    struct Settings {
+        QUrl authorizationUrl;
+        QUrl tokenUrl;
+        QString clientId;
+        QStringList scopes;
+        // More parameters of the authorization address (a provider's own).
+        QList<QPair<QString, QString>> authorizationParameters;
+        qint64 transferTimeoutMs = 60000;
+    };
+
+    // Tokens, or an error: the transport's, "oauth_error" (the code is the status) when the token
+    // endpoint refused the grant, "http_error" for another status, "sync_error" 2 for a sign-in the
+    // browser answer ended (denied, wrong state, no code).
+    using Completion = std::function<void(const std::optional<OAuthTokens> &tokens, const Error &error)>;
+    // Opens the address in the user's browser; false when it cannot.
+    using BrowserOpener = std::function<bool(const QUrl &url)>;
+    // Gets every request that reaches the listener as a URL under redirectUri(); answers whether it
+    // was this sign-in's redirect.
+    using RedirectHandler = std::function<bool(const QUrl &url)>;
+
+    explicit OAuthLoopbackClient(Settings settings, QObject *parent = nullptr);
+    ~OAuthLoopbackClient() override;
+
+    // Starts listening and opens the authorization page; false with a "sync_error" 2 when it cannot.
+    // A sign-in already in progress is abandoned first.
+    bool authorize(Completion completion, Error *error);
+    // By default the listener's requests go to handleRedirect().
+    void setRedirectHandler(RedirectHandler handler);
+    // False, doing nothing, when the URL is not this sign-in's redirect (another address, or no
+    // "state", "code" or "error" in it). Otherwise the sign-in ends: a wrong state or an error answer
+    // fails it, a code is exchanged for tokens.
+    bool handleRedirect(const QUrl &url);
+    // Ends the sign-in without a completion and closes the listener.
+    void cancel();
+    bool isAuthorizing() const;
+    // http://127.0.0.1:<port>/ while listening.
+    QUrl redirectUri() const;
+
+    // The refresh-token grant; scopes may be empty.
+    static RestClient::Handle refresh(const Settings &settings, const QString &refreshToken, Completion completion);
+
+    // The browser the sign-in opens; tests put their own in. Default: the desktop's.
+    static void setBrowserOpener(BrowserOpener opener);
+
+    // PKCE (RFC 7636): the S256 challenge of a verifier.
+    static QString codeChallenge(const QString &verifier);
+
+private:
+    void acceptConnections();
+    void closeListener();
+    void finish(const std::optional<OAuthTokens> &tokens, const Error &error);
+    static RestClient::Handle requestTokens(const Settings &settings, const QList<QPair<QString, QString>> &fields,
+                                            const QString &previousRefreshToken, Completion completion);
+
+    Settings m_settings;
+    QTcpServer *m_server = nullptr;
+    RedirectHandler m_redirectHandler;
+    Completion m_completion;
+    QString m_state;
+    QString m_verifier;
+    QUrl m_redirectUri;
+    bool m_exchanging = false;
+    RestClient::Handle m_exchange;
+};

@@ -1,0 +1,53 @@
+#include "FakeBrowser.h"
+
+#include "OAuthLoopbackClient.h"
+
+#include <QDesktopServices>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <mutex>
+
+struct FakeBrowser::State {
+    std::mutex mutex;
+    QUrl opened;
+    int status = 0;
+    QNetworkAccessManager manager;
+};
+
+FakeBrowser::FakeBrowser() : d(std::make_shared<State>()) {
+    std::weak_ptr<State> weak = d;
+    OAuthLoopbackClient::setBrowserOpener([weak](const QUrl &url) {
+        const std::shared_ptr<State> state = weak.lock();
+        if (!state)
+            return false;
+        {
+            std::lock_guard lock(state->mutex);
+            state->opened = url;
+        }
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        QNetworkReply *reply = state->manager.get(request);
+        QObject::connect(reply, &QNetworkReply::finished, reply, [weak, reply] {
+            reply->deleteLater();
+            if (const std::shared_ptr<State> state = weak.lock()) {
+                std::lock_guard lock(state->mutex);
+                state->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            }
+        });
+        return true;
+    });
+}
+
+FakeBrowser::~FakeBrowser() {
+    OAuthLoopbackClient::setBrowserOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
+}
+
+QUrl FakeBrowser::openedUrl() const {
+    std::lock_guard lock(d->mutex);
+    return d->opened;
+}
+
+int FakeBrowser::lastStatus() const {
+    std::lock_guard lock(d->mutex);
+    return d->status;
+}
