@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrlQuery>
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,7 @@ namespace {
 
 // A browser's redirect is one short GET; anything longer is not one.
 constexpr qsizetype maxRedirectRequestSize = 16 * 1024;
+constexpr int idleConnectionMs = 30 * 1000;
 
 QByteArray randomToken() {
     return Crypto::randomBytes(32).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
@@ -181,6 +183,8 @@ struct GDriveDriverOAuth::State {
             // The answer must outlive the listener, which closes as soon as the redirect is in.
             socket->setParent(nullptr);
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            // A connection that never finishes its request must not stay open for ever.
+            QTimer::singleShot(idleConnectionMs, socket, &QTcpSocket::abort);
             auto buffer = std::make_shared<QByteArray>();
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [self, socket, buffer] {
                 buffer->append(socket->readAll());

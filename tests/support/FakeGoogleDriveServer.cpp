@@ -242,7 +242,7 @@ Response FakeGoogleDriveServer::create(const FakeHttpServer::Request &request, c
     if (!contentType.startsWith("multipart/related") || boundaryAt < 0)
         return apiError(400, "Expected a multipart upload");
     const QByteArray boundary = "--" + contentType.mid(boundaryAt + 9);
-    // Part one: the metadata; part two: the bytes, up to the closing boundary.
+    // The metadata comes first, then the bytes up to the closing boundary.
     const qsizetype metaStart = request.body.indexOf("\r\n\r\n") + 4;
     const qsizetype metaEnd = request.body.indexOf("\r\n" + boundary, metaStart);
     const qsizetype dataStart = request.body.indexOf("\r\n\r\n", metaEnd) + 4;

@@ -8,6 +8,7 @@
 #include "MemoryKeychainStore.h"
 #include "StorageConstants.h"
 #include "SyncError.h"
+#include "UserDefaults.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -144,6 +145,21 @@ TEST_F(GDriveDriverTest, aRedirectWithAnotherStateIsRefusedAndNothingIsStored) {
     EXPECT_FALSE(storedToken());
 }
 
+TEST_F(GDriveDriverTest, cancellingTheBrowserSignInClosesTheListener) {
+    auto cloud = startSignIn(SyncNames::gdriveRootFolder);
+    ASSERT_EQ(opened.size(), 1);
+    const std::optional<QUrl> redirect = fake.approve(opened.last());
+    ASSERT_TRUE(redirect);
+    EXPECT_EQ(fake.lastAuthorization().queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded), Names::fullScope);
+
+    cloud->cancelAuthentication();
+    EXPECT_FALSE(cloud->isAuthenticating());
+    EXPECT_TRUE(driverOf(*cloud).redirectUrl().isEmpty());
+    EXPECT_EQ(followRedirect(*redirect), 0) << "nobody listens any more";
+    EXPECT_EQ(fake.codeExchanges(), 0);
+    EXPECT_EQ(cloud->state(), Cloud::NotAuthenticated);
+}
+
 TEST_F(GDriveDriverTest, aCancelledSheetFailsTheSignIn) {
     auto cloud = startSignIn(std::nullopt);
     EXPECT_FALSE(cloud->isAuthenticating());
@@ -222,6 +238,21 @@ TEST_F(GDriveDriverTest, withoutAStoredLocationTheDriverUsesTheRootFolderAndTheF
     EXPECT_TRUE(driverOf(*cloud).fileQuery(dbName).endsWith(QStringLiteral(" and 'root' in parents")));
     EXPECT_EQ(driverOf(*cloud).fileQuery(QStringLiteral("a'b\\c")),
               QStringLiteral("name = 'a\\'b\\\\c' and trashed = false and 'root' in parents"));
+}
+
+TEST_F(GDriveDriverTest, migrationTakesTheOldLocationAndMovesTheLegacyAuthorization) {
+    UserDefaults &defaults = UserDefaults::standard();
+    defaults.setObject(Names::oldLocationKey, SyncNames::gdriveAppFolder);
+    defaults.setObject(Names::legacyKeychainItemKey, QStringLiteral("legacy.item"));
+    keychain->write(QStringLiteral("legacy.item"), Names::keychainAccount,
+                    GDriveDriverToken{{}, "old-refresh", {}, 0}.toJson());
+
+    auto cloud = CloudFactory::cloudForName(SyncNames::Kind::gdrive, &owner, true);
+    defaults.removeObject(Names::oldLocationKey);
+    EXPECT_EQ(owner.config().stringValueForKey(Key::gdriveLocation), SyncNames::gdriveAppFolder);
+    EXPECT_EQ(storedToken()->refreshToken, QStringLiteral("old-refresh"));
+    EXPECT_FALSE(keychain->read(QStringLiteral("legacy.item"), Names::keychainAccount).isSuccess());
+    EXPECT_EQ(keychain->count(), 1);
 }
 
 TEST_F(GDriveDriverTest, aFileWithoutChecksumTakesItsModificationTimeAsRevision) {
