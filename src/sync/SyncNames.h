@@ -31,6 +31,79 @@ inline const QString authenticationCancelled = QStringLiteral("Authentication ca
 inline const QString authenticationUnavailable = QStringLiteral("Authentication is not available");
 inline const QString unknownException = QStringLiteral("unknown exception");
 
+// The Google Drive driver's names, settings and texts.
+namespace GDrive {
+// Settings (user defaults) of the service: every address can point elsewhere (tests use local fakes).
+// No client secret is built in; an installed application proves itself with PKCE instead.
+inline const QString authorizationUrlKey = QStringLiteral("gdrive_authorization_url");
+inline const QString tokenUrlKey = QStringLiteral("gdrive_token_url");
+inline const QString apiUrlKey = QStringLiteral("gdrive_api_url");
+inline const QString successPageUrlKey = QStringLiteral("gdrive_success_page_url");
+inline const QString clientIdKey = QStringLiteral("gdrive_client_id");
+inline const QString clientSecretKey = QStringLiteral("gdrive_client_secret");
+inline const QString legacyKeychainItemKey = QStringLiteral("gdrive_legacy_keychain_item_name");
+inline const QString defaultAuthorizationUrl = QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth");
+inline const QString defaultTokenUrl = QStringLiteral("https://oauth2.googleapis.com/token");
+inline const QString defaultApiUrl = QStringLiteral("https://www.googleapis.com");
+// The user-defaults string of earlier versions that held the location.
+inline const QString oldLocationKey = QStringLiteral("location");
+// Keychain: the authorisation lies under service = the database's item name, this account.
+inline const QString keychainItemPrefix = QStringLiteral("com.kestrova.GDrive");
+inline const QString keychainAccount = QStringLiteral("oauth2_authorization");
+// Scopes of the two locations.
+inline const QString appDataScope = QStringLiteral("https://www.googleapis.com/auth/drive.appdata");
+inline const QString fullScope = QStringLiteral("https://www.googleapis.com/auth/drive");
+inline const QString appDataSpace = QStringLiteral("appDataFolder");
+inline const QString fileMimeType = QStringLiteral("application/octet-stream");
+inline const QString fileFields =
+    QStringLiteral("mimeType,id,kind,name,webContentLink,modifiedTime,trashed,parents,md5Checksum");
+inline const QString searchFieldsFormat = QStringLiteral("kind,nextPageToken,files(%1)");
+inline const QString aboutFields = QStringLiteral("kind,user(kind,displayName,emailAddress,photoLink)");
+inline const QString fileQueryFormat = QStringLiteral("name = '%1' and trashed = false");
+inline const QString listQuery = QStringLiteral("name contains 'Kestrova*' and trashed = false");
+inline const QString rootParentClause = QStringLiteral(" and 'root' in parents");
+// Error domains: an HTTP status the Drive API answered (the code is the status), and a token
+// request the authorisation server refused (the refresh token no longer works).
+inline const QString httpErrorDomain = QStringLiteral("gdrive_http_error");
+inline const QString tokenErrorDomain = QStringLiteral("oauth_token_error");
+inline const QString authorizationErrorDomain = QStringLiteral("oauth_authorization_error");
+inline const QString userCanceledAuthentication = QStringLiteral("User canceled authentication");
+inline const QString failedToGetFileRevision = QStringLiteral("Failed to get file revision");
+inline const QString stateMismatch = QStringLiteral("The sign-in answer does not belong to this sign-in");
+inline const QString listenerFailed = QStringLiteral("Cannot listen for the sign-in answer");
+inline const QString noAuthorizationCode = QStringLiteral("The sign-in answer holds no authorisation code");
+inline const QString unreadableTokenAnswer = QStringLiteral("Unreadable token answer");
+// A request fails when no data moves for this long.
+constexpr int transferTimeoutMs = 60 * 1000;
+inline const QString successPageText = QStringLiteral("Signed in. You can close this window and return to Kestrova.");
+// Console spots ("%@: %@").
+inline const QString getFileInfoSpot = QStringLiteral("Get file info");
+inline const QString getUserInfoSpot = QStringLiteral("Get user info");
+inline const QString downloadFileSpot = QStringLiteral("Download file");
+inline const QString insertFileSpot = QStringLiteral("Insert file");
+inline const QString updateFileSpot = QStringLiteral("Update file");
+inline const QString listDatabasesSpot = QStringLiteral("List databases");
+inline const QString deleteDatabaseSpot = QStringLiteral("Delete database");
+inline const QString authenticationSpot = QStringLiteral("Authentication");
+} // namespace GDrive
+
+// The iCloud driver's names and texts.
+namespace ICloud {
+inline const QString recordType = QStringLiteral("kst_database");
+inline const QString dataField = QStringLiteral("data");
+// The temporary asset file of one upload, in the Documents folder.
+inline const QString assetFileFormat = QStringLiteral("asset_%1d.dat");
+constexpr int listResultsLimit = 1000;
+inline const QString failedToLoadAssetFile = QStringLiteral("Failed to load asset file");
+inline const QString failedToSaveAssetFile = QStringLiteral("Failed to save asset file");
+inline const QString alertTitle = QStringLiteral("iCloud");
+// Console spots ("%@: %@").
+inline const QString getRecordSpot = QStringLiteral("Get record");
+inline const QString uploadRecordSpot = QStringLiteral("Upload record");
+inline const QString listDatabasesSpot = QStringLiteral("List databases");
+inline const QString deleteDatabaseSpot = QStringLiteral("Delete database");
+} // namespace ICloud
+
 // The WebDAV driver's texts and names.
 namespace WebDav {
 inline const QString userCanceledAuthentication = QStringLiteral("User canceled authentication");

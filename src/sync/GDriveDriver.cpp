@@ -1,0 +1,625 @@
+#include "GDriveDriver.h"
+
+#include "Cloud.h"
+#include "CloudDriverRegistry.h"
+#include "Crypto.h"
+#include "DatabaseConfig.h"
+#include "DatabaseUtils.h"
+#include "GDriveDriverOAuth.h"
+#include "GDriveDriverSettings.h"
+#include "GDriveDriverSheetModel.h"
+#include "KeychainStore.h"
+#include "StorageConstants.h"
+#include "SyncError.h"
+#include "SyncNames.h"
+#include "UserDefaults.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <nlohmann/json.hpp>
+
+namespace Names = SyncNames::GDrive;
+namespace Key = Storage::ConfigKey;
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr int statusUnauthorized = 401;
+constexpr int statusForbidden = 403;
+
+void logConsole(const QString &place, const QString &description) {
+    qWarning().noquote() << QStringLiteral("%1: %2").arg(place, description);
+}
+
+std::mutex hooksMutex;
+GDriveDriver::SheetPresenter sheetPresenter;
+GDriveDriver::BrowserOpener browserOpener = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+std::function<void()> activator;
+
+bool keychainCall(const KeychainStore::Result &result, const char *spot) {
+    if (result.isSuccess() || result.status == KeychainStore::Status::NotFound)
+        return result.isSuccess();
+    logConsole(QLatin1String(spot), result.message);
+    return false;
+}
+
+QString stringMember(const Json &object, const char *name) {
+    const auto found = object.find(name);
+    if (found == object.end() || !found->is_string())
+        return QString();
+    return QString::fromStdString(found->get<std::string>());
+}
+
+GDriveDriver::File fileFromJson(const Json &object) {
+    return {stringMember(object, "id"), stringMember(object, "name"), stringMember(object, "mimeType"),
+            stringMember(object, "md5Checksum"), stringMember(object, "modifiedTime")};
+}
+
+// A JSON object answer, or a failure that says the answer was unreadable.
+std::optional<Json> jsonObject(const QByteArray &body, Error *error) {
+    Json object = Json::parse(body.toStdString(), nullptr, false);
+    if (object.is_object())
+        return object;
+    setError(error, Error(Names::httpErrorDomain, 0, QStringLiteral("Unreadable answer")));
+    return std::nullopt;
+}
+
+// Drive query strings quote with ' and escape with \; names are quoted so they stay names.
+QString quotedForQuery(QString text) {
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return text;
+}
+
+QByteArray multipartBoundary(const QByteArray &data) {
+    QByteArray boundary;
+    do {
+        boundary = "kestrova_" + Crypto::randomBytes(16).toHex();
+    } while (data.contains(boundary));
+    return boundary;
+}
+
+} // namespace
+
+GDriveDriver::GDriveDriver(Cloud &cloud) : CloudDriver(cloud) {}
+
+GDriveDriver::~GDriveDriver() {
+    *m_alive = false;
+    if (m_sheet) {
+        m_sheet->disconnect();
+        m_sheet->deleteLater();
+    }
+}
+
+void GDriveDriver::registerDriver() {
+    CloudDriverRegistry::registerDriver(SyncNames::Kind::gdrive,
+                                        [](Cloud &cloud) { return std::make_unique<GDriveDriver>(cloud); });
+}
+
+void GDriveDriver::setSheetPresenter(SheetPresenter presenter) {
+    std::lock_guard lock(hooksMutex);
+    sheetPresenter = std::move(presenter);
+}
+
+void GDriveDriver::setBrowserOpener(BrowserOpener opener) {
+    std::lock_guard lock(hooksMutex);
+    browserOpener = std::move(opener);
+}
+
+void GDriveDriver::setActivator(std::function<void()> function) {
+    std::lock_guard lock(hooksMutex);
+    activator = std::move(function);
+}
+
+// Location and settings
+
+std::optional<QString> GDriveDriver::location() const {
+    return config().stringValueForKey(Key::gdriveLocation);
+}
+
+void GDriveDriver::setLocation(const std::optional<QString> &location) {
+    config().setStringValue(location, Key::gdriveLocation);
+}
+
+bool GDriveDriver::isRootFolder() const {
+    return location() != SyncNames::gdriveAppFolder;
+}
+
+QString GDriveDriver::scope() const {
+    return isRootFolder() ? Names::fullScope : Names::appDataScope;
+}
+
+void GDriveDriver::migrate() {
+    UserDefaults &defaults = UserDefaults::standard();
+    if (defaults.hasStoredObject(Names::oldLocationKey))
+        setLocation(defaults.stringForKey(Names::oldLocationKey));
+    const QString legacyName = GDriveDriverSettings::legacyKeychainItemName();
+    if (legacyName.isEmpty())
+        return;
+    const std::shared_ptr<KeychainStore> keychain = KeychainStore::shared();
+    const KeychainStore::Result legacy = keychain->read(legacyName, Names::keychainAccount);
+    if (!keychainCall(legacy, "Load legacy Google authorization"))
+        return;
+    if (keychainCall(keychain->write(keychainItemName(), Names::keychainAccount, legacy.data),
+                     "Save Google authorization"))
+        keychainCall(keychain->remove(legacyName, Names::keychainAccount), "Remove legacy Google authorization");
+}
+
+// The keychain
+
+QString GDriveDriver::keychainItemName() {
+    if (const std::optional<QString> name = config().stringValueForKey(Key::gdriveKeychainItemName);
+        name && !name->isEmpty())
+        return *name;
+    const QString name = QStringLiteral("%1.%2").arg(Names::keychainItemPrefix).arg(Crypto::randomUInt32());
+    config().setStringValue(name, Key::gdriveKeychainItemName);
+    return name;
+}
+
+std::optional<GDriveDriverToken> GDriveDriver::loadAuthorization() {
+    const KeychainStore::Result stored = KeychainStore::shared()->read(keychainItemName(), Names::keychainAccount);
+    if (!keychainCall(stored, "Load Google authorization"))
+        return std::nullopt;
+    return GDriveDriverToken::fromJson(stored.data);
+}
+
+void GDriveDriver::saveAuthorization(const GDriveDriverToken &token) {
+    keychainCall(KeychainStore::shared()->write(keychainItemName(), Names::keychainAccount, token.toJson()),
+                 "Save Google authorization");
+}
+
+std::shared_ptr<GDriveDriverService> GDriveDriver::makeService(const std::optional<GDriveDriverToken> &token) {
+    // Renewed tokens go to the item the service was made for, even after the name is gone.
+    const QString itemName = keychainItemName();
+    return std::make_shared<GDriveDriverService>(token, [itemName](const GDriveDriverToken &renewed) {
+        keychainCall(KeychainStore::shared()->write(itemName, Names::keychainAccount, renewed.toJson()),
+                     "Save Google authorization");
+    });
+}
+
+std::shared_ptr<GDriveDriverService> GDriveDriver::service() const {
+    std::lock_guard lock(m_mutex);
+    return m_service;
+}
+
+void GDriveDriver::reset() {
+    if (const std::optional<QString> name = config().stringValueForKey(Key::gdriveKeychainItemName))
+        keychainCall(KeychainStore::shared()->remove(*name, Names::keychainAccount), "Remove Google authorization");
+    config().removeValueForKey(Key::gdriveKeychainItemName);
+    std::lock_guard lock(m_mutex);
+    m_service.reset();
+}
+
+bool GDriveDriver::prepare(Error *error) {
+    std::shared_ptr<GDriveDriverService> current = service();
+    if (!current) {
+        current = makeService(loadAuthorization());
+        std::lock_guard lock(m_mutex);
+        if (!m_service)
+            m_service = current;
+        current = m_service;
+        if (current->canAuthorize())
+            return true;
+        setError(error, SyncError::error(SyncNames::ErrorCode::Authentication, SyncNames::notAuthorized));
+        return false;
+    }
+    return true;
+}
+
+// Sign-in
+
+void GDriveDriver::handleOpenURL(const QUrl &) {}
+
+void GDriveDriver::authenticateFromController(QObject *controller) {
+    configFromController(controller, std::nullopt);
+}
+
+void GDriveDriver::reauthenticateFromController(QObject *controller) {
+    configFromController(controller, location().value_or(SyncNames::gdriveRootFolder));
+}
+
+void GDriveDriver::configFromController(QObject *controller, const std::optional<QString> &location) {
+    SheetPresenter presenter;
+    {
+        std::lock_guard lock(hooksMutex);
+        presenter = sheetPresenter;
+    }
+    if (!presenter || m_sheet) {
+        cloud().driverAuthenticationDidFailWithError(
+            SyncError::error(SyncNames::ErrorCode::Authentication, SyncNames::authenticationUnavailable));
+        return;
+    }
+    auto *sheet = new GDriveDriverSheetModel(location);
+    m_sheet = sheet;
+    QObject::connect(sheet, &GDriveDriverSheetModel::ended, sheet,
+                     [this, sheet, controller = QPointer<QObject>(controller)] {
+                         sheetDidEnd(sheet);
+                         if (sheet->success())
+                             doAuthenticateFromController(controller);
+                     });
+    presenter(controller, sheet);
+}
+
+void GDriveDriver::sheetDidEnd(GDriveDriverSheetModel *sheet) {
+    m_sheet = nullptr;
+    sheet->deleteLater();
+    if (!sheet->success()) {
+        cloud().driverAuthenticationDidFailWithError(
+            SyncError::error(SyncNames::ErrorCode::Authentication, Names::userCanceledAuthentication));
+        return;
+    }
+    // The new sign-in may ask for another scope: the old authorisation must not linger.
+    if (const std::optional<QString> name = config().stringValueForKey(Key::gdriveKeychainItemName))
+        keychainCall(KeychainStore::shared()->remove(*name, Names::keychainAccount), "Remove Google authorization");
+    {
+        std::lock_guard lock(m_mutex);
+        m_service.reset();
+    }
+    cloud().driverAuthenticationDidReset();
+    setLocation(sheet->location());
+}
+
+void GDriveDriver::doAuthenticateFromController(QObject *) {
+    const GDriveDriverOAuth::Client client = GDriveDriverService::oauthClient();
+    if (client.clientId.isEmpty()) {
+        logConsole(Names::authenticationSpot, SyncNames::invalidSettings);
+        cloud().driverAuthenticationDidFailWithError(
+            SyncError::error(SyncNames::ErrorCode::Authentication, SyncNames::invalidSettings));
+        return;
+    }
+    BrowserOpener opener;
+    {
+        std::lock_guard lock(hooksMutex);
+        opener = browserOpener;
+    }
+    m_flow = std::make_unique<GDriveDriverOAuth>(client, GDriveDriverService::network());
+    const std::weak_ptr<bool> alive = m_alive;
+    Error error;
+    const bool started = m_flow->start(
+        scope(), opener,
+        [this, alive](const std::optional<GDriveDriverToken> &token, const Error &failure) {
+            if (alive.lock() && *alive.lock())
+                flowDidEnd(token, failure);
+        },
+        &error);
+    if (!started) {
+        logConsole(Names::authenticationSpot, error.description);
+        cloud().driverAuthenticationDidFailWithError(error);
+    }
+}
+
+void GDriveDriver::flowDidEnd(const std::optional<GDriveDriverToken> &token, const Error &error) {
+    std::function<void()> activate;
+    {
+        std::lock_guard lock(hooksMutex);
+        activate = activator;
+    }
+    if (activate)
+        activate();
+    if (!token) {
+        logConsole(Names::authenticationSpot, error.description);
+        cloud().driverAuthenticationDidFailWithError(error);
+        return;
+    }
+    saveAuthorization(*token);
+    {
+        std::shared_ptr<GDriveDriverService> fresh = makeService(token);
+        std::lock_guard lock(m_mutex);
+        m_service = std::move(fresh);
+    }
+    cloud().driverAuthenticationDidComplete();
+}
+
+void GDriveDriver::cancelAuthentication() {
+    if (m_flow)
+        m_flow->cancel();
+    if (m_sheet)
+        m_sheet->cancelButtonDidClick();
+}
+
+QUrl GDriveDriver::redirectUrl() const {
+    return m_flow ? m_flow->redirectUrl() : QUrl();
+}
+
+// Requests
+
+QUrl GDriveDriver::apiUrl(const QString &path, const QList<std::pair<QString, QString>> &query) const {
+    QUrl url = GDriveDriverSettings::apiUrl();
+    QString basePath = url.path();
+    while (basePath.endsWith(QLatin1Char('/')))
+        basePath.chop(1);
+    url.setPath(basePath + path);
+    QByteArray encoded;
+    for (const auto &[name, value] : query) {
+        if (!encoded.isEmpty())
+            encoded += '&';
+        encoded += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    url.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
+    return url;
+}
+
+std::optional<QByteArray> GDriveDriver::perform(const GDriveDriverService::Request &request, Error *error) {
+    if (!service() && !prepare(error))
+        return std::nullopt;
+    const std::shared_ptr<GDriveDriverService> current = service();
+    if (!current) {
+        setError(error, SyncError::error(SyncNames::ErrorCode::Authentication, SyncNames::notAuthorized));
+        return std::nullopt;
+    }
+    auto reply = std::make_shared<GDriveDriverService::Reply>();
+    Error failure;
+    performAsyncCallWithBlock(
+        [current, request, reply](const CloudCall &call) {
+            const std::function<void()> abort =
+                current->perform(request, [call, reply](const GDriveDriverService::Reply &answer) {
+                    if (!answer.error.isNull()) {
+                        call.fail(answer.error);
+                        return;
+                    }
+                    *reply = answer;
+                    call.complete(QVariant());
+                });
+            call.setCancelHandler(abort);
+        },
+        &failure);
+    if (!failure.isNull()) {
+        setError(error, failure);
+        return std::nullopt;
+    }
+    return reply->body;
+}
+
+void GDriveDriver::handleError(Error *error, const QString &spot) {
+    if (!error || error->isNull())
+        return;
+    logConsole(spot, error->description);
+    if (error->domain == Names::tokenErrorDomain || error->code == statusUnauthorized ||
+        error->code == statusForbidden) {
+        reset();
+        *error = SyncError::error(SyncNames::ErrorCode::Authentication, SyncNames::notAuthorized,
+                                  std::make_shared<const Error>(*error));
+    }
+}
+
+QString GDriveDriver::fileQuery(const QString &fileName) const {
+    QString query = Names::fileQueryFormat.arg(quotedForQuery(fileName));
+    if (isRootFolder())
+        query += Names::rootParentClause;
+    return query;
+}
+
+QString GDriveDriver::listQuery() const {
+    return isRootFolder() ? Names::listQuery + Names::rootParentClause : Names::listQuery;
+}
+
+std::optional<QList<GDriveDriver::File>> GDriveDriver::searchFiles(const QString &query, bool firstOnly, Error *error) {
+    QList<File> files;
+    QString pageToken;
+    do {
+        QList<std::pair<QString, QString>> parameters = {
+            {QStringLiteral("q"), query}, {QStringLiteral("fields"), Names::searchFieldsFormat.arg(Names::fileFields)}};
+        if (!isRootFolder())
+            parameters.append({QStringLiteral("spaces"), Names::appDataSpace});
+        if (!pageToken.isEmpty())
+            parameters.append({QStringLiteral("pageToken"), pageToken});
+        const std::optional<QByteArray> body =
+            perform({"GET", apiUrl(QStringLiteral("/drive/v3/files"), parameters), {}, {}}, error);
+        if (!body)
+            return std::nullopt;
+        const std::optional<Json> answer = jsonObject(*body, error);
+        if (!answer)
+            return std::nullopt;
+        const auto found = answer->find("files");
+        if (found != answer->end() && found->is_array()) {
+            for (const Json &file : *found) {
+                if (file.is_object())
+                    files.append(fileFromJson(file));
+            }
+        }
+        pageToken = stringMember(*answer, "nextPageToken");
+    } while (!pageToken.isEmpty() && !(firstOnly && !files.isEmpty()));
+    return files;
+}
+
+std::optional<GDriveDriver::File> GDriveDriver::fileWithName(const QString &fileName, Error *error) {
+    Error failure;
+    const std::optional<QList<File>> files = searchFiles(fileQuery(fileName), true, &failure);
+    if (!files) {
+        handleError(&failure, Names::getFileInfoSpot);
+        setError(error, failure);
+        return std::nullopt;
+    }
+    if (files->isEmpty())
+        return std::nullopt;
+    return files->first();
+}
+
+std::optional<QString> GDriveDriver::revisionFromFile(const std::optional<File> &file, Error *error) {
+    if (!file)
+        return std::nullopt;
+    if (!file->md5Checksum.isEmpty())
+        return file->md5Checksum;
+    if (!file->modifiedTime.isEmpty())
+        return file->modifiedTime;
+    setError(error, SyncError::error(SyncNames::ErrorCode::Transient, Names::failedToGetFileRevision));
+    return std::nullopt;
+}
+
+// File operations
+
+std::optional<QString> GDriveDriver::fileRevision(const QString &fileName, Error *error) {
+    Error failure;
+    const std::optional<File> file = fileWithName(fileName, &failure);
+    if (!failure.isNull()) {
+        setError(error, failure);
+        return std::nullopt;
+    }
+    return revisionFromFile(file, error);
+}
+
+std::optional<QByteArray> GDriveDriver::downloadFile(const QString &fileName, Error *error) {
+    Error failure;
+    const std::optional<File> file = fileWithName(fileName, &failure);
+    if (!file) {
+        setError(error, failure);
+        return std::nullopt;
+    }
+    const std::optional<QByteArray> bytes =
+        perform({"GET",
+                 apiUrl(QStringLiteral("/drive/v3/files/") + QString::fromLatin1(QUrl::toPercentEncoding(file->id)),
+                        {{QStringLiteral("alt"), QStringLiteral("media")}}),
+                 {},
+                 {}},
+                &failure);
+    if (!bytes) {
+        handleError(&failure, Names::downloadFileSpot);
+        setError(error, failure);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<QString> GDriveDriver::uploadFile(const QString &fileName, const QByteArray &data,
+                                                const std::optional<QString> &revision, Error *error) {
+    Error failure;
+    const std::optional<File> file = fileWithName(fileName, &failure);
+    if (!failure.isNull()) {
+        setError(error, failure);
+        return std::nullopt;
+    }
+    if (!file)
+        return insertFile(fileName, data, error);
+    const std::optional<QString> current = revisionFromFile(file, &failure);
+    if (!current) {
+        setError(error, failure);
+        return std::nullopt;
+    }
+    if (current != revision) {
+        setError(error, SyncError::error(SyncNames::ErrorCode::Transient, SyncNames::revisionsDoNotMatch));
+        return std::nullopt;
+    }
+    return updateFile(*file, data, error);
+}
+
+std::optional<QString> GDriveDriver::overwriteFile(const QString &fileName, const QByteArray &data, Error *error) {
+    Error failure;
+    const std::optional<File> file = fileWithName(fileName, &failure);
+    if (!failure.isNull()) {
+        setError(error, failure);
+        return std::nullopt;
+    }
+    return file ? updateFile(*file, data, error) : insertFile(fileName, data, error);
+}
+
+std::optional<QString> GDriveDriver::insertFile(const QString &fileName, const QByteArray &data, Error *error) {
+    Json metadata = Json::object();
+    metadata["name"] = fileName.toStdString();
+    metadata["mimeType"] = Names::fileMimeType.toStdString();
+    if (!isRootFolder())
+        metadata["parents"] = Json::array({Names::appDataSpace.toStdString()});
+    const QByteArray boundary = multipartBoundary(data);
+    QByteArray body = "--" + boundary + "\r\nContent-Type: application/json; charset=UTF-8\r\n\r\n" +
+                      QByteArray::fromStdString(metadata.dump()) + "\r\n--" + boundary +
+                      "\r\nContent-Type: " + Names::fileMimeType.toLatin1() + "\r\n\r\n";
+    body += data;
+    body += "\r\n--" + boundary + "--\r\n";
+
+    Error failure;
+    const std::optional<QByteArray> answer = perform(
+        {"POST",
+         apiUrl(QStringLiteral("/upload/drive/v3/files"), {{QStringLiteral("uploadType"), QStringLiteral("multipart")},
+                                                           {QStringLiteral("fields"), Names::fileFields}}),
+         "multipart/related; boundary=" + boundary, body},
+        &failure);
+    std::optional<Json> object;
+    if (answer)
+        object = jsonObject(*answer, &failure);
+    if (!object) {
+        handleError(&failure, Names::insertFileSpot);
+        setError(error, failure);
+        return std::nullopt;
+    }
+    return revisionFromFile(fileFromJson(*object), error);
+}
+
+std::optional<QString> GDriveDriver::updateFile(const File &file, const QByteArray &data, Error *error) {
+    const QString mimeType = file.mimeType.isEmpty() ? Names::fileMimeType : file.mimeType;
+    Error failure;
+    const std::optional<QByteArray> answer = perform(
+        {"PATCH",
+         apiUrl(
+             QStringLiteral("/upload/drive/v3/files/") + QString::fromLatin1(QUrl::toPercentEncoding(file.id)),
+             {{QStringLiteral("uploadType"), QStringLiteral("media")}, {QStringLiteral("fields"), Names::fileFields}}),
+         mimeType.toUtf8(), data},
+        &failure);
+    std::optional<Json> object;
+    if (answer)
+        object = jsonObject(*answer, &failure);
+    if (!object) {
+        handleError(&failure, Names::updateFileSpot);
+        setError(error, failure);
+        return std::nullopt;
+    }
+    return revisionFromFile(fileFromJson(*object), error);
+}
+
+std::optional<QStringList> GDriveDriver::listDatabases(Error *error) {
+    Error failure;
+    const std::optional<QList<File>> files = searchFiles(listQuery(), false, &failure);
+    if (!files) {
+        handleError(&failure, Names::listDatabasesSpot);
+        setError(error, failure);
+        return std::nullopt;
+    }
+    QStringList names;
+    for (const File &file : *files) {
+        if (DatabaseUtils::validateDatabaseFileName(file.name))
+            names.append(file.name);
+    }
+    return names;
+}
+
+bool GDriveDriver::deleteFile(const QString &fileName, Error *error) {
+    Error failure;
+    const std::optional<File> file = fileWithName(fileName, &failure);
+    if (!file) {
+        setError(error, failure);
+        return failure.isNull();
+    }
+    const std::optional<QByteArray> answer = perform(
+        {"DELETE",
+         apiUrl(QStringLiteral("/drive/v3/files/") + QString::fromLatin1(QUrl::toPercentEncoding(file->id)), {}),
+         {},
+         {}},
+        &failure);
+    if (!answer) {
+        handleError(&failure, Names::deleteDatabaseSpot);
+        setError(error, failure);
+        return false;
+    }
+    return true;
+}
+
+std::optional<CloudUserInfo> GDriveDriver::userInfo() {
+    Error failure;
+    const std::optional<QByteArray> answer = perform(
+        {"GET", apiUrl(QStringLiteral("/drive/v3/about"), {{QStringLiteral("fields"), Names::aboutFields}}), {}, {}},
+        &failure);
+    std::optional<Json> object;
+    if (answer)
+        object = jsonObject(*answer, &failure);
+    if (!object) {
+        handleError(&failure, Names::getUserInfoSpot);
+        return std::nullopt;
+    }
+    CloudUserInfo info;
+    const auto user = object->find("user");
+    if (user != object->end() && user->is_object()) {
+        if (const QString name = stringMember(*user, "displayName"); !name.isEmpty())
+            info.userName = name;
+        if (const QString email = stringMember(*user, "emailAddress"); !email.isEmpty())
+            info.userEmail = email;
+    }
+    return info;
+}

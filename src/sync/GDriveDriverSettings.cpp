@@ -1,0 +1,39 @@
+#include "GDriveDriverSettings.h"
+
+#include "SyncNames.h"
+#include "UserDefaults.h"
+
+namespace Names = SyncNames::GDrive;
+
+QString GDriveDriverSettings::stringSetting(const QString &key, const QString &fallback) {
+    const QString value = UserDefaults::standard().stringForKey(key).trimmed();
+    return value.isEmpty() ? fallback : value;
+}
+
+QUrl GDriveDriverSettings::authorizationUrl() {
+    return QUrl(stringSetting(Names::authorizationUrlKey, Names::defaultAuthorizationUrl));
+}
+
+QUrl GDriveDriverSettings::tokenUrl() {
+    return QUrl(stringSetting(Names::tokenUrlKey, Names::defaultTokenUrl));
+}
+
+QUrl GDriveDriverSettings::apiUrl() {
+    return QUrl(stringSetting(Names::apiUrlKey, Names::defaultApiUrl));
+}
+
+QUrl GDriveDriverSettings::successPageUrl() {
+    return QUrl(stringSetting(Names::successPageUrlKey));
+}
+
+QString GDriveDriverSettings::clientId() {
+    return stringSetting(Names::clientIdKey);
+}
+
+QString GDriveDriverSettings::clientSecret() {
+    return stringSetting(Names::clientSecretKey);
+}
+
+QString GDriveDriverSettings::legacyKeychainItemName() {
+    return stringSetting(Names::legacyKeychainItemKey);
+}
