@@ -84,9 +84,13 @@ protected:
 
 TEST_F(EraseDataTest, ASynchronousWipeErasesEveryDatabaseKeychainItemAndBookkeepingThenQuits) {
     fillEverything();
+    auto saveRan = std::make_shared<std::atomic<bool>>(false);
+    DatabaseService::instance().postTask(std::make_shared<FlagTask>(QStringLiteral("Work"), 5000, saveRan));
     EraseDataModel::instance().eraseDataAsync(false);
     expectEverythingErased();
     EXPECT_TRUE(waitUntil([&] { return terminateRequests == 1; }));
+    finishAllTasks();
+    EXPECT_FALSE(*saveRan);
 }
 
 TEST_F(EraseDataTest, APostedWipeDropsQueuedWorkOfEveryDatabase) {
