@@ -1,22 +1,21 @@
 #include "BackupRestoreModel.h"
 
-#include <QDebug>
+#include "BackupDatabaseTask.h"
+#include "DatabaseService.h"
+#include "RestoreDatabaseTask.h"
 
 BackupRestoreModel::BackupRestoreModel(const QString &fileName) : LocalModel(fileName) {}
 
 void BackupRestoreModel::backupDatabaseToUrl(const QUrl &url) {
-    // TODO: post BackupDatabaseTask(name(), url) once the backup tasks exist.
-    Q_UNUSED(url);
-    qWarning().noquote() << QStringLiteral("%1: %2").arg(QStringLiteral("Backup database"),
-                                                         QStringLiteral("not available in this build"));
+    DatabaseService::instance().postTask(std::make_shared<BackupDatabaseTask>(name(), url));
 }
 
 void BackupRestoreModel::restoreDatabaseFromUrl(const QUrl &url, bool async) {
-    // TODO: build RestoreDatabaseTask(name(), url); post it when async, else execute it here.
-    Q_UNUSED(url);
-    Q_UNUSED(async);
-    qWarning().noquote() << QStringLiteral("%1: %2").arg(QStringLiteral("Restore database"),
-                                                         QStringLiteral("not available in this build"));
+    auto task = std::make_shared<RestoreDatabaseTask>(name(), url);
+    if (async)
+        DatabaseService::instance().postTask(std::move(task));
+    else
+        task->execute();
 }
 
 void BackupRestoreModel::backupDatabaseDidCompleteWithPath(const QString &path) {

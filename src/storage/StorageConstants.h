@@ -98,6 +98,14 @@ inline const QString backupDatabaseCompletion = QStringLiteral("backup_database_
 inline const QString backupDatabaseFail = QStringLiteral("backup_database_fail");
 inline const QString restoreDatabaseCompletion = QStringLiteral("restore_database_completion");
 inline const QString restoreDatabaseFail = QStringLiteral("restore_database_fail");
+// Automatic backup.
+inline const QString autoBackupDatabaseStart = QStringLiteral("auto_backup_database_start");
+inline const QString autoBackupDatabaseCompletion = QStringLiteral("auto_backup_database_completion");
+inline const QString autoBackupDatabaseFail = QStringLiteral("auto_backup_database_fail");
+// A completed unlock of the application.
+inline const QString unlock = QStringLiteral("unlock");
+// The snapshots of the databases for the windows that manage them.
+inline const QString manageDatabasesUpdate = QStringLiteral("manage_databases_update");
 // The top of the chain.
 inline const QString databasePasswordChange = QStringLiteral("database_password_change");
 inline const QString renameDatabaseCompletion = QStringLiteral("rename_database_completion");
@@ -131,6 +139,13 @@ constexpr qint64 Unloaded = 0;
 constexpr qint64 Loading = 1;
 constexpr qint64 Loaded = 2;
 } // namespace LoadState
+
+// Unlock bookkeeping in the user defaults.
+namespace UnlockKey {
+inline const QString wrongPasswordAttempts = QStringLiteral("wrong_password_attempts");
+inline const QString fastUnlockFailed = QStringLiteral("fast_unlock_failed");
+inline const QString lastPasswordRequest = QStringLiteral("last_password_request");
+} // namespace UnlockKey
 
 // Keychain items of master passwords: the service is the prefix and the database name.
 inline const QString keychainServicePrefix = QStringLiteral("Kestrova");

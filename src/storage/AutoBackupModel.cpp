@@ -1,0 +1,171 @@
+#include "AutoBackupModel.h"
+
+#include "BackupTask.h"
+#include "Clock.h"
+#include "DatabaseManager.h"
+#include "DatabaseModel.h"
+#include "DatabaseService.h"
+#include "DispatchQueue.h"
+#include "FoundationNames.h"
+#include "LogModel.h"
+#include "SettingsModel.h"
+#include "StorageConstants.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+#include <mutex>
+
+namespace {
+
+constexpr qint64 dayMs = 86400 * 1000;
+constexpr qint64 shortestDelayMs = 1000;
+
+std::mutex revealMutex;
+std::function<void(const QString &)> &revealHandler() {
+    static std::function<void(const QString &)> handler;
+    return handler;
+}
+
+} // namespace
+
+AutoBackupModel &AutoBackupModel::instance() {
+    // Never destroyed: backup tasks may report while static objects are torn down.
+    static AutoBackupModel *model = [] {
+        auto *holder = new std::shared_ptr<AutoBackupModel>(new AutoBackupModel);
+        (*holder)->observeSettings();
+        (*holder)->startBackupTimer();
+        return holder->get();
+    }();
+    return *model;
+}
+
+AutoBackupModel::AutoBackupModel() = default;
+AutoBackupModel::~AutoBackupModel() = default;
+
+void AutoBackupModel::observeSettings() {
+    SettingsModel &settings = SettingsModel::instance();
+    settings.addObserver(shared_from_this(), &AutoBackupModel::backupIntervalDidChange, SettingsKey::backupInterval);
+    settings.addObserver(shared_from_this(), &AutoBackupModel::backupLocationDidChange, SettingsKey::backupLocation);
+}
+
+void AutoBackupModel::backupIntervalDidChange(const Update &) {
+    startBackupTimer();
+}
+
+void AutoBackupModel::backupLocationDidChange(const Update &) {
+    startBackupTimer();
+}
+
+bool AutoBackupModel::isAvailable() const {
+    const SettingsModel &settings = SettingsModel::instance();
+    return settings.backupInterval() != 0 && !settings.backupLocation().isEmpty();
+}
+
+bool AutoBackupModel::canBackupNow() const {
+    return !SettingsModel::instance().backupLocation().isEmpty() && DatabaseManager::mainDatabaseExists();
+}
+
+bool AutoBackupModel::backupNow() {
+    if (!canBackupNow()) {
+        startBackupTimer();
+        return false;
+    }
+    // The main database's result arms the timer again.
+    stopBackupTimer();
+    for (const auto &model : DatabaseManager::instance().allDatabaseModels())
+        DatabaseService::instance().postTask(std::make_shared<BackupTask>(model->name()));
+    return true;
+}
+
+qint64 AutoBackupModel::backupDelayMs() const {
+    const SettingsModel &settings = SettingsModel::instance();
+    const QDateTime last = settings.lastBackupTime();
+    if (!last.isValid())
+        return shortestDelayMs;
+    const qint64 delay = last.toMSecsSinceEpoch() + settings.backupInterval() * dayMs - Clock::nowMs();
+    return delay > 0 ? delay : shortestDelayMs;
+}
+
+void AutoBackupModel::startBackupTimer() {
+    stopBackupTimer();
+    if (!isAvailable())
+        return;
+    timerPending_ = true;
+    const quint64 generation = generation_;
+    DispatchQueue::main().asyncAfter(backupDelayMs(), [this, generation] {
+        if (generation == generation_ && timerPending_)
+            backupTimerDidFire();
+    });
+}
+
+void AutoBackupModel::stopBackupTimer() {
+    ++generation_;
+    timerPending_ = false;
+}
+
+void AutoBackupModel::backupTimerDidFire() {
+    stopBackupTimer();
+    backupNow();
+}
+
+std::optional<QDateTime> AutoBackupModel::nextBackupTime() const {
+    if (!isAvailable())
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(Clock::nowMs() + backupDelayMs());
+}
+
+bool AutoBackupModel::showBackupLocation() {
+    const QString folder = SettingsModel::instance().backupLocation();
+    if (folder.isEmpty())
+        return true;
+    if (!QFileInfo(folder).isDir())
+        return false;
+    std::function<void(const QString &)> handler;
+    {
+        std::lock_guard lock(revealMutex);
+        handler = revealHandler();
+    }
+    if (handler)
+        handler(folder);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    return true;
+}
+
+void AutoBackupModel::setRevealHandler(std::function<void(const QString &)> handler) {
+    std::lock_guard lock(revealMutex);
+    revealHandler() = std::move(handler);
+}
+
+void AutoBackupModel::backupDatabaseDidStart() {
+    LogModel::instance().logMessage(QStringLiteral("Auto backup started"));
+    notifyUpdateAsync(Storage::UpdateName::autoBackupDatabaseStart);
+}
+
+void AutoBackupModel::backupDatabaseDidComplete(const QString &path) {
+    LogModel::instance().logArgument(QStringLiteral("Auto backup completed: "), path);
+    SettingsModel &settings = SettingsModel::instance();
+    settings.setIsLastBackupFailed(false);
+    settings.setLastBackupTime(QDateTime::fromMSecsSinceEpoch(Clock::nowMs()));
+    notifyUpdateAsync(Storage::UpdateName::autoBackupDatabaseCompletion, path);
+    restartBackupTimer();
+}
+
+void AutoBackupModel::backupDatabaseDidFailWithError(const Error &error) {
+    LogModel::instance().logArgument(QStringLiteral("Auto backup failed: "), error.description);
+    SettingsModel &settings = SettingsModel::instance();
+    settings.setIsLastBackupFailed(true);
+    // A failure starts a new period too, so a missing folder is not retried every second.
+    settings.setLastBackupTime(QDateTime::fromMSecsSinceEpoch(Clock::nowMs()));
+    notifyUpdateAsync(Storage::UpdateName::autoBackupDatabaseFail, error);
+    restartBackupTimer();
+}
+
+void AutoBackupModel::restartBackupTimer() {
+    if (DispatchQueue::isMainThread()) {
+        startBackupTimer();
+        return;
+    }
+    DispatchQueue::main().async([this] { startBackupTimer(); });
+}

@@ -1,0 +1,22 @@
+#include "BackupDatabaseTask.h"
+
+#include "BackupRestoreModel.h"
+#include "FileCopy.h"
+
+BackupDatabaseTask::BackupDatabaseTask(QString databaseName, QUrl url)
+    : DatabaseTask(std::move(databaseName)), url_(std::move(url)) {
+    setTheWhat(Storage::TaskCode::Backup);
+}
+
+void BackupDatabaseTask::execute() {
+    const auto model = std::dynamic_pointer_cast<BackupRestoreModel>(databaseModel());
+    if (!model)
+        return;
+    const QString target = url_.toLocalFile();
+    Error error;
+    // The copy replaces an existing file in one step, so a failed backup keeps the older one.
+    if (FileCopy::copy(model->path(), target, &error))
+        model->backupDatabaseDidCompleteWithPath(target);
+    else
+        model->backupDatabaseDidFailWithError(error.description);
+}

@@ -1,0 +1,86 @@
+#include "EntryStateModel.h"
+
+#include "Clock.h"
+#include "DatabaseManager.h"
+#include "DatabaseModel.h"
+#include "DispatchQueue.h"
+#include "SettingsModel.h"
+#include "StorageConstants.h"
+
+namespace {
+constexpr qint64 entryStateMinutes = 60;
+constexpr qint32 allCardsLabelId = -1;
+} // namespace
+
+EntryStateModel &EntryStateModel::instance() {
+    static EntryStateModel *model = [] {
+        auto *holder = new std::shared_ptr<EntryStateModel>(new EntryStateModel);
+        return holder->get();
+    }();
+    return *model;
+}
+
+EntryStateModel::EntryStateModel() = default;
+EntryStateModel::~EntryStateModel() = default;
+
+void EntryStateModel::loginDidComplete() {
+    const qint64 now = Clock::nowMs();
+    if (!lastLoginMs_ || (now - *lastLoginMs_) / 1000 / 60 >= entryStateMinutes)
+        setEntryState();
+    lastLoginMs_ = now;
+}
+
+bool EntryStateModel::shouldAskQuestions() {
+    const bool value = shouldAskQuestions_;
+    shouldAskQuestions_ = false;
+    return value;
+}
+
+std::shared_ptr<DatabaseModel> EntryStateModel::defaultDatabase() {
+    return DatabaseManager::instance().databaseModelByName(SettingsModel::instance().defaultDatabase());
+}
+
+bool EntryStateModel::isDefaultDatabase(const QString &databaseName) {
+    return databaseName == SettingsModel::instance().defaultDatabase();
+}
+
+void EntryStateModel::setLabelList(std::function<void(qint32)> setCurrentLabelId,
+                                   std::function<qint32()> currentLabelId) {
+    setCurrentLabelId_ = std::move(setCurrentLabelId);
+    currentLabelId_ = std::move(currentLabelId);
+}
+
+void EntryStateModel::setEntryState() {
+    shouldAskQuestions_ = true;
+    const auto database = defaultDatabase();
+    if (!database || !database->isLoaded())
+        return;
+    DatabaseManager &manager = DatabaseManager::instance();
+    // The label list follows the current database only once the manager has announced the change.
+    manager.removeObserver(this);
+    manager.addObserver(shared_from_this(), &EntryStateModel::currentDatabaseDidChange,
+                        Storage::UpdateName::currentDatabaseChange);
+    if (!manager.setCurrentDatabaseModelWithName(database->name()))
+        setDefaultLabel();
+}
+
+void EntryStateModel::currentDatabaseDidChange(const Update &) {
+    setDefaultLabel();
+}
+
+void EntryStateModel::setDefaultLabel() {
+    DatabaseManager::instance().removeObserver(this);
+    const std::weak_ptr<EntryStateModel> weak = weak_from_this();
+    DispatchQueue::main().async([weak] {
+        const auto self = weak.lock();
+        if (!self || !self->setCurrentLabelId_ || !self->currentLabelId_)
+            return;
+        const SettingsModel &settings = SettingsModel::instance();
+        qint32 labelId = settings.defaultLabel();
+        if (labelId == 0)
+            labelId = settings.lastUsedLabel();
+        self->setCurrentLabelId_(labelId);
+        if (self->currentLabelId_() != labelId)
+            self->setCurrentLabelId_(allCardsLabelId);
+    });
+}

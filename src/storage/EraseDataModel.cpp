@@ -1,0 +1,67 @@
+#include "EraseDataModel.h"
+
+#include "DatabaseService.h"
+#include "DispatchQueue.h"
+#include "EraseDataTask.h"
+#include "SettingsModel.h"
+
+#include <QCoreApplication>
+
+EraseDataModel &EraseDataModel::instance() {
+    static EraseDataModel *model = new EraseDataModel;
+    return *model;
+}
+
+void EraseDataModel::eraseDataAsync(bool async) {
+    auto task = std::make_shared<EraseDataTask>();
+    if (async) {
+        DatabaseService::instance().postTask(std::move(task));
+        return;
+    }
+    // A save, synchronisation or backup still queued must not bring data back after the wipe.
+    DatabaseService::instance().removeAllTasks();
+    task->execute();
+}
+
+void EraseDataModel::setStep(Step step, std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    if (handler)
+        steps_[step] = std::move(handler);
+    else
+        steps_.erase(step);
+}
+
+void EraseDataModel::runStep(Step step) {
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = steps_.find(step);
+        if (found != steps_.end())
+            handler = found->second;
+    }
+    if (handler)
+        handler();
+    else if (step == Step::SetupPlan)
+        SettingsModel::instance().setSetupPlanTasksToDo(QStringList());
+}
+
+void EraseDataModel::setTerminateRequest(std::function<void()> request) {
+    std::lock_guard lock(mutex_);
+    terminateRequest_ = std::move(request);
+}
+
+void EraseDataModel::requestTermination() {
+    std::function<void()> request;
+    {
+        std::lock_guard lock(mutex_);
+        request = terminateRequest_;
+    }
+    if (!request) {
+        request = [] {
+            DatabaseService &service = DatabaseService::instance();
+            if (service.isTerminating() || service.terminate())
+                QCoreApplication::quit();
+        };
+    }
+    DispatchQueue::main().async(request);
+}

@@ -1,0 +1,28 @@
+#include "EraseDataTask.h"
+
+#include "DatabaseManager.h"
+#include "DispatchQueue.h"
+#include "EraseDataModel.h"
+#include "LogModel.h"
+#include "UnlockModel.h"
+
+void EraseDataTask::execute() {
+    // The models it resets (database models, their cloud accounts and card models) belong to the
+    // main thread; posted, the task keeps the main database's queue while the main thread wipes.
+    if (!DispatchQueue::isMainThread()) {
+        DispatchQueue::main().sync([this] { execute(); });
+        return;
+    }
+    // Each step ignores its own failures: the wipe always goes on and always ends by quitting.
+    EraseDataModel &eraser = EraseDataModel::instance();
+    DatabaseManager::instance().eraseData();
+    eraser.runStep(EraseDataModel::Step::WebsiteIcons);
+    UnlockModel::instance().eraseData();
+    eraser.runStep(EraseDataModel::Step::AutofillService);
+    LogModel::instance().eraseData();
+    eraser.runStep(EraseDataModel::Step::Recents);
+    eraser.runStep(EraseDataModel::Step::PasswordGenerator);
+    eraser.runStep(EraseDataModel::Step::CompromisedPasswords);
+    eraser.runStep(EraseDataModel::Step::SetupPlan);
+    eraser.requestTermination();
+}

@@ -1,0 +1,21 @@
+#include "RestoreDatabaseTask.h"
+
+#include "BackupRestoreModel.h"
+#include "FileCopy.h"
+
+RestoreDatabaseTask::RestoreDatabaseTask(QString databaseName, QUrl url)
+    : DatabaseTask(std::move(databaseName)), url_(std::move(url)) {
+    setTheWhat(Storage::TaskCode::Restore);
+}
+
+void RestoreDatabaseTask::execute() {
+    const auto model = std::dynamic_pointer_cast<BackupRestoreModel>(databaseModel());
+    if (!model)
+        return;
+    const QString source = url_.toLocalFile();
+    Error error;
+    if (FileCopy::copy(source, model->path(), &error))
+        model->restoreDatabaseDidCompleteWithPath(source);
+    else
+        model->restoreDatabaseDidFailWithError(error.description);
+}

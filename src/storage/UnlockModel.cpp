@@ -1,0 +1,133 @@
+#include "UnlockModel.h"
+
+#include "Clock.h"
+#include "DataSource.h"
+#include "DataSourceFactory.h"
+#include "DatabaseManager.h"
+#include "DatabaseModel.h"
+#include "EraseDataModel.h"
+#include "FastUnlockUtils.h"
+#include "LogModel.h"
+#include "PasswordStore.h"
+#include "SettingsModel.h"
+#include "StorageConstants.h"
+#include "UserDefaults.h"
+
+namespace {
+constexpr qint64 dayMs = 86400 * 1000;
+}
+
+UnlockModel &UnlockModel::instance() {
+    static UnlockModel *model = [] {
+        auto *holder = new std::shared_ptr<UnlockModel>(new UnlockModel);
+        DatabaseManager::instance().observeUnlockModel(**holder);
+        return holder->get();
+    }();
+    return *model;
+}
+
+UnlockModel::UnlockModel() = default;
+UnlockModel::~UnlockModel() = default;
+
+DataSource &UnlockModel::DS() {
+    if (!ds_)
+        ds_ = DataSourceFactory::mainSource();
+    return *ds_;
+}
+
+void UnlockModel::applicationDidUnlock(bool announce) {
+    LogModel::instance().clear();
+    LogModel::instance().logMessage(QStringLiteral("Kestrova unlocked"));
+    setWrongPasswordAttempts(0);
+    setFastUnlockFailed(false);
+    // A new period starts only once the old one has run out.
+    if (shouldRequirePassword())
+        setLastPasswordRequest(QDateTime::fromMSecsSinceEpoch(Clock::nowMs()));
+    if (announce)
+        notifyUpdateAsync(Storage::UpdateName::unlock);
+}
+
+bool UnlockModel::wrongPasswordDidAttempt() {
+    const qint64 attempts = wrongPasswordAttempts() + 1;
+    setWrongPasswordAttempts(attempts);
+    const qint64 limit = SettingsModel::instance().passwordAttempts();
+    if (limit == 0 || attempts <= limit)
+        return false;
+    EraseDataModel::instance().eraseDataAsync(false);
+    return true;
+}
+
+void UnlockModel::eraseData() {
+    setWrongPasswordAttempts(0);
+    setLastPasswordRequest(std::nullopt);
+}
+
+std::optional<QString> UnlockModel::mainPassword() {
+    const auto database = DS().databaseModel();
+    if (database && database->isLoaded())
+        return database->password();
+    return PasswordStore::instance().loadPasswordForDatabaseName(QString());
+}
+
+std::optional<QString> UnlockModel::fastUnlockWithSymbols(const QString &symbols) {
+    const std::optional<QString> password = mainPassword();
+    const std::optional<QString> expected =
+        FastUnlockUtils::fastUnlockSymbols(SettingsModel::instance().fastUnlock(), password);
+    if (expected && *expected == symbols)
+        return password;
+    setFastUnlockFailed(true);
+    return std::nullopt;
+}
+
+bool UnlockModel::canFastUnlock() {
+    if (SettingsModel::instance().fastUnlock() == 0 || fastUnlockFailed())
+        return false;
+    const auto database = DS().databaseModel();
+    if (database && database->isLoaded())
+        return true;
+    return PasswordStore::instance().hasPasswordForDatabaseName(QString());
+}
+
+bool UnlockModel::shouldRequirePassword() {
+    const qint64 days = SettingsModel::instance().requirePassword();
+    const qint64 now = Clock::nowMs();
+    std::optional<QDateTime> start = lastPasswordRequest();
+    if (!start) {
+        start = QDateTime::fromMSecsSinceEpoch(now);
+        setLastPasswordRequest(start);
+    }
+    return start->toMSecsSinceEpoch() + days * dayMs < now;
+}
+
+qint64 UnlockModel::wrongPasswordAttempts() const {
+    return UserDefaults::standard().integerForKey(Storage::UnlockKey::wrongPasswordAttempts);
+}
+
+void UnlockModel::setWrongPasswordAttempts(qint64 attempts) {
+    UserDefaults::standard().setInteger(Storage::UnlockKey::wrongPasswordAttempts, attempts);
+    UserDefaults::standard().synchronize();
+}
+
+bool UnlockModel::fastUnlockFailed() const {
+    return UserDefaults::standard().boolForKey(Storage::UnlockKey::fastUnlockFailed);
+}
+
+void UnlockModel::setFastUnlockFailed(bool failed) {
+    UserDefaults::standard().setBool(Storage::UnlockKey::fastUnlockFailed, failed);
+    UserDefaults::standard().synchronize();
+}
+
+std::optional<QDateTime> UnlockModel::lastPasswordRequest() const {
+    const QDateTime time = UserDefaults::standard().object(Storage::UnlockKey::lastPasswordRequest).toDateTime();
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
+}
+
+void UnlockModel::setLastPasswordRequest(const std::optional<QDateTime> &time) {
+    if (time && time->isValid())
+        UserDefaults::standard().setObject(Storage::UnlockKey::lastPasswordRequest, *time);
+    else
+        UserDefaults::standard().removeObject(Storage::UnlockKey::lastPasswordRequest);
+    UserDefaults::standard().synchronize();
+}

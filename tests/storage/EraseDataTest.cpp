@@ -1,0 +1,116 @@
+#include "AppStateFixture.h"
+
+#include "EraseDataModel.h"
+#include "LogModel.h"
+#include "UnlockModel.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <atomic>
+
+namespace {
+
+// A task that only notes that it ran.
+class FlagTask : public DatabaseServiceTask {
+public:
+    FlagTask(QString databaseName, double delay, std::shared_ptr<std::atomic<bool>> ran)
+        : databaseName_(std::move(databaseName)), delay_(delay), ran_(std::move(ran)) {}
+    QString databaseName() const override { return databaseName_; }
+    qint64 what() const override { return Storage::TaskCode::Save; }
+    double delay() const override { return delay_; }
+    void execute() override { *ran_ = true; }
+
+private:
+    QString databaseName_;
+    double delay_;
+    std::shared_ptr<std::atomic<bool>> ran_;
+};
+
+} // namespace
+
+class EraseDataTest : public AppStateTest {
+protected:
+    void SetUp() override {
+        AppStateTest::SetUp();
+        EraseDataModel::instance().setTerminateRequest([this] { ++terminateRequests; });
+        EraseDataModel::instance().setStep(EraseDataModel::Step::Recents,
+                                           [this] { steps << QStringLiteral("recents"); });
+        EraseDataModel::instance().setStep(EraseDataModel::Step::WebsiteIcons,
+                                           [this] { steps << QStringLiteral("icons"); });
+        EraseDataModel::instance().setStep(EraseDataModel::Step::SetupPlan,
+                                           [this] { steps << QStringLiteral("setup"); });
+    }
+
+    void TearDown() override {
+        EraseDataModel::instance().setTerminateRequest({});
+        EraseDataModel::instance().setStep(EraseDataModel::Step::Recents, {});
+        EraseDataModel::instance().setStep(EraseDataModel::Step::WebsiteIcons, {});
+        EraseDataModel::instance().setStep(EraseDataModel::Step::SetupPlan, {});
+        AppStateTest::TearDown();
+    }
+
+    // Databases, settings and bookkeeping as a user would leave them.
+    void fillEverything() {
+        createMain();
+        createExtra(QStringLiteral("Work"));
+        createExtra(QStringLiteral("Home"));
+        ASSERT_EQ(keychain->count(), 3);
+        UnlockModel::instance().setWrongPasswordAttempts(2);
+        UnlockModel::instance().shouldRequirePassword(); // starts the period
+        LogModel::instance().logMessage(QStringLiteral("something happened"));
+    }
+
+    void expectEverythingErased() {
+        QStringList left = QDir(dir.path()).entryList(QDir::Files);
+        // The main database's configuration may be written again, holding nothing.
+        if (left.removeAll(QStringLiteral("Kestrova.cfg")) == 1) {
+            EXPECT_TRUE(QJsonDocument::fromJson(fileBytes(QStringLiteral("Kestrova.cfg"))).object().isEmpty());
+        }
+        EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+        EXPECT_EQ(keychain->count(), 0);
+        EXPECT_EQ(manager().allDatabaseModels().size(), 1);
+        EXPECT_FALSE(manager().mainDatabaseModel()->isLoaded());
+        EXPECT_EQ(UnlockModel::instance().wrongPasswordAttempts(), 0);
+        EXPECT_EQ(UnlockModel::instance().lastPasswordRequest(), std::nullopt);
+        EXPECT_FALSE(LogModel::instance().text().contains(QStringLiteral("something happened")));
+        EXPECT_EQ(steps, (QStringList{QStringLiteral("icons"), QStringLiteral("recents"), QStringLiteral("setup")}));
+        EXPECT_FALSE(DatabaseManager::mainDatabaseExists());
+    }
+
+    int terminateRequests = 0;
+    QStringList steps;
+};
+
+TEST_F(EraseDataTest, ASynchronousWipeErasesEveryDatabaseKeychainItemAndBookkeepingThenQuits) {
+    fillEverything();
+    auto saveRan = std::make_shared<std::atomic<bool>>(false);
+    DatabaseService::instance().postTask(std::make_shared<FlagTask>(QStringLiteral("Work"), 5000, saveRan));
+    EraseDataModel::instance().eraseDataAsync(false);
+    expectEverythingErased();
+    EXPECT_TRUE(waitUntil([&] { return terminateRequests == 1; }));
+    finishAllTasks();
+    EXPECT_FALSE(*saveRan);
+}
+
+TEST_F(EraseDataTest, APostedWipeDropsQueuedWorkOfEveryDatabase) {
+    fillEverything();
+    auto mainSaveRan = std::make_shared<std::atomic<bool>>(false);
+    auto workSaveRan = std::make_shared<std::atomic<bool>>(false);
+    DatabaseService::instance().postTask(std::make_shared<FlagTask>(QString(), 5000, mainSaveRan));
+    DatabaseService::instance().postTask(std::make_shared<FlagTask>(QStringLiteral("Work"), 5000, workSaveRan));
+
+    EraseDataModel::instance().eraseDataAsync(true);
+    ASSERT_TRUE(waitUntil([&] { return terminateRequests == 1; }));
+    finishAllTasks();
+    EXPECT_FALSE(*mainSaveRan);
+    EXPECT_FALSE(*workSaveRan);
+    expectEverythingErased();
+}
+
+TEST_F(EraseDataTest, WithoutTheSetupPlanStepTheStoredSetupStepsAreEmptied) {
+    EraseDataModel::instance().setStep(EraseDataModel::Step::SetupPlan, {});
+    settings().setSetupPlanTasksToDo({QStringLiteral("backup"), QStringLiteral("sync")});
+    EraseDataModel::instance().eraseDataAsync(false);
+    EXPECT_TRUE(settings().setupPlanTasksToDo().isEmpty());
+}
