@@ -39,6 +39,10 @@ struct XCard::Memo {
     std::optional<qint64> expiryMillis;
     std::optional<bool> hasWeakPasswords;
     std::optional<qint64> size;
+    // Title, searchable field values and notes, folded and joined by line feeds; one per setting
+    // of "search_passwords".
+    std::optional<QString> foldedSearchText;
+    std::optional<QString> foldedSearchTextWithPasswords;
 };
 
 XCard::XCard(XElementPtr element) : XItem(std::move(element)) {}
@@ -344,6 +348,39 @@ bool XCard::containsWord(const QString &word, const QStringList &labelNames, boo
             return true;
     }
     return contains(notes(), word);
+}
+
+QStringList XCard::foldedSearchWords(const QStringList &words) {
+    QStringList folded;
+    folded.reserve(words.size());
+    for (const QString &word : words)
+        folded << StringUtils::easyFolded(word);
+    return folded;
+}
+
+bool XCard::satisfiesToFoldedSearchWords(const QStringList &foldedWords, const QStringList &labelNames,
+                                         bool searchPasswords) const {
+    if (foldedWords.isEmpty())
+        return true;
+    const QString text =
+        remember(searchPasswords ? &Memo::foldedSearchTextWithPasswords : &Memo::foldedSearchText, [&] {
+            QString joined = StringUtils::easyFolded(title());
+            for (const XFieldPtr &field : fields()) {
+                if (field->isSearchable(searchPasswords))
+                    joined += u'\n' + StringUtils::easyFolded(field->value());
+            }
+            joined += u'\n' + StringUtils::easyFolded(notes());
+            return joined;
+        });
+    QString foldedNames;
+    for (const QString &name : labelNames)
+        foldedNames += StringUtils::easyFolded(name) + u'\n';
+    for (const QString &word : foldedWords) {
+        // A word that folds to nothing (marks only) matches nothing, as in easyContainsString.
+        if (word.isEmpty() || (!text.contains(word) && !foldedNames.contains(word)))
+            return false;
+    }
+    return true;
 }
 
 std::optional<QString> XCard::previewForWord(const QString &word) const {

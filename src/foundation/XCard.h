@@ -105,6 +105,12 @@ public:
     // case and diacritics. No words: true.
     bool satisfiesToSearchWords(const QStringList &words, const QStringList &labelNames) const;
     bool containsWord(const QString &word, const QStringList &labelNames) const;
+    // The same test for words folded once by foldedSearchWords(), against the card's searchable text
+    // folded once per card and kept: the form a list search over many cards uses. The words must
+    // hold no line break (search words never do).
+    bool satisfiesToFoldedSearchWords(const QStringList &foldedWords, const QStringList &labelNames,
+                                      bool searchPasswords) const;
+    static QStringList foldedSearchWords(const QStringList &words);
     // The line of text that shows why a card matched.
     std::optional<QString> previewForSearchWords(const QStringList &words) const;
     std::optional<QString> previewForWord(const QString &word) const;
