@@ -3,7 +3,6 @@
 #include "Model.h"
 #include "SettingsModel.h"
 
-#include <QCollator>
 
 MLabel::~MLabel() = default;
 
@@ -62,16 +61,14 @@ MLabel::CardComparator MLabel::commonComparator(bool favoritesAtTop, const QStri
         key = Key::Size;
         descending = sorting.endsWith(u"desc");
     }
-    // One collator per comparator: making one per comparison would dominate a sort.
-    auto collator = std::make_shared<QCollator>();
-    collator->setCaseSensitivity(Qt::CaseInsensitive);
     return [=](const XCard &a, const XCard &b) -> int {
         if (favoritesAtTop && a.hasStar() != b.hasStar())
             return a.hasStar() ? -1 : 1;
         int result = 0;
         switch (key) {
         case Key::Title:
-            result = collator->compare(a.title(), b.title());
+            // Collation keys made once per card: collating the titles anew would dominate a sort.
+            result = a.titleSortKey().compare(b.titleSortKey());
             result = result < 0 ? -1 : (result > 0 ? 1 : 0);
             break;
         case Key::Modified:

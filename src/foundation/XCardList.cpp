@@ -32,16 +32,17 @@ void XCardList::build(const Model &model, const MLabel &label, const QString &se
     // The settings are read once per list: a read goes to the settings store, too slow per card.
     const bool byLabels = !words.isEmpty() && SettingsModel::instance().isSearchByLabels();
     const bool searchPasswords = !words.isEmpty() && SettingsModel::instance().isSearchPasswords();
-    const QStringList folded = XCard::foldedSearchWords(words);
+    const QList<QStringMatcher> folded = XCard::foldedSearchWords(words);
 
     QList<XCardPtr> kept;
     kept.reserve(source.size());
     for (const XCardPtr &card : source) {
         if (!label.containsCard(*card))
             continue;
-        if (!words.isEmpty() &&
-            !card->satisfiesToFoldedSearchWords(folded, byLabels ? model.cardLabelNames(*card) : QStringList(),
-                                                searchPasswords))
+        // The card's own text first: the label names are looked up only when it does not suffice.
+        if (!words.isEmpty() && !card->satisfiesToFoldedSearchWords(folded, QStringList(), searchPasswords) &&
+            !(byLabels && !card->labelIds().isEmpty() &&
+              card->satisfiesToFoldedSearchWords(folded, model.cardLabelNames(*card), searchPasswords)))
             continue;
         kept << card;
     }
