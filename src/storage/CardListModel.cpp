@@ -26,6 +26,8 @@ std::optional<qsizetype> lowest(const QSet<qsizetype> &indexes) {
 
 CardListModel::CardListModel(std::shared_ptr<LabelListModel> labelListModel)
     : m_dataSource(DataSourceFactory::currentSource()), m_labelListModel(std::move(labelListModel)) {
+    // Built for the database the source stands for now; see LabelListModel.
+    m_dataSource->isDatabaseChanged();
     if (const auto model = m_dataSource->model()) {
         if (const MLabelPtr label = m_labelListModel->currentLabel())
             m_cards = XCardList(*model, *label, m_searchQuery, nullptr);

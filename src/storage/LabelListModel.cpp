@@ -11,6 +11,9 @@
 #include "StringUtils.h"
 
 LabelListModel::LabelListModel() : m_dataSource(DataSourceFactory::currentSource()) {
+    // The list is built for the database the source stands for now: its first report of a change
+    // is taken here, or the first update would count as a switch of database and drop the choice.
+    m_dataSource->isDatabaseChanged();
     if (const auto model = m_dataSource->model())
         m_labels = MLabelList(*model);
 }
