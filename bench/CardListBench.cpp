@@ -20,10 +20,10 @@ namespace {
 constexpr int cardCount = 10'000;
 
 const QStringList &words() {
-    static const QStringList list = {
-        QStringLiteral("mail"),   QStringLiteral("bank"),   QStringLiteral("Café"),   QStringLiteral("shop"),
-        QStringLiteral("travel"), QStringLiteral("forum"),  QStringLiteral("Zürich"), QStringLiteral("cloud"),
-        QStringLiteral("games"),  QStringLiteral("news"),   QStringLiteral("office"), QStringLiteral("music")};
+    static const QStringList list = {QStringLiteral("mail"),   QStringLiteral("bank"),   QStringLiteral("Café"),
+                                     QStringLiteral("shop"),   QStringLiteral("travel"), QStringLiteral("forum"),
+                                     QStringLiteral("Zürich"), QStringLiteral("cloud"),  QStringLiteral("games"),
+                                     QStringLiteral("news"),   QStringLiteral("office"), QStringLiteral("music")};
     return list;
 }
 
@@ -44,12 +44,15 @@ struct Fixture {
                 builder.setTitle(QStringLiteral("%1 account %2").arg(word).arg(i))
                     .addFieldWithName(QStringLiteral("Login"), QStringLiteral("user%1@example.org").arg(i),
                                       QStringLiteral("login"), QStringLiteral("username"))
-                    .addFieldWithName(QStringLiteral("Password"), QStringLiteral("pw-%1-%2").arg(i).arg(random.generate()),
+                    .addFieldWithName(QStringLiteral("Password"),
+                                      QStringLiteral("pw-%1-%2").arg(i).arg(random.generate()),
                                       QStringLiteral("password"), QStringLiteral("current-password"))
-                    .addFieldWithName(QStringLiteral("Website"), QStringLiteral("https://www.%1%2.com/login").arg(word.toLower()).arg(i),
+                    .addFieldWithName(QStringLiteral("Website"),
+                                      QStringLiteral("https://www.%1%2.com/login").arg(word.toLower()).arg(i),
                                       QStringLiteral("url"), QStringLiteral("url"));
                 if (i % 5 == 0)
-                    builder.setNotes(QStringLiteral("Recovery codes kept at home, ask Zoë about the %1 one.").arg(word));
+                    builder.setNotes(
+                        QStringLiteral("Recovery codes kept at home, ask Zoë about the %1 one.").arg(word));
                 m.saveCard(builder.build());
             }
             return true;

@@ -3,7 +3,6 @@
 #include "Model.h"
 #include "SettingsModel.h"
 
-
 MLabel::~MLabel() = default;
 
 void MLabel::calcCardCountWithModel(const Model &model) {

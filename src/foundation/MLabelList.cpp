@@ -13,9 +13,14 @@ MLabelList::MLabelList(const Model &model) {
 void MLabelList::populateWithModel(const Model &model) {
     static constexpr qint32 top[] = {LabelId::allCards, LabelId::favorites, LabelId::creditCards,
                                      LabelId::notes,    LabelId::totp,      LabelId::recent};
-    static constexpr qint32 bottom[] = {LabelId::compromisedPasswords, LabelId::weakPasswords, LabelId::samePasswords,
-                                        LabelId::expiring,             LabelId::expired,       LabelId::archived,
-                                        LabelId::templates,            LabelId::trash};
+    static constexpr qint32 bottom[] = {LabelId::compromisedPasswords,
+                                        LabelId::weakPasswords,
+                                        LabelId::samePasswords,
+                                        LabelId::expiring,
+                                        LabelId::expired,
+                                        LabelId::archived,
+                                        LabelId::templates,
+                                        LabelId::trash};
     QList<MLabelPtr> labels;
     for (qint32 labelId : top)
         labels << MLabelFactory::labelWithModel(model, labelId);

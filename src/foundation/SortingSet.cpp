@@ -11,10 +11,10 @@ QStringList SortingSet::names() {
 }
 
 const QStringList &SortingSet::values() {
-    static const QStringList values = {
-        QStringLiteral("title_asc"),    QStringLiteral("title_desc"),   QStringLiteral("modified_asc"),
-        QStringLiteral("modified_desc"), QStringLiteral("created_asc"), QStringLiteral("created_desc"),
-        QStringLiteral("size_asc"),     QStringLiteral("size_desc")};
+    static const QStringList values = {QStringLiteral("title_asc"),    QStringLiteral("title_desc"),
+                                       QStringLiteral("modified_asc"), QStringLiteral("modified_desc"),
+                                       QStringLiteral("created_asc"),  QStringLiteral("created_desc"),
+                                       QStringLiteral("size_asc"),     QStringLiteral("size_desc")};
     return values;
 }
 

@@ -15,18 +15,17 @@ XCardList::XCardList(const Model &model, const MLabel &label, const MLabel::Card
     build(model, label, QString(), nullptr, comparator);
 }
 
-XCardList::XCardList(const Model &model, const MLabel &label, const QString &searchQuery,
-                     const XCardList *sourceList) {
+XCardList::XCardList(const Model &model, const MLabel &label, const QString &searchQuery, const XCardList *sourceList) {
     build(model, label, searchQuery, sourceList, label.cardComparator());
 }
 
-XCardList::XCardList(const Model &model, const MLabel &label, const QString &searchQuery,
-                     const XCardList *sourceList, const MLabel::CardComparator &comparator) {
+XCardList::XCardList(const Model &model, const MLabel &label, const QString &searchQuery, const XCardList *sourceList,
+                     const MLabel::CardComparator &comparator) {
     build(model, label, searchQuery, sourceList, comparator);
 }
 
-void XCardList::build(const Model &model, const MLabel &label, const QString &searchQuery,
-                      const XCardList *sourceList, const MLabel::CardComparator &comparator) {
+void XCardList::build(const Model &model, const MLabel &label, const QString &searchQuery, const XCardList *sourceList,
+                      const MLabel::CardComparator &comparator) {
     const QStringList words = searchQuery.isEmpty() ? QStringList() : SearchUtils::searchWordsFromQuery(searchQuery);
     const QList<XCardPtr> source = sourceList ? sourceList->objects() : model.cards();
     // The settings are read once per list: a read goes to the settings store, too slow per card.

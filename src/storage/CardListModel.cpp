@@ -54,15 +54,14 @@ void CardListModel::observe() {
         proxy->addObserver(self, &CardListModel::modelDidUpdate, Storage::UpdateName::modelUpdate);
         proxy->addObserver(self, &CardListModel::modelDidSimulateUpdate, Storage::UpdateName::simulatedUpdate);
     }
-    m_labelListModel->addObserver(self, &CardListModel::currentLabelDidChange,
-                                  Storage::UpdateName::currentLabelChange);
+    m_labelListModel->addObserver(self, &CardListModel::currentLabelDidChange, Storage::UpdateName::currentLabelChange);
 }
 
 QSet<qint32> CardListModel::selectedCardIds() const {
     QSet<qint32> ids;
     const auto config = m_dataSource->config();
-    const std::optional<QString> text = config ? config->stringValueForKey(Storage::ConfigKey::selectedCards)
-                                               : std::nullopt;
+    const std::optional<QString> text =
+        config ? config->stringValueForKey(Storage::ConfigKey::selectedCards) : std::nullopt;
     if (!text)
         return ids;
     const auto json = nlohmann::json::parse(text->toStdString(), nullptr, false);

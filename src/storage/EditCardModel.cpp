@@ -17,11 +17,10 @@ template <class T> std::shared_ptr<T> unowned(T &object) {
 } // namespace
 
 EditCardModel::EditCardModel(std::shared_ptr<DatabaseModel> databaseModel)
-    : EditCardModel(std::move(databaseModel), unowned(CardListModel::instance()),
-                    unowned(LabelListModel::instance())) {}
+    : EditCardModel(std::move(databaseModel), unowned(CardListModel::instance()), unowned(LabelListModel::instance())) {
+}
 
-EditCardModel::EditCardModel(std::shared_ptr<DatabaseModel> databaseModel,
-                             std::shared_ptr<CardListModel> cardListModel,
+EditCardModel::EditCardModel(std::shared_ptr<DatabaseModel> databaseModel, std::shared_ptr<CardListModel> cardListModel,
                              std::shared_ptr<LabelListModel> labelListModel)
     : m_databaseModel(std::move(databaseModel)), m_cardListModel(std::move(cardListModel)),
       m_labelListModel(std::move(labelListModel)) {}

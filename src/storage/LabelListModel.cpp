@@ -40,8 +40,9 @@ void LabelListModel::observe() {
 
 qint32 LabelListModel::currentLabelId() const {
     const auto config = m_dataSource->config();
-    return config ? qint32(config->intValueForKey(Storage::ConfigKey::currentLabel, Storage::ConfigDefault::currentLabel))
-                  : qint32(Storage::ConfigDefault::currentLabel);
+    return config
+               ? qint32(config->intValueForKey(Storage::ConfigKey::currentLabel, Storage::ConfigDefault::currentLabel))
+               : qint32(Storage::ConfigDefault::currentLabel);
 }
 
 void LabelListModel::storeCurrentLabelId(qint32 labelId) {

@@ -28,8 +28,8 @@ QHash<QString, QList<qint32>> *RecentModel::recents() {
     if (!m_recents) {
         m_recents.emplace();
         m_loadedFrom = config;
-        const std::optional<QString> text = config ? config->stringValueForKey(Storage::ConfigKey::recents)
-                                                   : std::nullopt;
+        const std::optional<QString> text =
+            config ? config->stringValueForKey(Storage::ConfigKey::recents) : std::nullopt;
         if (text) {
             const auto json = nlohmann::json::parse(text->toStdString(), nullptr, false);
             if (json.is_object()) {

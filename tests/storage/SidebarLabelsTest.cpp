@@ -61,7 +61,8 @@ TEST_F(SidebarLabelsTest, BuiltInLabelsSelectTheirCards) {
                            QStringLiteral("current-password"));
     });
     make(QStringLiteral("card"), [](XCardBuilder &b) {
-        b.addFieldWithName(QStringLiteral("Name"), QStringLiteral("A B"), QStringLiteral("text"), QStringLiteral("cc-name"))
+        b.addFieldWithName(QStringLiteral("Name"), QStringLiteral("A B"), QStringLiteral("text"),
+                           QStringLiteral("cc-name"))
             .addFieldWithName(QStringLiteral("Number"), QStringLiteral("4111111111111111"), QStringLiteral("text"),
                               QStringLiteral("cc-number"))
             .addFieldWithName(QStringLiteral("Month"), QStringLiteral("12"), QStringLiteral("text"),
@@ -71,14 +72,16 @@ TEST_F(SidebarLabelsTest, BuiltInLabelsSelectTheirCards) {
     });
     // No year: not a credit card.
     make(QStringLiteral("half card"), [](XCardBuilder &b) {
-        b.addFieldWithName(QStringLiteral("Name"), QStringLiteral("A B"), QStringLiteral("text"), QStringLiteral("cc-name"))
+        b.addFieldWithName(QStringLiteral("Name"), QStringLiteral("A B"), QStringLiteral("text"),
+                           QStringLiteral("cc-name"))
             .addFieldWithName(QStringLiteral("Number"), QStringLiteral("4111111111111111"), QStringLiteral("text"),
                               QStringLiteral("cc-number"))
             .addFieldWithName(QStringLiteral("Month"), QStringLiteral("12"), QStringLiteral("text"),
                               QStringLiteral("cc-exp-month"));
     });
     make(QStringLiteral("otp"), [](XCardBuilder &b) {
-        b.addFieldWithName(QStringLiteral("Code"), QStringLiteral("JBSWY3DPEHPK3PXP"), QStringLiteral("one_time_password"));
+        b.addFieldWithName(QStringLiteral("Code"), QStringLiteral("JBSWY3DPEHPK3PXP"),
+                           QStringLiteral("one_time_password"));
     });
     make(QStringLiteral("watched"), [](XCardBuilder &b) { b.setAtWatch(true); });
     make(QStringLiteral("expired"), [](XCardBuilder &b) {
@@ -89,10 +92,10 @@ TEST_F(SidebarLabelsTest, BuiltInLabelsSelectTheirCards) {
     PasswordChecks::setCompromisedPasswordCheck([](const XCard &c) { return c.title() == u"weak"; });
     PasswordChecks::setSamePasswordCheck([](const XCard &c) { return c.title() == u"weak" || c.title() == u"star"; });
 
-    const QStringList active = {QStringLiteral("card"),    QStringLiteral("expired"), QStringLiteral("file"),
-                                QStringLiteral("half card"), QStringLiteral("image"), QStringLiteral("live"),
-                                QStringLiteral("note"),    QStringLiteral("otp"),     QStringLiteral("star"),
-                                QStringLiteral("watched"), QStringLiteral("weak")};
+    const QStringList active = {QStringLiteral("card"),      QStringLiteral("expired"), QStringLiteral("file"),
+                                QStringLiteral("half card"), QStringLiteral("image"),   QStringLiteral("live"),
+                                QStringLiteral("note"),      QStringLiteral("otp"),     QStringLiteral("star"),
+                                QStringLiteral("watched"),   QStringLiteral("weak")};
     const QMap<qint32, QStringList> expected = {
         {LabelId::allCards, active},
         {LabelId::templates, {QStringLiteral("archived template")}},
@@ -184,9 +187,8 @@ TEST_F(SidebarLabelsTest, OrderPutsFavouritesFirstThenBySetting) {
     // An unknown value sorts by title, A to Z, ignoring case.
     settings.setSorting(QStringLiteral("nonsense"));
     make(QStringLiteral("Apple"));
-    EXPECT_EQ(titlesIn(LabelId::allCards),
-              (QStringList{QStringLiteral("Apple"), QStringLiteral("large"), QStringLiteral("medium"),
-                           QStringLiteral("small starred")}));
+    EXPECT_EQ(titlesIn(LabelId::allCards), (QStringList{QStringLiteral("Apple"), QStringLiteral("large"),
+                                                        QStringLiteral("medium"), QStringLiteral("small starred")}));
 }
 
 TEST_F(SidebarLabelsTest, SearchWordsFilterIgnoringCaseAndDiacritics) {
@@ -203,7 +205,8 @@ TEST_F(SidebarLabelsTest, SearchWordsFilterIgnoringCaseAndDiacritics) {
     EXPECT_EQ(titlesIn(LabelId::allCards, QStringLiteral("CAFE")),
               (QStringList{QStringLiteral("cafe bar"), QStringLiteral("Café Central")}));
     // Both words, one in the title and one in a field.
-    EXPECT_EQ(titlesIn(LabelId::allCards, QStringLiteral("  café   zoe ")), QStringList{QStringLiteral("Café Central")});
+    EXPECT_EQ(titlesIn(LabelId::allCards, QStringLiteral("  café   zoe ")),
+              QStringList{QStringLiteral("Café Central")});
     EXPECT_EQ(titlesIn(LabelId::allCards, QStringLiteral("   ")).size(), 3);
 
     SettingsModel &settings = SettingsModel::instance();
@@ -228,9 +231,8 @@ TEST_F(SidebarLabelsTest, CardListQueriesAndDigest) {
     EXPECT_EQ(list.indexOfCardWithId(424242), StringUtils::notFound);
     EXPECT_EQ(list.indexesOfCardsWithIds({a, b, 424242}).size(), 2);
 
-    const XCardList reversed(*model, *all, [](const XCard &x, const XCard &y) {
-        return MLabel::compareLong(y.itemId(), x.itemId());
-    });
+    const XCardList reversed(
+        *model, *all, [](const XCard &x, const XCard &y) { return MLabel::compareLong(y.itemId(), x.itemId()); });
     EXPECT_EQ(list.MD5Hash(), reversed.MD5Hash());
     const QString before = list.MD5Hash();
     Clock::advance(1000);

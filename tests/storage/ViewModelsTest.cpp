@@ -85,7 +85,6 @@ TEST_F(ViewModelsTest, DeletingTheCurrentLabelSelectsTheOneInItsPlace) {
     EXPECT_TRUE(labels->deleteCurrentLabel());
     EXPECT_EQ(labels->currentLabelId(), b);
     EXPECT_EQ(labelLog->names(), (QStringList{labelListUpdate, labelChange}));
-
 }
 
 TEST_F(ViewModelsTest, LabelEditsRunAsTransactionsAndRefuseBuiltInLabels) {
@@ -293,7 +292,8 @@ TEST_F(ViewModelsTest, NewCardFromTemplateDropsTitleStarAndFlags) {
 
     // Autofill on: a new field gets its token guessed.
     edit.setAutofill(true);
-    const int index = edit.addFieldWithName(QStringLiteral("Password"), QStringLiteral("x"), QStringLiteral("password"));
+    const int index =
+        edit.addFieldWithName(QStringLiteral("Password"), QStringLiteral("x"), QStringLiteral("password"));
     EXPECT_EQ(edit.card()->fields().at(index)->autofill(), QStringLiteral("current-password"));
 }
 
@@ -320,7 +320,8 @@ TEST_F(ViewModelsTest, RecentCardsAreKeptPerDatabase) {
     finishAllTasks();
     ASSERT_TRUE(manager().setCurrentDatabaseModelWithName(QStringLiteral("Work")));
     EXPECT_FALSE(recents.isRecentCardId(5, cardsType));
-    manager().databaseModelByName(QStringLiteral("Work"))
+    manager()
+        .databaseModelByName(QStringLiteral("Work"))
         ->config()
         ->setStringValue(QStringLiteral("[1,2]"), Storage::ConfigKey::recents);
     ASSERT_TRUE(manager().setCurrentDatabaseModelWithName(QString()));
