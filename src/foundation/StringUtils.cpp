@@ -82,7 +82,20 @@ StringUtils::Range StringUtils::easyRangeOfString(const QString &string, const Q
     return Range{start, end - start};
 }
 
+namespace {
+bool isAscii(const QString &string) {
+    for (QChar c : string) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 bool StringUtils::easyContainsString(const QString &string, const QString &search) {
+    // Plain ASCII folds to its lower case alone: no need to build the folded copies.
+    if (!search.isEmpty() && isAscii(string) && isAscii(search))
+        return string.contains(search, Qt::CaseInsensitive);
     return easyRangeOfString(string, search).isFound();
 }
 

@@ -6,6 +6,7 @@
 #include "SettingsModel.h"
 #include "StringUtils.h"
 
+#include <QCollator>
 #include <QSet>
 
 namespace {
@@ -43,7 +44,47 @@ struct XCard::Memo {
 
 XCard::XCard(XElementPtr element) : XItem(std::move(element)) {}
 
-XCard::~XCard() = default;
+XCard::~XCard() {
+    delete m_titleSortKey.load();
+    delete m_foldedSearchText[0].load();
+    delete m_foldedSearchText[1].load();
+}
+
+namespace {
+enum Flag { StarFlag = 1, TemplateFlag = 2, DeletedFlag = 4, ArchivedFlag = 8 };
+} // namespace
+
+int XCard::flags() const {
+    int value = m_flags.load(std::memory_order_acquire);
+    if (value < 0) {
+        const XCache &c = cache();
+        value = (c.boolValueForAttributeName(starAttribute) ? StarFlag : 0) |
+                (c.boolValueForAttributeName(templateAttribute) ? TemplateFlag : 0) |
+                (c.boolValueForAttributeName(deletedAttribute) ? DeletedFlag : 0) |
+                (c.boolValueForAttributeName(archivedAttribute) ? ArchivedFlag : 0);
+        m_flags.store(value, std::memory_order_release);
+    }
+    return value;
+}
+
+const QCollatorSortKey &XCard::titleSortKey() const {
+    if (const QCollatorSortKey *key = m_titleSortKey.load(std::memory_order_acquire))
+        return *key;
+    // A collator per thread: one instance is not to be shared between threads.
+    thread_local QCollator collator = [] {
+        QCollator made;
+        made.setCaseSensitivity(Qt::CaseInsensitive);
+        return made;
+    }();
+    // Some collation back ends leave case in their keys whatever the collator says: fold it first.
+    auto *made = new QCollatorSortKey(collator.sortKey(title().toCaseFolded()));
+    const QCollatorSortKey *expected = nullptr;
+    if (!m_titleSortKey.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
+        delete made; // another thread was first; both keys are equal
+        return *expected;
+    }
+    return *made;
+}
 
 template <typename T, typename Compute> T XCard::remember(std::optional<T> Memo::*slot, Compute compute) const {
     {
@@ -80,19 +121,19 @@ QString XCard::color() const {
 }
 
 bool XCard::hasStar() const {
-    return cache().boolValueForAttributeName(starAttribute);
+    return flags() & StarFlag;
 }
 
 bool XCard::isTemplate() const {
-    return cache().boolValueForAttributeName(templateAttribute);
+    return flags() & TemplateFlag;
 }
 
 bool XCard::isDeleted() const {
-    return cache().boolValueForAttributeName(deletedAttribute);
+    return flags() & DeletedFlag;
 }
 
 bool XCard::isArchived() const {
-    return cache().boolValueForAttributeName(archivedAttribute);
+    return flags() & ArchivedFlag;
 }
 
 bool XCard::atWatch() const {
@@ -344,6 +385,48 @@ bool XCard::containsWord(const QString &word, const QStringList &labelNames, boo
             return true;
     }
     return contains(notes(), word);
+}
+
+QList<QStringMatcher> XCard::foldedSearchWords(const QStringList &words) {
+    QList<QStringMatcher> folded;
+    folded.reserve(words.size());
+    for (const QString &word : words)
+        folded << QStringMatcher(StringUtils::easyFolded(word));
+    return folded;
+}
+
+bool XCard::satisfiesToFoldedSearchWords(const QList<QStringMatcher> &foldedWords, const QStringList &labelNames,
+                                         bool searchPasswords) const {
+    if (foldedWords.isEmpty())
+        return true;
+    // Title, searchable field values and notes, folded and joined by line feeds, made once per card.
+    std::atomic<const QString *> &slot = m_foldedSearchText[searchPasswords ? 1 : 0];
+    const QString *text = slot.load(std::memory_order_acquire);
+    if (!text) {
+        QString joined = StringUtils::easyFolded(title());
+        for (const XFieldPtr &field : fields()) {
+            if (field->isSearchable(searchPasswords))
+                joined += u'\n' + StringUtils::easyFolded(field->value());
+        }
+        joined += u'\n' + StringUtils::easyFolded(notes());
+        auto *made = new QString(std::move(joined));
+        const QString *expected = nullptr;
+        if (slot.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
+            text = made;
+        } else {
+            delete made; // another thread was first with the same text
+            text = expected;
+        }
+    }
+    QString foldedNames;
+    for (const QString &name : labelNames)
+        foldedNames += StringUtils::easyFolded(name) + u'\n';
+    for (const QStringMatcher &word : foldedWords) {
+        // A word that folds to nothing (marks only) matches nothing, as in easyContainsString.
+        if (word.pattern().isEmpty() || (word.indexIn(*text) < 0 && word.indexIn(foldedNames) < 0))
+            return false;
+    }
+    return true;
 }
 
 std::optional<QString> XCard::previewForWord(const QString &word) const {

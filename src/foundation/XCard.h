@@ -6,9 +6,12 @@
 #include "XItem.h"
 
 #include <QByteArray>
+#include <QCollatorSortKey>
 #include <QList>
 #include <QMutex>
 #include <QStringList>
+#include <QStringMatcher>
+#include <atomic>
 #include <optional>
 
 // A card: typed fields, notes, images, files and label ids under one "card" element. The element
@@ -105,9 +108,20 @@ public:
     // case and diacritics. No words: true.
     bool satisfiesToSearchWords(const QStringList &words, const QStringList &labelNames) const;
     bool containsWord(const QString &word, const QStringList &labelNames) const;
+    // The same test for words folded once by foldedSearchWords(), against the card's searchable text
+    // folded once per card and kept: the form a list search over many cards uses. The words must
+    // hold no line break (search words never do).
+    bool satisfiesToFoldedSearchWords(const QList<QStringMatcher> &foldedWords, const QStringList &labelNames,
+                                      bool searchPasswords) const;
+    // Each word folded, with its search table made once for the whole list.
+    static QList<QStringMatcher> foldedSearchWords(const QStringList &words);
     // The line of text that shows why a card matched.
     std::optional<QString> previewForSearchWords(const QStringList &words) const;
     std::optional<QString> previewForWord(const QString &word) const;
+
+    // The title's collation key (the user's locale, ignoring case), made once: sorting a list by
+    // title compares keys instead of collating the texts again for every comparison.
+    const QCollatorSortKey &titleSortKey() const;
 
     QString asPlainText() const;
     QString description() const override;
@@ -121,6 +135,13 @@ private:
     bool containsWord(const QString &word, const QStringList &labelNames, bool searchPasswords) const;
     std::optional<QString> previewForWord(const QString &word, bool searchPasswords) const;
 
+    // The four flags every label asks of every card, read once into bits: lock-free after that.
+    int flags() const;
+
+    mutable std::atomic<int> m_flags{-1};
+    mutable std::atomic<const QCollatorSortKey *> m_titleSortKey{nullptr};
+    // The folded search text without and with hidden values; made once, read lock-free.
+    mutable std::atomic<const QString *> m_foldedSearchText[2] = {nullptr, nullptr};
     mutable QMutex m_memoMutex;
     mutable std::unique_ptr<Memo> m_memo;
 };

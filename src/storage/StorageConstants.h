@@ -117,7 +117,23 @@ inline const QString simulatedUpdate = QStringLiteral("simulated_update");
 inline const QString databaseManagerUpdate = QStringLiteral("database_manager_update");
 inline const QString currentDatabaseChange = QStringLiteral("current_database_change");
 inline const QString loadExtraDatabasesCompleted = QStringLiteral("load_extra_databases_completed");
+// The recent items (main queue) and the sidebar and card list view models (synchronous).
+inline const QString recentsUpdate = QStringLiteral("recents_update");
+inline const QString currentLabelChange = QStringLiteral("current_label_change");
+inline const QString labelListModelUpdate = QStringLiteral("label_list_model_update");
+inline const QString searchQueryUpdated = QStringLiteral("search_query_updated");
+inline const QString cardListModelUpdate = QStringLiteral("card_list_model_update");
+inline const QString selectedCardsChange = QStringLiteral("selected_cards_change");
+inline const QString currentCardChange = QStringLiteral("current_card_change");
 } // namespace UpdateName
+
+// Lists of RecentModel and their lengths.
+namespace RecentType {
+inline const QString cards = QStringLiteral("cards");
+inline const QString templates = QStringLiteral("templates");
+constexpr qint64 maxCards = 15;
+constexpr qint64 maxTemplates = 5;
+} // namespace RecentType
 
 // Item ids the card model hands out: at least this, below INT32_MAX; 0 is no id.
 constexpr qint32 invalidItemId = 0;

@@ -1,0 +1,29 @@
+#include "PasswordChecks.h"
+
+namespace {
+PasswordChecks::Check &compromisedCheck() {
+    static PasswordChecks::Check check;
+    return check;
+}
+
+PasswordChecks::Check &sameCheck() {
+    static PasswordChecks::Check check;
+    return check;
+}
+} // namespace
+
+bool PasswordChecks::cardHasCompromisedPassword(const XCard &card) {
+    return compromisedCheck() && compromisedCheck()(card);
+}
+
+bool PasswordChecks::hasSamePassword(const XCard &card) {
+    return sameCheck() && sameCheck()(card);
+}
+
+void PasswordChecks::setCompromisedPasswordCheck(Check check) {
+    compromisedCheck() = std::move(check);
+}
+
+void PasswordChecks::setSamePasswordCheck(Check check) {
+    sameCheck() = std::move(check);
+}

@@ -1,0 +1,271 @@
+#include "LabelFixture.h"
+
+#include "BuiltInLabel.h"
+#include "MLabelFactory.h"
+#include "MLabelList.h"
+#include "PasswordChecks.h"
+#include "RecentModel.h"
+#include "StringUtils.h"
+#include "UserLabel.h"
+#include "XCardList.h"
+#include "XLabelBuilder.h"
+
+#include <QMap>
+
+namespace {
+
+class SidebarLabelsTest : public LabelTest {
+protected:
+    void TearDown() override {
+        PasswordChecks::setCompromisedPasswordCheck({});
+        PasswordChecks::setSamePasswordCheck({});
+        LabelTest::TearDown();
+    }
+
+    // Titles of the cards the label selects, among the cards this test made.
+    QStringList titlesIn(qint32 labelId, const QString &query = QString()) {
+        const MLabelPtr label = MLabelFactory::labelWithModel(*model, labelId);
+        EXPECT_TRUE(label) << labelId;
+        if (!label)
+            return {};
+        QStringList titles;
+        const XCardList list(*model, *label, query, nullptr);
+        for (const XCardPtr &card : list.objects()) {
+            if (made.contains(card->itemId()))
+                titles << card->title();
+        }
+        return titles;
+    }
+
+    qint32 make(const QString &title, const std::function<void(XCardBuilder &)> &edit = {}) {
+        const qint32 itemId = put(title, edit);
+        made << itemId;
+        return itemId;
+    }
+
+    QList<qint32> made;
+};
+
+TEST_F(SidebarLabelsTest, BuiltInLabelsSelectTheirCards) {
+    SettingsModel::instance().setSorting(QStringLiteral("title_asc"));
+    SettingsModel::instance().setIsFavoritesAtTop(false);
+    make(QStringLiteral("live"));
+    make(QStringLiteral("star"), [](XCardBuilder &b) { b.setHasStar(true); });
+    make(QStringLiteral("archived star"), [](XCardBuilder &b) { b.setHasStar(true).setIsArchived(true); });
+    make(QStringLiteral("deleted star"), [](XCardBuilder &b) { b.setHasStar(true).setIsDeleted(true); });
+    make(QStringLiteral("deleted template"), [](XCardBuilder &b) { b.setIsTemplate(true).setIsDeleted(true); });
+    make(QStringLiteral("archived template"), [](XCardBuilder &b) { b.setIsTemplate(true).setIsArchived(true); });
+    make(QStringLiteral("note"), [](XCardBuilder &b) { b.setType(XCard::noteType); });
+    make(QStringLiteral("weak"), [](XCardBuilder &b) {
+        b.addFieldWithName(QStringLiteral("Password"), QStringLiteral("123"), QStringLiteral("password"),
+                           QStringLiteral("current-password"));
+    });
+    make(QStringLiteral("card"), [](XCardBuilder &b) {
+        b.addFieldWithName(QStringLiteral("Name"), QStringLiteral("A B"), QStringLiteral("text"),
+                           QStringLiteral("cc-name"))
+            .addFieldWithName(QStringLiteral("Number"), QStringLiteral("4111111111111111"), QStringLiteral("text"),
+                              QStringLiteral("cc-number"))
+            .addFieldWithName(QStringLiteral("Month"), QStringLiteral("12"), QStringLiteral("text"),
+                              QStringLiteral("cc-exp-month"))
+            .addFieldWithName(QStringLiteral("Year"), QStringLiteral("2030"), QStringLiteral("text"),
+                              QStringLiteral("cc-exp-year"));
+    });
+    // No year: not a credit card.
+    make(QStringLiteral("half card"), [](XCardBuilder &b) {
+        b.addFieldWithName(QStringLiteral("Name"), QStringLiteral("A B"), QStringLiteral("text"),
+                           QStringLiteral("cc-name"))
+            .addFieldWithName(QStringLiteral("Number"), QStringLiteral("4111111111111111"), QStringLiteral("text"),
+                              QStringLiteral("cc-number"))
+            .addFieldWithName(QStringLiteral("Month"), QStringLiteral("12"), QStringLiteral("text"),
+                              QStringLiteral("cc-exp-month"));
+    });
+    make(QStringLiteral("otp"), [](XCardBuilder &b) {
+        b.addFieldWithName(QStringLiteral("Code"), QStringLiteral("JBSWY3DPEHPK3PXP"),
+                           QStringLiteral("one_time_password"));
+    });
+    make(QStringLiteral("watched"), [](XCardBuilder &b) { b.setAtWatch(true); });
+    make(QStringLiteral("expired"), [](XCardBuilder &b) {
+        b.addFieldWithName(QStringLiteral("Expires"), QStringLiteral("3/2015"), QStringLiteral("expiry"));
+    });
+    make(QStringLiteral("image"), [](XCardBuilder &b) { b.addImage(QByteArray("png")); });
+    make(QStringLiteral("file"), [](XCardBuilder &b) { b.addFileWithName(QStringLiteral("a.txt"), "abc"); });
+    PasswordChecks::setCompromisedPasswordCheck([](const XCard &c) { return c.title() == u"weak"; });
+    PasswordChecks::setSamePasswordCheck([](const XCard &c) { return c.title() == u"weak" || c.title() == u"star"; });
+
+    const QStringList active = {QStringLiteral("card"),      QStringLiteral("expired"), QStringLiteral("file"),
+                                QStringLiteral("half card"), QStringLiteral("image"),   QStringLiteral("live"),
+                                QStringLiteral("note"),      QStringLiteral("otp"),     QStringLiteral("star"),
+                                QStringLiteral("watched"),   QStringLiteral("weak")};
+    const QMap<qint32, QStringList> expected = {
+        {LabelId::allCards, active},
+        {LabelId::templates, {QStringLiteral("archived template")}},
+        {LabelId::trash, {QStringLiteral("deleted star"), QStringLiteral("deleted template")}},
+        {LabelId::favorites, {QStringLiteral("star")}},
+        {LabelId::weakPasswords, {QStringLiteral("weak")}},
+        {LabelId::samePasswords, {QStringLiteral("star"), QStringLiteral("weak")}},
+        {LabelId::expired, {QStringLiteral("expired")}},
+        {LabelId::watch, {QStringLiteral("watched")}},
+        {LabelId::archived, {QStringLiteral("archived star")}},
+        {LabelId::compromisedPasswords, {QStringLiteral("weak")}},
+        {LabelId::notes, {QStringLiteral("note")}},
+        {LabelId::images, {QStringLiteral("image")}},
+        {LabelId::files, {QStringLiteral("file")}},
+        {LabelId::passwords, {QStringLiteral("weak")}},
+        {LabelId::creditCards, {QStringLiteral("card")}},
+        {LabelId::totp, {QStringLiteral("otp")}},
+    };
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(titlesIn(it.key()), it.value()) << "label " << it.key();
+}
+
+TEST_F(SidebarLabelsTest, RecentLabelListsTheMostRecentFirst) {
+    const qint32 a = make(QStringLiteral("a"));
+    const qint32 b = make(QStringLiteral("b"));
+    make(QStringLiteral("c"));
+    RecentModel &recents = RecentModel::instance();
+    recents.addRecentCardId(a, QStringLiteral("cards"), 15);
+    recents.addRecentCardId(b, QStringLiteral("cards"), 15);
+    EXPECT_EQ(titlesIn(LabelId::recent), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+    recents.addRecentCardId(a, QStringLiteral("cards"), 15);
+    EXPECT_EQ(titlesIn(LabelId::recent), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+TEST_F(SidebarLabelsTest, FactoryKnowsBuiltInAndUserIds) {
+    for (qint32 labelId : {-4, 0, 12345})
+        EXPECT_FALSE(MLabelFactory::labelWithModel(*model, labelId)) << labelId;
+    for (qint32 labelId : {-10, -15, -16, -17})
+        EXPECT_TRUE(MLabelFactory::labelWithModel(*model, labelId)) << labelId;
+    const qint32 work = addLabel(QStringLiteral("Work"));
+    const MLabelPtr label = MLabelFactory::labelWithModel(*model, work);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->name(), QStringLiteral("Work"));
+    EXPECT_EQ(label->groupId(), QStringLiteral("labels"));
+    EXPECT_FALSE(label->isMeta());
+    EXPECT_TRUE(MLabelFactory::labelWithModel(*model, LabelId::trash)->isMeta());
+    EXPECT_EQ(MLabelFactory::labelWithModel(*model, LabelId::favorites)->groupId(), QStringLiteral("kestrova"));
+}
+
+TEST_F(SidebarLabelsTest, UserLabelsCountTheirActiveCardsAndCompareByCount) {
+    const qint32 work = addLabel(QStringLiteral("Work"));
+    make(QStringLiteral("one"), [&](XCardBuilder &b) { b.addLabelWithId(work); });
+    make(QStringLiteral("two"), [&](XCardBuilder &b) { b.addLabelWithId(work); });
+    make(QStringLiteral("gone"), [&](XCardBuilder &b) { b.addLabelWithId(work).setIsDeleted(true); });
+    const MLabelPtr before = MLabelFactory::labelWithModel(*model, work);
+    EXPECT_EQ(before->cardCount(), 2);
+    EXPECT_EQ(titlesIn(work), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_TRUE(before->isEqual(*MLabelFactory::labelWithModel(*model, work)));
+    make(QStringLiteral("three"), [&](XCardBuilder &b) { b.addLabelWithId(work); });
+    EXPECT_FALSE(before->isEqual(*MLabelFactory::labelWithModel(*model, work)));
+}
+
+TEST_F(SidebarLabelsTest, UserLabelColourAndIcon) {
+    const qint32 plain = addLabel(QStringLiteral("Plain"));
+    const qint32 blue = addLabel(QStringLiteral("Blue"), false, QStringLiteral("blue"));
+    const auto plainLabel = MLabelFactory::labelWithModel(*model, plain);
+    EXPECT_EQ(plainLabel->icon(), QStringLiteral("label"));
+    EXPECT_FALSE(plainLabel->color());
+    const auto blueLabel = MLabelFactory::labelWithModel(*model, blue);
+    EXPECT_EQ(blueLabel->icon(), QStringLiteral("label_fill"));
+    EXPECT_EQ(blueLabel->color(), QColor(0x43, 0x85, 0xf5));
+}
+
+TEST_F(SidebarLabelsTest, OrderPutsFavouritesFirstThenBySetting) {
+    make(QStringLiteral("small starred"), [](XCardBuilder &b) { b.setHasStar(true); });
+    make(QStringLiteral("large"), [](XCardBuilder &b) { b.setNotes(QString(500, u'x')); });
+    make(QStringLiteral("medium"), [](XCardBuilder &b) { b.setNotes(QString(50, u'x')); });
+    SettingsModel &settings = SettingsModel::instance();
+    settings.setSorting(QStringLiteral("size_desc"));
+    settings.setIsFavoritesAtTop(true);
+    EXPECT_EQ(titlesIn(LabelId::allCards),
+              (QStringList{QStringLiteral("small starred"), QStringLiteral("large"), QStringLiteral("medium")}));
+    settings.setIsFavoritesAtTop(false);
+    EXPECT_EQ(titlesIn(LabelId::allCards),
+              (QStringList{QStringLiteral("large"), QStringLiteral("medium"), QStringLiteral("small starred")}));
+    settings.setSorting(QStringLiteral("title_desc"));
+    EXPECT_EQ(titlesIn(LabelId::allCards),
+              (QStringList{QStringLiteral("small starred"), QStringLiteral("medium"), QStringLiteral("large")}));
+    // An unknown value sorts by title, A to Z, ignoring case.
+    settings.setSorting(QStringLiteral("nonsense"));
+    make(QStringLiteral("Apple"));
+    EXPECT_EQ(titlesIn(LabelId::allCards), (QStringList{QStringLiteral("Apple"), QStringLiteral("large"),
+                                                        QStringLiteral("medium"), QStringLiteral("small starred")}));
+}
+
+TEST_F(SidebarLabelsTest, SearchWordsFilterIgnoringCaseAndDiacritics) {
+    SettingsModel::instance().setSorting(QStringLiteral("title_asc"));
+    const qint32 travel = addLabel(QStringLiteral("Voyages"));
+    make(QStringLiteral("Café Central"), [](XCardBuilder &b) {
+        b.addFieldWithName(QStringLiteral("Login"), QStringLiteral("ZOË"), QStringLiteral("login"));
+    });
+    make(QStringLiteral("cafe bar"));
+    make(QStringLiteral("Hotel"), [&](XCardBuilder &b) {
+        b.addLabelWithId(travel).addFieldWithName(QStringLiteral("Password"), QStringLiteral("secretcafe"),
+                                                  QStringLiteral("password"));
+    });
+    EXPECT_EQ(titlesIn(LabelId::allCards, QStringLiteral("CAFE")),
+              (QStringList{QStringLiteral("cafe bar"), QStringLiteral("Café Central")}));
+    // Both words, one in the title and one in a field.
+    EXPECT_EQ(titlesIn(LabelId::allCards, QStringLiteral("  café   zoe ")),
+              QStringList{QStringLiteral("Café Central")});
+    EXPECT_EQ(titlesIn(LabelId::allCards, QStringLiteral("   ")).size(), 3);
+
+    SettingsModel &settings = SettingsModel::instance();
+    settings.setIsSearchByLabels(true);
+    EXPECT_EQ(titlesIn(LabelId::allCards, QStringLiteral("voyag")), QStringList{QStringLiteral("Hotel")});
+    settings.setIsSearchByLabels(false);
+    EXPECT_TRUE(titlesIn(LabelId::allCards, QStringLiteral("voyag")).isEmpty());
+    // Hidden values are searched only when the setting says so.
+    settings.setIsSearchPasswords(false);
+    EXPECT_EQ(titlesIn(LabelId::allCards, QStringLiteral("secretcafe")), QStringList());
+    settings.setIsSearchPasswords(true);
+    EXPECT_EQ(titlesIn(LabelId::allCards, QStringLiteral("secretcafe")), QStringList{QStringLiteral("Hotel")});
+}
+
+TEST_F(SidebarLabelsTest, CardListQueriesAndDigest) {
+    const qint32 a = make(QStringLiteral("a"));
+    const qint32 b = make(QStringLiteral("b"));
+    const MLabelPtr all = MLabelFactory::labelWithModel(*model, LabelId::allCards);
+    const XCardList list(*model, *all);
+    EXPECT_FALSE(list.cardAtIndex(-1));
+    EXPECT_FALSE(list.cardAtIndex(list.count()));
+    EXPECT_EQ(list.indexOfCardWithId(424242), StringUtils::notFound);
+    EXPECT_EQ(list.indexesOfCardsWithIds({a, b, 424242}).size(), 2);
+
+    const XCardList reversed(
+        *model, *all, [](const XCard &x, const XCard &y) { return MLabel::compareLong(y.itemId(), x.itemId()); });
+    EXPECT_EQ(list.MD5Hash(), reversed.MD5Hash());
+    const QString before = list.MD5Hash();
+    Clock::advance(1000);
+    ASSERT_TRUE(model->executeTransaction([&](Model &m) { return m.setCardWithIdHasStar(a, true); }));
+    const XCardList restamped(*model, *all);
+    EXPECT_NE(restamped.MD5Hash(), before);
+    EXPECT_FALSE(restamped.isEqual(list));
+    ASSERT_TRUE(model->executeTransaction([&](Model &m) { return m.deleteCardWithId(b); }));
+    EXPECT_NE(XCardList(*model, *all).MD5Hash(), restamped.MD5Hash());
+}
+
+TEST_F(SidebarLabelsTest, SidebarListOrder) {
+    // Without the seed document's labels the list holds the fourteen built-in ones.
+    for (const XLabelPtr &label : model->labels())
+        model->executeTransaction([&](Model &m) { return m.deleteLabelWithId(label->itemId()); });
+    const MLabelList bare(*model);
+    QList<qint32> ids;
+    for (const MLabelPtr &label : bare.objects())
+        ids << label->labelId();
+    EXPECT_EQ(ids, (QList<qint32>{-1, -5, -18, -14, -19, -11, -13, -6, -7, -8, -9, -12, -2, -3}));
+    EXPECT_FALSE(bare.labelWithId(LabelId::watch));
+    EXPECT_EQ(bare.indexOfLabelWithId(LabelId::watch), StringUtils::notFound);
+
+    const qint32 alpha = addLabel(QStringLiteral("Alpha"));
+    const qint32 beta = addLabel(QStringLiteral("beta"), true);
+    const qint32 alpha2 = addLabel(QStringLiteral("alpha2"));
+    const MLabelList list(*model);
+    EXPECT_EQ(list.count(), 17);
+    EXPECT_EQ(list.labelAtIndex(6)->labelId(), beta);
+    EXPECT_EQ(list.labelAtIndex(7)->labelId(), alpha);
+    EXPECT_EQ(list.labelAtIndex(8)->labelId(), alpha2);
+    EXPECT_TRUE(list.isEqual(MLabelList(*model)));
+    EXPECT_FALSE(list.isEqual(bare));
+}
+
+} // namespace

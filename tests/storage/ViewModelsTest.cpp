@@ -1,0 +1,356 @@
+#include "LabelFixture.h"
+
+#include "CardListModel.h"
+#include "ColorModel.h"
+#include "EditCardModel.h"
+#include "LabelListModel.h"
+#include "RecentModel.h"
+#include "SearchUtils.h"
+#include "StringUtils.h"
+
+namespace {
+
+class ViewModelsTest : public LabelTest {
+protected:
+    void SetUp() override {
+        LabelTest::SetUp();
+        SettingsModel::instance().setSorting(QStringLiteral("title_asc"));
+        SettingsModel::instance().setIsFavoritesAtTop(false);
+        // The seed's labels and templates out of the way, so that positions are ours.
+        for (const XLabelPtr &label : model->labels())
+            model->executeTransaction([&](Model &m) { return m.deleteLabelWithId(label->itemId()); });
+    }
+
+    void makeViewModels() {
+        labels = LabelListModel::create();
+        cards = CardListModel::create(labels);
+        labels->addObserver(labelLog, &UpdateLog::record);
+        cards->addObserver(cardLog, &UpdateLog::record);
+    }
+
+    QStringList titles() const {
+        QStringList list;
+        for (const XCardPtr &card : cards->cards().objects())
+            list << card->title();
+        return list;
+    }
+
+    std::shared_ptr<LabelListModel> labels;
+    std::shared_ptr<CardListModel> cards;
+    std::shared_ptr<UpdateLog> labelLog = std::make_shared<UpdateLog>();
+    std::shared_ptr<UpdateLog> cardLog = std::make_shared<UpdateLog>();
+};
+
+const QString labelChange = Storage::UpdateName::currentLabelChange;
+const QString labelListUpdate = Storage::UpdateName::labelListModelUpdate;
+const QString cardListUpdate = Storage::UpdateName::cardListModelUpdate;
+const QString selectionChange = Storage::UpdateName::selectedCardsChange;
+const QString currentCardChange = Storage::UpdateName::currentCardChange;
+
+TEST_F(ViewModelsTest, CurrentLabelIsKeptPerDatabaseAndIgnoresUnknownIds) {
+    makeViewModels();
+    EXPECT_EQ(labels->currentLabelId(), LabelId::allCards);
+    labels->setCurrentLabelId(LabelId::watch); // never listed
+    labels->setCurrentLabelId(LabelId::allCards);
+    EXPECT_TRUE(labelLog->names().isEmpty());
+    labels->setCurrentLabelId(LabelId::trash);
+    EXPECT_EQ(labelLog->names(), QStringList{labelChange});
+    EXPECT_EQ(database->config()->intValueForKey(Storage::ConfigKey::currentLabel), LabelId::trash);
+    // The main database is the default one here.
+    EXPECT_EQ(SettingsModel::instance().lastUsedLabel(), LabelId::trash);
+
+    ASSERT_TRUE(manager().createExtraDatabaseWithName(QStringLiteral("Work"), password));
+    finishAllTasks();
+    SettingsModel::instance().setLastUsedLabel(LabelId::allCards);
+    ASSERT_TRUE(manager().setCurrentDatabaseModelWithName(QStringLiteral("Work")));
+    labelLog->clear();
+    labels->modelDidUpdate(Update{});
+    EXPECT_EQ(labelLog->names(), (QStringList{labelListUpdate, labelChange}));
+    EXPECT_EQ(labels->currentLabelId(), LabelId::allCards);
+    labels->setCurrentLabelId(LabelId::notes);
+    // Not the default database: the setting stays.
+    EXPECT_EQ(SettingsModel::instance().lastUsedLabel(), LabelId::allCards);
+
+    ASSERT_TRUE(manager().setCurrentDatabaseModelWithName(QString()));
+    labels->modelDidUpdate(Update{});
+    EXPECT_EQ(labels->currentLabelId(), LabelId::trash);
+}
+
+TEST_F(ViewModelsTest, DeletingTheCurrentLabelSelectsTheOneInItsPlace) {
+    const qint32 a = addLabel(QStringLiteral("A"));
+    const qint32 b = addLabel(QStringLiteral("B"));
+    makeViewModels();
+    labels->setCurrentLabelId(a);
+    labelLog->clear();
+    EXPECT_TRUE(labels->deleteCurrentLabel());
+    EXPECT_EQ(labels->currentLabelId(), b);
+    EXPECT_EQ(labelLog->names(), (QStringList{labelListUpdate, labelChange}));
+}
+
+TEST_F(ViewModelsTest, LabelEditsRunAsTransactionsAndRefuseBuiltInLabels) {
+    makeViewModels();
+    auto modelLog = std::make_shared<UpdateLog>();
+    model->addObserver(modelLog, &UpdateLog::record);
+    EXPECT_FALSE(labels->renameCurrentLabel(QStringLiteral("Everything")));
+    EXPECT_FALSE(labels->pinCurrentLabelToTop(true));
+    EXPECT_TRUE(modelLog->names().isEmpty()); // no transaction, no save
+
+    const qint32 work = labels->addLabelWithName(QStringLiteral("Work"), QString(), false);
+    EXPECT_EQ(labels->currentLabelId(), LabelId::allCards); // not made current
+    labels->setCurrentLabelId(work);
+    EXPECT_TRUE(labels->renameCurrentLabel(QStringLiteral("Job")));
+    EXPECT_TRUE(labels->setCurrentLabelColor(QStringLiteral("0xff4385f5")));
+    EXPECT_TRUE(labels->pinCurrentLabelToTop(true));
+    const MLabelPtr current = labels->currentLabel();
+    EXPECT_EQ(current->name(), QStringLiteral("Job"));
+    EXPECT_EQ(current->colorName(), QStringLiteral("0xff4385f5"));
+    // Pinning alone leaves an equal list (equality ignores the pin), so ask the model.
+    EXPECT_TRUE(model->labelWithId(work)->isPinToTop());
+    EXPECT_EQ(labels->labelsInGroup(QStringLiteral("labels")).size(), 1);
+    EXPECT_EQ(labels->labelsInGroup(QStringLiteral("security")).size(), 3);
+}
+
+TEST_F(ViewModelsTest, EqualModelUpdatePostsNothingSimulatedOnePostsTheList) {
+    makeViewModels();
+    labels->modelDidUpdate(Update{});
+    labelLog->clear();
+    labels->modelDidUpdate(Update{});
+    EXPECT_TRUE(labelLog->names().isEmpty());
+    labels->modelDidSimulateUpdate(Update{});
+    EXPECT_EQ(labelLog->names(), QStringList{labelListUpdate});
+}
+
+TEST_F(ViewModelsTest, DeletingTheSelectedCardSelectsTheNextOrTheLast) {
+    for (const char *title : {"a", "b", "c"})
+        put(QString::fromLatin1(title));
+    makeViewModels();
+    ASSERT_EQ(titles(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(cards->currentCard()->title(), QStringLiteral("a"));
+
+    cardLog->clear();
+    EXPECT_TRUE(cards->deleteSelectedCards());
+    EXPECT_EQ(cardLog->names(), (QStringList{cardListUpdate, selectionChange, currentCardChange}));
+    EXPECT_EQ(cards->currentCard()->title(), QStringLiteral("b"));
+
+    cards->selectCardWithId(cards->cards().cardAtIndex(1)->itemId());
+    EXPECT_TRUE(cards->deleteSelectedCards());
+    EXPECT_EQ(cards->currentCard()->title(), QStringLiteral("b"));
+    EXPECT_TRUE(cards->deleteSelectedCards());
+    EXPECT_EQ(cards->cards().count(), 0);
+    EXPECT_TRUE(cards->selectedCardIds().isEmpty());
+    EXPECT_EQ(cards->currentCardId(), 0);
+}
+
+TEST_F(ViewModelsTest, SearchNarrowsWhileTypingAndKeepsTheSelection) {
+    put(QStringLiteral("Mail"));
+    const qint32 bank = put(QStringLiteral("Bank"));
+    put(QStringLiteral("Maps"));
+    makeViewModels();
+    cards->setSearchQuery(QStringLiteral("m"));
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Mail"), QStringLiteral("Maps")}));
+    cards->setSearchQuery(QStringLiteral("mai"));
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Mail")});
+    // Filtered out: not selectable.
+    EXPECT_FALSE(cards->selectCardWithId(bank));
+    EXPECT_EQ(cards->currentCard()->title(), QStringLiteral("Mail"));
+    cards->setSearchQuery(QString());
+    EXPECT_EQ(titles().size(), 3);
+    EXPECT_EQ(cards->currentCard()->title(), QStringLiteral("Mail"));
+
+    // A simulated update always re-announces the list, the selection only when it moved.
+    cardLog->clear();
+    cards->modelDidSimulateUpdate(Update{});
+    EXPECT_EQ(cardLog->names(), QStringList{cardListUpdate});
+}
+
+TEST_F(ViewModelsTest, ChangingLabelKeepsSelectedCardsItHoldsElseTakesItsFirst) {
+    const qint32 work = addLabel(QStringLiteral("Work"));
+    put(QStringLiteral("a"));
+    const qint32 b = put(QStringLiteral("b"), [&](XCardBuilder &x) { x.addLabelWithId(work); });
+    put(QStringLiteral("c"), [&](XCardBuilder &x) { x.addLabelWithId(work); });
+    makeViewModels();
+    cards->setSelectedCardIndexes({0, 2});
+    labels->setCurrentLabelId(work);
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(cards->currentCard()->title(), QStringLiteral("c"));
+    labels->setCurrentLabelId(LabelId::allCards);
+    cards->setSelectedCardIndexes({0});
+    labels->setCurrentLabelId(work);
+    EXPECT_EQ(cards->selectedCardIds(), QSet<qint32>{b});
+}
+
+TEST_F(ViewModelsTest, CommandsActOnTheSelection) {
+    const qint32 work = addLabel(QStringLiteral("Work"));
+    const qint32 home = addLabel(QStringLiteral("Home"));
+    const qint32 a = put(QStringLiteral("a"), [&](XCardBuilder &x) { x.addLabelWithId(home).addLabelWithId(home); });
+    const qint32 b = put(QStringLiteral("b"));
+    makeViewModels();
+    cards->setSelectedCardIndexes({0, 1});
+    EXPECT_TRUE(cards->setSelectedCardLabels({work}, {home}));
+    EXPECT_EQ(model->cardWithId(a)->labelIds(), QList<qint32>{work});
+    EXPECT_EQ(model->cardWithId(b)->labelIds(), QList<qint32>{work});
+    EXPECT_TRUE(cards->setSelectedCardsColor(QStringLiteral("red")));
+    EXPECT_EQ(model->cardWithId(b)->color(), QStringLiteral("red"));
+    EXPECT_TRUE(cards->setCardWithIdHasStar(a, true));
+    EXPECT_TRUE(model->cardWithId(a)->hasStar());
+    EXPECT_TRUE(cards->archiveSelectedCards());
+    EXPECT_EQ(cards->cards().count(), 0);
+
+    // A corrupt selection reads as none.
+    database->config()->setStringValue(QStringLiteral("{\"a\":1}"), Storage::ConfigKey::selectedCards);
+    EXPECT_TRUE(cards->selectedCardIds().isEmpty());
+}
+
+TEST_F(ViewModelsTest, MergeSelectsTheMergedCard) {
+    put(QStringLiteral("a"));
+    put(QStringLiteral("b"));
+    put(QStringLiteral("c"));
+    makeViewModels();
+    cards->setSelectedCardIndexes({0, 1, 2});
+    EXPECT_TRUE(cards->mergeCards(cards->selectedCards()));
+    ASSERT_EQ(cards->cards().count(), 1);
+    EXPECT_EQ(cards->selectedCardIds(), QSet<qint32>{cards->cards().cardAtIndex(0)->itemId()});
+    EXPECT_EQ(MLabelFactory::labelWithModel(*model, LabelId::trash)->cardCount(), 3);
+}
+
+TEST_F(ViewModelsTest, MovingCardsCopiesThemAndTrashesTheSources) {
+    ASSERT_TRUE(manager().createExtraDatabaseWithName(QStringLiteral("Work"), password));
+    finishAllTasks();
+    const qint32 a = put(QStringLiteral("a"));
+    makeViewModels();
+    EXPECT_TRUE(cards->moveSelectedCardsToDatabase(QStringLiteral("Work")));
+    EXPECT_TRUE(model->cardWithId(a)->isDeleted());
+    const auto target = manager().databaseModelByName(QStringLiteral("Work"))->model();
+    bool copied = false;
+    for (const XCardPtr &card : target->cards())
+        copied = copied || (card->title() == u"a" && card->itemId() != a && !card->isDeleted());
+    EXPECT_TRUE(copied);
+    // No such database: nothing copied, nothing trashed.
+    put(QStringLiteral("b"));
+    EXPECT_FALSE(cards->moveSelectedCardsToDatabase(QStringLiteral("Nowhere")));
+    EXPECT_FALSE(cards->currentCard()->isDeleted());
+}
+
+TEST_F(ViewModelsTest, EditSavesTheWorkingCopyInOneTransaction) {
+    const qint32 a = put(QStringLiteral("a"), [](XCardBuilder &x) {
+        x.addFieldWithName(QStringLiteral("Login"), QStringLiteral("one"), QStringLiteral("login"));
+    });
+    makeViewModels();
+    EditCardModel edit(database, cards, labels);
+    ASSERT_TRUE(edit.editCurrentCard());
+    edit.setTitle(QStringLiteral("a"));
+    EXPECT_FALSE(edit.isModified());
+    EXPECT_EQ(edit.saveCard(), a);
+
+    Clock::advance(5000);
+    const qint64 stamp = model->cardWithId(a)->timeStamp();
+    edit.setFieldAtIndex(0, QStringLiteral("two"));
+    const qint64 first = edit.modificationTime();
+    Clock::advance(5000);
+    edit.setFieldAtIndex(0, QStringLiteral("three"));
+    EXPECT_EQ(edit.modificationTime(), first);
+    EXPECT_EQ(model->cardWithId(a)->fields().at(0)->value(), QStringLiteral("one")); // not yet saved
+    EXPECT_EQ(edit.saveCard(), a);
+    const XCardPtr saved = model->cardWithId(a);
+    EXPECT_EQ(saved->fields().at(0)->value(), QStringLiteral("three"));
+    EXPECT_GT(saved->timeStamp(), stamp);
+
+    // A new card gets a fresh id; the current user label comes with it.
+    const qint32 work = addLabel(QStringLiteral("Work"));
+    labels->setCurrentLabelId(work);
+    edit.editNewNote();
+    EXPECT_TRUE(edit.isNewCard());
+    EXPECT_EQ(edit.saveCard(), 0); // not modified
+    edit.setTitle(QStringLiteral("Memo"));
+    const qint32 note = edit.saveCard();
+    EXPECT_GE(note, 1000);
+    EXPECT_EQ(model->cardWithId(note)->labelIds(), QList<qint32>{work});
+    EXPECT_EQ(model->cardWithId(note)->type(), XCard::noteType);
+    edit.editNewTemplate();
+    EXPECT_TRUE(edit.card()->labelIds().isEmpty());
+}
+
+TEST_F(ViewModelsTest, NewCardFromTemplateDropsTitleStarAndFlags) {
+    makeViewModels();
+    labels->setCurrentLabelId(LabelId::favorites);
+    EditCardModel edit(database, cards, labels);
+    // Deleted in the database: the built-in template of that id.
+    model->executeTransaction([](Model &m) { return m.deleteCardWithId(Storage::webLoginTemplateId); });
+    edit.editNewCardFromTemplate(Storage::webLoginTemplateId);
+    XCardPtr card = edit.card();
+    EXPECT_FALSE(card->isTemplate());
+    EXPECT_FALSE(card->isDeleted());
+    EXPECT_TRUE(card->hasStar()); // from the favourites label
+    EXPECT_EQ(card->itemId(), 0);
+    EXPECT_TRUE(card->title().isEmpty());
+    EXPECT_EQ(card->autofill(), -1);
+    EXPECT_FALSE(card->fields().isEmpty());
+    // No template of that id anywhere: an empty card.
+    edit.editNewCardFromTemplate(987654);
+    EXPECT_TRUE(edit.card()->fields().isEmpty());
+    EXPECT_TRUE(edit.card()->hasStar());
+
+    // Autofill on: a new field gets its token guessed.
+    edit.setAutofill(true);
+    const int index =
+        edit.addFieldWithName(QStringLiteral("Password"), QStringLiteral("x"), QStringLiteral("password"));
+    EXPECT_EQ(edit.card()->fields().at(index)->autofill(), QStringLiteral("current-password"));
+}
+
+TEST_F(ViewModelsTest, RecentCardsAreKeptPerDatabase) {
+    RecentModel &recents = RecentModel::instance();
+    const QString cardsType = QStringLiteral("cards");
+    auto log = std::make_shared<UpdateLog>();
+    recents.addObserver(log, &UpdateLog::record);
+    for (qint32 cardId = 1; cardId <= 16; ++cardId)
+        recents.addRecentCardId(cardId, cardsType, 15);
+    EXPECT_FALSE(recents.isRecentCardId(1, cardsType));
+    EXPECT_EQ(recents.indexOfCardId(16, cardsType), 14);
+    recents.addRecentCardId(5, cardsType, 15);
+    EXPECT_EQ(recents.indexOfCardId(5, cardsType), 14);
+    EXPECT_TRUE(recents.isRecentCardId(2, cardsType));
+    spinEventLoop(20);
+    log->clear();
+    recents.addRecentCardId(5, cardsType, 15); // already the most recent
+    spinEventLoop(20);
+    EXPECT_TRUE(log->names().isEmpty());
+    EXPECT_EQ(recents.indexOfCardId(5, QStringLiteral("templates")), RecentModel::notFound);
+
+    ASSERT_TRUE(manager().createExtraDatabaseWithName(QStringLiteral("Work"), password));
+    finishAllTasks();
+    ASSERT_TRUE(manager().setCurrentDatabaseModelWithName(QStringLiteral("Work")));
+    EXPECT_FALSE(recents.isRecentCardId(5, cardsType));
+    manager()
+        .databaseModelByName(QStringLiteral("Work"))
+        ->config()
+        ->setStringValue(QStringLiteral("[1,2]"), Storage::ConfigKey::recents);
+    ASSERT_TRUE(manager().setCurrentDatabaseModelWithName(QString()));
+    EXPECT_TRUE(recents.isRecentCardId(5, cardsType));
+    ASSERT_TRUE(manager().setCurrentDatabaseModelWithName(QStringLiteral("Work")));
+    EXPECT_FALSE(recents.isRecentCardId(1, cardsType)); // not an object: empty lists
+}
+
+TEST(CardColours, NamesMapToPaletteColours) {
+    const QColor grey(0x99, 0x99, 0x99);
+    EXPECT_EQ(ColorModel::names().size(), 16);
+    EXPECT_EQ(ColorModel::colorForName(QStringLiteral("gray")), grey);
+    EXPECT_EQ(ColorModel::colorForName(QStringLiteral("mauve")), grey);
+    EXPECT_EQ(ColorModel::colorForName(std::nullopt), grey);
+    EXPECT_EQ(ColorModel::colorForName(QStringLiteral("0X4385f5")), grey);
+    EXPECT_EQ(ColorModel::colorForName(QStringLiteral("blue")), ColorModel::colorForName(QStringLiteral("0xff4385f5")));
+    EXPECT_FALSE(ColorModel::colorForName(QStringLiteral("0xzz")));
+}
+
+TEST(SearchWords, SplitAtWhiteSpaceAndMarkFirstMatches) {
+    EXPECT_EQ(SearchUtils::searchWordsFromQuery(QStringLiteral("  Bank \t\n  mail ")),
+              (QStringList{QStringLiteral("Bank"), QStringLiteral("mail")}));
+    EXPECT_TRUE(SearchUtils::searchWordsFromQuery(QStringLiteral(" \n ")).isEmpty());
+    EXPECT_FALSE(SearchUtils::highlightString(QString(), QStringLiteral("a")));
+    const auto marked = SearchUtils::highlightString(QStringLiteral("Élan vital"), QStringLiteral("ela"));
+    ASSERT_TRUE(marked);
+    ASSERT_EQ(marked->formats.size(), 2);
+    EXPECT_EQ(marked->formats.at(1).start, 0);
+    EXPECT_EQ(marked->formats.at(1).length, 3);
+}
+
+} // namespace
