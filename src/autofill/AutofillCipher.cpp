@@ -3,9 +3,10 @@
 #include "Crypto.h"
 
 #include <QStringDecoder>
+#include <limits>
 
 QByteArray AutofillCipher::randomDataWithLength(qint64 length) {
-    if (length <= 0)
+    if (length <= 0 || length > std::numeric_limits<int>::max())
         return {};
     return Crypto::randomBytes(int(length));
 }

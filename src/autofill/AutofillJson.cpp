@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <cmath>
+#include <limits>
 
 std::optional<QString> AutofillJson::string(const Json &object, const std::string &key) {
     return JsonUtils::stringForKey(object, key);
@@ -36,8 +37,10 @@ qint64 AutofillJson::integer(const Json &object, const std::string &key, qint64 
     const Json *value = JsonUtils::jsonObjectForKey(object, key);
     if (!value)
         return fallback;
-    if (value->is_number_unsigned())
-        return qint64(value->get<quint64>());
+    if (value->is_number_unsigned()) {
+        const quint64 u = value->get<quint64>();
+        return u > quint64(std::numeric_limits<qint64>::max()) ? fallback : qint64(u);
+    }
     if (value->is_number_integer())
         return value->get<qint64>();
     if (value->is_number_float()) {
