@@ -1,0 +1,30 @@
+#include "AutofillToken.h"
+
+#include "AutofillCipher.h"
+#include "AutofillConstants.h"
+#include "Clock.h"
+
+AutofillToken::AutofillToken(qint64 askPassword) : m_time(Clock::nowMs()), m_askPassword(askPassword) {
+    generate();
+}
+
+void AutofillToken::generate() {
+    m_value = AutofillCipher::base64Lines(AutofillCipher::randomDataWithLength(AutofillConstants::tokenLength));
+}
+
+bool AutofillToken::isExpired() {
+    if (m_askPassword == -1)
+        return false;
+    if (m_askPassword == -2) {
+        m_askPassword = 0;
+        m_spent = true;
+        return false;
+    }
+    // A one-check token stays spent even when the next check falls in the same millisecond.
+    if (m_spent)
+        return true;
+    const qint64 now = Clock::nowMs();
+    if (m_time > now)
+        return true;
+    return m_time + m_askPassword * 60 * 1000 < now;
+}
