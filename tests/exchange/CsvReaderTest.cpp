@@ -48,7 +48,7 @@ TEST(CsvReader, ReadsLinesAndFieldsAsTheImportFormatsExpect) {
         {"unterminated quote drops the field", u"a,\"b\nc"_qs, comma, u"1:0[a];"_qs},
         {"character after closing quote fails after the line ends", u"x\n\"a\"c,d\ny"_qs, comma,
          u"1:0[x];2:;!Unexpected delimiter. Expected ',' (0x2C), but got 'c' (0x63)"_qs},
-        {"semicolon delimiter", u"a;\"b;c\",d"_qs, QLatin1Char(';'), u"1:0[a]1[b;c,d];"_qs},
+        {"semicolon delimiter", u"a;\"b;c\";d,e"_qs, QLatin1Char(';'), u"1:0[a]1[b;c]2[d,e];"_qs},
         {"tab delimiter keeps spaces", u"a b\t\"c\td\"\t"_qs, QLatin1Char('\t'), u"1:0[a b]1[c\td]2[];"_qs},
     };
     for (const Case &c : cases) {

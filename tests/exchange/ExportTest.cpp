@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace {
 
@@ -110,7 +111,9 @@ TEST_F(ExportRoundTripTest, WholeDatabaseXmlExportImportsBackWithoutChange) {
     expectUpdates(*log, {u"export_database_completion"_qs});
     ASSERT_NE(log->updates().first().objectAs<QString>(), nullptr);
     EXPECT_EQ(*log->updates().first().objectAs<QString>(), path);
-    EXPECT_EQ(QFileInfo(path).permissions() & 0x7777, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -1,6 +1,8 @@
 #include "CsvFormat.h"
 #include "ImportFormatFactory.h"
+#include "ImportRun.h"
 #include "KestrovaFormat.h"
+#include "TestEnvironment.h"
 #include "XDatabase.h"
 #include "XLabel.h"
 #include "XmlFormat.h"
@@ -97,7 +99,8 @@ TEST(CsvFormat, OneCardPerDataLineWithColumnsRoutedByRole) {
     EXPECT_EQ(fields[0]->name(), u"Login"_qs);
     EXPECT_EQ(fields[2]->name(), QString());
     EXPECT_EQ(fields[2]->value(), u"x"_qs);
-    EXPECT_EQ(format.unrouted, (QStringList{u"6=free"_qs, u"6="_qs}));
+    // The all-empty line reaches the hooks too; its card is then dropped.
+    EXPECT_EQ(format.unrouted, (QStringList{u"6=free"_qs, u"6="_qs, u"6="_qs}));
     // One label for both cards, coloured from the cycle; ids are fresh and distinct.
     ASSERT_EQ(cards[0]->labelIds().size(), 1);
     EXPECT_EQ(cards[0]->labelIds(), cards[1]->labelIds());
@@ -246,4 +249,26 @@ TEST(ImportFormatFactory, ListsRegisteredFormatsByNameIgnoringCase) {
     ASSERT_FALSE(shared.formats().empty());
     EXPECT_EQ(shared.formats().front()->name(), u"Kestrova (.xml)"_qs);
     EXPECT_EQ(shared.formats().front()->ext(), u"xml"_qs);
+}
+
+TEST(ImportRun, ConvertsEveryFileIntoOneDocumentWithSharedLabels) {
+    TestCsvFormat format(true);
+    QStringList log;
+    Error error;
+    const auto document = ImportRun::convertFiles(
+        format, {testDataPath(u"import/crlf-bom.csv"_qs), testDataPath(u"import/second.csv"_qs)},
+        [&log](const QString &line) { log << line; }, &error);
+    ASSERT_NE(document, nullptr) << error.description.toStdString();
+    EXPECT_EQ(format.headers().first(), u"Title"_qs);
+    const QList<XItemPtr> labels = document->itemsWithName(XLabel::elementName);
+    const QList<XItemPtr> cards = document->itemsWithName(XCard::elementName);
+    ASSERT_EQ(labels.size(), 1);
+    ASSERT_EQ(cards.size(), 3);
+    const XCard mail(cards.first()->element());
+    EXPECT_EQ(mail.password(), u"p,w"_qs);
+    EXPECT_EQ(mail.notes(), u"first\r\nsecond"_qs);
+    EXPECT_EQ(log.size(), 4);
+
+    EXPECT_EQ(ImportRun::convertFiles(format, {testDataPath(u"import/missing.csv"_qs)}, {}, &error), nullptr);
+    EXPECT_FALSE(error.description.isEmpty());
 }
