@@ -1,13 +1,23 @@
 #include "ExportImportModel.h"
 
+#include "DatabaseModel.h"
 #include "DatabaseService.h"
 #include "ExchangeConstants.h"
+#include "ExportCardsTask.h"
 #include "ImportDatabaseTask.h"
 
 ExportImportModel::ExportImportModel(const QString &fileName) : BackupRestoreModel(fileName) {}
 
 void ExportImportModel::importDatabase(std::shared_ptr<XDatabase> database) {
     DatabaseService::instance().postTask(std::make_shared<ImportDatabaseTask>(name(), std::move(database)));
+}
+
+void ExportImportModel::exportCards(std::optional<QList<XCardPtr>> cards, const QString &path, const QString &ext) {
+    const auto *databaseModel = dynamic_cast<const DatabaseModel *>(this);
+    if (!databaseModel)
+        return;
+    DatabaseService::instance().postTask(
+        std::make_shared<ExportCardsTask>(*databaseModel, std::move(cards), path, ext));
 }
 
 void ExportImportModel::importDatabaseDidComplete() {

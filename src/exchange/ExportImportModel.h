@@ -1,6 +1,10 @@
 #pragma once
 
 #include "BackupRestoreModel.h"
+#include "XCard.h"
+
+#include <QList>
+#include <optional>
 
 class XDatabase;
 
@@ -12,6 +16,10 @@ public:
 
     // Posts the merge of a finished import document into this database. Main thread.
     void importDatabase(std::shared_ptr<XDatabase> database);
+
+    // Posts the export of the cards (none: the whole database) to the file at path, as "xml", "csv"
+    // or "txt". Main thread; only a full database model (which owns the card model) exports.
+    void exportCards(std::optional<QList<XCardPtr>> cards, const QString &path, const QString &ext);
 
     // Called by the import and export tasks on the database's queue.
     void importDatabaseDidComplete();

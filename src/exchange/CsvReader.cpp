@@ -1,0 +1,104 @@
+#include "CsvReader.h"
+
+#include "CsvReaderDelegate.h"
+
+CsvReader::CsvReader(QString text, QChar delimiter) : text_(std::move(text)), delimiter_(delimiter) {}
+
+bool CsvReader::isLineBreak(QChar c) {
+    switch (c.unicode()) {
+    case 0x000A:
+    case 0x000B:
+    case 0x000C:
+    case 0x000D:
+    case 0x0085:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CsvReader::isBlank(QChar c) const {
+    return c != delimiter_ && !isLineBreak(c) && c.isSpace();
+}
+
+bool CsvReader::parse(CsvReaderDelegate &delegate) {
+    const qsizetype length = text_.size();
+    qsizetype pos = 0;
+    if (length > 0 && text_.at(0) == QChar(0xFEFF))
+        pos = 1;
+    qint64 lineNumber = 0;
+
+    delegate.csvReaderDidBeginDocument();
+    while (pos < length) {
+        ++lineNumber;
+        delegate.csvReaderDidBeginLine(lineNumber);
+        qint64 index = 0;
+        bool lineDone = false;
+        while (!lineDone) {
+            // Look past leading blanks for an opening quote.
+            qsizetype start = pos;
+            while (pos < length && isBlank(text_.at(pos)))
+                ++pos;
+            if (pos < length && text_.at(pos) == QLatin1Char('"')) {
+                const qsizetype quoteStart = pos;
+                ++pos;
+                QString field;
+                bool closed = false;
+                while (pos < length) {
+                    const QChar c = text_.at(pos);
+                    if (c == QLatin1Char('"')) {
+                        if (pos + 1 < length && text_.at(pos + 1) == QLatin1Char('"')) {
+                            field += c;
+                            pos += 2;
+                            continue;
+                        }
+                        ++pos;
+                        closed = true;
+                        break;
+                    }
+                    field += c;
+                    ++pos;
+                }
+                if (!closed) {
+                    // An unterminated quote swallows the rest of the text; the field is dropped.
+                    lineDone = true;
+                    break;
+                }
+                const qsizetype quoteEnd = pos;
+                while (pos < length && isBlank(text_.at(pos)))
+                    ++pos;
+                if (pos < length && text_.at(pos) != delimiter_ && !isLineBreak(text_.at(pos))) {
+                    const QChar got = text_.at(pos);
+                    delegate.csvReaderDidEndLine(lineNumber);
+                    const QString message =
+                        QStringLiteral("Unexpected delimiter. Expected '%1' (0x%2), but got '%3' (0x%4)")
+                            .arg(delimiter_)
+                            .arg(QString::number(delimiter_.unicode(), 16).toUpper())
+                            .arg(got)
+                            .arg(QString::number(got.unicode(), 16).toUpper());
+                    delegate.csvReaderDidFailWithError(Error(errorDomain, unexpectedDelimiterError, message));
+                    return false;
+                }
+                delegate.csvReaderDidReadField(unquote_ ? field : text_.mid(quoteStart, quoteEnd - quoteStart), index);
+            } else {
+                pos = start;
+                while (pos < length && text_.at(pos) != delimiter_ && !isLineBreak(text_.at(pos)))
+                    ++pos;
+                delegate.csvReaderDidReadField(text_.mid(start, pos - start), index);
+            }
+            if (pos < length && text_.at(pos) == delimiter_) {
+                ++pos;
+                ++index;
+            } else {
+                lineDone = true;
+            }
+        }
+        delegate.csvReaderDidEndLine(lineNumber);
+        while (pos < length && isLineBreak(text_.at(pos)))
+            ++pos;
+    }
+    delegate.csvReaderDidEndDocument();
+    return true;
+}

@@ -1,0 +1,158 @@
+#include "ImportFormat.h"
+
+#include "DataSource.h"
+#include "DataSourceFactory.h"
+#include "Model.h"
+#include "NameUtils.h"
+#include "XCardBuilder.h"
+#include "XDatabase.h"
+#include "XItemBuilder.h"
+#include "XLabel.h"
+#include "XLabelBuilder.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+const QString unknownLabelName = QStringLiteral("Unknown");
+const QString grayColor = QStringLiteral("gray");
+
+// What the wizard's log shows of an item: never the value of a hidden field.
+QString logDescription(const XItem &item) {
+    if (item.element() && item.element()->name() == XCard::elementName) {
+        const XCard card(item.element());
+        QString text = QStringLiteral("Card: '%1'").arg(card.title());
+        for (const XFieldPtr &field : card.fields()) {
+            if (!field->hasValue())
+                continue;
+            const bool hidden = field->isHidden() || field->isOneTimePassword();
+            text +=
+                QStringLiteral("\n  %1: %2").arg(field->name(), hidden ? QString(8, QChar(0x2219)) : field->value());
+        }
+        return text;
+    }
+    if (item.element() && item.element()->name() == XLabel::elementName)
+        return XLabel(item.element()).niceDescription();
+    return item.niceDescription();
+}
+
+} // namespace
+
+ImportFormat::ImportFormat() = default;
+ImportFormat::~ImportFormat() = default;
+
+const QStringList &ImportFormat::colorCycle() {
+    static const QStringList colors{QStringLiteral("blue"),    QStringLiteral("green"), QStringLiteral("yellow"),
+                                    QStringLiteral("purple"),  QStringLiteral("gray"),  QStringLiteral("orange"),
+                                    QStringLiteral("crimson"), QStringLiteral("red"),   QStringLiteral("dark_green")};
+    return colors;
+}
+
+void ImportFormat::reset() {
+    labels_.clear();
+    labelColors_.clear();
+    usedItemIds_.clear();
+}
+
+bool ImportFormat::convertData(const QByteArray &data, std::shared_ptr<XDatabase> database, const QString &fileName,
+                               Error *error, Logger logger) {
+    database_ = std::move(database);
+    logger_ = std::move(logger);
+    fileName_ = fileName.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
+    const QByteArray sanitized = sanitizeData(data);
+    const bool result = convertData(sanitized, fileName, error);
+    logger_ = nullptr;
+    database_.reset();
+    return result;
+}
+
+bool ImportFormat::convertData(const QByteArray &data, const QString &, Error *error) {
+    return convertData(data, error);
+}
+
+bool ImportFormat::convertData(const QByteArray &, Error *) {
+    return false;
+}
+
+qint32 ImportFormat::addLabel(const QString &name) {
+    const QString labelName = name.isNull() ? unknownLabelName : name;
+    const auto found = labels_.constFind(labelName);
+    if (found != labels_.constEnd())
+        return *found;
+    XLabelBuilder builder;
+    builder.setName(labelName);
+    const qint32 labelId = addItem(*builder.build());
+    labels_.insert(labelName, labelId);
+    labelColors_.insert(labelId, nextColor());
+    return labelId;
+}
+
+qint32 ImportFormat::addCard(const XCard &card) {
+    return addItem(card);
+}
+
+qint32 ImportFormat::addItem(const XItem &item) {
+    const qint32 itemId = freshItemId();
+    XItemBuilder builder(item);
+    builder.setItemId(itemId);
+    const XItemPtr built = builder.build();
+    if (database_)
+        database_->addItem(*built);
+    logMessage(logDescription(*built));
+    return itemId;
+}
+
+qint32 ImportFormat::freshItemId() {
+    if (!source_)
+        source_ = DataSourceFactory::currentSource();
+    const std::shared_ptr<Model> model = source_ ? source_->model() : nullptr;
+    qint32 itemId = 0;
+    do {
+        // Without a database (a conversion run on its own) any id of the same range serves.
+        itemId = model ? model->freeItemId() : QRandomGenerator::global()->bounded(1000, 0x7fffffff);
+    } while (usedItemIds_.contains(itemId));
+    usedItemIds_.insert(itemId);
+    return itemId;
+}
+
+QString ImportFormat::nextColor() {
+    const QStringList &colors = colorCycle();
+    const QString color = colors.at(currentColor_ % colors.size());
+    ++currentColor_;
+    return color;
+}
+
+QString ImportFormat::colorOfLabel(qint32 labelId) const {
+    return labelColors_.value(labelId, grayColor);
+}
+
+QString ImportFormat::guessFieldType(const QString &fieldName) const {
+    if (fieldName.isEmpty())
+        return XField::defaultType;
+    if (NameUtils::isUsername(fieldName))
+        return QStringLiteral("login");
+    if (NameUtils::isOneTimePassword(fieldName))
+        return QStringLiteral("one_time_password");
+    if (NameUtils::isPassword(fieldName))
+        return QStringLiteral("password");
+    if (NameUtils::isUrl(fieldName))
+        return QStringLiteral("website");
+    if (NameUtils::isCcPin(fieldName))
+        return QStringLiteral("pin");
+    if (NameUtils::isPhoneNumber(fieldName))
+        return QStringLiteral("phone");
+    if (NameUtils::isExpiry(fieldName))
+        return QStringLiteral("date");
+    return XField::defaultType;
+}
+
+QString ImportFormat::symbolAtIndex(qint64 index) const {
+    if (index < 0 || index >= symbols_.size())
+        return QString();
+    return symbols_.at(index);
+}
+
+void ImportFormat::logMessage(const QString &message) {
+    if (logger_)
+        logger_(message);
+}

@@ -1,0 +1,39 @@
+#include "ImportFormatFactory.h"
+
+#include "ImportFormat.h"
+#include "KestrovaFormat.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isOrderedBefore(const ImportFormat &a, const ImportFormat &b) {
+    return QString::localeAwareCompare(a.name().toCaseFolded(), b.name().toCaseFolded()) < 0;
+}
+
+} // namespace
+
+ImportFormatFactory &ImportFormatFactory::instance() {
+    static ImportFormatFactory *factory = [] {
+        auto *made = new ImportFormatFactory;
+        made->populate();
+        return made;
+    }();
+    return *factory;
+}
+
+ImportFormatFactory::ImportFormatFactory() = default;
+
+void ImportFormatFactory::populate() {
+    formats_.clear();
+    registerFormat(std::make_shared<KestrovaFormat>());
+}
+
+void ImportFormatFactory::registerFormat(std::shared_ptr<ImportFormat> format) {
+    const auto position =
+        std::upper_bound(formats_.begin(), formats_.end(), format,
+                         [](const std::shared_ptr<ImportFormat> &a, const std::shared_ptr<ImportFormat> &b) {
+                             return isOrderedBefore(*a, *b);
+                         });
+    formats_.insert(position, std::move(format));
+}

@@ -1,0 +1,41 @@
+#include "ImportRun.h"
+
+#include "DataSource.h"
+#include "DataSourceFactory.h"
+#include "DatabaseModel.h"
+#include "XDatabase.h"
+
+#include <QFile>
+
+std::shared_ptr<XDatabase> ImportRun::convertFiles(ImportFormat &format, const QStringList &paths,
+                                                   const ImportFormat::Logger &logger, Error *error) {
+    format.reset();
+    auto document = std::make_shared<XDatabase>();
+    for (const QString &path : paths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            setError(error, Error(errorDomain, int(file.error()), file.errorString()));
+            return nullptr;
+        }
+        if (file.size() > maxFileSize) {
+            setError(error, Error(errorDomain, 0, QStringLiteral("The file is too large to import")));
+            return nullptr;
+        }
+        const QByteArray data = file.readAll();
+        Error conversionError;
+        if (!format.convertData(data, document, path, &conversionError, logger)) {
+            setError(error, conversionError);
+            return nullptr;
+        }
+    }
+    return document;
+}
+
+bool ImportRun::importDocument(std::shared_ptr<XDatabase> document) {
+    const std::shared_ptr<DataSource> source = DataSourceFactory::currentSource();
+    const std::shared_ptr<DatabaseModel> model = source ? source->databaseModel() : nullptr;
+    if (!model || !document)
+        return false;
+    model->importDatabase(std::move(document));
+    return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Error.h"
+#include "ImportFormat.h"
+
+#include <QStringList>
+#include <memory>
+
+class XDatabase;
+
+// One import: every chosen file converted by one format into one fresh import document, which is
+// handed to the current database only when every file converted.
+class ImportRun {
+public:
+    // Largest import file read into memory.
+    static constexpr qint64 maxFileSize = 256LL * 1024 * 1024;
+
+    // Resets the format, then converts the files in order. Null with the first failure's error.
+    static std::shared_ptr<XDatabase> convertFiles(ImportFormat &format, const QStringList &paths,
+                                                   const ImportFormat::Logger &logger, Error *error);
+    // Posts the merge on the current database model; false when there is none.
+    static bool importDocument(std::shared_ptr<XDatabase> document);
+
+    static inline const QString errorDomain = QStringLiteral("import_error");
+};

@@ -1,0 +1,27 @@
+#include "KestrovaFormat.h"
+
+#include "XCard.h"
+#include "XDatabase.h"
+#include "XLabel.h"
+
+KestrovaFormat::KestrovaFormat() {
+    setName(QStringLiteral("Kestrova (.xml)"));
+    setExt(QStringLiteral("xml"));
+    setInstructions(QStringLiteral("- Start Kestrova on your computer\n"
+                                   "- Enter your password and log in\n"
+                                   "- Choose File > Export > As XML\n"
+                                   "- Save the file"));
+}
+
+bool KestrovaFormat::convertData(const QByteArray &data, Error *error) {
+    const std::shared_ptr<XDatabase> &document = database();
+    if (!document)
+        return false;
+    if (!document->parseData(data, error))
+        return false;
+    for (const XItemPtr &item : document->itemsWithName(XLabel::elementName))
+        logMessage(XLabel(item->element()).niceDescription());
+    for (const XItemPtr &item : document->itemsWithName(XCard::elementName))
+        logMessage(XCard(item->element()).niceDescription());
+    return true;
+}

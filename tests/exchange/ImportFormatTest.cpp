@@ -1,0 +1,274 @@
+#include "CsvFormat.h"
+#include "ImportFormatFactory.h"
+#include "ImportRun.h"
+#include "KestrovaFormat.h"
+#include "TestEnvironment.h"
+#include "XDatabase.h"
+#include "XLabel.h"
+#include "XmlFormat.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A CSV format with a fixed column table: title, login, password, label, notes, then a free column.
+class TestCsvFormat : public CsvFormat {
+public:
+    explicit TestCsvFormat(bool headers, QString name = u"Test CSV"_qs) {
+        setName(name);
+        setHasHeaders(headers);
+        setCsvFields(
+            {{0, titleRole}, {1, loginRole}, {2, passwordRole}, {3, labelRole}, {4, notesRole}, {5, u"csv_other"_qs}});
+    }
+    void formatDidFindField(const QString &text, qint64 index) override {
+        unrouted << QStringLiteral("%1=%2").arg(index).arg(text);
+    }
+    QStringList unrouted;
+};
+
+// Folders of cards, the way most XML exports nest them.
+class TestXmlFormat : public XmlFormat {
+public:
+    TestXmlFormat() {
+        setName(u"Test XML"_qs);
+        setXmlElements({{u"folder"_qs, labelRole},
+                        {u"entry"_qs, cardRole},
+                        {u"field"_qs, fieldRole},
+                        {u"name"_qs, nameRole},
+                        {u"note"_qs, notesRole}});
+        setXmlAttributes({{cardRole, {{u"title"_qs, nameRole}, {u"user"_qs, fieldRole}}},
+                          {fieldRole, {{u"name"_qs, nameRole}, {u"type"_qs, typeRole}, {textKey, valueRole}}},
+                          {labelRole, {{u"name"_qs, nameRole}}},
+                          {nameRole, {{textKey, valueRole}}},
+                          {notesRole, {{textKey, valueRole}}}});
+    }
+    QString sanitizeFieldType(const QString &type) override { return type; }
+};
+
+struct Converted {
+    bool ok = false;
+    Error error;
+    std::shared_ptr<XDatabase> document;
+    QStringList log;
+
+    QList<XCardPtr> cards() const {
+        QList<XCardPtr> cards;
+        for (const XItemPtr &item : document->itemsWithName(XCard::elementName))
+            cards << std::make_shared<const XCard>(item->element());
+        return cards;
+    }
+    QString labelName(qint32 labelId) const {
+        for (const XItemPtr &item : document->itemsWithName(XLabel::elementName)) {
+            if (item->itemId() == labelId)
+                return XLabel(item->element()).name();
+        }
+        return QString();
+    }
+};
+
+Converted convert(ImportFormat &format, const QByteArray &data, bool reset = true) {
+    if (reset)
+        format.reset();
+    Converted result;
+    result.document = std::make_shared<XDatabase>();
+    result.ok = format.convertData(data, result.document, u"/tmp/export.2024.csv"_qs, &result.error,
+                                   [&result](const QString &line) { result.log << line; });
+    return result;
+}
+
+} // namespace
+
+TEST(CsvFormat, OneCardPerDataLineWithColumnsRoutedByRole) {
+    TestCsvFormat format(true);
+    const Converted result = convert(format, "Title,Login,Password,Label,Notes,Other,Extra\n"
+                                             "Mail,ann,\"p\"\"w\",Work,\"line 1\nline 2\",x,free\n\n\n"
+                                             ",,,,,,\n"
+                                             "Bank,,,Work,,,\n");
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(format.headers(), (QStringList{u"Title"_qs, u"Login"_qs, u"Password"_qs, u"Label"_qs, u"Notes"_qs,
+                                             u"Other"_qs, u"Extra"_qs}));
+    const QList<XCardPtr> cards = result.cards();
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(cards[0]->title(), u"Mail"_qs);
+    EXPECT_EQ(cards[0]->login(), u"ann"_qs);
+    EXPECT_EQ(cards[0]->password(), u"p\"w"_qs);
+    EXPECT_EQ(cards[0]->notes(), u"line 1\nline 2"_qs);
+    const QList<XFieldPtr> fields = cards[0]->fields();
+    ASSERT_EQ(fields.size(), 3);
+    EXPECT_EQ(fields[0]->name(), u"Login"_qs);
+    EXPECT_EQ(fields[2]->name(), QString());
+    EXPECT_EQ(fields[2]->value(), u"x"_qs);
+    // The all-empty line reaches the hooks too; its card is then dropped.
+    EXPECT_EQ(format.unrouted, (QStringList{u"6=free"_qs, u"6="_qs, u"6="_qs}));
+    // One label for both cards, coloured from the cycle; ids are fresh and distinct.
+    ASSERT_EQ(cards[0]->labelIds().size(), 1);
+    EXPECT_EQ(cards[0]->labelIds(), cards[1]->labelIds());
+    EXPECT_EQ(result.labelName(cards[0]->labelIds().first()), u"Work"_qs);
+    EXPECT_GE(cards[0]->itemId(), 1000);
+    EXPECT_NE(cards[0]->itemId(), cards[1]->itemId());
+    // The log never shows the password.
+    EXPECT_FALSE(result.log.join(u'\n').contains(u"p\"w"_qs));
+    EXPECT_TRUE(result.log.join(u'\n').contains(QString(8, QChar(0x2219))));
+}
+
+TEST(CsvFormat, HeaderLineHandling) {
+    for (const bool headers : {true, false}) {
+        TestCsvFormat format(headers);
+        EXPECT_EQ(convert(format, "Only,line\n").cards().size(), headers ? 0 : 1);
+    }
+    // A blank first line is taken as the header line; the real header line becomes a card.
+    TestCsvFormat format(true);
+    const Converted result = convert(format, "\nTitle,Login\nA,b\n");
+    ASSERT_EQ(result.cards().size(), 2);
+    EXPECT_EQ(result.cards()[0]->title(), u"Title"_qs);
+}
+
+TEST(CsvFormat, ParseFailureKeepsEarlierCardsAndReportsTheReaderError) {
+    TestCsvFormat format(false);
+    const Converted result = convert(format, "A,a\n\"B\"c,b\nC\n");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error.description, u"Unexpected delimiter. Expected ',' (0x2C), but got 'c' (0x63)"_qs);
+    EXPECT_EQ(result.cards().size(), 1);
+}
+
+TEST(CsvFormat, UndecodableBytesAreReadAsMacRoman) {
+    TestCsvFormat format(false);
+    const Converted result = convert(format, QByteArray("Caf\x8e,x\n"));
+    ASSERT_TRUE(result.ok);
+    ASSERT_EQ(result.cards().size(), 1);
+    EXPECT_EQ(result.cards()[0]->title(), QString::fromUtf8("Caf\xc3\xa9"));
+}
+
+TEST(ImportFormat, LabelColoursCycleAcrossRunsPerFormat) {
+    TestCsvFormat format(false);
+    TestCsvFormat other(false, u"Other"_qs);
+    format.reset();
+    QStringList colors;
+    for (int i = 0; i < 10; ++i)
+        colors << format.colorOfLabel(format.addLabel(QStringLiteral("L%1").arg(i)));
+    EXPECT_EQ(colors.first(), u"blue"_qs);
+    EXPECT_EQ(colors.at(8), u"dark_green"_qs);
+    EXPECT_EQ(colors.at(9), u"blue"_qs);
+    // The same name in one run is one label; a new run makes a new one and goes on with the cycle.
+    const qint32 first = format.addLabel(u"L0"_qs);
+    format.reset();
+    const qint32 again = format.addLabel(u"L0"_qs);
+    EXPECT_NE(first, again);
+    EXPECT_EQ(format.colorOfLabel(again), u"green"_qs);
+    other.reset();
+    EXPECT_EQ(other.colorOfLabel(other.addLabel(QString())), u"blue"_qs);
+    EXPECT_TRUE(other.labels().contains(u"Unknown"_qs));
+    EXPECT_EQ(other.colorOfLabel(42), u"gray"_qs);
+}
+
+TEST(ImportFormat, FieldTypeGuessAndSymbols) {
+    TestCsvFormat format(false);
+    EXPECT_EQ(format.guessFieldType(QString()), u"text"_qs);
+    EXPECT_EQ(format.guessFieldType(u"Password"_qs), u"password"_qs);
+    EXPECT_EQ(format.guessFieldType(u"Colour"_qs), u"text"_qs);
+    EXPECT_EQ(format.symbolAtIndex(-1), QString());
+    EXPECT_EQ(format.symbolAtIndex(0), QString());
+    EXPECT_EQ(format.fileName(), QString());
+    convert(format, "a\n");
+    EXPECT_EQ(format.fileName(), u"export"_qs);
+    EXPECT_EQ(format.database(), nullptr);
+}
+
+TEST(XmlFormat, NestedFoldersBecomeLabelsOfTheirCards) {
+    TestXmlFormat format;
+    const Converted result = convert(format, R"(<?xml version="1.0"?>
+<!DOCTYPE r [<!ENTITY big "expanded">]>
+<r>
+  <folder name="A">
+    <folder name="B">
+      <entry title="In B" user="ann"><field name="Password" type="password">s&amp;cr&#101;t</field></entry>
+    </folder>
+    <entry title="In A"><note>n<![CDATA[ignored]]></note><field name="x"><![CDATA[cdata]]></field></entry>
+    <folder><entry title="Unnamed"/></folder>
+    <folder><name>C</name><entry><name>In C</name></entry></folder>
+  </folder>
+  <entry title="outer"><entry title="inner"/></entry>
+</r>)");
+    ASSERT_TRUE(result.ok) << result.error.description.toStdString();
+    QStringList summary;
+    for (const XCardPtr &card : result.cards()) {
+        QStringList labels;
+        for (const qint32 labelId : card->labelIds())
+            labels << result.labelName(labelId);
+        summary << QStringLiteral("%1:%2:%3").arg(card->title(), labels.join(u'/'), card->color());
+    }
+    EXPECT_EQ(summary, (QStringList{u"In B:A/B:green"_qs, u"In A:A:blue"_qs, u"Unnamed:A:blue"_qs,
+                                    u"In C:A/C:yellow"_qs, u"inner::gray"_qs}));
+    const QList<XFieldPtr> fields = result.cards()[0]->fields();
+    ASSERT_EQ(fields.size(), 2);
+    EXPECT_EQ(fields[0]->name(), u"user"_qs);
+    EXPECT_EQ(fields[0]->type(), u"login"_qs);
+    EXPECT_EQ(fields[1]->type(), u"password"_qs);
+    EXPECT_EQ(fields[1]->value(), u"s&cret"_qs);
+    EXPECT_EQ(result.cards()[1]->notes(), u"n"_qs);
+    // A value given only in CDATA is not read.
+    ASSERT_EQ(result.cards()[1]->fields().size(), 1);
+    EXPECT_FALSE(result.cards()[1]->fields()[0]->hasValue());
+}
+
+TEST(XmlFormat, MalformedXmlFails) {
+    TestXmlFormat format;
+    const Converted result = convert(format, "<r><entry title=\"a\"></r>");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error.domain, XmlFormat::errorDomain);
+}
+
+TEST(KestrovaFormat, TheFileBecomesTheImportDocumentAndIsLoggedLabelsFirst) {
+    KestrovaFormat format;
+    const Converted result = convert(format, R"(<export>
+<card id="2001" time_stamp="5" title="Mail"><field name="Password" type="password">secret</field></card>
+<label id="2002" name="Work" time_stamp="5"/><ghost id="2003" time_stamp="5"/></export>)");
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.document->allItems().size(), 3);
+    EXPECT_EQ(result.cards().first()->itemId(), 2001);
+    ASSERT_EQ(result.log.size(), 2);
+    EXPECT_EQ(result.log[0], u"Label: 'Work'"_qs);
+    EXPECT_TRUE(result.log[1].startsWith(u"Card: 'Mail'"_qs));
+    EXPECT_FALSE(result.log[1].contains(u"secret"_qs));
+    EXPECT_FALSE(convert(format, "<export><card></export>").ok);
+}
+
+TEST(ImportFormatFactory, ListsRegisteredFormatsByNameIgnoringCase) {
+    ImportFormatFactory factory;
+    for (const QString &name : {u"mSecure 4"_qs, u"1Password (.1pif)"_qs, u"Zeta"_qs, u"aWallet"_qs, u"Bitwarden"_qs})
+        factory.registerFormat(std::make_shared<TestCsvFormat>(false, name));
+    QStringList names;
+    for (const auto &format : factory.formats())
+        names << format->name();
+    EXPECT_EQ(names,
+              (QStringList{u"1Password (.1pif)"_qs, u"aWallet"_qs, u"Bitwarden"_qs, u"mSecure 4"_qs, u"Zeta"_qs}));
+
+    ImportFormatFactory &shared = ImportFormatFactory::instance();
+    EXPECT_EQ(&shared, &ImportFormatFactory::instance());
+    ASSERT_FALSE(shared.formats().empty());
+    EXPECT_EQ(shared.formats().front()->name(), u"Kestrova (.xml)"_qs);
+    EXPECT_EQ(shared.formats().front()->ext(), u"xml"_qs);
+}
+
+TEST(ImportRun, ConvertsEveryFileIntoOneDocumentWithSharedLabels) {
+    TestCsvFormat format(true);
+    QStringList log;
+    Error error;
+    const auto document = ImportRun::convertFiles(
+        format, {testDataPath(u"import/crlf-bom.csv"_qs), testDataPath(u"import/second.csv"_qs)},
+        [&log](const QString &line) { log << line; }, &error);
+    ASSERT_NE(document, nullptr) << error.description.toStdString();
+    EXPECT_EQ(format.headers().first(), u"Title"_qs);
+    const QList<XItemPtr> labels = document->itemsWithName(XLabel::elementName);
+    const QList<XItemPtr> cards = document->itemsWithName(XCard::elementName);
+    ASSERT_EQ(labels.size(), 1);
+    ASSERT_EQ(cards.size(), 3);
+    const XCard mail(cards.first()->element());
+    EXPECT_EQ(mail.password(), u"p,w"_qs);
+    EXPECT_EQ(mail.notes(), u"first\r\nsecond"_qs);
+    EXPECT_EQ(log.size(), 4);
+
+    EXPECT_EQ(ImportRun::convertFiles(format, {testDataPath(u"import/missing.csv"_qs)}, {}, &error), nullptr);
+    EXPECT_FALSE(error.description.isEmpty());
+}
