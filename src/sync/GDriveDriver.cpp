@@ -5,22 +5,20 @@
 #include "Crypto.h"
 #include "DatabaseConfig.h"
 #include "DatabaseUtils.h"
-#include "GDriveDriverOAuth.h"
 #include "GDriveDriverSettings.h"
 #include "GDriveDriverSheetModel.h"
 #include "KeychainStore.h"
+#include "OAuthLoopbackClient.h"
 #include "StorageConstants.h"
 #include "SyncError.h"
 #include "SyncNames.h"
 #include "UserDefaults.h"
 
 #include <QDebug>
-#include <QDesktopServices>
-#include <nlohmann/json.hpp>
 
 namespace Names = SyncNames::GDrive;
 namespace Key = Storage::ConfigKey;
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -33,7 +31,6 @@ void logConsole(const QString &place, const QString &description) {
 
 std::mutex hooksMutex;
 GDriveDriver::SheetPresenter sheetPresenter;
-GDriveDriver::BrowserOpener browserOpener = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 std::function<void()> activator;
 
 bool keychainCall(const KeychainStore::Result &result, const char *spot) {
@@ -44,10 +41,7 @@ bool keychainCall(const KeychainStore::Result &result, const char *spot) {
 }
 
 QString stringMember(const Json &object, const char *name) {
-    const auto found = object.find(name);
-    if (found == object.end() || !found->is_string())
-        return QString();
-    return QString::fromStdString(found->get<std::string>());
+    return RestClient::string(object, name).value_or(QString());
 }
 
 GDriveDriver::File fileFromJson(const Json &object) {
@@ -57,8 +51,7 @@ GDriveDriver::File fileFromJson(const Json &object) {
 
 // A JSON object answer, or a failure that says the answer was unreadable.
 std::optional<Json> jsonObject(const QByteArray &body, Error *error) {
-    Json object = Json::parse(body.toStdString(), nullptr, false);
-    if (object.is_object())
+    if (std::optional<Json> object = RestClient::jsonObject(body))
         return object;
     setError(error, Error(Names::httpErrorDomain, 0, QStringLiteral("Unreadable answer")));
     return std::nullopt;
@@ -85,6 +78,9 @@ GDriveDriver::GDriveDriver(Cloud &cloud) : CloudDriver(cloud) {}
 
 GDriveDriver::~GDriveDriver() {
     *m_alive = false;
+    // The sign-in client belongs to the main thread; deleting it ends its sign-in.
+    if (m_flow)
+        m_flow->deleteLater();
     if (m_sheet) {
         m_sheet->disconnect();
         m_sheet->deleteLater();
@@ -99,11 +95,6 @@ void GDriveDriver::registerDriver() {
 void GDriveDriver::setSheetPresenter(SheetPresenter presenter) {
     std::lock_guard lock(hooksMutex);
     sheetPresenter = std::move(presenter);
-}
-
-void GDriveDriver::setBrowserOpener(BrowserOpener opener) {
-    std::lock_guard lock(hooksMutex);
-    browserOpener = std::move(opener);
 }
 
 void GDriveDriver::setActivator(std::function<void()> function) {
@@ -156,24 +147,19 @@ QString GDriveDriver::keychainItemName() {
     return name;
 }
 
-std::optional<GDriveDriverToken> GDriveDriver::loadAuthorization() {
-    const KeychainStore::Result stored = KeychainStore::shared()->read(keychainItemName(), Names::keychainAccount);
-    if (!keychainCall(stored, "Load Google authorization"))
-        return std::nullopt;
-    return GDriveDriverToken::fromJson(stored.data);
+std::optional<OAuthTokens> GDriveDriver::loadAuthorization() {
+    return OAuthTokens::load(keychainItemName(), Names::keychainAccount);
 }
 
-void GDriveDriver::saveAuthorization(const GDriveDriverToken &token) {
-    keychainCall(KeychainStore::shared()->write(keychainItemName(), Names::keychainAccount, token.toJson()),
-                 "Save Google authorization");
+void GDriveDriver::saveAuthorization(const OAuthTokens &tokens) {
+    OAuthTokens::save(keychainItemName(), Names::keychainAccount, tokens);
 }
 
-std::shared_ptr<GDriveDriverService> GDriveDriver::makeService(const std::optional<GDriveDriverToken> &token) {
+std::shared_ptr<GDriveDriverService> GDriveDriver::makeService(const std::optional<OAuthTokens> &tokens) {
     // Renewed tokens go to the item the service was made for, even after the name is gone.
     const QString itemName = keychainItemName();
-    return std::make_shared<GDriveDriverService>(token, [itemName](const GDriveDriverToken &renewed) {
-        keychainCall(KeychainStore::shared()->write(itemName, Names::keychainAccount, renewed.toJson()),
-                     "Save Google authorization");
+    return std::make_shared<GDriveDriverService>(tokens, [itemName](const OAuthTokens &renewed) {
+        OAuthTokens::save(itemName, Names::keychainAccount, renewed);
     });
 }
 
@@ -260,26 +246,26 @@ void GDriveDriver::sheetDidEnd(GDriveDriverSheetModel *sheet) {
 }
 
 void GDriveDriver::doAuthenticateFromController(QObject *) {
-    const GDriveDriverOAuth::Client client = GDriveDriverService::oauthClient();
-    if (client.clientId.isEmpty()) {
+    OAuthLoopbackClient::Settings settings = GDriveDriverSettings::oauth();
+    if (settings.clientId.isEmpty()) {
         logConsole(Names::authenticationSpot, SyncNames::invalidSettings);
         cloud().driverAuthenticationDidFailWithError(
             SyncError::error(SyncNames::ErrorCode::Authentication, SyncNames::invalidSettings));
         return;
     }
-    BrowserOpener opener;
-    {
-        std::lock_guard lock(hooksMutex);
-        opener = browserOpener;
+    settings.scopes = {scope()};
+    if (m_flow) {
+        // The earlier sign-in ends here, so that a late answer to it cannot report.
+        m_flow->cancel();
+        m_flow->deleteLater();
     }
-    m_flow = std::make_unique<GDriveDriverOAuth>(client, GDriveDriverService::network());
+    m_flow = new OAuthLoopbackClient(settings);
     const std::weak_ptr<bool> alive = m_alive;
     Error error;
-    const bool started = m_flow->start(
-        scope(), opener,
-        [this, alive](const std::optional<GDriveDriverToken> &token, const Error &failure) {
+    const bool started = m_flow->authorize(
+        [this, alive](const std::optional<OAuthTokens> &tokens, const Error &failure) {
             if (alive.lock() && *alive.lock())
-                flowDidEnd(token, failure);
+                flowDidEnd(tokens, failure);
         },
         &error);
     if (!started) {
@@ -288,7 +274,7 @@ void GDriveDriver::doAuthenticateFromController(QObject *) {
     }
 }
 
-void GDriveDriver::flowDidEnd(const std::optional<GDriveDriverToken> &token, const Error &error) {
+void GDriveDriver::flowDidEnd(const std::optional<OAuthTokens> &tokens, const Error &error) {
     std::function<void()> activate;
     {
         std::lock_guard lock(hooksMutex);
@@ -296,14 +282,14 @@ void GDriveDriver::flowDidEnd(const std::optional<GDriveDriverToken> &token, con
     }
     if (activate)
         activate();
-    if (!token) {
+    if (!tokens) {
         logConsole(Names::authenticationSpot, error.description);
         cloud().driverAuthenticationDidFailWithError(error);
         return;
     }
-    saveAuthorization(*token);
+    saveAuthorization(*tokens);
     {
-        std::shared_ptr<GDriveDriverService> fresh = makeService(token);
+        std::shared_ptr<GDriveDriverService> fresh = makeService(tokens);
         std::lock_guard lock(m_mutex);
         m_service = std::move(fresh);
     }
@@ -318,7 +304,7 @@ void GDriveDriver::cancelAuthentication() {
 }
 
 QUrl GDriveDriver::redirectUrl() const {
-    return m_flow ? m_flow->redirectUrl() : QUrl();
+    return m_flow ? m_flow->redirectUri() : QUrl();
 }
 
 // Requests
@@ -329,17 +315,11 @@ QUrl GDriveDriver::apiUrl(const QString &path, const QList<std::pair<QString, QS
     while (basePath.endsWith(QLatin1Char('/')))
         basePath.chop(1);
     url.setPath(basePath + path);
-    QByteArray encoded;
-    for (const auto &[name, value] : query) {
-        if (!encoded.isEmpty())
-            encoded += '&';
-        encoded += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
-    }
-    url.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
+    url.setQuery(QString::fromLatin1(RestClient::formEncoded(query)), QUrl::StrictMode);
     return url;
 }
 
-std::optional<QByteArray> GDriveDriver::perform(const GDriveDriverService::Request &request, Error *error) {
+std::optional<QByteArray> GDriveDriver::perform(const RestClient::Request &request, Error *error) {
     if (!service() && !prepare(error))
         return std::nullopt;
     const std::shared_ptr<GDriveDriverService> current = service();
@@ -347,12 +327,12 @@ std::optional<QByteArray> GDriveDriver::perform(const GDriveDriverService::Reque
         setError(error, SyncError::error(SyncNames::ErrorCode::Authentication, SyncNames::notAuthorized));
         return std::nullopt;
     }
-    auto reply = std::make_shared<GDriveDriverService::Reply>();
+    auto reply = std::make_shared<RestClient::Reply>();
     Error failure;
     performAsyncCallWithBlock(
         [current, request, reply](const CloudCall &call) {
             const std::function<void()> abort =
-                current->perform(request, [call, reply](const GDriveDriverService::Reply &answer) {
+                current->perform(request, [call, reply](const RestClient::Reply &answer) {
                     if (!answer.error.isNull()) {
                         call.fail(answer.error);
                         return;
@@ -374,11 +354,13 @@ void GDriveDriver::handleError(Error *error, const QString &spot) {
     if (!error || error->isNull())
         return;
     logConsole(spot, error->description);
-    if (error->domain == Names::tokenErrorDomain || error->code == statusUnauthorized ||
+    const bool signedOut = SyncError::isSyncError(*error, SyncNames::ErrorCode::Authentication);
+    if (signedOut || error->domain == SyncNames::OAuth::errorDomain || error->code == statusUnauthorized ||
         error->code == statusForbidden) {
         reset();
-        *error = SyncError::error(SyncNames::ErrorCode::Authentication, SyncNames::notAuthorized,
-                                  std::make_shared<const Error>(*error));
+        if (!signedOut)
+            *error = SyncError::error(SyncNames::ErrorCode::Authentication, SyncNames::notAuthorized,
+                                      std::make_shared<const Error>(*error));
     }
 }
 
@@ -530,7 +512,8 @@ std::optional<QString> GDriveDriver::insertFile(const QString &fileName, const Q
         {"POST",
          apiUrl(QStringLiteral("/upload/drive/v3/files"), {{QStringLiteral("uploadType"), QStringLiteral("multipart")},
                                                            {QStringLiteral("fields"), Names::fileFields}}),
-         "multipart/related; boundary=" + boundary, body},
+         {{"Content-Type", "multipart/related; boundary=" + boundary}},
+         body},
         &failure);
     std::optional<Json> object;
     if (answer)
@@ -551,7 +534,8 @@ std::optional<QString> GDriveDriver::updateFile(const File &file, const QByteArr
          apiUrl(
              QStringLiteral("/upload/drive/v3/files/") + QString::fromLatin1(QUrl::toPercentEncoding(file.id)),
              {{QStringLiteral("uploadType"), QStringLiteral("media")}, {QStringLiteral("fields"), Names::fileFields}}),
-         mimeType.toUtf8(), data},
+         {{"Content-Type", mimeType.toUtf8()}},
+         data},
         &failure);
     std::optional<Json> object;
     if (answer)

@@ -2,6 +2,8 @@
 
 #include "CloudDriver.h"
 #include "GDriveDriverService.h"
+#include "OAuthTokens.h"
+#include "RestClient.h"
 
 #include <QPointer>
 #include <functional>
@@ -9,7 +11,7 @@
 #include <mutex>
 #include <optional>
 
-class GDriveDriverOAuth;
+class OAuthLoopbackClient;
 class GDriveDriverSheetModel;
 
 // The cloud driver of Google Drive (kind "gdrive"): each database file is one Drive file of the same
@@ -17,10 +19,10 @@ class GDriveDriverSheetModel;
 // user's Drive, as chosen per database before signing in ("gdrive_location"; only "app_folder"
 // selects the data space). Revisions are the file's MD5 checksum, else its modification time text.
 //
-// Signing in: the location sheet, then the browser flow of GDriveDriverOAuth with the location's
-// scope. The authorisation (with its refresh token) lives only in the keychain, under the item name
-// kept in "gdrive_keychain_item_name"; the service addresses and the client are settings
-// (GDriveDriverSettings).
+// Signing in: the location sheet, then the browser sign-in of OAuthLoopbackClient with the
+// location's scope (the browser it opens is OAuthLoopbackClient's). The authorisation (with its
+// refresh token) lives only in the keychain, under the item name kept in "gdrive_keychain_item_name";
+// the service addresses and the client are settings (GDriveDriverSettings).
 //
 // Failures: a refused refresh token or an API status of 401 or 403 signs the database out (reset)
 // and becomes "sync_error" 2 with the received error underneath; other failures come back unchanged.
@@ -29,7 +31,6 @@ public:
     // Shows the location sheet for the model, from the controller, on the main thread. The sheet
     // calls one of the model's ending operations; the model outlives that call.
     using SheetPresenter = std::function<void(QObject *controller, GDriveDriverSheetModel *sheet)>;
-    using BrowserOpener = std::function<void(const QUrl &url)>;
 
     // One Drive file as the API describes it (the members the driver asks for).
     struct File {
@@ -47,8 +48,6 @@ public:
     static void registerDriver();
     // Set by the interface at start-up; without it a sign-in fails at once.
     static void setSheetPresenter(SheetPresenter presenter);
-    // How the authorisation page is opened; the system browser unless changed (tests act as browser).
-    static void setBrowserOpener(BrowserOpener opener);
     // Run when the browser flow ends, to bring the program to the front; nothing unless set.
     static void setActivator(std::function<void()> activator);
 
@@ -72,8 +71,8 @@ public:
 
     // The item name of this database's authorisation; made and stored on first use.
     QString keychainItemName();
-    std::optional<GDriveDriverToken> loadAuthorization();
-    void saveAuthorization(const GDriveDriverToken &token);
+    std::optional<OAuthTokens> loadAuthorization();
+    void saveAuthorization(const OAuthTokens &tokens);
     // The redirect address of the browser sign-in in progress; empty otherwise.
     QUrl redirectUrl() const;
 
@@ -101,18 +100,18 @@ public:
 
 private:
     // One Drive request through the bridge; none with the error on failure.
-    std::optional<QByteArray> perform(const GDriveDriverService::Request &request, Error *error);
+    std::optional<QByteArray> perform(const RestClient::Request &request, Error *error);
     // Every file of a search, following further pages (all of them unless firstOnly).
     std::optional<QList<File>> searchFiles(const QString &query, bool firstOnly, Error *error);
     std::shared_ptr<GDriveDriverService> service() const;
-    std::shared_ptr<GDriveDriverService> makeService(const std::optional<GDriveDriverToken> &token);
+    std::shared_ptr<GDriveDriverService> makeService(const std::optional<OAuthTokens> &tokens);
     QUrl apiUrl(const QString &path, const QList<std::pair<QString, QString>> &query) const;
     void sheetDidEnd(GDriveDriverSheetModel *sheet);
-    void flowDidEnd(const std::optional<GDriveDriverToken> &token, const Error &error);
+    void flowDidEnd(const std::optional<OAuthTokens> &tokens, const Error &error);
 
     mutable std::mutex m_mutex; // guards the service
     std::shared_ptr<GDriveDriverService> m_service;
-    QPointer<GDriveDriverSheetModel> m_sheet;  // main thread
-    std::unique_ptr<GDriveDriverOAuth> m_flow; // main thread
+    QPointer<GDriveDriverSheetModel> m_sheet; // main thread
+    QPointer<OAuthLoopbackClient> m_flow;     // main thread
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -2,15 +2,10 @@
 
 #include "Clock.h"
 #include "GDriveDriverSettings.h"
+#include "OAuthLoopbackClient.h"
+#include "SyncError.h"
 #include "SyncNames.h"
 #include "WebDavError.h"
-
-#include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <nlohmann/json.hpp>
 
 namespace Names = SyncNames::GDrive;
 
@@ -20,69 +15,65 @@ constexpr int statusUnauthorized = 401;
 
 // The API's own message from its JSON error answer, else the status.
 QString apiErrorText(int status, const QByteArray &body) {
-    const nlohmann::json object = nlohmann::json::parse(body.toStdString(), nullptr, false);
-    if (object.is_object()) {
-        const auto error = object.find("error");
-        if (error != object.end() && error->is_object()) {
-            const auto message = error->find("message");
-            if (message != error->end() && message->is_string())
-                return QString::fromStdString(message->get<std::string>());
-        }
+    if (const std::optional<nlohmann::ordered_json> object = RestClient::jsonObject(body)) {
+        const auto error = object->find("error");
+        if (error != object->end())
+            if (const std::optional<QString> message = RestClient::string(*error, "message"))
+                return *message;
     }
     return QStringLiteral("HTTP %1").arg(status);
+}
+
+RestClient::Reply failure(const Error &error) {
+    RestClient::Reply reply;
+    reply.error = error;
+    return reply;
+}
+
+bool needsRefresh(const OAuthTokens &tokens, qint64 nowMs) {
+    return tokens.accessToken.isEmpty() ||
+           (tokens.expiresAtMs > 0 && nowMs >= tokens.expiresAtMs - GDriveDriverService::refreshMarginMs);
 }
 
 } // namespace
 
 struct GDriveDriverService::Operation {
-    Request request;
-    std::function<void(const Reply &)> done;
+    RestClient::Request request;
+    Completion done;
     bool didRefresh = false;
     bool isCancelled = false;
-    std::function<void()> abortCurrent;
+    RestClient::Handle current;
 
-    void finish(const Reply &reply) {
-        std::function<void(const Reply &)> callback = std::move(done);
+    void finish(const RestClient::Reply &reply) {
+        Completion callback = std::move(done);
         done = nullptr;
-        abortCurrent = nullptr;
+        current = RestClient::Handle();
         if (callback)
             callback(reply);
     }
 };
 
-GDriveDriverService::GDriveDriverService(const std::optional<GDriveDriverToken> &token, TokenSaver saver)
-    : m_token(token), m_saver(std::move(saver)) {}
+GDriveDriverService::GDriveDriverService(const std::optional<OAuthTokens> &tokens, TokenSaver saver)
+    : m_tokens(tokens), m_saver(std::move(saver)) {}
 
 bool GDriveDriverService::canAuthorize() const {
     std::lock_guard lock(m_mutex);
-    return m_token && m_token->canAuthorize();
+    return m_tokens && (!m_tokens->accessToken.isEmpty() || !m_tokens->refreshToken.isEmpty());
 }
 
-GDriveDriverToken GDriveDriverService::token() const {
+OAuthTokens GDriveDriverService::tokens() const {
     std::lock_guard lock(m_mutex);
-    return m_token.value_or(GDriveDriverToken());
+    return m_tokens.value_or(OAuthTokens());
 }
 
-QNetworkAccessManager *GDriveDriverService::network() {
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        manager->setTransferTimeout(Names::transferTimeoutMs);
-    }
-    return manager;
-}
-
-GDriveDriverOAuth::Client GDriveDriverService::oauthClient() {
-    return {GDriveDriverSettings::authorizationUrl(), GDriveDriverSettings::tokenUrl(),
-            GDriveDriverSettings::successPageUrl(), GDriveDriverSettings::clientId(),
-            GDriveDriverSettings::clientSecret()};
-}
-
-std::function<void()> GDriveDriverService::perform(const Request &request, std::function<void(const Reply &)> done) {
+std::function<void()> GDriveDriverService::perform(const RestClient::Request &request, Completion done) {
     auto operation = std::make_shared<Operation>();
     operation->request = request;
+    operation->request.transferTimeoutMs = Names::transferTimeoutMs;
+    // Media downloads may be answered from another host; the token stays behind.
+    operation->request.followRedirects = true;
     operation->done = std::move(done);
-    if (token().needsRefresh(Clock::nowMs()))
+    if (needsRefresh(tokens(), Clock::nowMs()))
         refreshThenSend(operation);
     else
         send(operation);
@@ -90,72 +81,60 @@ std::function<void()> GDriveDriverService::perform(const Request &request, std::
         if (!operation->done)
             return;
         operation->isCancelled = true;
-        if (operation->abortCurrent)
-            operation->abortCurrent();
-        operation->finish(Reply{0, {}, WebDavError::cancelled()});
+        operation->current.abort();
+        operation->finish(failure(WebDavError::cancelled()));
     };
 }
 
 void GDriveDriverService::refreshThenSend(const std::shared_ptr<Operation> &operation) {
-    const GDriveDriverToken current = token();
+    const QString refreshToken = tokens().refreshToken;
     operation->didRefresh = true;
-    if (current.refreshToken.isEmpty()) {
-        operation->finish(Reply{0, {}, Error(Names::tokenErrorDomain, 0, SyncNames::notAuthorized)});
+    if (refreshToken.isEmpty()) {
+        operation->finish(failure(SyncError::error(SyncNames::ErrorCode::Authentication, SyncNames::notAuthorized)));
         return;
     }
     auto self = shared_from_this();
-    operation->abortCurrent = GDriveDriverOAuth::refresh(
-        network(), oauthClient(), current,
-        [self, operation](const std::optional<GDriveDriverToken> &renewed, const Error &error) {
-            if (operation->isCancelled)
-                return;
-            if (!renewed) {
-                operation->finish(Reply{0, {}, error});
-                return;
-            }
-            {
-                std::lock_guard lock(self->m_mutex);
-                self->m_token = renewed;
-            }
-            if (self->m_saver)
-                self->m_saver(*renewed);
-            self->send(operation);
-        });
+    operation->current =
+        OAuthLoopbackClient::refresh(GDriveDriverSettings::oauth(), refreshToken,
+                                     [self, operation](const std::optional<OAuthTokens> &renewed, const Error &error) {
+                                         if (operation->isCancelled)
+                                             return;
+                                         if (!renewed) {
+                                             operation->finish(failure(error));
+                                             return;
+                                         }
+                                         {
+                                             std::lock_guard lock(self->m_mutex);
+                                             self->m_tokens = renewed;
+                                         }
+                                         if (self->m_saver)
+                                             self->m_saver(*renewed);
+                                         self->send(operation);
+                                     });
 }
 
 void GDriveDriverService::send(const std::shared_ptr<Operation> &operation) {
-    const Request &request = operation->request;
-    QNetworkRequest networkRequest(request.url);
-    networkRequest.setRawHeader("Authorization", "Bearer " + token().accessToken.toUtf8());
-    networkRequest.setTransferTimeout(Names::transferTimeoutMs);
-    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    if (!request.contentType.isEmpty())
-        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
-    QNetworkReply *reply = network()->sendCustomRequest(networkRequest, request.method, request.body);
-    operation->abortCurrent = [pointer = QPointer<QNetworkReply>(reply)] {
-        if (pointer)
-            pointer->abort();
-    };
+    RestClient::Request request = operation->request;
+    request.headers.append({"Authorization", "Bearer " + tokens().accessToken.toUtf8()});
     auto self = shared_from_this();
-    QObject::connect(reply, &QNetworkReply::finished, reply, [self, operation, reply] {
-        reply->deleteLater();
+    operation->current = RestClient::send(request, [self, operation](const RestClient::Reply &reply) {
         if (operation->isCancelled)
             return;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray body = reply->readAll();
-        if (status == 0) {
-            operation->finish(Reply{0, {}, WebDavError::transport(reply->error(), reply->errorString(), false)});
+        if (!reply.hasResponse()) {
+            operation->finish(reply);
             return;
         }
-        if (status == statusUnauthorized && !operation->didRefresh && !self->token().refreshToken.isEmpty()) {
+        if (reply.status == statusUnauthorized && !operation->didRefresh && !self->tokens().refreshToken.isEmpty()) {
             // The access token may have been revoked early; one renewal, then the API's word stands.
             self->refreshThenSend(operation);
             return;
         }
-        if (status < 200 || status > 299) {
-            operation->finish(Reply{status, body, Error(Names::httpErrorDomain, status, apiErrorText(status, body))});
+        if (reply.status < 200 || reply.status > 299) {
+            RestClient::Reply refused = reply;
+            refused.error = Error(Names::httpErrorDomain, reply.status, apiErrorText(reply.status, reply.body));
+            operation->finish(refused);
             return;
         }
-        operation->finish(Reply{status, body, Error()});
+        operation->finish(reply);
     });
 }

@@ -1,16 +1,12 @@
 #pragma once
 
-#include "Error.h"
-#include "GDriveDriverOAuth.h"
-#include "GDriveDriverToken.h"
+#include "OAuthTokens.h"
+#include "RestClient.h"
 
-#include <QByteArray>
-#include <QUrl>
 #include <functional>
 #include <memory>
 #include <mutex>
-
-class QNetworkAccessManager;
+#include <optional>
 
 // The Drive REST client of one signed-in database: sends requests with the authorisation's access
 // token, renews the token through the refresh token when it has lapsed or the API answers 401 (one
@@ -19,41 +15,33 @@ class QNetworkAccessManager;
 //
 // Requests are started on the main thread and answer there, once each: a 2xx status is a success;
 // another status fails in SyncNames::GDrive::httpErrorDomain with the status as code; a refused
-// renewal fails in the token error domain; a transport failure with its network error.
+// renewal fails as OAuthLoopbackClient::refresh() reports it; a transport failure with its network
+// error.
 class GDriveDriverService : public std::enable_shared_from_this<GDriveDriverService> {
 public:
-    struct Request {
-        QByteArray method = "GET";
-        QUrl url;
-        QByteArray contentType;
-        QByteArray body;
-    };
-    struct Reply {
-        int status = 0;
-        QByteArray body;
-        Error error;
-    };
-    using TokenSaver = std::function<void(const GDriveDriverToken &token)>;
+    using Completion = std::function<void(const RestClient::Reply &reply)>;
+    using TokenSaver = std::function<void(const OAuthTokens &tokens)>;
 
-    GDriveDriverService(const std::optional<GDriveDriverToken> &token, TokenSaver saver);
+    GDriveDriverService(const std::optional<OAuthTokens> &tokens, TokenSaver saver);
 
-    // Any thread.
+    // Any thread. Whether requests can be authorised, now or after a renewal.
     bool canAuthorize() const;
-    GDriveDriverToken token() const;
+    OAuthTokens tokens() const;
 
-    // Main thread. Answers a function that aborts the request (its answer then is a cancellation).
-    std::function<void()> perform(const Request &request, std::function<void(const Reply &reply)> done);
+    // Main thread. The access token is added here. Answers a function that aborts the request (its
+    // answer then is a cancellation).
+    std::function<void()> perform(const RestClient::Request &request, Completion done);
 
-    // The one network access manager of the Google Drive requests, on the main thread.
-    static QNetworkAccessManager *network();
-    static GDriveDriverOAuth::Client oauthClient();
+    // The access token is renewed this long before it lapses, so that no request starts with a
+    // token about to run out.
+    static constexpr qint64 refreshMarginMs = 60 * 1000;
 
 private:
     struct Operation;
     void send(const std::shared_ptr<Operation> &operation);
     void refreshThenSend(const std::shared_ptr<Operation> &operation);
 
-    mutable std::mutex m_mutex; // guards the token
-    std::optional<GDriveDriverToken> m_token;
+    mutable std::mutex m_mutex; // guards the tokens
+    std::optional<OAuthTokens> m_tokens;
     TokenSaver m_saver;
 };

@@ -37,3 +37,14 @@ QString GDriveDriverSettings::clientSecret() {
 QString GDriveDriverSettings::legacyKeychainItemName() {
     return stringSetting(Names::legacyKeychainItemKey);
 }
+
+OAuthLoopbackClient::Settings GDriveDriverSettings::oauth() {
+    OAuthLoopbackClient::Settings settings;
+    settings.authorizationUrl = authorizationUrl();
+    settings.tokenUrl = tokenUrl();
+    settings.clientId = clientId();
+    settings.clientSecret = clientSecret();
+    settings.successPageUrl = successPageUrl();
+    settings.transferTimeoutMs = Names::transferTimeoutMs;
+    return settings;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OAuthLoopbackClient.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -17,6 +19,8 @@ public:
     static QUrl successPageUrl();
     static QString clientId();
     static QString clientSecret();
+    // The sign-in client of these settings, without scopes: a refresh keeps those granted at sign-in.
+    static OAuthLoopbackClient::Settings oauth();
     // The keychain item of the authorisation that earlier versions kept for all databases; empty:
     // nothing to migrate.
     static QString legacyKeychainItemName();

@@ -8,12 +8,16 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrlQuery>
 #include <mutex>
 
 namespace {
 
+// A browser's redirect is one short GET; anything longer is not one.
 constexpr qsizetype requestHeadLimit = 16 * 1024;
+// A connection that never finishes its request must not stay open for ever.
+constexpr int idleConnectionMs = 30 * 1000;
 
 const QByteArray finishedPage = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Kestrova</title></head>"
                                 "<body><p>You can close this window and return to Kestrova.</p></body></html>";
@@ -30,14 +34,6 @@ QString base64Url(const QByteArray &bytes) {
 
 Error signInError(const QString &description) {
     return SyncError::error(SyncNames::ErrorCode::Authentication, description);
-}
-
-void answerBrowser(QTcpSocket *socket, int status, const QByteArray &body) {
-    QByteArray text = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Not Found") + "\r\n";
-    text += "Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n";
-    text += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-    socket->write(text);
-    socket->disconnectFromHost();
 }
 
 } // namespace
@@ -63,7 +59,7 @@ bool OAuthLoopbackClient::isAuthorizing() const {
 }
 
 QUrl OAuthLoopbackClient::redirectUri() const {
-    return m_redirectUri;
+    return m_server ? m_redirectUri : QUrl();
 }
 
 void OAuthLoopbackClient::setRedirectHandler(RedirectHandler handler) {
@@ -121,6 +117,7 @@ void OAuthLoopbackClient::acceptConnections() {
     while (QTcpSocket *socket = m_server ? m_server->nextPendingConnection() : nullptr) {
         socket->setParent(this);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(idleConnectionMs, socket, &QTcpSocket::abort);
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
             if (buffer->endsWith("\r\n\r\n") || buffer->size() > requestHeadLimit)
@@ -136,14 +133,42 @@ void OAuthLoopbackClient::acceptConnections() {
             const QList<QByteArray> requestLine = buffer->left(buffer->indexOf("\r\n")).split(' ');
             const QByteArray target = requestLine.value(1);
             bool handled = false;
+            m_refusal.clear();
             if (requestLine.value(0) == "GET" && target.startsWith('/')) {
                 const QUrl url = m_redirectUri.resolved(QUrl::fromEncoded(target));
                 // The handler may end the sign-in; the socket outlives it as a child of this.
                 handled = m_redirectHandler ? m_redirectHandler(url) : handleRedirect(url);
             }
-            answerBrowser(socket, handled ? 200 : 404, handled ? finishedPage : QByteArray("Not found"));
+            answerBrowser(socket, handled);
         });
     }
+}
+
+void OAuthLoopbackClient::answerBrowser(QTcpSocket *socket, bool handled) const {
+    QByteArray status = "200 OK";
+    QByteArray type = "text/html; charset=utf-8";
+    QByteArray body = finishedPage;
+    QByteArray location;
+    if (!handled) {
+        status = "404 Not Found";
+        type = "text/plain; charset=utf-8";
+        body = "Not found";
+    } else if (!m_refusal.isEmpty()) {
+        status = "400 Bad Request";
+        type = "text/plain; charset=utf-8";
+        body = m_refusal.toUtf8();
+    } else if (m_settings.successPageUrl.isValid() && !m_settings.successPageUrl.isEmpty()) {
+        status = "302 Found";
+        body.clear();
+        location = "Location: " + m_settings.successPageUrl.toEncoded() + "\r\n";
+    }
+    QByteArray text = "HTTP/1.1 " + status + "\r\n" + location;
+    if (!body.isEmpty())
+        text += "Content-Type: " + type + "\r\nX-Content-Type-Options: nosniff\r\n";
+    text += "Cache-Control: no-store\r\nContent-Length: " + QByteArray::number(body.size()) +
+            "\r\nConnection: close\r\n\r\n" + body;
+    socket->write(text);
+    socket->disconnectFromHost();
 }
 
 bool OAuthLoopbackClient::handleRedirect(const QUrl &url) {
@@ -161,16 +186,16 @@ bool OAuthLoopbackClient::handleRedirect(const QUrl &url) {
 
     closeListener();
     if (!Crypto::constantTimeEquals(state.toUtf8(), m_state.toUtf8())) {
-        finish(std::nullopt, signInError(SyncNames::OAuth::stateMismatch));
+        refuse(SyncNames::OAuth::stateMismatch);
         return true;
     }
     if (!error.isEmpty()) {
         const QString description = query.queryItemValue(QStringLiteral("error_description"), QUrl::FullyDecoded);
-        finish(std::nullopt, signInError(description.isEmpty() ? error : error + QStringLiteral(": ") + description));
+        refuse(description.isEmpty() ? error : error + QStringLiteral(": ") + description);
         return true;
     }
     if (code.isEmpty()) {
-        finish(std::nullopt, signInError(SyncNames::OAuth::noAuthorizationCode));
+        refuse(SyncNames::OAuth::noAuthorizationCode);
         return true;
     }
     m_exchanging = true;
@@ -204,6 +229,11 @@ void OAuthLoopbackClient::closeListener() {
     m_server = nullptr;
 }
 
+void OAuthLoopbackClient::refuse(const QString &reason) {
+    m_refusal = reason;
+    finish(std::nullopt, signInError(reason));
+}
+
 void OAuthLoopbackClient::finish(const std::optional<OAuthTokens> &tokens, const Error &error) {
     Completion completion = std::move(m_completion);
     m_completion = nullptr;
@@ -224,9 +254,10 @@ RestClient::Handle OAuthLoopbackClient::refresh(const Settings &settings, const 
     return requestTokens(settings, fields, refreshToken, std::move(completion));
 }
 
-RestClient::Handle OAuthLoopbackClient::requestTokens(const Settings &settings,
-                                                      const QList<QPair<QString, QString>> &fields,
+RestClient::Handle OAuthLoopbackClient::requestTokens(const Settings &settings, QList<QPair<QString, QString>> fields,
                                                       const QString &previousRefreshToken, Completion completion) {
+    if (!settings.clientSecret.isEmpty())
+        fields.append({QStringLiteral("client_secret"), settings.clientSecret});
     RestClient::Request request;
     request.method = "POST";
     request.url = settings.tokenUrl;

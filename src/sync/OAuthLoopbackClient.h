@@ -13,21 +13,31 @@
 #include <optional>
 
 class QTcpServer;
+class QTcpSocket;
 
 // OAuth 2.0 authorization-code sign-in in the user's web browser with a loopback redirect
 // (RFC 8252): a one-shot listener on 127.0.0.1 and a free port receives the browser's redirect; the
-// answer must carry this sign-in's `state`, and the code is exchanged with a PKCE S256 verifier. No
-// client secret is used. Also the refresh-token grant. Main thread only; completions run on the main
-// thread. Destroying the client ends its sign-in without a completion.
+// answer must carry this sign-in's `state`, and the code is exchanged with a PKCE S256 verifier. A
+// client secret goes with the grants only when the settings hold one. Also the refresh-token grant.
+// Main thread only; completions run on the main thread. Destroying the client ends its sign-in
+// without a completion.
+//
+// The browser gets a page of its own: after a good answer a short page (or the settings' success
+// page), 400 with the reason after a refused one, 404 for anything that is not this sign-in's answer.
 class OAuthLoopbackClient : public QObject {
 public:
     struct Settings {
         QUrl authorizationUrl;
         QUrl tokenUrl;
         QString clientId;
+        // Sent with the code and refresh grants when not empty (a provider that issues installed
+        // applications a secret, which proves nothing but is required).
+        QString clientSecret;
         QStringList scopes;
         // More parameters of the authorization address (a provider's own).
         QList<QPair<QString, QString>> authorizationParameters;
+        // Where the browser is sent after a good answer; empty: a short page of our own.
+        QUrl successPageUrl;
         qint64 transferTimeoutMs = 60000;
     };
 
@@ -56,7 +66,7 @@ public:
     // Ends the sign-in without a completion and closes the listener.
     void cancel();
     bool isAuthorizing() const;
-    // http://127.0.0.1:<port>/ while listening.
+    // http://127.0.0.1:<port>/ while listening; empty otherwise.
     QUrl redirectUri() const;
 
     // The refresh-token grant; scopes may be empty.
@@ -70,9 +80,11 @@ public:
 
 private:
     void acceptConnections();
+    void answerBrowser(QTcpSocket *socket, bool handled) const;
     void closeListener();
+    void refuse(const QString &reason);
     void finish(const std::optional<OAuthTokens> &tokens, const Error &error);
-    static RestClient::Handle requestTokens(const Settings &settings, const QList<QPair<QString, QString>> &fields,
+    static RestClient::Handle requestTokens(const Settings &settings, QList<QPair<QString, QString>> fields,
                                             const QString &previousRefreshToken, Completion completion);
 
     Settings m_settings;
@@ -82,6 +94,8 @@ private:
     QString m_state;
     QString m_verifier;
     QUrl m_redirectUri;
+    // Why the last answer that reached handleRedirect() ended the sign-in; empty when it was good.
+    QString m_refusal;
     bool m_exchanging = false;
     RestClient::Handle m_exchange;
 };

@@ -62,20 +62,13 @@ inline const QString aboutFields = QStringLiteral("kind,user(kind,displayName,em
 inline const QString fileQueryFormat = QStringLiteral("name = '%1' and trashed = false");
 inline const QString listQuery = QStringLiteral("name contains 'Kestrova*' and trashed = false");
 inline const QString rootParentClause = QStringLiteral(" and 'root' in parents");
-// Error domains: an HTTP status the Drive API answered (the code is the status), and a token
-// request the authorisation server refused (the refresh token no longer works).
+// An HTTP status the Drive API answered (the code is the status). A token request the
+// authorisation server refused fails in OAuth::errorDomain.
 inline const QString httpErrorDomain = QStringLiteral("gdrive_http_error");
-inline const QString tokenErrorDomain = QStringLiteral("oauth_token_error");
-inline const QString authorizationErrorDomain = QStringLiteral("oauth_authorization_error");
 inline const QString userCanceledAuthentication = QStringLiteral("User canceled authentication");
 inline const QString failedToGetFileRevision = QStringLiteral("Failed to get file revision");
-inline const QString stateMismatch = QStringLiteral("The sign-in answer does not belong to this sign-in");
-inline const QString listenerFailed = QStringLiteral("Cannot listen for the sign-in answer");
-inline const QString noAuthorizationCode = QStringLiteral("The sign-in answer holds no authorisation code");
-inline const QString unreadableTokenAnswer = QStringLiteral("Unreadable token answer");
 // A request fails when no data moves for this long.
 constexpr int transferTimeoutMs = 60 * 1000;
-inline const QString successPageText = QStringLiteral("Signed in. You can close this window and return to Kestrova.");
 // Console spots ("%@: %@").
 inline const QString getFileInfoSpot = QStringLiteral("Get file info");
 inline const QString getUserInfoSpot = QStringLiteral("Get user info");

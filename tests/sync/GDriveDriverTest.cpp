@@ -2,14 +2,17 @@
 #include "CloudTestFixture.h"
 #include "DatabaseUtils.h"
 #include "FakeGoogleDriveServer.h"
-#include "GDriveDriverOAuth.h"
 #include "GDriveDriverSheetModel.h"
 #include "KeychainStore.h"
 #include "MemoryKeychainStore.h"
+#include "OAuthLoopbackClient.h"
+#include "OAuthTokens.h"
+#include "RestClient.h"
 #include "StorageConstants.h"
 #include "SyncError.h"
 #include "UserDefaults.h"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -30,7 +33,10 @@ protected:
         KeychainStore::setShared(keychain);
         fake.installSettings();
         GDriveDriver::registerDriver();
-        GDriveDriver::setBrowserOpener([this](const QUrl &url) { opened.append(url); });
+        OAuthLoopbackClient::setBrowserOpener([this](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
         GDriveDriver::setSheetPresenter([this](QObject *, GDriveDriverSheetModel *sheet) {
             presetSeen = sheet->location();
             if (!chosenLocation) {
@@ -45,7 +51,7 @@ protected:
     }
     void TearDown() override {
         GDriveDriver::setSheetPresenter({});
-        GDriveDriver::setBrowserOpener({});
+        OAuthLoopbackClient::setBrowserOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
         FakeGoogleDriveServer::removeSettings();
         CloudTest::TearDown();
     }
@@ -86,12 +92,11 @@ protected:
 
     static GDriveDriver &driverOf(Cloud &cloud) { return *dynamic_cast<GDriveDriver *>(cloud.driver()); }
 
-    std::optional<GDriveDriverToken> storedToken() {
+    std::optional<OAuthTokens> storedToken() {
         const std::optional<QString> item = owner.config().stringValueForKey(Key::gdriveKeychainItemName);
         if (!item)
             return std::nullopt;
-        const KeychainStore::Result stored = keychain->read(*item, Names::keychainAccount);
-        return stored.isSuccess() ? GDriveDriverToken::fromJson(stored.data) : std::nullopt;
+        return OAuthTokens::load(*item, Names::keychainAccount);
     }
 
     std::shared_ptr<MemoryKeychainStore> keychain = std::make_shared<MemoryKeychainStore>();
@@ -110,7 +115,7 @@ TEST_F(GDriveDriverTest, signInUsesALoopbackRedirectStateAndPkceAndKeepsTokensIn
                 QStringLiteral("127.0.0.1"));
     EXPECT_EQ(fake.codeExchanges(), 1);
 
-    const std::optional<GDriveDriverToken> token = storedToken();
+    const std::optional<OAuthTokens> token = storedToken();
     ASSERT_TRUE(token);
     EXPECT_EQ(token->refreshToken, QStringLiteral("refresh-1"));
     EXPECT_EQ(token->accessToken, fake.issuedAccessTokens().value(0));
@@ -244,8 +249,9 @@ TEST_F(GDriveDriverTest, migrationTakesTheOldLocationAndMovesTheLegacyAuthorizat
     UserDefaults &defaults = UserDefaults::standard();
     defaults.setObject(Names::oldLocationKey, SyncNames::gdriveAppFolder);
     defaults.setObject(Names::legacyKeychainItemKey, QStringLiteral("legacy.item"));
+    // As earlier versions wrote it.
     keychain->write(QStringLiteral("legacy.item"), Names::keychainAccount,
-                    GDriveDriverToken{{}, "old-refresh", {}, 0}.toJson());
+                    R"({"access_token":"","refresh_token":"old-refresh","scope":"","expires_at":0})");
 
     auto cloud = CloudFactory::cloudForName(SyncNames::Kind::gdrive, &owner, true);
     defaults.removeObject(Names::oldLocationKey);
@@ -283,6 +289,51 @@ TEST_F(GDriveDriverTest, anExpiredAccessTokenIsRenewedAndTheRenewalKeptInTheKeyc
     EXPECT_EQ(cloud->state(), Cloud::Authenticated);
 }
 
+TEST_F(GDriveDriverTest, theClientSecretGoesWithBothGrantsOnlyWhenOneIsSet) {
+    Clock::setManual(QDateTime::currentMSecsSinceEpoch());
+    for (const QString &secret : {QString(), QStringLiteral("s3cret+/=")}) {
+        SCOPED_TRACE(secret.toStdString());
+        UserDefaults::standard().setObject(Names::clientSecretKey, secret);
+        opened.clear();
+        const int before = fake.http().requests().size();
+        auto cloud = signIn(SyncNames::gdriveAppFolder);
+        Clock::advance(2 * 3600 * 1000);
+        Error error;
+        onQueue([&] { return cloud->fileRevision(dbName, &error); });
+        EXPECT_TRUE(error.isNull()) << error.toString().toStdString();
+
+        QList<QUrlQuery> grants;
+        for (const FakeHttpServer::Request &request : fake.http().requests().mid(before)) {
+            if (request.target == "/token")
+                grants.append(QUrlQuery(QString::fromLatin1(request.body)));
+        }
+        ASSERT_EQ(grants.size(), 2) << "the code, then the refresh";
+        for (const QUrlQuery &grant : grants) {
+            EXPECT_EQ(grant.hasQueryItem(QStringLiteral("client_secret")), !secret.isEmpty());
+            EXPECT_EQ(grant.queryItemValue(QStringLiteral("client_secret"), QUrl::FullyDecoded), secret);
+        }
+    }
+}
+
+TEST_F(GDriveDriverTest, aGoodAnswerSendsTheBrowserToTheSuccessPageWhenOneIsSet) {
+    const QUrl successPage(QStringLiteral("https://example.org/signed-in?from=kestrova"));
+    UserDefaults::standard().setObject(Names::successPageUrlKey, successPage.toString());
+    auto cloud = startSignIn(SyncNames::gdriveAppFolder);
+    ASSERT_EQ(opened.size(), 1);
+    const std::optional<QUrl> redirect = fake.approve(opened.last());
+    ASSERT_TRUE(redirect);
+
+    QNetworkAccessManager browser;
+    QNetworkRequest request(*redirect);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    std::unique_ptr<QNetworkReply> reply(browser.get(request));
+    ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 302);
+    EXPECT_EQ(QUrl::fromEncoded(reply->rawHeader("Location")), successPage);
+    ASSERT_TRUE(waitUntil([&] { return !cloud->isAuthenticating(); }));
+    EXPECT_EQ(cloud->state(), Cloud::Authenticated);
+}
+
 TEST_F(GDriveDriverTest, refusedCredentialsSignTheDatabaseOut) {
     struct Case {
         const char *name;
@@ -296,7 +347,7 @@ TEST_F(GDriveDriverTest, refusedCredentialsSignTheDatabaseOut) {
              f.expireAccessTokens();
              f.revokeRefreshTokens();
          },
-         Names::tokenErrorDomain},
+         SyncNames::OAuth::errorDomain},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,11 +423,11 @@ TEST(GDriveDriverSheetModelTest, presetsTheStoredLocationAndWarnsBeforeTheRootFo
     EXPECT_EQ(GDriveDriverSheetModel::warningButtons().size(), 3);
 }
 
-TEST(GDriveDriverOAuthTest, theChallengeIsTheUnpaddedBase64UrlSha256OfTheVerifier) {
+TEST(OAuthLoopbackClientTest, theChallengeIsTheUnpaddedBase64UrlSha256OfTheVerifier) {
     // RFC 7636, appendix B.
-    EXPECT_EQ(GDriveDriverOAuth::codeChallenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
-              QByteArray("E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"));
-    EXPECT_EQ(GDriveDriverOAuth::formEncoded({{QStringLiteral("a b"), QStringLiteral("c+d&e")}}),
+    EXPECT_EQ(OAuthLoopbackClient::codeChallenge(QStringLiteral("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk")),
+              QStringLiteral("E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"));
+    EXPECT_EQ(RestClient::formEncoded({{QStringLiteral("a b"), QStringLiteral("c+d&e")}}),
               QByteArray("a%20b=c%2Bd%26e"));
 }
 
