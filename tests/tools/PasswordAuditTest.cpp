@@ -134,6 +134,21 @@ TEST_F(CompromisedPasswordsTest, FindsKnownPasswordSendingOnlyThePrefixAndStores
     ASSERT_TRUE(model->lastCheckTime());
 }
 
+TEST_F(CompromisedPasswordsTest, CancelledCheckKeepsThePreviousListAndStoresNothing) {
+    save({webCard(QStringLiteral("A"), breached, {}), webCard(QStringLiteral("B"), QStringLiteral("other"), {})});
+    server.setHandler([](const FakeHttpServer::Request &) { return FakeHttpServer::Response{200, {}, "", 200}; });
+    model->checkPasswords();
+    model->checkPasswords(); // a second start while one runs does nothing
+    ASSERT_TRUE(model->isChecking());
+    model->cancelCheck();
+    ASSERT_TRUE(waitUntil([&] { return recorder->count(checkPasswordsCanceledUpdate) == 1; }));
+    spinEventLoop(300);
+    EXPECT_EQ(recorder->count(checkPasswordsCompletedUpdate), 0);
+    EXPECT_LE(server.requests().size(), 1);
+    EXPECT_FALSE(main->model()->recordWithId(compromisedPasswordsRecordId));
+    EXPECT_EQ(model->lastCheckTimeValue(), 0);
+}
+
 TEST_F(CompromisedPasswordsTest, EmptyDatabaseStoresEmptyListWithoutQueries) {
     checkAndWait();
     EXPECT_TRUE(server.requests().isEmpty());
