@@ -3,6 +3,7 @@
 #include "DataSource.h"
 #include "DataSourceFactory.h"
 #include "DatabaseConfig.h"
+#include "EntryStateModel.h"
 #include "Model.h"
 #include "ModelProxy.h"
 #include "RecentModel.h"
@@ -72,10 +73,8 @@ QList<MLabelPtr> LabelListModel::labelsInGroup(const QString &groupId) const {
 }
 
 void LabelListModel::saveLastUsedLabel() {
-    // The default database is the one the "default_database" setting names.
-    SettingsModel &settings = SettingsModel::instance();
-    if (m_dataSource->databaseName() == settings.defaultDatabase())
-        settings.setLastUsedLabel(currentLabelId());
+    if (EntryStateModel::isDefaultDatabase(m_dataSource->databaseName()))
+        SettingsModel::instance().setLastUsedLabel(currentLabelId());
 }
 
 qint32 LabelListModel::addLabelWithName(const QString &name, const QString &color, bool pinToTop) {
