@@ -56,17 +56,26 @@ std::optional<QByteArray> CloudDriver::downloadFile(const QString &, Error *) {
 
 std::optional<QString> CloudDriver::uploadFile(const QString &fileName, const QByteArray &data,
                                                const std::optional<QString> &revision, Error *error) {
+    if (!checkRevision(fileName, revision, nullptr, error))
+        return std::nullopt;
+    return overwriteFile(fileName, data, error);
+}
+
+bool CloudDriver::checkRevision(const QString &fileName, const std::optional<QString> &revision,
+                                std::optional<QString> *current, Error *error) {
     Error revisionError;
-    const std::optional<QString> current = fileRevision(fileName, &revisionError);
+    const std::optional<QString> stored = fileRevision(fileName, &revisionError);
     if (!revisionError.isNull()) {
         setError(error, revisionError);
-        return std::nullopt;
+        return false;
     }
-    if (current && current != revision) {
+    if (stored && stored != revision) {
         setError(error, SyncError::error(SyncNames::ErrorCode::Transient, SyncNames::revisionsDoNotMatch));
-        return std::nullopt;
+        return false;
     }
-    return overwriteFile(fileName, data, error);
+    if (current)
+        *current = stored;
+    return true;
 }
 
 std::optional<QString> CloudDriver::overwriteFile(const QString &, const QByteArray &, Error *) {

@@ -80,6 +80,10 @@ public:
     // overwriteFile(); drivers whose provider writes conditionally override it.
     virtual std::optional<QString> uploadFile(const QString &fileName, const QByteArray &data,
                                               const std::optional<QString> &revision, Error *error);
+    // The check of uploadFile(): true when the stored file is still the one at `revision` (none: no
+    // file stored), with the stored revision in `current`; otherwise false with the error.
+    bool checkRevision(const QString &fileName, const std::optional<QString> &revision, std::optional<QString> *current,
+                       Error *error);
     // Creates or replaces the stored file without a check and answers the new revision.
     virtual std::optional<QString> overwriteFile(const QString &fileName, const QByteArray &data, Error *error);
     // The database file names stored at the provider's location.

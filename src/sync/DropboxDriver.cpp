@@ -195,30 +195,16 @@ bool DropboxDriver::refreshAccessToken(const QString &uid, Error *error) {
     // The refresh keeps the scopes granted at sign-in.
     settings.scopes.clear();
     settings.transferTimeoutMs = requestTimeoutMs();
-    const QString refreshToken = cached->refreshToken;
     Error refreshError;
-    const QVariant result = performAsyncCallWithBlock(
-        [settings, refreshToken](const CloudCall &call) {
-            const RestClient::Handle handle = OAuthLoopbackClient::refresh(
-                settings, refreshToken, [call](const std::optional<OAuthTokens> &tokens, const Error &error) {
-                    if (tokens)
-                        call.complete(QVariant::fromValue(*tokens));
-                    else
-                        call.fail(error);
-                });
-            call.setCancelHandler([handle] { handle.abort(); });
-        },
-        &refreshError);
-    if (!refreshError.isNull() || !result.canConvert<OAuthTokens>()) {
+    std::optional<OAuthTokens> refreshed =
+        OAuthLoopbackClient::refreshThroughDriver(*this, settings, cached->refreshToken, &refreshError);
+    if (!refreshed) {
         logConsole(QStringLiteral("Refresh token"), refreshError.description);
         setError(error, refreshError);
         return false;
     }
-    OAuthTokens tokens = result.value<OAuthTokens>();
-    for (auto it = cached->extra.begin(); it != cached->extra.end(); ++it) {
-        if (!tokens.extra.contains(it.key()))
-            tokens.extra[it.key()] = it.value();
-    }
+    OAuthTokens &tokens = *refreshed;
+    tokens.keepExtrasFrom(*cached);
     return OAuthTokens::save(Names::keychainService, uid, tokens);
 }
 
@@ -389,16 +375,9 @@ std::optional<QString> DropboxDriver::upload(const QString &fileName, const QByt
 
 std::optional<QString> DropboxDriver::uploadFile(const QString &fileName, const QByteArray &data,
                                                  const std::optional<QString> &revision, Error *error) {
-    Error revisionError;
-    const std::optional<QString> current = fileRevision(fileName, &revisionError);
-    if (!revisionError.isNull()) {
-        setError(error, revisionError);
+    std::optional<QString> current;
+    if (!checkRevision(fileName, revision, &current, error))
         return std::nullopt;
-    }
-    if (current && current != revision) {
-        setError(error, SyncError::error(SyncNames::ErrorCode::Transient, SyncNames::revisionsDoNotMatch));
-        return std::nullopt;
-    }
     const Json mode = current ? Json{{".tag", "update"}, {"update", current->toStdString()}} : Json{{".tag", "add"}};
     return upload(fileName, data, mode, error);
 }

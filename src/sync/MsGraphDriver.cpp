@@ -240,27 +240,13 @@ bool MsGraphDriver::refreshAccessToken(Error *error) {
     }
     OAuthLoopbackClient::Settings settings = oauthSettings(isFullScopes());
     settings.transferTimeoutMs = requestTimeoutMs();
-    const QString refreshToken = cached->refreshToken;
     Error refreshError;
-    const QVariant result = performAsyncCallWithBlock(
-        [settings, refreshToken](const CloudCall &call) {
-            const RestClient::Handle handle = OAuthLoopbackClient::refresh(
-                settings, refreshToken, [call](const std::optional<OAuthTokens> &tokens, const Error &error) {
-                    if (tokens)
-                        call.complete(QVariant::fromValue(*tokens));
-                    else
-                        call.fail(error);
-                });
-            call.setCancelHandler([handle] { handle.abort(); });
-        },
-        &refreshError);
-    if (refreshError.isNull() && result.canConvert<OAuthTokens>()) {
-        OAuthTokens tokens = result.value<OAuthTokens>();
+    std::optional<OAuthTokens> refreshed =
+        OAuthLoopbackClient::refreshThroughDriver(*this, settings, cached->refreshToken, &refreshError);
+    if (refreshed) {
+        OAuthTokens &tokens = *refreshed;
         // Keep what the first sign-in learnt (the ID token) when a refresh does not repeat it.
-        for (auto it = cached->extra.begin(); it != cached->extra.end(); ++it) {
-            if (!tokens.extra.contains(it.key()))
-                tokens.extra[it.key()] = it.value();
-        }
+        tokens.keepExtrasFrom(*cached);
         OAuthTokens::save(Names::keychainService, *identifier, tokens);
         setAccessToken(tokens.accessToken);
         return true;

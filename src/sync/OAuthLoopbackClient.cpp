@@ -1,5 +1,6 @@
 #include "OAuthLoopbackClient.h"
 
+#include "CloudDriver.h"
 #include "Crypto.h"
 #include "SyncError.h"
 #include "SyncNames.h"
@@ -293,4 +294,26 @@ RestClient::Handle OAuthLoopbackClient::requestTokens(const Settings &settings, 
         }
         completion(std::nullopt, Error(SyncNames::OAuth::httpErrorDomain, reply.status, QString()));
     });
+}
+
+std::optional<OAuthTokens> OAuthLoopbackClient::refreshThroughDriver(CloudDriver &driver, const Settings &settings,
+                                                                     const QString &refreshToken, Error *error) {
+    Error refreshError;
+    const QVariant result = driver.performAsyncCallWithBlock(
+        [settings, refreshToken](const CloudCall &call) {
+            const RestClient::Handle handle =
+                refresh(settings, refreshToken, [call](const std::optional<OAuthTokens> &tokens, const Error &failure) {
+                    if (tokens)
+                        call.complete(QVariant::fromValue(*tokens));
+                    else
+                        call.fail(failure);
+                });
+            call.setCancelHandler([handle] { handle.abort(); });
+        },
+        &refreshError);
+    if (!refreshError.isNull() || !result.canConvert<OAuthTokens>()) {
+        setError(error, refreshError);
+        return std::nullopt;
+    }
+    return result.value<OAuthTokens>();
 }

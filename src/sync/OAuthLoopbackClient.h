@@ -24,6 +24,8 @@ class QTcpSocket;
 //
 // The browser gets a page of its own: after a good answer a short page (or the settings' success
 // page), 400 with the reason after a refused one, 404 for anything that is not this sign-in's answer.
+class CloudDriver;
+
 class OAuthLoopbackClient : public QObject {
 public:
     struct Settings {
@@ -71,6 +73,10 @@ public:
 
     // The refresh-token grant; scopes may be empty.
     static RestClient::Handle refresh(const Settings &settings, const QString &refreshToken, Completion completion);
+    // The same grant from a driver's task thread, through the driver's main-queue bridge: the new
+    // tokens, or none with the bridge's or the token service's error.
+    static std::optional<OAuthTokens> refreshThroughDriver(CloudDriver &driver, const Settings &settings,
+                                                           const QString &refreshToken, Error *error);
 
     // The browser the sign-in opens; tests put their own in. Default: the desktop's.
     static void setBrowserOpener(BrowserOpener opener);

@@ -18,6 +18,14 @@ struct OAuthTokens {
 
     bool isValid() const { return !accessToken.isEmpty(); }
 
+    // Keeps what an earlier answer told (account ids, the ID token) where a refresh does not repeat it.
+    void keepExtrasFrom(const OAuthTokens &previous) {
+        for (auto it = previous.extra.begin(); it != previous.extra.end(); ++it) {
+            if (!extra.contains(it.key()))
+                extra[it.key()] = it.value();
+        }
+    }
+
     // Reads a token endpoint's answer; a refresh answer without a new refresh token keeps `previous`'s.
     static std::optional<OAuthTokens> fromTokenResponse(const nlohmann::ordered_json &answer,
                                                         const QString &previousRefreshToken = QString());
