@@ -9,6 +9,9 @@
 #include <QCollator>
 #include <QSet>
 
+#include <cstring>
+#include <string_view>
+
 namespace {
 constexpr qint64 dayMs = 86'400'000;
 constexpr qint64 defaultExpiringWindowMs = 30 * dayMs;
@@ -46,12 +49,12 @@ XCard::XCard(XElementPtr element) : XItem(std::move(element)) {}
 
 XCard::~XCard() {
     delete m_titleSortKey.load();
-    delete m_foldedSearchText[0].load();
-    delete m_foldedSearchText[1].load();
+    delete[] m_foldedSearchText[0].load();
+    delete[] m_foldedSearchText[1].load();
 }
 
 namespace {
-enum Flag { StarFlag = 1, TemplateFlag = 2, DeletedFlag = 4, ArchivedFlag = 8 };
+enum Flag { StarFlag = 1, TemplateFlag = 2, DeletedFlag = 4, ArchivedFlag = 8, LabelsFlag = 16 };
 } // namespace
 
 int XCard::flags() const {
@@ -61,7 +64,8 @@ int XCard::flags() const {
         value = (c.boolValueForAttributeName(starAttribute) ? StarFlag : 0) |
                 (c.boolValueForAttributeName(templateAttribute) ? TemplateFlag : 0) |
                 (c.boolValueForAttributeName(deletedAttribute) ? DeletedFlag : 0) |
-                (c.boolValueForAttributeName(archivedAttribute) ? ArchivedFlag : 0);
+                (c.boolValueForAttributeName(archivedAttribute) ? ArchivedFlag : 0) |
+                (element()->countOfElementsWithName(labelIdElementName) > 0 ? LabelsFlag : 0);
         m_flags.store(value, std::memory_order_release);
     }
     return value;
@@ -134,6 +138,10 @@ bool XCard::isDeleted() const {
 
 bool XCard::isArchived() const {
     return flags() & ArchivedFlag;
+}
+
+bool XCard::hasLabelIds() const {
+    return flags() & LabelsFlag;
 }
 
 bool XCard::atWatch() const {
@@ -395,38 +403,89 @@ QList<QStringMatcher> XCard::foldedSearchWords(const QStringList &words) {
     return folded;
 }
 
+namespace {
+constexpr size_t lengthUnits = sizeof(qsizetype) / sizeof(char16_t);
+
+QStringView foldedTextView(const char16_t *block) {
+    qsizetype size;
+    std::memcpy(&size, block, sizeof size);
+    return QStringView(block + lengthUnits, size);
+}
+} // namespace
+
+QStringView XCard::foldedSearchText(bool searchPasswords) const {
+    // Title, searchable field values and notes, folded and joined by line feeds, made once per card.
+    std::atomic<const char16_t *> &slot = m_foldedSearchText[searchPasswords ? 1 : 0];
+    if (const char16_t *block = slot.load(std::memory_order_acquire))
+        return foldedTextView(block);
+    QString joined = StringUtils::easyFolded(title());
+    for (const XFieldPtr &field : fields()) {
+        if (field->isSearchable(searchPasswords))
+            joined += u'\n' + StringUtils::easyFolded(field->value());
+    }
+    joined += u'\n' + StringUtils::easyFolded(notes());
+    const qsizetype size = joined.size();
+    auto *made = new char16_t[lengthUnits + size_t(size)];
+    std::memcpy(made, &size, sizeof size);
+    std::memcpy(made + lengthUnits, joined.constData(), size_t(size) * sizeof(char16_t));
+    const char16_t *expected = nullptr;
+    if (slot.compare_exchange_strong(expected, made, std::memory_order_acq_rel))
+        return foldedTextView(made);
+    delete[] made; // another thread was first with the same text
+    return foldedTextView(expected);
+}
+
+namespace {
+QString foldedLabelNames(const QStringList &labelNames) {
+    QString folded;
+    for (const QString &name : labelNames)
+        folded += StringUtils::easyFolded(name) + u'\n';
+    return folded;
+}
+} // namespace
+
 bool XCard::satisfiesToFoldedSearchWords(const QList<QStringMatcher> &foldedWords, const QStringList &labelNames,
                                          bool searchPasswords) const {
     if (foldedWords.isEmpty())
         return true;
-    // Title, searchable field values and notes, folded and joined by line feeds, made once per card.
-    std::atomic<const QString *> &slot = m_foldedSearchText[searchPasswords ? 1 : 0];
-    const QString *text = slot.load(std::memory_order_acquire);
-    if (!text) {
-        QString joined = StringUtils::easyFolded(title());
-        for (const XFieldPtr &field : fields()) {
-            if (field->isSearchable(searchPasswords))
-                joined += u'\n' + StringUtils::easyFolded(field->value());
-        }
-        joined += u'\n' + StringUtils::easyFolded(notes());
-        auto *made = new QString(std::move(joined));
-        const QString *expected = nullptr;
-        if (slot.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
-            text = made;
-        } else {
-            delete made; // another thread was first with the same text
-            text = expected;
-        }
-    }
-    QString foldedNames;
-    for (const QString &name : labelNames)
-        foldedNames += StringUtils::easyFolded(name) + u'\n';
+    const QStringView text = foldedSearchText(searchPasswords);
+    const QString foldedNames = foldedLabelNames(labelNames);
     for (const QStringMatcher &word : foldedWords) {
         // A word that folds to nothing (marks only) matches nothing, as in easyContainsString.
-        if (word.pattern().isEmpty() || (word.indexIn(*text) < 0 && word.indexIn(foldedNames) < 0))
+        if (word.pattern().isEmpty() || (word.indexIn(text) < 0 && word.indexIn(foldedNames) < 0))
             return false;
     }
     return true;
+}
+
+bool XCard::satisfiesToFoldedSearchWords(const QStringList &foldedWords, const QStringList &labelNames,
+                                         bool searchPasswords) const {
+    if (foldedWords.isEmpty())
+        return true;
+    const QStringView text = foldedSearchText(searchPasswords);
+    // Most searches look at cards without labels: fold no names then.
+    const QString foldedNames = labelNames.isEmpty() ? QString() : foldedLabelNames(labelNames);
+    // Exact code-unit search: a first-unit scan then a compare beats Qt's general search (which
+    // builds a skip table per call) on texts this short.
+    const auto view = [](QStringView s) { return std::u16string_view(s.utf16(), size_t(s.size())); };
+    const std::u16string_view textView = view(text);
+    const std::u16string_view namesView = view(foldedNames);
+    for (const QString &word : foldedWords) {
+        const std::u16string_view wordView = view(word);
+        // A word that folds to nothing (marks only) matches nothing, as in easyContainsString.
+        if (wordView.empty() || (textView.find(wordView) == std::u16string_view::npos &&
+                                 namesView.find(wordView) == std::u16string_view::npos))
+            return false;
+    }
+    return true;
+}
+
+QStringList XCard::foldedSearchWordTexts(const QStringList &words) {
+    QStringList folded;
+    folded.reserve(words.size());
+    for (const QString &word : words)
+        folded << StringUtils::easyFolded(word);
+    return folded;
 }
 
 std::optional<QString> XCard::previewForWord(const QString &word) const {

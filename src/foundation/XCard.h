@@ -67,6 +67,8 @@ public:
     QList<XFilePtr> files() const;
     // The integer each "label_id" child begins with, duplicates kept.
     QList<qint32> labelIds() const;
+    // Whether labelIds() is non-empty, answered lock-free without copying the list.
+    bool hasLabelIds() const;
     // The bytes of the last "custom_icon" child; nothing when there is none.
     std::optional<QByteArray> customIcon() const;
 
@@ -115,6 +117,11 @@ public:
                                       bool searchPasswords) const;
     // Each word folded, with its search table made once for the whole list.
     static QList<QStringMatcher> foldedSearchWords(const QStringList &words);
+    // The same test for words folded by foldedSearchWordTexts(): for the short texts of one card a
+    // plain search beats a Boyer-Moore table.
+    bool satisfiesToFoldedSearchWords(const QStringList &foldedWords, const QStringList &labelNames,
+                                      bool searchPasswords) const;
+    static QStringList foldedSearchWordTexts(const QStringList &words);
     // The line of text that shows why a card matched.
     std::optional<QString> previewForSearchWords(const QStringList &words) const;
     std::optional<QString> previewForWord(const QString &word) const;
@@ -133,15 +140,18 @@ private:
     struct Memo;
     template <typename T, typename Compute> T remember(std::optional<T> Memo::*slot, Compute compute) const;
     bool containsWord(const QString &word, const QStringList &labelNames, bool searchPasswords) const;
+    QStringView foldedSearchText(bool searchPasswords) const;
     std::optional<QString> previewForWord(const QString &word, bool searchPasswords) const;
 
-    // The four flags every label asks of every card, read once into bits: lock-free after that.
+    // The flags every label asks of every card, read once into bits: lock-free after that.
     int flags() const;
 
     mutable std::atomic<int> m_flags{-1};
     mutable std::atomic<const QCollatorSortKey *> m_titleSortKey{nullptr};
-    // The folded search text without and with hidden values; made once, read lock-free.
-    mutable std::atomic<const QString *> m_foldedSearchText[2] = {nullptr, nullptr};
+    // The folded search text without and with hidden values; made once, read lock-free. Each is one
+    // block, its length in the first units and the text after: a search over many cards then
+    // touches one allocation per card.
+    mutable std::atomic<const char16_t *> m_foldedSearchText[2] = {nullptr, nullptr};
     mutable QMutex m_memoMutex;
     mutable std::unique_ptr<Memo> m_memo;
 };

@@ -6,6 +6,7 @@
 #include "StringUtils.h"
 
 #include <algorithm>
+#include <vector>
 
 XCardList::XCardList(const Model &model, const MLabel &label) {
     build(model, label, QString(), nullptr, {});
@@ -28,28 +29,41 @@ void XCardList::build(const Model &model, const MLabel &label, const QString &se
                       const MLabel::CardComparator &comparator) {
     const QStringList words = searchQuery.isEmpty() ? QStringList() : SearchUtils::searchWordsFromQuery(searchQuery);
     const QList<XCardPtr> source = sourceList ? sourceList->objects() : model.cards();
+    const bool searching = !words.isEmpty();
     // The settings are read once per list: a read goes to the settings store, too slow per card.
-    const bool byLabels = !words.isEmpty() && SettingsModel::instance().isSearchByLabels();
-    const bool searchPasswords = !words.isEmpty() && SettingsModel::instance().isSearchPasswords();
-    const QList<QStringMatcher> folded = XCard::foldedSearchWords(words);
+    const bool byLabels = searching && SettingsModel::instance().isSearchByLabels();
+    const bool searchPasswords = searching && SettingsModel::instance().isSearchPasswords();
+    const QStringList folded = XCard::foldedSearchWordTexts(words);
+    const QStringList noLabelNames;
 
-    QList<XCardPtr> kept;
-    kept.reserve(source.size());
-    for (const XCardPtr &card : source) {
-        if (!label.containsCard(*card))
+    // Filter and sort plain pointers with their positions: the shared pointers are copied only once,
+    // into the result, instead of on every move of the sort.
+    struct Entry {
+        const XCard *card;
+        qsizetype index;
+    };
+    std::vector<Entry> kept;
+    kept.reserve(size_t(source.size()));
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        const XCard &card = *source.at(i);
+        if (!label.containsCard(card))
             continue;
         // The card's own text first: the label names are looked up only when it does not suffice.
-        if (!words.isEmpty() && !card->satisfiesToFoldedSearchWords(folded, QStringList(), searchPasswords) &&
-            !(byLabels && !card->labelIds().isEmpty() &&
-              card->satisfiesToFoldedSearchWords(folded, model.cardLabelNames(*card), searchPasswords)))
+        if (searching && !card.satisfiesToFoldedSearchWords(folded, noLabelNames, searchPasswords) &&
+            !(byLabels && card.hasLabelIds() &&
+              card.satisfiesToFoldedSearchWords(folded, model.cardLabelNames(card), searchPasswords)))
             continue;
-        kept << card;
+        kept.push_back({&card, i});
     }
     if (comparator) {
         std::sort(kept.begin(), kept.end(),
-                  [&comparator](const XCardPtr &a, const XCardPtr &b) { return comparator(*a, *b) < 0; });
+                  [&comparator](const Entry &a, const Entry &b) { return comparator(*a.card, *b.card) < 0; });
     }
-    m_objects = std::move(kept);
+    QList<XCardPtr> objects;
+    objects.reserve(qsizetype(kept.size()));
+    for (const Entry &entry : kept)
+        objects.append(source.at(entry.index));
+    m_objects = std::move(objects);
 }
 
 XCardPtr XCardList::cardAtIndex(qsizetype index) const {
