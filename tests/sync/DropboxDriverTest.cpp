@@ -8,12 +8,6 @@
 
 namespace {
 
-FakeHttpServer::Response silence() {
-    FakeHttpServer::Response response;
-    response.neverAnswer = true;
-    return response;
-}
-
 const QString fileName = QStringLiteral("Kestrova.db");
 const QString uidKey = QStringLiteral("dropbox_token_uid");
 

@@ -7,12 +7,6 @@
 
 namespace {
 
-FakeHttpServer::Response silence() {
-    FakeHttpServer::Response response;
-    response.neverAnswer = true;
-    return response;
-}
-
 const QString fileName = QStringLiteral("Kestrova.db");
 const QString accountId = QStringLiteral("user-oid.tenant-id");
 

@@ -2,6 +2,7 @@
 
 #include "CloudTestFixture.h"
 #include "FakeBrowser.h"
+#include "FakeHttpServer.h"
 #include "KeychainStore.h"
 #include "OAuthTokens.h"
 #include "SyncError.h"
@@ -11,6 +12,13 @@
 
 // An account of a provider kind whose driver talks to a local fake of the provider; the browser of
 // the sign-in is a fake too. File operations run on the task queue while the main loop turns.
+// An answer that never comes, for the time-out cases.
+inline FakeHttpServer::Response silence() {
+    FakeHttpServer::Response response;
+    response.neverAnswer = true;
+    return response;
+}
+
 class ProviderDriverTest : public CloudTest {
 protected:
     // Signs the account in through the browser and waits for the outcome; true when it completed.
