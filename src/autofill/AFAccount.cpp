@@ -1,7 +1,7 @@
-#include "AFAccount.h"
+#include "autofill/AFAccount.h"
 
-#include "AutofillCipher.h"
-#include "OneTimePasswordModel.h"
+#include "autofill/AutofillCipher.h"
+#include "tools/OneTimePasswordModel.h"
 
 AFAccount::AFAccount(const Json &object)
     : AFItem(object), m_login(AutofillJson::string(object, "login")),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AFExtra.h"
-#include "AFItem.h"
+#include "autofill/AFExtra.h"
+#include "autofill/AFItem.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "AFCard.h"
+#include "autofill/AFCard.h"
 
-#include "AutofillCipher.h"
+#include "autofill/AutofillCipher.h"
 
 AFCard::AFCard(const Json &object)
     : AFItem(object), m_name(AutofillJson::string(object, "name")), m_number(AutofillJson::string(object, "number")),

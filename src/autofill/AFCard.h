@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AFItem.h"
+#include "autofill/AFItem.h"
 
 // A payment card as it travels in the autofill protocol; every value of its own is secret.
 class AFCard : public AFItem {

@@ -1,6 +1,6 @@
-#include "AFExtra.h"
+#include "autofill/AFExtra.h"
 
-#include "AutofillCipher.h"
+#include "autofill/AutofillCipher.h"
 
 AFExtra::AFExtra(const Json &object)
     : m_name(AutofillJson::string(object, "name")), m_value(AutofillJson::string(object, "value")) {}

@@ -1,6 +1,6 @@
-#include "AFItem.h"
+#include "autofill/AFItem.h"
 
-#include "AutofillCipher.h"
+#include "autofill/AutofillCipher.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AutofillJson.h"
+#include "autofill/AutofillJson.h"
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "AutofillCipher.h"
+#include "autofill/AutofillCipher.h"
 
-#include "Crypto.h"
+#include "platform/Crypto.h"
 
 #include <QStringDecoder>
 #include <limits>

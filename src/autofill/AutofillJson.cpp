@@ -1,4 +1,4 @@
-#include "AutofillJson.h"
+#include "autofill/AutofillJson.h"
 
 #include <QDebug>
 #include <cmath>

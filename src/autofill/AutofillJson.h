@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JsonUtils.h"
+#include "foundation/JsonUtils.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "AutofillRequest.h"
+#include "autofill/AutofillRequest.h"
 
 AutofillRequest::AutofillRequest(const QString &type) : m_type(type) {}
 

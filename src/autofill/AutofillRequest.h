@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AFAccount.h"
-#include "AutofillJson.h"
+#include "autofill/AFAccount.h"
+#include "autofill/AutofillJson.h"
 
 #include <QByteArray>
 #include <QString>

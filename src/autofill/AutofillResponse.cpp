@@ -1,6 +1,6 @@
-#include "AutofillResponse.h"
+#include "autofill/AutofillResponse.h"
 
-#include "AutofillConstants.h"
+#include "autofill/AutofillConstants.h"
 
 AutofillResponse::AutofillResponse(const QString &type) : m_type(type) {}
 

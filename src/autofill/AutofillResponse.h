@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AFAccount.h"
-#include "AFCard.h"
-#include "AutofillJson.h"
+#include "autofill/AFAccount.h"
+#include "autofill/AFCard.h"
+#include "autofill/AutofillJson.h"
 
 #include <QByteArray>
 #include <QList>

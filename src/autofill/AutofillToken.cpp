@@ -1,8 +1,8 @@
-#include "AutofillToken.h"
+#include "autofill/AutofillToken.h"
 
-#include "AutofillCipher.h"
-#include "AutofillConstants.h"
-#include "Clock.h"
+#include "autofill/AutofillCipher.h"
+#include "autofill/AutofillConstants.h"
+#include "platform/Clock.h"
 
 AutofillToken::AutofillToken(qint64 askPassword) : m_time(Clock::nowMs()), m_askPassword(askPassword) {
     generate();

@@ -1,9 +1,9 @@
-#include "AutofillTokenStore.h"
+#include "autofill/AutofillTokenStore.h"
 
-#include "AutofillCipher.h"
-#include "AutofillRequest.h"
-#include "AutofillResponse.h"
-#include "Crypto.h"
+#include "autofill/AutofillCipher.h"
+#include "autofill/AutofillRequest.h"
+#include "autofill/AutofillResponse.h"
+#include "platform/Crypto.h"
 
 QString AutofillTokenStore::issueToken(qint64 askPassword) {
     m_tokens.append(AutofillToken(askPassword));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AutofillToken.h"
+#include "autofill/AutofillToken.h"
 
 #include <QList>
 #include <QString>

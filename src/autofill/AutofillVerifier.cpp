@@ -1,10 +1,10 @@
-#include "AutofillVerifier.h"
+#include "autofill/AutofillVerifier.h"
 
-#include "AutofillCipher.h"
-#include "AutofillConstants.h"
-#include "AutofillRequest.h"
-#include "AutofillResponse.h"
-#include "Crypto.h"
+#include "autofill/AutofillCipher.h"
+#include "autofill/AutofillConstants.h"
+#include "autofill/AutofillRequest.h"
+#include "autofill/AutofillResponse.h"
+#include "platform/Crypto.h"
 
 QString AutofillVerifier::generateNonce() {
     return AutofillCipher::base64Lines(AutofillCipher::randomDataWithLength(AutofillConstants::nonceLength));

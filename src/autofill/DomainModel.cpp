@@ -1,4 +1,4 @@
-#include "DomainModel.h"
+#include "autofill/DomainModel.h"
 
 #include <QFile>
 #include <QStringList>

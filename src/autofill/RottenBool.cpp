@@ -1,6 +1,6 @@
-#include "RottenBool.h"
+#include "autofill/RottenBool.h"
 
-#include "Clock.h"
+#include "platform/Clock.h"
 
 RottenBool::RottenBool(bool value, qint64 rotsIn) : m_rotsIn(rotsIn) {
     setValue(value);

@@ -1,8 +1,8 @@
-#include "XAutofillUtils.h"
+#include "autofill/XAutofillUtils.h"
 
-#include "NameUtils.h"
-#include "RegexUtils.h"
-#include "XField.h"
+#include "foundation/NameUtils.h"
+#include "foundation/RegexUtils.h"
+#include "foundation/XField.h"
 
 namespace {
 bool isType(const QString &type, std::initializer_list<const char *> types) {

@@ -1,9 +1,9 @@
-#include "CsvFormat.h"
+#include "exchange/CsvFormat.h"
 
-#include "CsvReader.h"
-#include "Strings.h"
-#include "XCardBuilder.h"
-#include "XFieldBuilder.h"
+#include "exchange/CsvReader.h"
+#include "platform/Strings.h"
+#include "foundation/XCardBuilder.h"
+#include "foundation/XFieldBuilder.h"
 
 #include <QStringDecoder>
 

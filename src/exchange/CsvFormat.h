@@ -1,13 +1,13 @@
 #pragma once
 
-#include "CsvReaderDelegate.h"
-#include "ImportFormat.h"
+#include "exchange/CsvReaderDelegate.h"
+#include "exchange/ImportFormat.h"
 
 #include <QHash>
 #include <QStringConverter>
 #include <optional>
 
-#include "XCardBuilder.h"
+#include "foundation/XCardBuilder.h"
 
 // The base of the formats that read delimiter-separated text: one data line gives one card, and
 // each column is routed by its role (csvFields) to the card's title, symbol, notes, a label or a

@@ -1,6 +1,6 @@
-#include "CsvReader.h"
+#include "exchange/CsvReader.h"
 
-#include "CsvReaderDelegate.h"
+#include "exchange/CsvReaderDelegate.h"
 
 CsvReader::CsvReader(QString text, QChar delimiter) : text_(std::move(text)), delimiter_(delimiter) {}
 

@@ -1,11 +1,11 @@
-#include "ExportCardsTask.h"
+#include "exchange/ExportCardsTask.h"
 
-#include "AtomicFile.h"
-#include "CsvUtils.h"
-#include "DatabaseModel.h"
-#include "ExportImportModel.h"
-#include "Model.h"
-#include "XDatabase.h"
+#include "storage/AtomicFile.h"
+#include "foundation/CsvUtils.h"
+#include "storage/DatabaseModel.h"
+#include "exchange/ExportImportModel.h"
+#include "storage/Model.h"
+#include "foundation/XDatabase.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DatabaseTask.h"
-#include "Error.h"
-#include "XCard.h"
-#include "XLabel.h"
+#include "storage/DatabaseTask.h"
+#include "platform/Error.h"
+#include "foundation/XCard.h"
+#include "foundation/XLabel.h"
 
 #include <QList>
 #include <optional>

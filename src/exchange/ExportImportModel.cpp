@@ -1,10 +1,10 @@
-#include "ExportImportModel.h"
+#include "exchange/ExportImportModel.h"
 
-#include "DatabaseModel.h"
-#include "DatabaseService.h"
-#include "ExchangeConstants.h"
-#include "ExportCardsTask.h"
-#include "ImportDatabaseTask.h"
+#include "storage/DatabaseModel.h"
+#include "storage/DatabaseService.h"
+#include "exchange/ExchangeConstants.h"
+#include "exchange/ExportCardsTask.h"
+#include "exchange/ImportDatabaseTask.h"
 
 ExportImportModel::ExportImportModel(const QString &fileName) : BackupRestoreModel(fileName) {}
 

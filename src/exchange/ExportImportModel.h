@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BackupRestoreModel.h"
-#include "XCard.h"
+#include "storage/BackupRestoreModel.h"
+#include "foundation/XCard.h"
 
 #include <QList>
 #include <optional>

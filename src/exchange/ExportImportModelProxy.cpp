@@ -1,6 +1,6 @@
-#include "ExportImportModelProxy.h"
+#include "exchange/ExportImportModelProxy.h"
 
-#include "ExchangeConstants.h"
+#include "exchange/ExchangeConstants.h"
 
 void ExportImportModelProxy::observeModel(ObservableModel &model) {
     BackupRestoreModelProxy::observeModel(model);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BackupRestoreModelProxy.h"
+#include "storage/BackupRestoreModelProxy.h"
 
 // Adds the import and export updates to what the proxy re-publishes.
 class ExportImportModelProxy : public BackupRestoreModelProxy {

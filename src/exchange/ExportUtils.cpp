@@ -1,9 +1,9 @@
-#include "ExportUtils.h"
+#include "exchange/ExportUtils.h"
 
-#include "Clock.h"
-#include "DataSource.h"
-#include "DataSourceFactory.h"
-#include "DatabaseModel.h"
+#include "platform/Clock.h"
+#include "storage/DataSource.h"
+#include "storage/DataSourceFactory.h"
+#include "storage/DatabaseModel.h"
 
 #include <QDateTime>
 

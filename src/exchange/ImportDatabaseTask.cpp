@@ -1,7 +1,7 @@
-#include "ImportDatabaseTask.h"
+#include "exchange/ImportDatabaseTask.h"
 
-#include "ExportImportModel.h"
-#include "XDatabase.h"
+#include "exchange/ExportImportModel.h"
+#include "foundation/XDatabase.h"
 
 ImportDatabaseTask::ImportDatabaseTask(QString databaseName, std::shared_ptr<XDatabase> database)
     : DatabaseTask(std::move(databaseName)), database_(std::move(database)) {

@@ -1,14 +1,14 @@
-#include "ImportFormat.h"
+#include "exchange/ImportFormat.h"
 
-#include "DataSource.h"
-#include "DataSourceFactory.h"
-#include "Model.h"
-#include "NameUtils.h"
-#include "XCardBuilder.h"
-#include "XDatabase.h"
-#include "XItemBuilder.h"
-#include "XLabel.h"
-#include "XLabelBuilder.h"
+#include "storage/DataSource.h"
+#include "storage/DataSourceFactory.h"
+#include "storage/Model.h"
+#include "foundation/NameUtils.h"
+#include "foundation/XCardBuilder.h"
+#include "foundation/XDatabase.h"
+#include "foundation/XItemBuilder.h"
+#include "foundation/XLabel.h"
+#include "foundation/XLabelBuilder.h"
 
 #include <QRandomGenerator>
 

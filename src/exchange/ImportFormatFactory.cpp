@@ -1,7 +1,7 @@
-#include "ImportFormatFactory.h"
+#include "exchange/ImportFormatFactory.h"
 
-#include "ImportFormat.h"
-#include "KestrovaFormat.h"
+#include "exchange/ImportFormat.h"
+#include "exchange/KestrovaFormat.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "ImportRun.h"
+#include "exchange/ImportRun.h"
 
-#include "DataSource.h"
-#include "DataSourceFactory.h"
-#include "DatabaseModel.h"
-#include "XDatabase.h"
+#include "storage/DataSource.h"
+#include "storage/DataSourceFactory.h"
+#include "storage/DatabaseModel.h"
+#include "foundation/XDatabase.h"
 
 #include <QFile>
 

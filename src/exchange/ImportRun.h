@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Error.h"
-#include "ImportFormat.h"
+#include "platform/Error.h"
+#include "exchange/ImportFormat.h"
 
 #include <QStringList>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "KestrovaFormat.h"
+#include "exchange/KestrovaFormat.h"
 
-#include "XCard.h"
-#include "XDatabase.h"
-#include "XLabel.h"
+#include "foundation/XCard.h"
+#include "foundation/XDatabase.h"
+#include "foundation/XLabel.h"
 
 KestrovaFormat::KestrovaFormat() {
     setName(QStringLiteral("Kestrova (.xml)"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImportFormat.h"
+#include "exchange/ImportFormat.h"
 
 // Reads back this program's own XML export. The file's document becomes the import document as it
 // stands: items keep their ids, stamps and labels, so the merge treats them like a synchronised copy.

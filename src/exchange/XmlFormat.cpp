@@ -1,8 +1,8 @@
-#include "XmlFormat.h"
+#include "exchange/XmlFormat.h"
 
-#include "XCardBuilder.h"
-#include "XFieldBuilder.h"
-#include "XLabelBuilder.h"
+#include "foundation/XCardBuilder.h"
+#include "foundation/XFieldBuilder.h"
+#include "foundation/XLabelBuilder.h"
 
 #include <pugixml.hpp>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ImportFormat.h"
-#include "XCardBuilder.h"
-#include "XFieldBuilder.h"
-#include "XLabelBuilder.h"
+#include "exchange/ImportFormat.h"
+#include "foundation/XCardBuilder.h"
+#include "foundation/XFieldBuilder.h"
+#include "foundation/XLabelBuilder.h"
 
 #include <QHash>
 #include <QList>

@@ -1,9 +1,9 @@
-#include "BuiltInLabel.h"
+#include "foundation/BuiltInLabel.h"
 
-#include "Model.h"
-#include "PasswordChecks.h"
-#include "RecentModel.h"
-#include "Strings.h"
+#include "storage/Model.h"
+#include "foundation/PasswordChecks.h"
+#include "storage/RecentModel.h"
+#include "platform/Strings.h"
 
 #include <array>
 

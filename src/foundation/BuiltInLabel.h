@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MLabel.h"
+#include "foundation/MLabel.h"
 
 // The built-in labels, ids -1 to -19 without -4. Each id is one row of a fixed table (its class
 // name, group, texts, colour and membership rule); the recent label (-11) also has its own order.

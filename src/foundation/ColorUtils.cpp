@@ -1,4 +1,4 @@
-#include "ColorUtils.h"
+#include "foundation/ColorUtils.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "CsvUtils.h"
+#include "foundation/CsvUtils.h"
 
 void CsvUtils::appendCsvField(QString &text, const std::optional<QString> &field, bool withComma) {
     text.append(QLatin1Char('"'));

@@ -1,7 +1,7 @@
-#include "DataUtils.h"
+#include "foundation/DataUtils.h"
 
-#include "Base32Codec.h"
-#include "Crypto.h"
+#include "tools/Base32Codec.h"
+#include "platform/Crypto.h"
 
 QString DataUtils::md5Hash(const QByteArray &data) {
     return QString::fromLatin1(Crypto::md5(data).toHex());

@@ -1,6 +1,6 @@
-#include "DatabaseAdapter.h"
+#include "foundation/DatabaseAdapter.h"
 
-#include "XGhostBuilder.h"
+#include "foundation/XGhostBuilder.h"
 
 namespace {
 template <typename T> void fill(QHash<qint32, std::shared_ptr<const T>> &table, const XDatabase &database) {

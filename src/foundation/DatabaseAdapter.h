@@ -1,10 +1,10 @@
 #pragma once
 
-#include "XCard.h"
-#include "XDatabase.h"
-#include "XGhost.h"
-#include "XLabel.h"
-#include "XRecord.h"
+#include "foundation/XCard.h"
+#include "foundation/XDatabase.h"
+#include "foundation/XGhost.h"
+#include "foundation/XLabel.h"
+#include "foundation/XRecord.h"
 
 #include <QHash>
 #include <QList>

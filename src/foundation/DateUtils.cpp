@@ -1,4 +1,4 @@
-#include "DateUtils.h"
+#include "foundation/DateUtils.h"
 
 QDateTime DateUtils::dateWithYear(int year, int month, int day) {
     return QDateTime(QDate(year, month, day), QTime(0, 0), Qt::LocalTime);

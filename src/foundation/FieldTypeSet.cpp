@@ -1,6 +1,6 @@
-#include "FieldTypeSet.h"
+#include "foundation/FieldTypeSet.h"
 
-#include "Strings.h"
+#include "platform/Strings.h"
 
 namespace {
 struct Table {

@@ -1,4 +1,4 @@
-#include "ImageUtils.h"
+#include "foundation/ImageUtils.h"
 
 #include <QBuffer>
 #include <QPainter>

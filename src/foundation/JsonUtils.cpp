@@ -1,4 +1,4 @@
-#include "JsonUtils.h"
+#include "foundation/JsonUtils.h"
 
 const JsonUtils::Json *JsonUtils::jsonObjectForKey(const Json &object, const std::string &key) {
     if (!object.is_object())

@@ -1,7 +1,7 @@
-#include "LogModel.h"
+#include "foundation/LogModel.h"
 
-#include "Clock.h"
-#include "MiscUtils.h"
+#include "platform/Clock.h"
+#include "foundation/MiscUtils.h"
 
 #include <QDateTime>
 #include <QSysInfo>

@@ -1,9 +1,9 @@
-#include "MGroup.h"
+#include "foundation/MGroup.h"
 
-#include "ColorUtils.h"
-#include "MiscUtils.h"
-#include "Strings.h"
-#include "UserDefaults.h"
+#include "foundation/ColorUtils.h"
+#include "foundation/MiscUtils.h"
+#include "platform/Strings.h"
+#include "platform/UserDefaults.h"
 
 MGroup::MGroup(Kind kind) : m_kind(kind) {}
 

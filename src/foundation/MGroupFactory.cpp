@@ -1,4 +1,4 @@
-#include "MGroupFactory.h"
+#include "foundation/MGroupFactory.h"
 
 MGroupPtr MGroupFactory::groupWithId(const QString &groupId) {
     using Kind = MGroup::Kind;

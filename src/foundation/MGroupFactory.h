@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MGroup.h"
+#include "foundation/MGroup.h"
 
 // Makes the sidebar's groups by id.
 class MGroupFactory {

@@ -1,7 +1,7 @@
-#include "MLabel.h"
+#include "foundation/MLabel.h"
 
-#include "Model.h"
-#include "SettingsModel.h"
+#include "storage/Model.h"
+#include "foundation/SettingsModel.h"
 
 MLabel::~MLabel() = default;
 

@@ -1,8 +1,8 @@
-#include "MLabelFactory.h"
+#include "foundation/MLabelFactory.h"
 
-#include "BuiltInLabel.h"
-#include "Model.h"
-#include "UserLabel.h"
+#include "foundation/BuiltInLabel.h"
+#include "storage/Model.h"
+#include "foundation/UserLabel.h"
 
 MLabelPtr MLabelFactory::labelWithModel(const Model &model, qint32 labelId) {
     if (BuiltInLabel::isBuiltInId(labelId))

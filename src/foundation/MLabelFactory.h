@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MLabel.h"
-#include "XLabel.h"
+#include "foundation/MLabel.h"
+#include "foundation/XLabel.h"
 
 #include <memory>
 

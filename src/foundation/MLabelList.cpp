@@ -1,8 +1,8 @@
-#include "MLabelList.h"
+#include "foundation/MLabelList.h"
 
-#include "Model.h"
-#include "StringUtils.h"
-#include "XLabelList.h"
+#include "storage/Model.h"
+#include "foundation/StringUtils.h"
+#include "foundation/XLabelList.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MLabelFactory.h"
+#include "foundation/MLabelFactory.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
-#include "MiscUtils.h"
+#include "foundation/MiscUtils.h"
 
-#include "DomainModel.h"
-#include "RegexUtils.h"
-#include "Strings.h"
+#include "autofill/DomainModel.h"
+#include "foundation/RegexUtils.h"
+#include "platform/Strings.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "ModelObserver.h"
+#include "foundation/ModelObserver.h"
 
 #include <QtGlobal>
 

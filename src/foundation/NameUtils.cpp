@@ -1,6 +1,6 @@
-#include "NameUtils.h"
+#include "foundation/NameUtils.h"
 
-#include "Strings.h"
+#include "platform/Strings.h"
 
 #include <QHash>
 #include <array>

@@ -1,6 +1,6 @@
-#include "ObservableModel.h"
+#include "foundation/ObservableModel.h"
 
-#include "DispatchQueue.h"
+#include "platform/DispatchQueue.h"
 
 #include <QDebug>
 #include <exception>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModelObserver.h"
-#include "Update.h"
+#include "foundation/ModelObserver.h"
+#include "foundation/Update.h"
 
 #include <QList>
 #include <QString>

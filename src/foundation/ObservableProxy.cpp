@@ -1,7 +1,7 @@
-#include "ObservableProxy.h"
+#include "foundation/ObservableProxy.h"
 
-#include "FoundationNames.h"
-#include "ProxyObserver.h"
+#include "foundation/FoundationNames.h"
+#include "foundation/ProxyObserver.h"
 
 ObservableProxy::ObservableProxy() = default;
 

@@ -1,4 +1,4 @@
-#include "PasswordChecks.h"
+#include "foundation/PasswordChecks.h"
 
 namespace {
 PasswordChecks::Check &compromisedCheck() {

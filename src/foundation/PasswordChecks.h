@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XCard.h"
+#include "foundation/XCard.h"
 
 #include <functional>
 

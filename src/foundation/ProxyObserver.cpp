@@ -1,6 +1,6 @@
-#include "ProxyObserver.h"
+#include "foundation/ProxyObserver.h"
 
-#include "ObservableProxy.h"
+#include "foundation/ObservableProxy.h"
 
 ProxyObserver::ProxyObserver(ObservableProxy *proxy, QString update) : m_proxy(proxy), m_update(std::move(update)) {}
 

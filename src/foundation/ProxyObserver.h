@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Update.h"
+#include "foundation/Update.h"
 
 #include <QString>
 

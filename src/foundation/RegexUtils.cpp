@@ -1,4 +1,4 @@
-#include "RegexUtils.h"
+#include "foundation/RegexUtils.h"
 
 // Unicode properties make \d, \s and \S mean what they mean in ICU expressions (any decimal digit,
 // any white space), which these patterns were written for.

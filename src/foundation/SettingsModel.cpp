@@ -1,8 +1,8 @@
-#include "SettingsModel.h"
+#include "foundation/SettingsModel.h"
 
-#include "FoundationNames.h"
-#include "Paths.h"
-#include "UserDefaults.h"
+#include "foundation/FoundationNames.h"
+#include "platform/Paths.h"
+#include "platform/UserDefaults.h"
 
 #include <QFileInfo>
 #include <mutex>

@@ -1,7 +1,7 @@
-#include "SortingSet.h"
+#include "foundation/SortingSet.h"
 
-#include "StringUtils.h"
-#include "Strings.h"
+#include "foundation/StringUtils.h"
+#include "platform/Strings.h"
 
 QStringList SortingSet::names() {
     QStringList names;

@@ -1,6 +1,6 @@
-#include "StringUtils.h"
+#include "foundation/StringUtils.h"
 
-#include "Crypto.h"
+#include "platform/Crypto.h"
 
 bool StringUtils::isLegalChar(char16_t unit) {
     return unit == 0x9 || unit == 0xA || unit == 0xD || (unit >= 0x20 && unit <= 0xD7FF) ||

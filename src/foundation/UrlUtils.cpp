@@ -1,6 +1,6 @@
-#include "UrlUtils.h"
+#include "foundation/UrlUtils.h"
 
-#include "MiscUtils.h"
+#include "foundation/MiscUtils.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

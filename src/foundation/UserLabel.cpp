@@ -1,8 +1,8 @@
-#include "UserLabel.h"
+#include "foundation/UserLabel.h"
 
-#include "ColorModel.h"
-#include "Model.h"
-#include "Strings.h"
+#include "storage/ColorModel.h"
+#include "storage/Model.h"
+#include "platform/Strings.h"
 
 UserLabel::UserLabel(const Model &model, XLabelPtr label) : m_label(std::move(label)) {
     setCardCount(model.cardCountForLabelId(labelId()));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MLabel.h"
-#include "XLabel.h"
+#include "foundation/MLabel.h"
+#include "foundation/XLabel.h"
 
 // A label the user made: one XLabel of the database. Its count comes from the model's per-label
 // counter rather than a walk over the cards.

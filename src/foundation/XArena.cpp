@@ -1,6 +1,6 @@
-#include "XArena.h"
+#include "foundation/XArena.h"
 
-#include "XElement.h"
+#include "foundation/XElement.h"
 
 #include <cstdlib>
 #include <new>

@@ -1,4 +1,4 @@
-#include "XCache.h"
+#include "foundation/XCache.h"
 
 XCache::XCache(XElementPtr element) : m_element(std::move(element)) {}
 

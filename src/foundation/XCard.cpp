@@ -1,10 +1,10 @@
-#include "XCard.h"
+#include "foundation/XCard.h"
 
-#include "Clock.h"
-#include "MiscUtils.h"
-#include "RegexUtils.h"
-#include "SettingsModel.h"
-#include "StringUtils.h"
+#include "platform/Clock.h"
+#include "foundation/MiscUtils.h"
+#include "foundation/RegexUtils.h"
+#include "foundation/SettingsModel.h"
+#include "foundation/StringUtils.h"
 
 #include <QCollator>
 #include <QSet>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "XField.h"
-#include "XFile.h"
-#include "XImage.h"
-#include "XItem.h"
+#include "foundation/XField.h"
+#include "foundation/XFile.h"
+#include "foundation/XImage.h"
+#include "foundation/XItem.h"
 
 #include <QByteArray>
 #include <QCollatorSortKey>

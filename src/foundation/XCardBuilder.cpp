@@ -1,11 +1,11 @@
-#include "XCardBuilder.h"
+#include "foundation/XCardBuilder.h"
 
-#include "Clock.h"
-#include "StringUtils.h"
-#include "XAutofillUtils.h"
-#include "XFieldBuilder.h"
-#include "XFileBuilder.h"
-#include "XImageBuilder.h"
+#include "platform/Clock.h"
+#include "foundation/StringUtils.h"
+#include "autofill/XAutofillUtils.h"
+#include "foundation/XFieldBuilder.h"
+#include "foundation/XFileBuilder.h"
+#include "foundation/XImageBuilder.h"
 
 XCardBuilder::XCardBuilder() : XItemBuilder(XCard::elementName) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "XCard.h"
-#include "XField.h"
-#include "XItemBuilder.h"
+#include "foundation/XCard.h"
+#include "foundation/XField.h"
+#include "foundation/XItemBuilder.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,9 +1,9 @@
-#include "XCardList.h"
+#include "foundation/XCardList.h"
 
-#include "Model.h"
-#include "SearchUtils.h"
-#include "SettingsModel.h"
-#include "StringUtils.h"
+#include "storage/Model.h"
+#include "storage/SearchUtils.h"
+#include "foundation/SettingsModel.h"
+#include "foundation/StringUtils.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MLabel.h"
-#include "XCard.h"
+#include "foundation/MLabel.h"
+#include "foundation/XCard.h"
 
 #include <QList>
 #include <QSet>

@@ -1,10 +1,10 @@
-#include "XDatabase.h"
+#include "foundation/XDatabase.h"
 
-#include "Strings.h"
-#include "XCardBuilder.h"
-#include "XParser.h"
-#include "XText.h"
-#include "XWriter.h"
+#include "platform/Strings.h"
+#include "foundation/XCardBuilder.h"
+#include "foundation/XParser.h"
+#include "foundation/XText.h"
+#include "foundation/XWriter.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Error.h"
-#include "XCard.h"
-#include "XItem.h"
+#include "platform/Error.h"
+#include "foundation/XCard.h"
+#include "foundation/XItem.h"
 
 #include <QByteArray>
 #include <QList>

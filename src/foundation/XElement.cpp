@@ -1,7 +1,7 @@
-#include "XElement.h"
+#include "foundation/XElement.h"
 
-#include "XArena.h"
-#include "XText.h"
+#include "foundation/XArena.h"
+#include "foundation/XText.h"
 
 #include <algorithm>
 #include <limits>

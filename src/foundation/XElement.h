@@ -1,7 +1,7 @@
 #pragma once
 
-#include "XName.h"
-#include "XNode.h"
+#include "foundation/XName.h"
+#include "foundation/XNode.h"
 
 #include <QList>
 #include <QString>

@@ -1,12 +1,12 @@
-#include "XField.h"
+#include "foundation/XField.h"
 
-#include "ExpiryUtils.h"
-#include "NameUtils.h"
-#include "PasswordStrengthModel.h"
-#include "RegexUtils.h"
-#include "SettingsModel.h"
-#include "StringUtils.h"
-#include "XHistory.h"
+#include "tools/ExpiryUtils.h"
+#include "foundation/NameUtils.h"
+#include "tools/PasswordStrengthModel.h"
+#include "foundation/RegexUtils.h"
+#include "foundation/SettingsModel.h"
+#include "foundation/StringUtils.h"
+#include "foundation/XHistory.h"
 
 XField::XField(XElementPtr element) : m_cache(std::move(element)) {}
 

@@ -1,7 +1,7 @@
-#include "XFieldBuilder.h"
+#include "foundation/XFieldBuilder.h"
 
-#include "StringUtils.h"
-#include "XHistory.h"
+#include "foundation/StringUtils.h"
+#include "foundation/XHistory.h"
 
 XFieldBuilder::XFieldBuilder() : m_element(XElement::create(XField::elementName)) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XField.h"
+#include "foundation/XField.h"
 
 // Makes or edits one "field" element on its own copy. It never stamps anything: the card builder
 // puts the built field into the card and stamps the card. Every setter returns the builder.

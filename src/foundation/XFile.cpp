@@ -1,7 +1,7 @@
-#include "XFile.h"
+#include "foundation/XFile.h"
 
-#include "Compression.h"
-#include "XImage.h"
+#include "storage/Compression.h"
+#include "foundation/XImage.h"
 
 std::optional<QByteArray> XFile::data() const {
     const QByteArray deflated = XImage::dataFromBase64(m_element->text());

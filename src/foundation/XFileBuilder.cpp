@@ -1,8 +1,8 @@
-#include "XFileBuilder.h"
+#include "foundation/XFileBuilder.h"
 
-#include "Compression.h"
-#include "StringUtils.h"
-#include "XImageBuilder.h"
+#include "storage/Compression.h"
+#include "foundation/StringUtils.h"
+#include "foundation/XImageBuilder.h"
 
 XFileBuilder::XFileBuilder() : m_element(XElement::create(XFile::elementName)) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XFile.h"
+#include "foundation/XFile.h"
 
 // Makes or edits one "file" element on its own copy; never stamps.
 class XFileBuilder {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XItem.h"
+#include "foundation/XItem.h"
 
 // The tombstone of a deleted item: only its id and stamps, so that a merge deletes the item too.
 class XGhost : public XItem {

@@ -1,4 +1,4 @@
-#include "XGhostBuilder.h"
+#include "foundation/XGhostBuilder.h"
 
 XGhostBuilder::XGhostBuilder() : XItemBuilder(XGhost::elementName) {}
 

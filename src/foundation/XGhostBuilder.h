@@ -1,7 +1,7 @@
 #pragma once
 
-#include "XGhost.h"
-#include "XItemBuilder.h"
+#include "foundation/XGhost.h"
+#include "foundation/XItemBuilder.h"
 
 class XGhostBuilder : public XItemBuilder {
 public:

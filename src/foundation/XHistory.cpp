@@ -1,6 +1,6 @@
-#include "XHistory.h"
+#include "foundation/XHistory.h"
 
-#include "XElement.h"
+#include "foundation/XElement.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

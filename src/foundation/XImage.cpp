@@ -1,4 +1,4 @@
-#include "XImage.h"
+#include "foundation/XImage.h"
 
 QByteArray XImage::dataFromBase64(const QString &text) {
     // The lenient decoder skips characters outside the alphabet.

@@ -1,4 +1,4 @@
-#include "XImageBuilder.h"
+#include "foundation/XImageBuilder.h"
 
 XImageBuilder::XImageBuilder() : m_element(XElement::create(XImage::elementName)) {}
 

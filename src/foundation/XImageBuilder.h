@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XImage.h"
+#include "foundation/XImage.h"
 
 // Makes or edits one "image" element on its own copy; never stamps.
 class XImageBuilder {

@@ -1,4 +1,4 @@
-#include "XItem.h"
+#include "foundation/XItem.h"
 
 XItem::XItem(XElementPtr element) : m_cache(std::move(element)) {}
 

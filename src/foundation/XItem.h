@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XCache.h"
+#include "foundation/XCache.h"
 
 #include <QString>
 #include <memory>

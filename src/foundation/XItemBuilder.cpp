@@ -1,6 +1,6 @@
-#include "XItemBuilder.h"
+#include "foundation/XItemBuilder.h"
 
-#include "Clock.h"
+#include "platform/Clock.h"
 
 XItemBuilder::XItemBuilder(const XElement &element) : m_element(element.copy()) {}
 

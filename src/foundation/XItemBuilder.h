@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XItem.h"
+#include "foundation/XItem.h"
 
 // The one way to change an item: works on its own copy of the item's element, and on build stamps
 // it and wraps it in a new item. Every setter returns the builder so that edits chain. A builder is

@@ -1,4 +1,4 @@
-#include "XLabel.h"
+#include "foundation/XLabel.h"
 
 QString XLabel::name() const {
     return cache().stringValueForAttributeName(nameAttribute);

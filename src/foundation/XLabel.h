@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XItem.h"
+#include "foundation/XItem.h"
 
 // A user label: cards carry its id in their "label_id" children.
 class XLabel : public XItem {

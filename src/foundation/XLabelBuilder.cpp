@@ -1,6 +1,6 @@
-#include "XLabelBuilder.h"
+#include "foundation/XLabelBuilder.h"
 
-#include "StringUtils.h"
+#include "foundation/StringUtils.h"
 
 XLabelBuilder::XLabelBuilder() : XItemBuilder(XLabel::elementName) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "XItemBuilder.h"
-#include "XLabel.h"
+#include "foundation/XItemBuilder.h"
+#include "foundation/XLabel.h"
 
 class XLabelBuilder : public XItemBuilder {
 public:

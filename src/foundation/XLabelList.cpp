@@ -1,7 +1,7 @@
-#include "XLabelList.h"
+#include "foundation/XLabelList.h"
 
-#include "Model.h"
-#include "StringUtils.h"
+#include "storage/Model.h"
+#include "foundation/StringUtils.h"
 
 #include <QCollator>
 #include <algorithm>

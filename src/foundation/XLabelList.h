@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XLabel.h"
+#include "foundation/XLabel.h"
 
 #include <QList>
 

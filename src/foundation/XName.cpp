@@ -1,4 +1,4 @@
-#include "XName.h"
+#include "foundation/XName.h"
 
 #include <QHash>
 #include <mutex>

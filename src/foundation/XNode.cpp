@@ -1,8 +1,8 @@
-#include "XNode.h"
+#include "foundation/XNode.h"
 
-#include "XElement.h"
-#include "XOther.h"
-#include "XText.h"
+#include "foundation/XElement.h"
+#include "foundation/XOther.h"
+#include "foundation/XText.h"
 
 const XElement *XNode::asElement() const {
     return m_kind == Kind::Element ? static_cast<const XElement *>(this) : nullptr;

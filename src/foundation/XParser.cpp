@@ -1,8 +1,8 @@
-#include "XParser.h"
+#include "foundation/XParser.h"
 
-#include "XArena.h"
-#include "XOther.h"
-#include "XText.h"
+#include "foundation/XArena.h"
+#include "foundation/XOther.h"
+#include "foundation/XText.h"
 
 #include <QStringDecoder>
 #include <cstring>

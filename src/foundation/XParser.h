@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Error.h"
-#include "XElement.h"
+#include "platform/Error.h"
+#include "foundation/XElement.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "XRecord.h"
+#include "foundation/XRecord.h"
 
 QString XRecord::value() const {
     return cache().string();

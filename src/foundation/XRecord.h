@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XItem.h"
+#include "foundation/XItem.h"
 
 // An opaque value kept in the document under an id (record 999 holds the breached-password results).
 class XRecord : public XItem {

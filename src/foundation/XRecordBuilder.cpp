@@ -1,6 +1,6 @@
-#include "XRecordBuilder.h"
+#include "foundation/XRecordBuilder.h"
 
-#include "StringUtils.h"
+#include "foundation/StringUtils.h"
 
 XRecordBuilder::XRecordBuilder() : XItemBuilder(XRecord::elementName) {}
 

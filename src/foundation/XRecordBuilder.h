@@ -1,7 +1,7 @@
 #pragma once
 
-#include "XItemBuilder.h"
-#include "XRecord.h"
+#include "foundation/XItemBuilder.h"
+#include "foundation/XRecord.h"
 
 #include <optional>
 

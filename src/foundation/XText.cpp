@@ -1,4 +1,4 @@
-#include "XText.h"
+#include "foundation/XText.h"
 
 namespace {
 // A text made outside a document: the node carries its own string.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XNode.h"
+#include "foundation/XNode.h"
 
 #include <QString>
 #include <QStringView>

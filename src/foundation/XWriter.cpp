@@ -1,7 +1,7 @@
-#include "XWriter.h"
+#include "foundation/XWriter.h"
 
-#include "XOther.h"
-#include "XText.h"
+#include "foundation/XOther.h"
+#include "foundation/XText.h"
 
 #include <string>
 

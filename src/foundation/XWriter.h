@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XElement.h"
+#include "foundation/XElement.h"
 
 #include <QByteArray>
 

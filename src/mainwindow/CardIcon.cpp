@@ -1,6 +1,6 @@
-#include "CardIcon.h"
+#include "mainwindow/CardIcon.h"
 
-#include "SettingsModel.h"
+#include "foundation/SettingsModel.h"
 
 namespace {
 std::function<void(const QString &)> &deleteIconHandler() {

@@ -1,6 +1,6 @@
-#include "BiometricAuth.h"
+#include "platform/BiometricAuth.h"
 
-#include "DispatchQueue.h"
+#include "platform/DispatchQueue.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "CloudRecordStore.h"
+#include "platform/CloudRecordStore.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
-#include "DispatchQueue.h"
+#include "platform/DispatchQueue.h"
 
-#include "Clock.h"
+#include "platform/Clock.h"
 
 #include <QCoreApplication>
 #include <QThread>

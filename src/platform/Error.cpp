@@ -1,4 +1,4 @@
-#include "Error.h"
+#include "platform/Error.h"
 
 Error::Error(QString domain, int code, QString description, std::shared_ptr<const Error> underlying)
     : domain(std::move(domain)), code(code), description(std::move(description)), underlying(std::move(underlying)) {}

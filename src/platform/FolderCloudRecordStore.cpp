@@ -1,6 +1,6 @@
-#include "FolderCloudRecordStore.h"
+#include "platform/FolderCloudRecordStore.h"
 
-#include "Crypto.h"
+#include "platform/Crypto.h"
 
 #include <QDir>
 #include <QFile>

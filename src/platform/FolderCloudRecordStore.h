@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CloudRecordStore.h"
-#include "DispatchQueue.h"
+#include "platform/CloudRecordStore.h"
+#include "platform/DispatchQueue.h"
 
 #include <atomic>
 #include <mutex>

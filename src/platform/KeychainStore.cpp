@@ -1,6 +1,6 @@
-#include "KeychainStore.h"
+#include "platform/KeychainStore.h"
 
-#include "MemoryKeychainStore.h"
+#include "platform/MemoryKeychainStore.h"
 
 #include <mutex>
 

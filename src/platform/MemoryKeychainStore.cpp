@@ -1,4 +1,4 @@
-#include "MemoryKeychainStore.h"
+#include "platform/MemoryKeychainStore.h"
 
 namespace {
 KeychainStore::Result notFound() {

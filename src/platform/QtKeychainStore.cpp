@@ -1,6 +1,6 @@
-#include "QtKeychainStore.h"
+#include "platform/QtKeychainStore.h"
 
-#include "DispatchQueue.h"
+#include "platform/DispatchQueue.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

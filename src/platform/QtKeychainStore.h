@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeychainStore.h"
+#include "platform/KeychainStore.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "Reachability.h"
+#include "platform/Reachability.h"
 
-#include "DispatchQueue.h"
+#include "platform/DispatchQueue.h"
 
 #include <QNetworkInformation>
 #include <atomic>

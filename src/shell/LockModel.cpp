@@ -1,7 +1,7 @@
-#include "LockModel.h"
+#include "shell/LockModel.h"
 
-#include "DispatchQueue.h"
-#include "ShellNames.h"
+#include "platform/DispatchQueue.h"
+#include "shell/ShellNames.h"
 
 LockModel &LockModel::instance() {
     static LockModel model;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LockSettings.h"
+#include "shell/LockSettings.h"
 
 #include <QtGlobal>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingsModel.h"
+#include "foundation/SettingsModel.h"
 
 #include <QtGlobal>
 #include <functional>

@@ -1,15 +1,15 @@
-#include "AutoBackupModel.h"
+#include "storage/AutoBackupModel.h"
 
-#include "BackupTask.h"
-#include "Clock.h"
-#include "DatabaseManager.h"
-#include "DatabaseModel.h"
-#include "DatabaseService.h"
-#include "DispatchQueue.h"
-#include "FoundationNames.h"
-#include "LogModel.h"
-#include "SettingsModel.h"
-#include "StorageConstants.h"
+#include "storage/BackupTask.h"
+#include "platform/Clock.h"
+#include "storage/DatabaseManager.h"
+#include "storage/DatabaseModel.h"
+#include "storage/DatabaseService.h"
+#include "platform/DispatchQueue.h"
+#include "foundation/FoundationNames.h"
+#include "foundation/LogModel.h"
+#include "foundation/SettingsModel.h"
+#include "storage/StorageConstants.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

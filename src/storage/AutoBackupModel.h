@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Error.h"
-#include "ObservableModel.h"
+#include "platform/Error.h"
+#include "foundation/ObservableModel.h"
 
 #include <QDateTime>
 #include <QString>

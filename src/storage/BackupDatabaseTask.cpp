@@ -1,7 +1,7 @@
-#include "BackupDatabaseTask.h"
+#include "storage/BackupDatabaseTask.h"
 
-#include "BackupRestoreModel.h"
-#include "FileCopy.h"
+#include "storage/BackupRestoreModel.h"
+#include "storage/FileCopy.h"
 
 BackupDatabaseTask::BackupDatabaseTask(QString databaseName, QUrl url)
     : DatabaseTask(std::move(databaseName)), url_(std::move(url)) {

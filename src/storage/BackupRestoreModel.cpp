@@ -1,8 +1,8 @@
-#include "BackupRestoreModel.h"
+#include "storage/BackupRestoreModel.h"
 
-#include "BackupDatabaseTask.h"
-#include "DatabaseService.h"
-#include "RestoreDatabaseTask.h"
+#include "storage/BackupDatabaseTask.h"
+#include "storage/DatabaseService.h"
+#include "storage/RestoreDatabaseTask.h"
 
 BackupRestoreModel::BackupRestoreModel(const QString &fileName) : LocalModel(fileName) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LocalModel.h"
+#include "storage/LocalModel.h"
 
 #include <QUrl>
 

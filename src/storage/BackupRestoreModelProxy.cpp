@@ -1,6 +1,6 @@
-#include "BackupRestoreModelProxy.h"
+#include "storage/BackupRestoreModelProxy.h"
 
-#include "StorageConstants.h"
+#include "storage/StorageConstants.h"
 
 void BackupRestoreModelProxy::observeModel(ObservableModel &model) {
     LocalModelProxy::observeModel(model);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LocalModelProxy.h"
+#include "storage/LocalModelProxy.h"
 
 // Adds the backup and restore updates to what the proxy re-publishes.
 class BackupRestoreModelProxy : public LocalModelProxy {

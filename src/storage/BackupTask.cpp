@@ -1,10 +1,10 @@
-#include "BackupTask.h"
+#include "storage/BackupTask.h"
 
-#include "AutoBackupModel.h"
-#include "DatabaseUtils.h"
-#include "FileCopy.h"
-#include "LocalModel.h"
-#include "SettingsModel.h"
+#include "storage/AutoBackupModel.h"
+#include "storage/DatabaseUtils.h"
+#include "storage/FileCopy.h"
+#include "storage/LocalModel.h"
+#include "foundation/SettingsModel.h"
 
 #include <QDir>
 #include <QFileInfo>

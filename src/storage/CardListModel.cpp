@@ -1,16 +1,16 @@
-#include "CardListModel.h"
+#include "storage/CardListModel.h"
 
-#include "CardIcon.h"
-#include "DataSource.h"
-#include "DataSourceFactory.h"
-#include "DatabaseConfig.h"
-#include "DatabaseManager.h"
-#include "DatabaseModel.h"
-#include "LabelListModel.h"
-#include "Model.h"
-#include "ModelProxy.h"
-#include "StorageConstants.h"
-#include "StringUtils.h"
+#include "mainwindow/CardIcon.h"
+#include "storage/DataSource.h"
+#include "storage/DataSourceFactory.h"
+#include "storage/DatabaseConfig.h"
+#include "storage/DatabaseManager.h"
+#include "storage/DatabaseModel.h"
+#include "storage/LabelListModel.h"
+#include "storage/Model.h"
+#include "storage/ModelProxy.h"
+#include "storage/StorageConstants.h"
+#include "foundation/StringUtils.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

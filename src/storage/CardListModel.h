@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ObservableModel.h"
-#include "XCardList.h"
-#include "XLabelList.h"
+#include "foundation/ObservableModel.h"
+#include "foundation/XCardList.h"
+#include "foundation/XLabelList.h"
 
 #include <QByteArray>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "ColorModel.h"
+#include "storage/ColorModel.h"
 
-#include "ColorUtils.h"
+#include "foundation/ColorUtils.h"
 
 namespace {
 const QString grey = QStringLiteral("0xff999999");

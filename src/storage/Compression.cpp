@@ -1,4 +1,4 @@
-#include "Compression.h"
+#include "storage/Compression.h"
 
 #include <zlib.h>
 

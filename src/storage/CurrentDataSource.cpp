@@ -1,6 +1,6 @@
-#include "CurrentDataSource.h"
+#include "storage/CurrentDataSource.h"
 
-#include "DatabaseManager.h"
+#include "storage/DatabaseManager.h"
 
 CurrentDataSource::CurrentDataSource() : DataSource(std::nullopt) {}
 

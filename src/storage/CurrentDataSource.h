@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataSource.h"
+#include "storage/DataSource.h"
 
 // The current database; the first isDatabaseChanged() answers true.
 class CurrentDataSource : public DataSource {

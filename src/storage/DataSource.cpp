@@ -1,9 +1,9 @@
-#include "DataSource.h"
+#include "storage/DataSource.h"
 
-#include "DatabaseModel.h"
-#include "DatabaseModelProxy.h"
-#include "Model.h"
-#include "ModelProxy.h"
+#include "storage/DatabaseModel.h"
+#include "storage/DatabaseModelProxy.h"
+#include "storage/Model.h"
+#include "storage/ModelProxy.h"
 
 DataSource::DataSource(std::optional<QString> prevDatabaseName) : prevDatabaseName_(std::move(prevDatabaseName)) {}
 

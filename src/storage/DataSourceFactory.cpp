@@ -1,7 +1,7 @@
-#include "DataSourceFactory.h"
+#include "storage/DataSourceFactory.h"
 
-#include "CurrentDataSource.h"
-#include "MainDataSource.h"
+#include "storage/CurrentDataSource.h"
+#include "storage/MainDataSource.h"
 
 std::shared_ptr<DataSource> DataSourceFactory::mainSource() {
     return std::make_shared<MainDataSource>();

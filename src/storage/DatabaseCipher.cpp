@@ -1,9 +1,9 @@
-#include "DatabaseCipher.h"
+#include "storage/DatabaseCipher.h"
 
-#include "Crypto.h"
-#include "StorageConstants.h"
-#include "Version1Strategy.h"
-#include "Version2Strategy.h"
+#include "platform/Crypto.h"
+#include "storage/StorageConstants.h"
+#include "storage/Version1Strategy.h"
+#include "storage/Version2Strategy.h"
 
 #include <QFile>
 

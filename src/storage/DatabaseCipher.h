@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DatabaseCipherStrategy.h"
-#include "Error.h"
+#include "storage/DatabaseCipherStrategy.h"
+#include "platform/Error.h"
 
 #include <QByteArray>
 #include <QString>

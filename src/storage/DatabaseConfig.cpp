@@ -1,8 +1,8 @@
-#include "DatabaseConfig.h"
+#include "storage/DatabaseConfig.h"
 
-#include "AtomicFile.h"
-#include "Crypto.h"
-#include "DatabaseUtils.h"
+#include "storage/AtomicFile.h"
+#include "platform/Crypto.h"
+#include "storage/DatabaseUtils.h"
 
 #include <QFile>
 #include <cmath>

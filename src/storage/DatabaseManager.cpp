@@ -1,14 +1,14 @@
-#include "DatabaseManager.h"
+#include "storage/DatabaseManager.h"
 
-#include "Clock.h"
-#include "DatabaseModel.h"
-#include "DatabaseModelProxy.h"
-#include "DatabaseTask.h"
-#include "DatabaseUtils.h"
-#include "Model.h"
-#include "ModelProxy.h"
-#include "SettingsModel.h"
-#include "StorageConstants.h"
+#include "platform/Clock.h"
+#include "storage/DatabaseModel.h"
+#include "storage/DatabaseModelProxy.h"
+#include "storage/DatabaseTask.h"
+#include "storage/DatabaseUtils.h"
+#include "storage/Model.h"
+#include "storage/ModelProxy.h"
+#include "foundation/SettingsModel.h"
+#include "storage/StorageConstants.h"
 
 namespace {
 constexpr qint64 hourMs = 3600 * 1000;

@@ -1,12 +1,12 @@
-#include "DatabaseModel.h"
+#include "storage/DatabaseModel.h"
 
-#include "DatabaseManager.h"
-#include "DatabaseService.h"
-#include "DatabaseUtils.h"
-#include "DispatchQueue.h"
-#include "LogModel.h"
-#include "Model.h"
-#include "RenameDatabaseTask.h"
+#include "storage/DatabaseManager.h"
+#include "storage/DatabaseService.h"
+#include "storage/DatabaseUtils.h"
+#include "platform/DispatchQueue.h"
+#include "foundation/LogModel.h"
+#include "storage/Model.h"
+#include "storage/RenameDatabaseTask.h"
 
 DatabaseModel::DatabaseModel(const QString &fileName) : SyncModel(fileName), model_(Model::create(*this)) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SyncModel.h"
+#include "sync/SyncModel.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "DatabaseModelProxy.h"
+#include "storage/DatabaseModelProxy.h"
 
-#include "StorageConstants.h"
+#include "storage/StorageConstants.h"
 
 void DatabaseModelProxy::observeModel(ObservableModel &model) {
     SyncModelProxy::observeModel(model);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SyncModelProxy.h"
+#include "sync/SyncModelProxy.h"
 
 // The top of the proxy chain: adds the rename updates to what the layers below re-publish.
 class DatabaseModelProxy : public SyncModelProxy {

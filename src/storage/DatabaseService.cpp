@@ -1,6 +1,6 @@
-#include "DatabaseService.h"
+#include "storage/DatabaseService.h"
 
-#include "TerminateAppTask.h"
+#include "storage/TerminateAppTask.h"
 
 #include <QCoreApplication>
 #include <algorithm>

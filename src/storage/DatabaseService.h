@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DatabaseServiceExecutor.h"
-#include "DatabaseServiceTask.h"
-#include "DispatchQueue.h"
+#include "storage/DatabaseServiceExecutor.h"
+#include "storage/DatabaseServiceTask.h"
+#include "platform/DispatchQueue.h"
 
 #include <QString>
 #include <atomic>

@@ -1,6 +1,6 @@
-#include "DatabaseServiceExecutor.h"
+#include "storage/DatabaseServiceExecutor.h"
 
-#include "DatabaseService.h"
+#include "storage/DatabaseService.h"
 
 DatabaseServiceExecutor::DatabaseServiceExecutor(std::shared_ptr<DatabaseServiceTask> task, DatabaseService &service)
     : task_(std::move(task)), service_(service) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatabaseServiceTask.h"
+#include "storage/DatabaseServiceTask.h"
 
 #include <atomic>
 #include <memory>

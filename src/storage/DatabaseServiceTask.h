@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StorageConstants.h"
+#include "storage/StorageConstants.h"
 
 #include <QString>
 

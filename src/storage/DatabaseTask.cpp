@@ -1,4 +1,4 @@
-#include "DatabaseTask.h"
+#include "storage/DatabaseTask.h"
 
 #include <mutex>
 

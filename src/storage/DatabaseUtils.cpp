@@ -1,12 +1,12 @@
-#include "DatabaseUtils.h"
+#include "storage/DatabaseUtils.h"
 
-#include "AtomicFile.h"
-#include "Clock.h"
-#include "Compression.h"
-#include "Crypto.h"
-#include "DatabaseCipher.h"
-#include "Paths.h"
-#include "StorageConstants.h"
+#include "storage/AtomicFile.h"
+#include "platform/Clock.h"
+#include "storage/Compression.h"
+#include "platform/Crypto.h"
+#include "storage/DatabaseCipher.h"
+#include "platform/Paths.h"
+#include "storage/StorageConstants.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,14 +1,14 @@
-#include "EditCardModel.h"
+#include "storage/EditCardModel.h"
 
-#include "CardIcon.h"
-#include "CardListModel.h"
-#include "Clock.h"
-#include "DatabaseModel.h"
-#include "LabelListModel.h"
-#include "MLabelFactory.h"
-#include "Model.h"
-#include "XAutofillUtils.h"
-#include "XFieldBuilder.h"
+#include "mainwindow/CardIcon.h"
+#include "storage/CardListModel.h"
+#include "platform/Clock.h"
+#include "storage/DatabaseModel.h"
+#include "storage/LabelListModel.h"
+#include "foundation/MLabelFactory.h"
+#include "storage/Model.h"
+#include "autofill/XAutofillUtils.h"
+#include "foundation/XFieldBuilder.h"
 
 namespace {
 template <class T> std::shared_ptr<T> unowned(T &object) {

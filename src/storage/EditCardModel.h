@@ -1,7 +1,7 @@
 #pragma once
 
-#include "XCard.h"
-#include "XCardBuilder.h"
+#include "foundation/XCard.h"
+#include "foundation/XCardBuilder.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,11 +1,11 @@
-#include "EntryStateModel.h"
+#include "storage/EntryStateModel.h"
 
-#include "Clock.h"
-#include "DatabaseManager.h"
-#include "DatabaseModel.h"
-#include "DispatchQueue.h"
-#include "SettingsModel.h"
-#include "StorageConstants.h"
+#include "platform/Clock.h"
+#include "storage/DatabaseManager.h"
+#include "storage/DatabaseModel.h"
+#include "platform/DispatchQueue.h"
+#include "foundation/SettingsModel.h"
+#include "storage/StorageConstants.h"
 
 namespace {
 constexpr qint64 entryStateMinutes = 60;

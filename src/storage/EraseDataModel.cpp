@@ -1,9 +1,9 @@
-#include "EraseDataModel.h"
+#include "storage/EraseDataModel.h"
 
-#include "DatabaseService.h"
-#include "DispatchQueue.h"
-#include "EraseDataTask.h"
-#include "SettingsModel.h"
+#include "storage/DatabaseService.h"
+#include "platform/DispatchQueue.h"
+#include "storage/EraseDataTask.h"
+#include "foundation/SettingsModel.h"
 
 #include <QCoreApplication>
 

@@ -1,10 +1,10 @@
-#include "EraseDataTask.h"
+#include "storage/EraseDataTask.h"
 
-#include "DatabaseManager.h"
-#include "DispatchQueue.h"
-#include "EraseDataModel.h"
-#include "LogModel.h"
-#include "UnlockModel.h"
+#include "storage/DatabaseManager.h"
+#include "platform/DispatchQueue.h"
+#include "storage/EraseDataModel.h"
+#include "foundation/LogModel.h"
+#include "storage/UnlockModel.h"
 
 void EraseDataTask::execute() {
     // The models it resets (database models, their cloud accounts and card models) belong to the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatabaseServiceTask.h"
+#include "storage/DatabaseServiceTask.h"
 
 // Wipes everything the application keeps and then asks it to quit (task code 1). Posted, it first
 // drops every queued task of every database, and runs on the main database's queue, handing the

@@ -1,4 +1,4 @@
-#include "FastUnlockUtils.h"
+#include "storage/FastUnlockUtils.h"
 
 namespace {
 constexpr qsizetype symbolCount = 4;

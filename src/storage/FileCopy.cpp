@@ -1,7 +1,7 @@
-#include "FileCopy.h"
+#include "storage/FileCopy.h"
 
-#include "AtomicFile.h"
-#include "DatabaseUtils.h"
+#include "storage/AtomicFile.h"
+#include "storage/DatabaseUtils.h"
 
 #include <QFile>
 

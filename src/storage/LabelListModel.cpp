@@ -1,15 +1,15 @@
-#include "LabelListModel.h"
+#include "storage/LabelListModel.h"
 
-#include "DataSource.h"
-#include "DataSourceFactory.h"
-#include "DatabaseConfig.h"
-#include "EntryStateModel.h"
-#include "Model.h"
-#include "ModelProxy.h"
-#include "RecentModel.h"
-#include "SettingsModel.h"
-#include "StorageConstants.h"
-#include "StringUtils.h"
+#include "storage/DataSource.h"
+#include "storage/DataSourceFactory.h"
+#include "storage/DatabaseConfig.h"
+#include "storage/EntryStateModel.h"
+#include "storage/Model.h"
+#include "storage/ModelProxy.h"
+#include "storage/RecentModel.h"
+#include "foundation/SettingsModel.h"
+#include "storage/StorageConstants.h"
+#include "foundation/StringUtils.h"
 
 LabelListModel::LabelListModel() : m_dataSource(DataSourceFactory::currentSource()) {
     // The list is built for the database the source stands for now: its first report of a change

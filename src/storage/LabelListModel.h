@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MLabelList.h"
-#include "ObservableModel.h"
+#include "foundation/MLabelList.h"
+#include "foundation/ObservableModel.h"
 
 #include <QList>
 #include <QString>

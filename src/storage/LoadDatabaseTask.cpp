@@ -1,8 +1,8 @@
-#include "LoadDatabaseTask.h"
+#include "storage/LoadDatabaseTask.h"
 
-#include "DatabaseUtils.h"
-#include "LocalModel.h"
-#include "XDatabase.h"
+#include "storage/DatabaseUtils.h"
+#include "storage/LocalModel.h"
+#include "foundation/XDatabase.h"
 
 LoadDatabaseTask::LoadDatabaseTask(QString databaseName, QString password)
     : DatabaseTask(std::move(databaseName)), password_(std::move(password)) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatabaseTask.h"
+#include "storage/DatabaseTask.h"
 
 class XDatabase;
 

@@ -1,14 +1,14 @@
-#include "LocalModel.h"
+#include "storage/LocalModel.h"
 
-#include "DatabaseConfig.h"
-#include "DatabaseService.h"
-#include "DatabaseUtils.h"
-#include "LoadDatabaseTask.h"
-#include "LogModel.h"
-#include "PasswordStore.h"
-#include "SaveDatabaseTask.h"
-#include "Strings.h"
-#include "XDatabase.h"
+#include "storage/DatabaseConfig.h"
+#include "storage/DatabaseService.h"
+#include "storage/DatabaseUtils.h"
+#include "storage/LoadDatabaseTask.h"
+#include "foundation/LogModel.h"
+#include "storage/PasswordStore.h"
+#include "storage/SaveDatabaseTask.h"
+#include "platform/Strings.h"
+#include "foundation/XDatabase.h"
 
 namespace {
 

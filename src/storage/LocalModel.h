@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Error.h"
-#include "ObservableModel.h"
-#include "StorageConstants.h"
+#include "platform/Error.h"
+#include "foundation/ObservableModel.h"
+#include "storage/StorageConstants.h"
 
 #include <QString>
 #include <atomic>

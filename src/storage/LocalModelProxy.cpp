@@ -1,6 +1,6 @@
-#include "LocalModelProxy.h"
+#include "storage/LocalModelProxy.h"
 
-#include "StorageConstants.h"
+#include "storage/StorageConstants.h"
 
 void LocalModelProxy::observeModel(ObservableModel &model) {
     for (const QString &update : {Storage::UpdateName::databaseUpdate, Storage::UpdateName::loadDatabaseStart,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ObservableProxy.h"
+#include "foundation/ObservableProxy.h"
 
 // Re-publishes the updates of the database model it watches (the main or the current database), so
 // that a window keeps its one registration while the database behind it changes.

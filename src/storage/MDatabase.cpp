@@ -1,11 +1,11 @@
-#include "MDatabase.h"
+#include "storage/MDatabase.h"
 
-#include "Cloud.h"
-#include "CloudFactory.h"
-#include "DatabaseModel.h"
-#include "DatabaseUtils.h"
-#include "MiscUtils.h"
-#include "Strings.h"
+#include "sync/Cloud.h"
+#include "sync/CloudFactory.h"
+#include "storage/DatabaseModel.h"
+#include "storage/DatabaseUtils.h"
+#include "foundation/MiscUtils.h"
+#include "platform/Strings.h"
 
 namespace {
 constexpr qint64 normalColor = 0;

@@ -1,6 +1,6 @@
-#include "MainDataSource.h"
+#include "storage/MainDataSource.h"
 
-#include "DatabaseManager.h"
+#include "storage/DatabaseManager.h"
 
 MainDataSource::MainDataSource() : DataSource(QString()) {}
 

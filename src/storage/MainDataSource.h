@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataSource.h"
+#include "storage/DataSource.h"
 
 // The main database; its name is always the empty one, so isDatabaseChanged() answers false.
 class MainDataSource : public DataSource {

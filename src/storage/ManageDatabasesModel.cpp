@@ -1,9 +1,9 @@
-#include "ManageDatabasesModel.h"
+#include "storage/ManageDatabasesModel.h"
 
-#include "DatabaseManager.h"
-#include "DatabaseModel.h"
-#include "DatabaseUtils.h"
-#include "StorageConstants.h"
+#include "storage/DatabaseManager.h"
+#include "storage/DatabaseModel.h"
+#include "storage/DatabaseUtils.h"
+#include "storage/StorageConstants.h"
 
 ManageDatabasesModel &ManageDatabasesModel::instance() {
     static ManageDatabasesModel *model = [] {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MDatabase.h"
-#include "ObservableModel.h"
+#include "storage/MDatabase.h"
+#include "foundation/ObservableModel.h"
 
 #include <QList>
 #include <QString>

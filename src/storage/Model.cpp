@@ -1,13 +1,13 @@
-#include "Model.h"
+#include "storage/Model.h"
 
-#include "Crypto.h"
-#include "DatabaseModel.h"
-#include "StorageConstants.h"
-#include "Strings.h"
-#include "XCardBuilder.h"
-#include "XDatabase.h"
-#include "XFieldBuilder.h"
-#include "XLabelBuilder.h"
+#include "platform/Crypto.h"
+#include "storage/DatabaseModel.h"
+#include "storage/StorageConstants.h"
+#include "platform/Strings.h"
+#include "foundation/XCardBuilder.h"
+#include "foundation/XDatabase.h"
+#include "foundation/XFieldBuilder.h"
+#include "foundation/XLabelBuilder.h"
 
 #include <QDebug>
 #include <QSet>

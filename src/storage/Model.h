@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Count.h"
-#include "DatabaseAdapter.h"
-#include "ObservableModel.h"
+#include "foundation/Count.h"
+#include "foundation/DatabaseAdapter.h"
+#include "foundation/ObservableModel.h"
 
 #include <QByteArray>
 #include <QHash>

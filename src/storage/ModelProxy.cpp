@@ -1,6 +1,6 @@
-#include "ModelProxy.h"
+#include "storage/ModelProxy.h"
 
-#include "StorageConstants.h"
+#include "storage/StorageConstants.h"
 
 void ModelProxy::observeModel(ObservableModel &model) {
     observeModel(model, Storage::UpdateName::modelUpdate);

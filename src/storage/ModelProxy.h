@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ObservableProxy.h"
+#include "foundation/ObservableProxy.h"
 
 // Follows the card model of the main or the current database, so that a view keeps one
 // registration while the database behind it changes. Re-posts "model_update" and

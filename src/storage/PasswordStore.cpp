@@ -1,7 +1,7 @@
-#include "PasswordStore.h"
+#include "storage/PasswordStore.h"
 
-#include "KeychainStore.h"
-#include "StorageConstants.h"
+#include "platform/KeychainStore.h"
+#include "storage/StorageConstants.h"
 
 #include <QDebug>
 #include <QStringDecoder>

@@ -1,10 +1,10 @@
-#include "RecentModel.h"
+#include "storage/RecentModel.h"
 
-#include "DataSource.h"
-#include "DataSourceFactory.h"
-#include "DatabaseConfig.h"
-#include "Model.h"
-#include "StorageConstants.h"
+#include "storage/DataSource.h"
+#include "storage/DataSourceFactory.h"
+#include "storage/DatabaseConfig.h"
+#include "storage/Model.h"
+#include "storage/StorageConstants.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
-#include "RenameDatabaseTask.h"
+#include "storage/RenameDatabaseTask.h"
 
-#include "DatabaseManager.h"
-#include "DatabaseModel.h"
-#include "DatabaseUtils.h"
+#include "storage/DatabaseManager.h"
+#include "storage/DatabaseModel.h"
+#include "storage/DatabaseUtils.h"
 
 RenameDatabaseTask::RenameDatabaseTask(QString databaseName, QString newName)
     : DatabaseTask(std::move(databaseName)), databaseNewName_(std::move(newName)) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatabaseTask.h"
+#include "storage/DatabaseTask.h"
 
 // Moves a database file to the file of a new database name and reports to the database model,
 // which moves the configuration file with it. Refuses a name that is not a valid extra-database

@@ -1,7 +1,7 @@
-#include "RestoreDatabaseTask.h"
+#include "storage/RestoreDatabaseTask.h"
 
-#include "BackupRestoreModel.h"
-#include "FileCopy.h"
+#include "storage/BackupRestoreModel.h"
+#include "storage/FileCopy.h"
 
 RestoreDatabaseTask::RestoreDatabaseTask(QString databaseName, QUrl url)
     : DatabaseTask(std::move(databaseName)), url_(std::move(url)) {

@@ -1,8 +1,8 @@
-#include "SaveDatabaseTask.h"
+#include "storage/SaveDatabaseTask.h"
 
-#include "DatabaseUtils.h"
-#include "LocalModel.h"
-#include "XDatabase.h"
+#include "storage/DatabaseUtils.h"
+#include "storage/LocalModel.h"
+#include "foundation/XDatabase.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatabaseTask.h"
+#include "storage/DatabaseTask.h"
 
 // Writes a loaded database to its file with the password in memory: the document is serialised
 // under its lock, then deflated, encrypted and put in place of the file in one step. A failure

@@ -1,7 +1,7 @@
-#include "SearchUtils.h"
+#include "storage/SearchUtils.h"
 
-#include "ColorUtils.h"
-#include "StringUtils.h"
+#include "foundation/ColorUtils.h"
+#include "foundation/StringUtils.h"
 
 #include <QTextCharFormat>
 

@@ -1,6 +1,6 @@
-#include "TerminateAppTask.h"
+#include "storage/TerminateAppTask.h"
 
-#include "DatabaseService.h"
+#include "storage/DatabaseService.h"
 
 TerminateAppTask::TerminateAppTask(QString databaseName, DatabaseService &service)
     : theDatabaseName_(std::move(databaseName)), service_(service) {}

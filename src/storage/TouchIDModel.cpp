@@ -1,10 +1,10 @@
-#include "TouchIDModel.h"
+#include "storage/TouchIDModel.h"
 
-#include "BiometricAuth.h"
-#include "DispatchQueue.h"
-#include "LocalModel.h"
-#include "PasswordStore.h"
-#include "Strings.h"
+#include "platform/BiometricAuth.h"
+#include "platform/DispatchQueue.h"
+#include "storage/LocalModel.h"
+#include "storage/PasswordStore.h"
+#include "platform/Strings.h"
 
 #include <QDebug>
 

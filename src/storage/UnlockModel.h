@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ObservableModel.h"
+#include "foundation/ObservableModel.h"
 
 #include <QDateTime>
 #include <QString>

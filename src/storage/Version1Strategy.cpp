@@ -1,4 +1,4 @@
-#include "Version1Strategy.h"
+#include "storage/Version1Strategy.h"
 
 QByteArray Version1Strategy::passwordBytes(const QString &password) const {
     QByteArray bytes(password.size(), Qt::Uninitialized);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatabaseCipherStrategy.h"
+#include "storage/DatabaseCipherStrategy.h"
 
 // The rule every container is written with: one byte per UTF-16 unit, its low 8 bits. Lossy above
 // U+00FF, and kept that way because stored files depend on it.

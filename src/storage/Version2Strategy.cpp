@@ -1,4 +1,4 @@
-#include "Version2Strategy.h"
+#include "storage/Version2Strategy.h"
 
 QByteArray Version2Strategy::passwordBytes(const QString &password) const {
     return password.toUtf8();

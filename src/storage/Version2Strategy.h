@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatabaseCipherStrategy.h"
+#include "storage/DatabaseCipherStrategy.h"
 
 // The password as UTF-8; read for every version byte other than 1.
 class Version2Strategy : public DatabaseCipherStrategy {

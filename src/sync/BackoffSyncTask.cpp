@@ -1,7 +1,7 @@
-#include "BackoffSyncTask.h"
+#include "sync/BackoffSyncTask.h"
 
-#include "DatabaseService.h"
-#include "SyncNames.h"
+#include "storage/DatabaseService.h"
+#include "sync/SyncNames.h"
 
 #include <cmath>
 

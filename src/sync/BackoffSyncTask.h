@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TwoWaySyncTask.h"
+#include "sync/TwoWaySyncTask.h"
 
 #include <memory>
 

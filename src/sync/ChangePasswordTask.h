@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TwoWaySyncTask.h"
+#include "sync/TwoWaySyncTask.h"
 
 // The synchronisation that re-encrypts the cloud copy after a change of the master password: the
 // cloud password given forces an upload.

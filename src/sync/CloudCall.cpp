@@ -1,4 +1,4 @@
-#include "CloudCall.h"
+#include "sync/CloudCall.h"
 
 #include <condition_variable>
 #include <mutex>

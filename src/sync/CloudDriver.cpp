@@ -1,9 +1,9 @@
-#include "CloudDriver.h"
+#include "sync/CloudDriver.h"
 
-#include "Cloud.h"
-#include "DispatchQueue.h"
-#include "SyncError.h"
-#include "SyncNames.h"
+#include "sync/Cloud.h"
+#include "platform/DispatchQueue.h"
+#include "sync/SyncError.h"
+#include "sync/SyncNames.h"
 
 #include <QDebug>
 #include <exception>

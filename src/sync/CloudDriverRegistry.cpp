@@ -1,6 +1,6 @@
-#include "CloudDriverRegistry.h"
+#include "sync/CloudDriverRegistry.h"
 
-#include "CloudDriver.h"
+#include "sync/CloudDriver.h"
 
 #include <QHash>
 #include <mutex>

@@ -1,13 +1,13 @@
-#include "CloudFactory.h"
+#include "sync/CloudFactory.h"
 
-#include "DropboxCloud.h"
-#include "GDriveCloud.h"
-#include "ICloudCloud.h"
-#include "MsGraphCloud.h"
-#include "NoneCloud.h"
-#include "Strings.h"
-#include "SyncNames.h"
-#include "WebDavCloud.h"
+#include "sync/DropboxCloud.h"
+#include "sync/GDriveCloud.h"
+#include "sync/ICloudCloud.h"
+#include "sync/MsGraphCloud.h"
+#include "sync/NoneCloud.h"
+#include "platform/Strings.h"
+#include "sync/SyncNames.h"
+#include "sync/WebDavCloud.h"
 
 #include <QList>
 #include <functional>

@@ -1,15 +1,15 @@
-#include "DatabaseSynchronizer.h"
+#include "sync/DatabaseSynchronizer.h"
 
-#include "AtomicFile.h"
-#include "Clock.h"
-#include "Cloud.h"
-#include "DatabaseUtils.h"
-#include "LogModel.h"
-#include "StorageConstants.h"
-#include "SyncError.h"
-#include "SyncModel.h"
-#include "SyncNames.h"
-#include "XDatabase.h"
+#include "storage/AtomicFile.h"
+#include "platform/Clock.h"
+#include "sync/Cloud.h"
+#include "storage/DatabaseUtils.h"
+#include "foundation/LogModel.h"
+#include "storage/StorageConstants.h"
+#include "sync/SyncError.h"
+#include "sync/SyncModel.h"
+#include "sync/SyncNames.h"
+#include "foundation/XDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>

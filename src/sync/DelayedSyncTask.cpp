@@ -1,6 +1,6 @@
-#include "DelayedSyncTask.h"
+#include "sync/DelayedSyncTask.h"
 
-#include "SyncNames.h"
+#include "sync/SyncNames.h"
 
 DelayedSyncTask::DelayedSyncTask(QString databaseName, std::optional<QString> cloudPassword)
     : BackoffSyncTask(std::move(databaseName), std::move(cloudPassword)) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BackoffSyncTask.h"
+#include "sync/BackoffSyncTask.h"
 
 // The synchronisation after an edit: starts 60 s after posting, so that a burst of edits costs one
 // run (the first to start drops the others), and retries a transient failure twice, 60 s apart.

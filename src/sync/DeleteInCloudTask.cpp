@@ -1,6 +1,6 @@
-#include "DeleteInCloudTask.h"
+#include "sync/DeleteInCloudTask.h"
 
-#include "DatabaseSynchronizer.h"
+#include "sync/DatabaseSynchronizer.h"
 
 bool DeleteInCloudTask::syncDatabase(SyncModel &model, Error *error) {
     return DatabaseSynchronizer::deleteInCloud(model, error);

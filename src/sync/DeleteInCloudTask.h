@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SyncTask.h"
+#include "sync/SyncTask.h"
 
 // Deletes the cloud copy of the database.
 class DeleteInCloudTask : public SyncTask {

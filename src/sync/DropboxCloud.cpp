@@ -1,6 +1,6 @@
-#include "DropboxCloud.h"
+#include "sync/DropboxCloud.h"
 
-#include "SyncNames.h"
+#include "sync/SyncNames.h"
 
 DropboxCloud::DropboxCloud(CloudOwner *databaseModel, bool shouldMigrate)
     : Cloud(SyncNames::Kind::dropbox, databaseModel, shouldMigrate) {

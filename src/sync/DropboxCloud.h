@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Cloud.h"
+#include "sync/Cloud.h"
 
 // The Dropbox account of a database (kind "dropbox2"); the base behaviour throughout.
 class DropboxCloud : public Cloud {

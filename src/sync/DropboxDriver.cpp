@@ -1,14 +1,14 @@
-#include "DropboxDriver.h"
+#include "sync/DropboxDriver.h"
 
-#include "Cloud.h"
-#include "CloudDriverRegistry.h"
-#include "DatabaseConfig.h"
-#include "DatabaseUtils.h"
-#include "DispatchQueue.h"
-#include "StorageConstants.h"
-#include "SyncError.h"
-#include "SyncNames.h"
-#include "UserDefaults.h"
+#include "sync/Cloud.h"
+#include "sync/CloudDriverRegistry.h"
+#include "storage/DatabaseConfig.h"
+#include "storage/DatabaseUtils.h"
+#include "platform/DispatchQueue.h"
+#include "storage/StorageConstants.h"
+#include "sync/SyncError.h"
+#include "sync/SyncNames.h"
+#include "platform/UserDefaults.h"
 
 #include <QDebug>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CloudDriver.h"
-#include "OAuthLoopbackClient.h"
-#include "RestClient.h"
+#include "sync/CloudDriver.h"
+#include "sync/OAuthLoopbackClient.h"
+#include "sync/RestClient.h"
 
 #include <QPointer>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "GDriveCloud.h"
+#include "sync/GDriveCloud.h"
 
-#include "DatabaseConfig.h"
-#include "StorageConstants.h"
-#include "Strings.h"
-#include "SyncNames.h"
+#include "storage/DatabaseConfig.h"
+#include "storage/StorageConstants.h"
+#include "platform/Strings.h"
+#include "sync/SyncNames.h"
 
 namespace Key = Storage::ConfigKey;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Cloud.h"
+#include "sync/Cloud.h"
 
 // The Google Drive account of a database (kind "gdrive"). The database lies either in the
 // application's folder or in the root folder of the user's drive, as chosen at sign-in; while the

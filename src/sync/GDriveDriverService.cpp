@@ -1,11 +1,11 @@
-#include "GDriveDriverService.h"
+#include "sync/GDriveDriverService.h"
 
-#include "Clock.h"
-#include "GDriveDriverSettings.h"
-#include "OAuthLoopbackClient.h"
-#include "SyncError.h"
-#include "SyncNames.h"
-#include "WebDavError.h"
+#include "platform/Clock.h"
+#include "sync/GDriveDriverSettings.h"
+#include "sync/OAuthLoopbackClient.h"
+#include "sync/SyncError.h"
+#include "sync/SyncNames.h"
+#include "sync/WebDavError.h"
 
 namespace Names = SyncNames::GDrive;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OAuthTokens.h"
-#include "RestClient.h"
+#include "sync/OAuthTokens.h"
+#include "sync/RestClient.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "GDriveDriverSettings.h"
+#include "sync/GDriveDriverSettings.h"
 
-#include "SyncNames.h"
-#include "UserDefaults.h"
+#include "sync/SyncNames.h"
+#include "platform/UserDefaults.h"
 
 namespace Names = SyncNames::GDrive;
 

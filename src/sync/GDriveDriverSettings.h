@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OAuthLoopbackClient.h"
+#include "sync/OAuthLoopbackClient.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,8 +1,8 @@
-#include "GDriveDriverSheetModel.h"
+#include "sync/GDriveDriverSheetModel.h"
 
-#include "CloudFactory.h"
-#include "Strings.h"
-#include "SyncNames.h"
+#include "sync/CloudFactory.h"
+#include "platform/Strings.h"
+#include "sync/SyncNames.h"
 
 namespace {
 

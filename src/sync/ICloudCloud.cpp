@@ -1,8 +1,8 @@
-#include "ICloudCloud.h"
+#include "sync/ICloudCloud.h"
 
-#include "DatabaseConfig.h"
-#include "Strings.h"
-#include "SyncNames.h"
+#include "storage/DatabaseConfig.h"
+#include "platform/Strings.h"
+#include "sync/SyncNames.h"
 
 ICloudCloud::ICloudCloud(CloudOwner *databaseModel, bool shouldMigrate)
     : Cloud(SyncNames::Kind::icloud, databaseModel, shouldMigrate) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Cloud.h"
+#include "sync/Cloud.h"
 
 // The iCloud account of a database (kind "icloud"). It keeps synchronising after the provider
 // refused the credentials, since the system account may come back on its own.

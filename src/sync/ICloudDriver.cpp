@@ -1,14 +1,14 @@
-#include "ICloudDriver.h"
+#include "sync/ICloudDriver.h"
 
-#include "Cloud.h"
-#include "CloudDriverRegistry.h"
-#include "Crypto.h"
-#include "DatabaseUtils.h"
-#include "DispatchQueue.h"
-#include "Paths.h"
-#include "Strings.h"
-#include "SyncError.h"
-#include "SyncNames.h"
+#include "sync/Cloud.h"
+#include "sync/CloudDriverRegistry.h"
+#include "platform/Crypto.h"
+#include "storage/DatabaseUtils.h"
+#include "platform/DispatchQueue.h"
+#include "platform/Paths.h"
+#include "platform/Strings.h"
+#include "sync/SyncError.h"
+#include "sync/SyncNames.h"
 
 #include <QDebug>
 #include <QFile>

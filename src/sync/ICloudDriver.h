@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CloudDriver.h"
-#include "CloudRecordStore.h"
+#include "sync/CloudDriver.h"
+#include "platform/CloudRecordStore.h"
 
 #include <QPointer>
 #include <functional>

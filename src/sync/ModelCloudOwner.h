@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CloudOwner.h"
+#include "sync/CloudOwner.h"
 
 // The account owner as a database model is one: the model already has a config() of its own (a
 // shared pointer), so the account's config() reaches it through modelConfig() instead, and the two

@@ -1,6 +1,6 @@
-#include "MsGraphCloud.h"
+#include "sync/MsGraphCloud.h"
 
-#include "SyncNames.h"
+#include "sync/SyncNames.h"
 
 MsGraphCloud::MsGraphCloud(CloudOwner *databaseModel, bool shouldMigrate)
     : Cloud(SyncNames::Kind::msgraph, databaseModel, shouldMigrate) {

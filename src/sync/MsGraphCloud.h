@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Cloud.h"
+#include "sync/Cloud.h"
 
 // The OneDrive account of a database (kind "msgraph"); the base behaviour throughout.
 class MsGraphCloud : public Cloud {

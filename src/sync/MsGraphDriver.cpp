@@ -1,16 +1,16 @@
-#include "MsGraphDriver.h"
+#include "sync/MsGraphDriver.h"
 
-#include "Cloud.h"
-#include "CloudDriverRegistry.h"
-#include "DatabaseConfig.h"
-#include "DatabaseUtils.h"
-#include "DispatchQueue.h"
-#include "MsGraphLargeFileUploadTask.h"
-#include "StorageConstants.h"
-#include "SyncError.h"
-#include "SyncNames.h"
-#include "UserDefaults.h"
-#include "WebDavError.h"
+#include "sync/Cloud.h"
+#include "sync/CloudDriverRegistry.h"
+#include "storage/DatabaseConfig.h"
+#include "storage/DatabaseUtils.h"
+#include "platform/DispatchQueue.h"
+#include "sync/MsGraphLargeFileUploadTask.h"
+#include "storage/StorageConstants.h"
+#include "sync/SyncError.h"
+#include "sync/SyncNames.h"
+#include "platform/UserDefaults.h"
+#include "sync/WebDavError.h"
 
 #include <QDebug>
 #include <QUuid>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CloudDriver.h"
-#include "OAuthLoopbackClient.h"
-#include "OAuthTokens.h"
-#include "RestClient.h"
+#include "sync/CloudDriver.h"
+#include "sync/OAuthLoopbackClient.h"
+#include "sync/OAuthTokens.h"
+#include "sync/RestClient.h"
 
 #include <QPointer>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "MsGraphLargeFileUploadTask.h"
+#include "sync/MsGraphLargeFileUploadTask.h"
 
-#include "SyncNames.h"
+#include "sync/SyncNames.h"
 
 void MsGraphLargeFileUploadTask::createLargeFileUploadTask(const HttpClient &sessionClient,
                                                            const HttpClient &segmentClient, const QByteArray &fileData,

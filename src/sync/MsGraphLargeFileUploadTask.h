@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RestClient.h"
+#include "sync/RestClient.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "NoneCloud.h"
+#include "sync/NoneCloud.h"
 
-#include "Strings.h"
-#include "SyncNames.h"
+#include "platform/Strings.h"
+#include "sync/SyncNames.h"
 
 NoneCloud::NoneCloud(CloudOwner *databaseModel) : Cloud(SyncNames::Kind::none, databaseModel, false) {}
 

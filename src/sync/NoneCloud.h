@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Cloud.h"
+#include "sync/Cloud.h"
 
 // The account of a database that is not synchronised (kind "none", and every unknown kind name):
 // no driver, nothing to migrate, nothing to sign in to.

@@ -1,9 +1,9 @@
-#include "OAuthLoopbackClient.h"
+#include "sync/OAuthLoopbackClient.h"
 
-#include "CloudDriver.h"
-#include "Crypto.h"
-#include "SyncError.h"
-#include "SyncNames.h"
+#include "sync/CloudDriver.h"
+#include "platform/Crypto.h"
+#include "sync/SyncError.h"
+#include "sync/SyncNames.h"
 
 #include <QDesktopServices>
 #include <QHostAddress>

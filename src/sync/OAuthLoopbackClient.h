@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Error.h"
-#include "OAuthTokens.h"
-#include "RestClient.h"
+#include "platform/Error.h"
+#include "sync/OAuthTokens.h"
+#include "sync/RestClient.h"
 
 #include <QObject>
 #include <QPair>

@@ -1,7 +1,7 @@
-#include "OAuthTokens.h"
+#include "sync/OAuthTokens.h"
 
-#include "Clock.h"
-#include "KeychainStore.h"
+#include "platform/Clock.h"
+#include "platform/KeychainStore.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
-#include "OverwriteDatabaseTask.h"
+#include "sync/OverwriteDatabaseTask.h"
 
-#include "DatabaseSynchronizer.h"
+#include "sync/DatabaseSynchronizer.h"
 
 bool OverwriteDatabaseTask::syncDatabase(SyncModel &model, Error *error) {
     return DatabaseSynchronizer::overwriteDatabase(model, error);

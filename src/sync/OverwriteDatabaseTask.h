@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SyncTask.h"
+#include "sync/SyncTask.h"
 
 // Replaces the cloud copy with the local database file, without a revision check.
 class OverwriteDatabaseTask : public SyncTask {

@@ -1,7 +1,7 @@
-#include "RestClient.h"
+#include "sync/RestClient.h"
 
-#include "DispatchQueue.h"
-#include "WebDavError.h"
+#include "platform/DispatchQueue.h"
+#include "sync/WebDavError.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>

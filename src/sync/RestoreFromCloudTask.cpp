@@ -1,6 +1,6 @@
-#include "RestoreFromCloudTask.h"
+#include "sync/RestoreFromCloudTask.h"
 
-#include "DatabaseSynchronizer.h"
+#include "sync/DatabaseSynchronizer.h"
 
 bool RestoreFromCloudTask::syncDatabase(SyncModel &model, Error *error) {
     return DatabaseSynchronizer::restoreFromCloud(model, error);

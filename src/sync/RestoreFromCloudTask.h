@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SyncTask.h"
+#include "sync/SyncTask.h"
 
 // Replaces the local database file with the cloud copy.
 class RestoreFromCloudTask : public SyncTask {

@@ -1,6 +1,6 @@
-#include "SyncError.h"
+#include "sync/SyncError.h"
 
-#include "SyncNames.h"
+#include "sync/SyncNames.h"
 
 Error SyncError::error(int code, const QString &description, std::shared_ptr<const Error> underlying) {
     return Error(SyncNames::errorDomain, code, description, std::move(underlying));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Error.h"
+#include "platform/Error.h"
 
 // Builds and tests the error values of the "sync_error" domain.
 class SyncError {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Error.h"
-#include "ExportImportModel.h"
-#include "ModelCloudOwner.h"
+#include "platform/Error.h"
+#include "exchange/ExportImportModel.h"
+#include "sync/ModelCloudOwner.h"
 
 #include <QDateTime>
 #include <QString>

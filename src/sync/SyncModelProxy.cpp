@@ -1,6 +1,6 @@
-#include "SyncModelProxy.h"
+#include "sync/SyncModelProxy.h"
 
-#include "SyncNames.h"
+#include "sync/SyncNames.h"
 
 void SyncModelProxy::observeModel(ObservableModel &model) {
     ExportImportModelProxy::observeModel(model);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExportImportModelProxy.h"
+#include "exchange/ExportImportModelProxy.h"
 
 // Adds the synchronisation and cloud-account updates to what the proxy re-publishes.
 class SyncModelProxy : public ExportImportModelProxy {

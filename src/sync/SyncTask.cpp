@@ -1,11 +1,11 @@
-#include "SyncTask.h"
+#include "sync/SyncTask.h"
 
-#include "Cloud.h"
-#include "Reachability.h"
-#include "StorageConstants.h"
-#include "SyncError.h"
-#include "SyncModel.h"
-#include "SyncNames.h"
+#include "sync/Cloud.h"
+#include "platform/Reachability.h"
+#include "storage/StorageConstants.h"
+#include "sync/SyncError.h"
+#include "sync/SyncModel.h"
+#include "sync/SyncNames.h"
 
 SyncTask::SyncTask(QString databaseName) : DatabaseTask(std::move(databaseName)) {
     setTheWhat(Storage::TaskCode::Sync);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DatabaseTask.h"
-#include "Error.h"
+#include "storage/DatabaseTask.h"
+#include "platform/Error.h"
 
 class SyncModel;
 

@@ -1,6 +1,6 @@
-#include "TwoWaySyncTask.h"
+#include "sync/TwoWaySyncTask.h"
 
-#include "DatabaseSynchronizer.h"
+#include "sync/DatabaseSynchronizer.h"
 
 TwoWaySyncTask::TwoWaySyncTask(QString databaseName, std::optional<QString> cloudPassword)
     : SyncTask(std::move(databaseName)), cloudPassword_(std::move(cloudPassword)) {}

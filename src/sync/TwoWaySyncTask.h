@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SyncTask.h"
+#include "sync/SyncTask.h"
 
 #include <QString>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "WebDavClient.h"
+#include "sync/WebDavClient.h"
 
-#include "WebDavError.h"
-#include "WebDavMultiStatusResponseSerializer.h"
+#include "sync/WebDavError.h"
+#include "sync/WebDavMultiStatusResponseSerializer.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>

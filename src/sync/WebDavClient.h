@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Error.h"
-#include "WebDavMultiStatusResponse.h"
-#include "WebDavOperation.h"
+#include "platform/Error.h"
+#include "sync/WebDavMultiStatusResponse.h"
+#include "sync/WebDavOperation.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "WebDavCloud.h"
+#include "sync/WebDavCloud.h"
 
-#include "Strings.h"
-#include "SyncNames.h"
+#include "platform/Strings.h"
+#include "sync/SyncNames.h"
 
 WebDavCloud::WebDavCloud(CloudOwner *databaseModel, bool shouldMigrate)
     : Cloud(SyncNames::Kind::webdav, databaseModel, shouldMigrate) {

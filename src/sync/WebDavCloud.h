@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Cloud.h"
+#include "sync/Cloud.h"
 
 // The WebDAV account of a database (kind "webdav"): signing in means configuring the server, so the
 // settings can be opened again in every state.

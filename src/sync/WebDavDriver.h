@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CloudDriver.h"
-#include "WebDavMultiStatusResponse.h"
-#include "WebDavSettings.h"
+#include "sync/CloudDriver.h"
+#include "sync/WebDavMultiStatusResponse.h"
+#include "sync/WebDavSettings.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "WebDavError.h"
+#include "sync/WebDavError.h"
 
 Error WebDavError::badServerResponse(int statusCode, const QString &reason) {
     const QString status = reason.isEmpty() ? QString::number(statusCode)

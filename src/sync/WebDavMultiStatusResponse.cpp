@@ -1,6 +1,6 @@
-#include "WebDavMultiStatusResponse.h"
+#include "sync/WebDavMultiStatusResponse.h"
 
-#include "WebDavXml.h"
+#include "sync/WebDavXml.h"
 
 #include <libxml/tree.h>
 

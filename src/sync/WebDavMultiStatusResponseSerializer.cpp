@@ -1,7 +1,7 @@
-#include "WebDavMultiStatusResponseSerializer.h"
+#include "sync/WebDavMultiStatusResponseSerializer.h"
 
-#include "WebDavError.h"
-#include "WebDavXml.h"
+#include "sync/WebDavError.h"
+#include "sync/WebDavXml.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

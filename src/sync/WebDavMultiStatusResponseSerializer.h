@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Error.h"
-#include "WebDavMultiStatusResponse.h"
+#include "platform/Error.h"
+#include "sync/WebDavMultiStatusResponse.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "WebDavOperation.h"
+#include "sync/WebDavOperation.h"
 
 QByteArray WebDavOperation::responseHeader(const QByteArray &name) const {
     for (const auto &[key, value] : m_responseHeaders) {

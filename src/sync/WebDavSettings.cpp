@@ -1,6 +1,6 @@
-#include "WebDavSettings.h"
+#include "sync/WebDavSettings.h"
 
-#include "JsonUtils.h"
+#include "foundation/JsonUtils.h"
 
 #include <limits>
 

@@ -1,9 +1,9 @@
-#include "WebDavSettingsModel.h"
+#include "sync/WebDavSettingsModel.h"
 
-#include "DispatchQueue.h"
-#include "Strings.h"
-#include "SyncNames.h"
-#include "WebDavDriver.h"
+#include "platform/DispatchQueue.h"
+#include "platform/Strings.h"
+#include "sync/SyncNames.h"
+#include "sync/WebDavDriver.h"
 
 #include <QCollator>
 #include <QFile>

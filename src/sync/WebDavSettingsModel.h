@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WebDavSettings.h"
+#include "sync/WebDavSettings.h"
 
 #include <QMap>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "WebDavXml.h"
+#include "sync/WebDavXml.h"
 
 #include <libxml/tree.h>
 #include <strings.h>

@@ -1,4 +1,4 @@
-#include "Base32Codec.h"
+#include "tools/Base32Codec.h"
 
 namespace {
 const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";

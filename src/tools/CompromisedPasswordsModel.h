@@ -1,6 +1,6 @@
 #pragma once
-#include "ObservableModel.h"
-#include "XCard.h"
+#include "foundation/ObservableModel.h"
+#include "foundation/XCard.h"
 #include <QDateTime>
 #include <QSet>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "CompromisedPasswordsRangeClient.h"
+#include "tools/CompromisedPasswordsRangeClient.h"
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkAccessManager>

@@ -1,6 +1,6 @@
-#include "ExpiringCardsModel.h"
+#include "tools/ExpiringCardsModel.h"
 
-#include "StringUtils.h"
+#include "foundation/StringUtils.h"
 
 #include <algorithm>
 #include <utility>

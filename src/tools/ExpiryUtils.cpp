@@ -1,4 +1,4 @@
-#include "ExpiryUtils.h"
+#include "tools/ExpiryUtils.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "OTPGenerator.h"
+#include "tools/OTPGenerator.h"
 
-#include "Crypto.h"
+#include "platform/Crypto.h"
 
 namespace {
 std::optional<Crypto::Digest> digestNamed(const QString &name) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OneTimePasswordModelObserver.h"
+#include "tools/OneTimePasswordModelObserver.h"
 
 #include <memory>
 

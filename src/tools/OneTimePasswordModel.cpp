@@ -1,9 +1,9 @@
-#include "OneTimePasswordModel.h"
+#include "tools/OneTimePasswordModel.h"
 
-#include "Base32Codec.h"
-#include "Clock.h"
-#include "DispatchQueue.h"
-#include "OTPGenerator.h"
+#include "tools/Base32Codec.h"
+#include "platform/Clock.h"
+#include "platform/DispatchQueue.h"
+#include "tools/OTPGenerator.h"
 
 #include <QUrl>
 

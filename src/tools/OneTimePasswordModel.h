@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ObserverHolder.h"
-#include "OneTimePasswordSecretKey.h"
+#include "tools/ObserverHolder.h"
+#include "tools/OneTimePasswordSecretKey.h"
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "PasswordGenerator.h"
-#include "Crypto.h"
-#include "PasswordSettings.h"
+#include "tools/PasswordGenerator.h"
+#include "platform/Crypto.h"
+#include "tools/PasswordSettings.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <limits>

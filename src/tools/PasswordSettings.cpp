@@ -1,6 +1,6 @@
-#include "PasswordSettings.h"
-#include "ToolsConstants.h"
-#include "UserDefaults.h"
+#include "tools/PasswordSettings.h"
+#include "tools/ToolsConstants.h"
+#include "platform/UserDefaults.h"
 
 using namespace ToolsConstants;
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "ObservableModel.h"
+#include "foundation/ObservableModel.h"
 #include <QString>
 
 class UserDefaults;

@@ -1,4 +1,4 @@
-#include "PasswordStrengthEstimator.h"
+#include "tools/PasswordStrengthEstimator.h"
 
 #include <cmath>
 #include <limits>

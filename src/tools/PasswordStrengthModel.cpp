@@ -1,4 +1,4 @@
-#include "PasswordStrengthModel.h"
+#include "tools/PasswordStrengthModel.h"
 
 #include <QThreadPool>
 

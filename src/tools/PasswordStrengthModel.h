@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PasswordStrength.h"
-#include "PasswordStrengthEstimator.h"
+#include "tools/PasswordStrength.h"
+#include "tools/PasswordStrengthEstimator.h"
 
 #include <QString>
 #include <memory>

@@ -1,11 +1,11 @@
-#include "SamePasswordsModel.h"
-#include "DataSource.h"
-#include "DataSourceFactory.h"
-#include "DispatchQueue.h"
-#include "Model.h"
-#include "ModelProxy.h"
-#include "StorageConstants.h"
-#include "Update.h"
+#include "tools/SamePasswordsModel.h"
+#include "storage/DataSource.h"
+#include "storage/DataSourceFactory.h"
+#include "platform/DispatchQueue.h"
+#include "storage/Model.h"
+#include "storage/ModelProxy.h"
+#include "storage/StorageConstants.h"
+#include "foundation/Update.h"
 
 SamePasswordsModel &SamePasswordsModel::instance() {
     static const std::shared_ptr<SamePasswordsModel> model = create();

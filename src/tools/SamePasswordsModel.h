@@ -1,5 +1,5 @@
 #pragma once
-#include "XCard.h"
+#include "foundation/XCard.h"
 #include <QHash>
 #include <QStringList>
 #include <atomic>

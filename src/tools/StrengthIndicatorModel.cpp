@@ -1,8 +1,8 @@
-#include "StrengthIndicatorModel.h"
+#include "tools/StrengthIndicatorModel.h"
 
-#include "DispatchQueue.h"
-#include "PasswordStrengthModel.h"
-#include "Strings.h"
+#include "platform/DispatchQueue.h"
+#include "tools/PasswordStrengthModel.h"
+#include "platform/Strings.h"
 
 #include <QPointer>
 #include <QThreadPool>

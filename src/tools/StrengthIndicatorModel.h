@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PasswordStrength.h"
+#include "tools/PasswordStrength.h"
 
 #include <QColor>
 #include <QObject>

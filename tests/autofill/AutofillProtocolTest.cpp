@@ -1,12 +1,12 @@
-#include "AFAccount.h"
-#include "AFCard.h"
-#include "AutofillCipher.h"
-#include "AutofillRequest.h"
-#include "AutofillResponse.h"
-#include "AutofillTokenStore.h"
-#include "AutofillVerifier.h"
-#include "Clock.h"
-#include "RottenBool.h"
+#include "autofill/AFAccount.h"
+#include "autofill/AFCard.h"
+#include "autofill/AutofillCipher.h"
+#include "autofill/AutofillRequest.h"
+#include "autofill/AutofillResponse.h"
+#include "autofill/AutofillTokenStore.h"
+#include "autofill/AutofillVerifier.h"
+#include "platform/Clock.h"
+#include "autofill/RottenBool.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>

@@ -1,5 +1,5 @@
-#include "DomainModel.h"
-#include "TestEnvironment.h"
+#include "autofill/DomainModel.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

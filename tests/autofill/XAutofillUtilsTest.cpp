@@ -1,4 +1,4 @@
-#include "XAutofillUtils.h"
+#include "autofill/XAutofillUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "CsvReader.h"
-#include "CsvReaderDelegate.h"
+#include "exchange/CsvReader.h"
+#include "exchange/CsvReaderDelegate.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

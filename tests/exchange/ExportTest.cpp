@@ -1,14 +1,14 @@
-#include "DatabaseService.h"
-#include "ExportCardsTask.h"
-#include "ExportImportModel.h"
-#include "ExportUtils.h"
-#include "KestrovaFormat.h"
-#include "ModelChainFixture.h"
-#include "XCardBuilder.h"
-#include "XDatabase.h"
-#include "XLabelBuilder.h"
+#include "storage/DatabaseService.h"
+#include "exchange/ExportCardsTask.h"
+#include "exchange/ExportImportModel.h"
+#include "exchange/ExportUtils.h"
+#include "exchange/KestrovaFormat.h"
+#include "support/ModelChainFixture.h"
+#include "foundation/XCardBuilder.h"
+#include "foundation/XDatabase.h"
+#include "foundation/XLabelBuilder.h"
 
-#include "Clock.h"
+#include "platform/Clock.h"
 
 #include <QDateTime>
 #include <QFileInfo>

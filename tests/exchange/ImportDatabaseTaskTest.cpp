@@ -1,9 +1,9 @@
-#include "ImportDatabaseTask.h"
-#include "DatabaseUtils.h"
-#include "ExportImportModel.h"
-#include "ExportImportModelProxy.h"
-#include "ModelChainFixture.h"
-#include "XDatabase.h"
+#include "exchange/ImportDatabaseTask.h"
+#include "storage/DatabaseUtils.h"
+#include "exchange/ExportImportModel.h"
+#include "exchange/ExportImportModelProxy.h"
+#include "support/ModelChainFixture.h"
+#include "foundation/XDatabase.h"
 
 #include <atomic>
 

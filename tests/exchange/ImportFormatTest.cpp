@@ -1,11 +1,11 @@
-#include "CsvFormat.h"
-#include "ImportFormatFactory.h"
-#include "ImportRun.h"
-#include "KestrovaFormat.h"
-#include "TestEnvironment.h"
-#include "XDatabase.h"
-#include "XLabel.h"
-#include "XmlFormat.h"
+#include "exchange/CsvFormat.h"
+#include "exchange/ImportFormatFactory.h"
+#include "exchange/ImportRun.h"
+#include "exchange/KestrovaFormat.h"
+#include "support/TestEnvironment.h"
+#include "foundation/XDatabase.h"
+#include "foundation/XLabel.h"
+#include "exchange/XmlFormat.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "TestEnvironment.h"
-#include "XDatabase.h"
+#include "support/TestEnvironment.h"
+#include "foundation/XDatabase.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "DatabaseAdapter.h"
-#include "Clock.h"
-#include "XCardBuilder.h"
-#include "XLabelBuilder.h"
-#include "XRecordBuilder.h"
+#include "foundation/DatabaseAdapter.h"
+#include "platform/Clock.h"
+#include "foundation/XCardBuilder.h"
+#include "foundation/XLabelBuilder.h"
+#include "foundation/XRecordBuilder.h"
 
 #include <gtest/gtest.h>
 

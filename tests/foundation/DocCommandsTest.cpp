@@ -1,6 +1,6 @@
-#include "TestEnvironment.h"
-#include "XDatabase.h"
-#include "XText.h"
+#include "support/TestEnvironment.h"
+#include "foundation/XDatabase.h"
+#include "foundation/XText.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "ExpiringCardsModel.h"
-#include "StringUtils.h"
-#include "XParser.h"
+#include "tools/ExpiringCardsModel.h"
+#include "foundation/StringUtils.h"
+#include "foundation/XParser.h"
 
 #include <gtest/gtest.h>
 

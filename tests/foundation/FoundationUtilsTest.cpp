@@ -1,7 +1,7 @@
-#include "Count.h"
-#include "DataUtils.h"
-#include "DateUtils.h"
-#include "JsonUtils.h"
+#include "foundation/Count.h"
+#include "foundation/DataUtils.h"
+#include "foundation/DateUtils.h"
+#include "foundation/JsonUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "LogModel.h"
-#include "Clock.h"
+#include "foundation/LogModel.h"
+#include "platform/Clock.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "MiscUtils.h"
-#include "Strings.h"
+#include "foundation/MiscUtils.h"
+#include "platform/Strings.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>

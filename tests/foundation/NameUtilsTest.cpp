@@ -1,4 +1,4 @@
-#include "NameUtils.h"
+#include "foundation/NameUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ObservableModel.h"
-#include "DispatchQueue.h"
-#include "ObservableProxy.h"
-#include "TestEnvironment.h"
+#include "foundation/ObservableModel.h"
+#include "platform/DispatchQueue.h"
+#include "foundation/ObservableProxy.h"
+#include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QThread>

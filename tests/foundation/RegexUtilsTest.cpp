@@ -1,6 +1,6 @@
-#include "RegexUtils.h"
-#include "FieldTypeSet.h"
-#include "Strings.h"
+#include "foundation/RegexUtils.h"
+#include "foundation/FieldTypeSet.h"
+#include "platform/Strings.h"
 
 #include <gtest/gtest.h>
 

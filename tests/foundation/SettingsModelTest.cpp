@@ -1,8 +1,8 @@
-#include "SettingsModel.h"
-#include "FoundationNames.h"
-#include "Paths.h"
-#include "TestEnvironment.h"
-#include "UserDefaults.h"
+#include "foundation/SettingsModel.h"
+#include "foundation/FoundationNames.h"
+#include "platform/Paths.h"
+#include "support/TestEnvironment.h"
+#include "platform/UserDefaults.h"
 
 #include <QFile>
 #include <QTemporaryDir>

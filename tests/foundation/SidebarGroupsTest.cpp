@@ -1,7 +1,7 @@
-#include "MGroupFactory.h"
-#include "SortingSet.h"
-#include "StringUtils.h"
-#include "UserDefaults.h"
+#include "foundation/MGroupFactory.h"
+#include "foundation/SortingSet.h"
+#include "foundation/StringUtils.h"
+#include "platform/UserDefaults.h"
 
 #include <gtest/gtest.h>
 

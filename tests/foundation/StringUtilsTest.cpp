@@ -1,4 +1,4 @@
-#include "StringUtils.h"
+#include "foundation/StringUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "XCardBuilder.h"
-#include "Clock.h"
-#include "StringUtils.h"
-#include "XFieldBuilder.h"
-#include "XParser.h"
+#include "foundation/XCardBuilder.h"
+#include "platform/Clock.h"
+#include "foundation/StringUtils.h"
+#include "foundation/XFieldBuilder.h"
+#include "foundation/XParser.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "XCard.h"
-#include "Clock.h"
-#include "SettingsModel.h"
-#include "XParser.h"
+#include "foundation/XCard.h"
+#include "platform/Clock.h"
+#include "foundation/SettingsModel.h"
+#include "foundation/XParser.h"
 
 #include <QThread>
 #include <gtest/gtest.h>

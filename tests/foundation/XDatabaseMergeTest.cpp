@@ -1,7 +1,7 @@
-#include "Clock.h"
-#include "StringUtils.h"
-#include "XDatabase.h"
-#include "XParser.h"
+#include "platform/Clock.h"
+#include "foundation/StringUtils.h"
+#include "foundation/XDatabase.h"
+#include "foundation/XParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "XDatabase.h"
-#include "XGhostBuilder.h"
-#include "XLabelBuilder.h"
-#include "XOther.h"
-#include "XParser.h"
-#include "XWriter.h"
+#include "foundation/XDatabase.h"
+#include "foundation/XGhostBuilder.h"
+#include "foundation/XLabelBuilder.h"
+#include "foundation/XOther.h"
+#include "foundation/XParser.h"
+#include "foundation/XWriter.h"
 
 #include <gtest/gtest.h>
 

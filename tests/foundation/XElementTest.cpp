@@ -1,6 +1,6 @@
-#include "XElement.h"
-#include "XParser.h"
-#include "XText.h"
+#include "foundation/XElement.h"
+#include "foundation/XParser.h"
+#include "foundation/XText.h"
 
 #include <gtest/gtest.h>
 #include <limits>

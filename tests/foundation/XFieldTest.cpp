@@ -1,13 +1,13 @@
-#include "XField.h"
-#include "Compression.h"
-#include "StringUtils.h"
-#include "XFieldBuilder.h"
-#include "XFile.h"
-#include "XFileBuilder.h"
-#include "XHistory.h"
-#include "XImage.h"
-#include "XImageBuilder.h"
-#include "XParser.h"
+#include "foundation/XField.h"
+#include "storage/Compression.h"
+#include "foundation/StringUtils.h"
+#include "foundation/XFieldBuilder.h"
+#include "foundation/XFile.h"
+#include "foundation/XFileBuilder.h"
+#include "foundation/XHistory.h"
+#include "foundation/XImage.h"
+#include "foundation/XImageBuilder.h"
+#include "foundation/XParser.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

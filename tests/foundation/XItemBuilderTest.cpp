@@ -1,10 +1,10 @@
-#include "Clock.h"
-#include "XCard.h"
-#include "XCardBuilder.h"
-#include "XGhostBuilder.h"
-#include "XLabelBuilder.h"
-#include "XParser.h"
-#include "XRecordBuilder.h"
+#include "platform/Clock.h"
+#include "foundation/XCard.h"
+#include "foundation/XCardBuilder.h"
+#include "foundation/XGhostBuilder.h"
+#include "foundation/XLabelBuilder.h"
+#include "foundation/XParser.h"
+#include "foundation/XRecordBuilder.h"
 
 #include <gtest/gtest.h>
 #include <thread>

@@ -1,6 +1,6 @@
-#include "Clock.h"
-#include "DispatchQueue.h"
-#include "TestEnvironment.h"
+#include "platform/Clock.h"
+#include "platform/DispatchQueue.h"
+#include "support/TestEnvironment.h"
 
 #include <QThread>
 #include <gtest/gtest.h>

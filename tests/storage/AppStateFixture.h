@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ManagerFixture.h"
+#include "support/ManagerFixture.h"
 
-#include "FoundationNames.h"
-#include "SettingsModel.h"
-#include "StorageConstants.h"
-#include "UserDefaults.h"
+#include "foundation/FoundationNames.h"
+#include "foundation/SettingsModel.h"
+#include "storage/StorageConstants.h"
+#include "platform/UserDefaults.h"
 
 #include <QDateTime>
 

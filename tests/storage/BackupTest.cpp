@@ -1,7 +1,7 @@
 #include "AppStateFixture.h"
 
-#include "AutoBackupModel.h"
-#include "BackupTask.h"
+#include "storage/AutoBackupModel.h"
+#include "storage/BackupTask.h"
 #include "FileMode.h"
 
 #include <QDir>

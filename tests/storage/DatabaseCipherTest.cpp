@@ -1,6 +1,6 @@
-#include "DatabaseCipher.h"
+#include "storage/DatabaseCipher.h"
 #include "ReferenceContainer.h"
-#include "StorageConstants.h"
+#include "storage/StorageConstants.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "DatabaseConfig.h"
+#include "storage/DatabaseConfig.h"
 #include "FileMode.h"
-#include "Paths.h"
-#include "StorageConstants.h"
+#include "platform/Paths.h"
+#include "storage/StorageConstants.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "ManagerFixture.h"
+#include "support/ManagerFixture.h"
 
-#include "DataSource.h"
-#include "DataSourceFactory.h"
-#include "DatabaseModelProxy.h"
-#include "ModelProxy.h"
-#include "PasswordStore.h"
-#include "SettingsModel.h"
+#include "storage/DataSource.h"
+#include "storage/DataSourceFactory.h"
+#include "storage/DatabaseModelProxy.h"
+#include "storage/ModelProxy.h"
+#include "storage/PasswordStore.h"
+#include "foundation/SettingsModel.h"
 
 namespace {
 

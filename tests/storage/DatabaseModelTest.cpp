@@ -1,8 +1,8 @@
-#include "ManagerFixture.h"
+#include "support/ManagerFixture.h"
 
-#include "DatabaseConfig.h"
-#include "PasswordStore.h"
-#include "XLabelBuilder.h"
+#include "storage/DatabaseConfig.h"
+#include "storage/PasswordStore.h"
+#include "foundation/XLabelBuilder.h"
 
 namespace {
 

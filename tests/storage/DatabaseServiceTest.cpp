@@ -1,7 +1,7 @@
-#include "DatabaseService.h"
-#include "Clock.h"
-#include "DatabaseTask.h"
-#include "TestEnvironment.h"
+#include "storage/DatabaseService.h"
+#include "platform/Clock.h"
+#include "storage/DatabaseTask.h"
+#include "support/TestEnvironment.h"
 
 #include <QStringList>
 #include <condition_variable>

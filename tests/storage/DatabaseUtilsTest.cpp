@@ -1,10 +1,10 @@
-#include "DatabaseUtils.h"
-#include "Clock.h"
-#include "Compression.h"
-#include "DatabaseCipher.h"
+#include "storage/DatabaseUtils.h"
+#include "platform/Clock.h"
+#include "storage/Compression.h"
+#include "storage/DatabaseCipher.h"
 #include "FileMode.h"
-#include "Paths.h"
-#include "StorageConstants.h"
+#include "platform/Paths.h"
+#include "storage/StorageConstants.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "DatabaseUtils.h"
+#include "storage/DatabaseUtils.h"
 #include "FileMode.h"
-#include "Paths.h"
-#include "TestEnvironment.h"
-#include "XDatabase.h"
+#include "platform/Paths.h"
+#include "support/TestEnvironment.h"
+#include "foundation/XDatabase.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "AppStateFixture.h"
 
-#include "EraseDataModel.h"
-#include "LogModel.h"
-#include "UnlockModel.h"
+#include "storage/EraseDataModel.h"
+#include "foundation/LogModel.h"
+#include "storage/UnlockModel.h"
 
 #include <QDir>
 #include <QJsonDocument>

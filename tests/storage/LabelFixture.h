@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ManagerFixture.h"
+#include "support/ManagerFixture.h"
 
-#include "SettingsModel.h"
-#include "XCardBuilder.h"
+#include "foundation/SettingsModel.h"
+#include "foundation/XCardBuilder.h"
 
 #include <functional>
 

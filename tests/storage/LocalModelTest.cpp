@@ -1,12 +1,12 @@
-#include "BackupRestoreModel.h"
-#include "BackupRestoreModelProxy.h"
-#include "DatabaseConfig.h"
-#include "DatabaseUtils.h"
+#include "storage/BackupRestoreModel.h"
+#include "storage/BackupRestoreModelProxy.h"
+#include "storage/DatabaseConfig.h"
+#include "storage/DatabaseUtils.h"
 #include "FileMode.h"
-#include "LoadDatabaseTask.h"
-#include "ModelChainFixture.h"
-#include "SaveDatabaseTask.h"
-#include "XDatabase.h"
+#include "storage/LoadDatabaseTask.h"
+#include "support/ModelChainFixture.h"
+#include "storage/SaveDatabaseTask.h"
+#include "foundation/XDatabase.h"
 
 #include <csignal>
 #include <sys/resource.h>

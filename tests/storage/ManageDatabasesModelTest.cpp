@@ -1,13 +1,13 @@
 #include "AppStateFixture.h"
 
-#include "Cloud.h"
-#include "CloudDriverRegistry.h"
-#include "CloudFactory.h"
-#include "FolderCloudDriver.h"
-#include "ManageDatabasesModel.h"
-#include "MiscUtils.h"
-#include "Strings.h"
-#include "SyncNames.h"
+#include "sync/Cloud.h"
+#include "sync/CloudDriverRegistry.h"
+#include "sync/CloudFactory.h"
+#include "support/FolderCloudDriver.h"
+#include "storage/ManageDatabasesModel.h"
+#include "foundation/MiscUtils.h"
+#include "platform/Strings.h"
+#include "sync/SyncNames.h"
 
 class ManageDatabasesModelTest : public AppStateTest {
 protected:

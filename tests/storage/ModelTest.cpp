@@ -1,7 +1,7 @@
-#include "ManagerFixture.h"
+#include "support/ManagerFixture.h"
 
-#include "ModelProxy.h"
-#include "XLabelBuilder.h"
+#include "storage/ModelProxy.h"
+#include "foundation/XLabelBuilder.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "PasswordStore.h"
-#include "KeychainStore.h"
-#include "MemoryKeychainStore.h"
+#include "storage/PasswordStore.h"
+#include "platform/KeychainStore.h"
+#include "platform/MemoryKeychainStore.h"
 
 #include <gtest/gtest.h>
 

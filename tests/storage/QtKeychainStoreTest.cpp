@@ -1,7 +1,7 @@
-#include "QtKeychainStore.h"
-#include "KeychainStore.h"
-#include "PasswordStore.h"
-#include "TestEnvironment.h"
+#include "platform/QtKeychainStore.h"
+#include "platform/KeychainStore.h"
+#include "storage/PasswordStore.h"
+#include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>

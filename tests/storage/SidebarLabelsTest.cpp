@@ -1,14 +1,14 @@
 #include "LabelFixture.h"
 
-#include "BuiltInLabel.h"
-#include "MLabelFactory.h"
-#include "MLabelList.h"
-#include "PasswordChecks.h"
-#include "RecentModel.h"
-#include "StringUtils.h"
-#include "UserLabel.h"
-#include "XCardList.h"
-#include "XLabelBuilder.h"
+#include "foundation/BuiltInLabel.h"
+#include "foundation/MLabelFactory.h"
+#include "foundation/MLabelList.h"
+#include "foundation/PasswordChecks.h"
+#include "storage/RecentModel.h"
+#include "foundation/StringUtils.h"
+#include "foundation/UserLabel.h"
+#include "foundation/XCardList.h"
+#include "foundation/XLabelBuilder.h"
 
 #include <QMap>
 

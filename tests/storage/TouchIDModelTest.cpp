@@ -1,7 +1,7 @@
 #include "AppStateFixture.h"
 
-#include "BiometricAuth.h"
-#include "TouchIDModel.h"
+#include "platform/BiometricAuth.h"
+#include "storage/TouchIDModel.h"
 
 #include <thread>
 

@@ -1,15 +1,15 @@
 #include "AppStateFixture.h"
 
-#include "Cloud.h"
-#include "CloudDriverRegistry.h"
-#include "EntryStateModel.h"
-#include "EraseDataModel.h"
-#include "FastUnlockUtils.h"
-#include "FolderCloudDriver.h"
-#include "LogModel.h"
-#include "Reachability.h"
-#include "SyncNames.h"
-#include "UnlockModel.h"
+#include "sync/Cloud.h"
+#include "sync/CloudDriverRegistry.h"
+#include "storage/EntryStateModel.h"
+#include "storage/EraseDataModel.h"
+#include "storage/FastUnlockUtils.h"
+#include "support/FolderCloudDriver.h"
+#include "foundation/LogModel.h"
+#include "platform/Reachability.h"
+#include "sync/SyncNames.h"
+#include "storage/UnlockModel.h"
 
 class UnlockModelTest : public AppStateTest {
 protected:

@@ -1,4 +1,4 @@
-#include "ManagerFixture.h"
+#include "support/ManagerFixture.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "LabelFixture.h"
 
-#include "CardListModel.h"
-#include "ColorModel.h"
-#include "EditCardModel.h"
-#include "LabelListModel.h"
-#include "RecentModel.h"
-#include "SearchUtils.h"
-#include "StringUtils.h"
+#include "storage/CardListModel.h"
+#include "storage/ColorModel.h"
+#include "storage/EditCardModel.h"
+#include "storage/LabelListModel.h"
+#include "storage/RecentModel.h"
+#include "storage/SearchUtils.h"
+#include "foundation/StringUtils.h"
 
 namespace {
 

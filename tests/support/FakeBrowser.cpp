@@ -1,6 +1,6 @@
-#include "FakeBrowser.h"
+#include "support/FakeBrowser.h"
 
-#include "OAuthLoopbackClient.h"
+#include "sync/OAuthLoopbackClient.h"
 
 #include <QDesktopServices>
 #include <QNetworkAccessManager>

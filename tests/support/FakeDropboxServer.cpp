@@ -1,7 +1,7 @@
-#include "FakeDropboxServer.h"
+#include "support/FakeDropboxServer.h"
 
-#include "SyncNames.h"
-#include "UserDefaults.h"
+#include "sync/SyncNames.h"
+#include "platform/UserDefaults.h"
 
 #include <QUrl>
 

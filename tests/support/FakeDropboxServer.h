@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FakeHttpServer.h"
-#include "FakeOAuthServer.h"
+#include "support/FakeHttpServer.h"
+#include "support/FakeOAuthServer.h"
 
 #include <QByteArray>
 #include <QMap>

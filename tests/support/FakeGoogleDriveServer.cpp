@@ -1,8 +1,8 @@
-#include "FakeGoogleDriveServer.h"
+#include "support/FakeGoogleDriveServer.h"
 
-#include "Crypto.h"
-#include "SyncNames.h"
-#include "UserDefaults.h"
+#include "platform/Crypto.h"
+#include "sync/SyncNames.h"
+#include "platform/UserDefaults.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "FakeOAuthServer.h"
+#include "support/FakeOAuthServer.h"
 
-#include "OAuthLoopbackClient.h"
+#include "sync/OAuthLoopbackClient.h"
 
 #include <QUrl>
 #include <QUrlQuery>

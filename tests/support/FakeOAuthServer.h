@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakeHttpServer.h"
+#include "support/FakeHttpServer.h"
 
 #include <QString>
 #include <nlohmann/json.hpp>

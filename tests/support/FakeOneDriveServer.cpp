@@ -1,8 +1,8 @@
-#include "FakeOneDriveServer.h"
+#include "support/FakeOneDriveServer.h"
 
-#include "Crypto.h"
-#include "SyncNames.h"
-#include "UserDefaults.h"
+#include "platform/Crypto.h"
+#include "sync/SyncNames.h"
+#include "platform/UserDefaults.h"
 
 #include <QRegularExpression>
 #include <QUrlQuery>

@@ -1,11 +1,11 @@
-#include "FolderCloudDriver.h"
+#include "support/FolderCloudDriver.h"
 
-#include "Cloud.h"
-#include "CloudDriverRegistry.h"
-#include "DatabaseUtils.h"
-#include "DispatchQueue.h"
-#include "SyncError.h"
-#include "SyncNames.h"
+#include "sync/Cloud.h"
+#include "sync/CloudDriverRegistry.h"
+#include "storage/DatabaseUtils.h"
+#include "platform/DispatchQueue.h"
+#include "sync/SyncError.h"
+#include "sync/SyncNames.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CloudDriver.h"
+#include "sync/CloudDriver.h"
 
 #include <QString>
 #include <atomic>

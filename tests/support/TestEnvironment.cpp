@@ -1,7 +1,7 @@
-#include "TestEnvironment.h"
+#include "support/TestEnvironment.h"
 
-#include "Clock.h"
-#include "Paths.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,5 +1,5 @@
-#include "CustomAlert.h"
-#include "TestEnvironment.h"
+#include "platform/ui/CustomAlert.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "WebDavServer.h"
+#include "support/WebDavServer.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,15 +1,15 @@
 #include "CloudTestFixture.h"
 
-#include "DropboxCloud.h"
-#include "GDriveCloud.h"
-#include "ICloudCloud.h"
-#include "LockModel.h"
-#include "MsGraphCloud.h"
-#include "NoneCloud.h"
-#include "Strings.h"
-#include "SyncError.h"
-#include "UserDefaults.h"
-#include "WebDavCloud.h"
+#include "sync/DropboxCloud.h"
+#include "sync/GDriveCloud.h"
+#include "sync/ICloudCloud.h"
+#include "shell/LockModel.h"
+#include "sync/MsGraphCloud.h"
+#include "sync/NoneCloud.h"
+#include "platform/Strings.h"
+#include "sync/SyncError.h"
+#include "platform/UserDefaults.h"
+#include "sync/WebDavCloud.h"
 
 #include <typeindex>
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "Clock.h"
-#include "Cloud.h"
-#include "CloudDriverRegistry.h"
-#include "CloudFactory.h"
-#include "CloudOwner.h"
-#include "DatabaseConfig.h"
-#include "DispatchQueue.h"
-#include "FolderCloudDriver.h"
-#include "SyncNames.h"
-#include "TestEnvironment.h"
+#include "platform/Clock.h"
+#include "sync/Cloud.h"
+#include "sync/CloudDriverRegistry.h"
+#include "sync/CloudFactory.h"
+#include "sync/CloudOwner.h"
+#include "storage/DatabaseConfig.h"
+#include "platform/DispatchQueue.h"
+#include "support/FolderCloudDriver.h"
+#include "sync/SyncNames.h"
+#include "support/TestEnvironment.h"
 
 #include <QTemporaryDir>
 #include <chrono>

@@ -1,7 +1,7 @@
 // The Dropbox driver against a local fake of Dropbox's OAuth endpoints and API version 2.
-#include "DropboxDriver.h"
-#include "DatabaseUtils.h"
-#include "FakeDropboxServer.h"
+#include "sync/DropboxDriver.h"
+#include "storage/DatabaseUtils.h"
+#include "support/FakeDropboxServer.h"
 #include "ProviderDriverFixture.h"
 
 #include <QUrlQuery>

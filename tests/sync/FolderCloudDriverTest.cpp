@@ -1,7 +1,7 @@
 #include "CloudTestFixture.h"
 
-#include "Clock.h"
-#include "SyncError.h"
+#include "platform/Clock.h"
+#include "sync/SyncError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "ICloudDriver.h"
+#include "sync/ICloudDriver.h"
 #include "CloudTestFixture.h"
-#include "FolderCloudRecordStore.h"
-#include "Paths.h"
-#include "Strings.h"
-#include "SyncError.h"
+#include "platform/FolderCloudRecordStore.h"
+#include "platform/Paths.h"
+#include "platform/Strings.h"
+#include "sync/SyncError.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The OneDrive driver against a local fake of the identity platform and Microsoft Graph.
-#include "MsGraphDriver.h"
-#include "FakeOneDriveServer.h"
+#include "sync/MsGraphDriver.h"
+#include "support/FakeOneDriveServer.h"
 #include "ProviderDriverFixture.h"
 
 #include <QUrlQuery>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "CloudTestFixture.h"
-#include "FakeBrowser.h"
-#include "FakeHttpServer.h"
-#include "KeychainStore.h"
-#include "OAuthTokens.h"
-#include "SyncError.h"
-#include "UserDefaults.h"
+#include "support/FakeBrowser.h"
+#include "support/FakeHttpServer.h"
+#include "platform/KeychainStore.h"
+#include "sync/OAuthTokens.h"
+#include "sync/SyncError.h"
+#include "platform/UserDefaults.h"
 
 #include <QFile>
 

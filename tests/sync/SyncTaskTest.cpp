@@ -1,8 +1,8 @@
 #include "SyncTestFixture.h"
 
-#include "BackoffSyncTask.h"
-#include "DelayedSyncTask.h"
-#include "SyncError.h"
+#include "sync/BackoffSyncTask.h"
+#include "sync/DelayedSyncTask.h"
+#include "sync/SyncError.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "SyncTestFixture.h"
 
-#include "DatabaseSynchronizer.h"
+#include "sync/DatabaseSynchronizer.h"
 
 namespace {
 

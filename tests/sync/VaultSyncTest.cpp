@@ -1,5 +1,5 @@
-#include "TestEnvironment.h"
-#include "WebDavServer.h"
+#include "support/TestEnvironment.h"
+#include "support/WebDavServer.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "FakeHttpServer.h"
-#include "TestEnvironment.h"
-#include "WebDavError.h"
+#include "support/FakeHttpServer.h"
+#include "support/TestEnvironment.h"
+#include "sync/WebDavError.h"
 #include "WebDavTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The driver against answers a real server rarely gives: listings it cannot read, empty listings,
 // refused methods, untrusted certificates; and the exact requests of the connection test.
-#include "FakeHttpServer.h"
-#include "Strings.h"
-#include "SyncError.h"
-#include "SyncNames.h"
-#include "TestEnvironment.h"
-#include "WebDavDriver.h"
+#include "support/FakeHttpServer.h"
+#include "platform/Strings.h"
+#include "sync/SyncError.h"
+#include "sync/SyncNames.h"
+#include "support/TestEnvironment.h"
+#include "sync/WebDavDriver.h"
 
 #include <QDir>
 #include <QMutex>

@@ -1,5 +1,5 @@
-#include "WebDavError.h"
-#include "WebDavMultiStatusResponseSerializer.h"
+#include "sync/WebDavError.h"
+#include "sync/WebDavMultiStatusResponseSerializer.h"
 
 #include <gtest/gtest.h>
 

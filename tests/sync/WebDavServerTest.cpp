@@ -1,5 +1,5 @@
-#include "WebDavServer.h"
-#include "WebDavError.h"
+#include "support/WebDavServer.h"
+#include "sync/WebDavError.h"
 #include "WebDavTestSupport.h"
 
 #include <QDir>

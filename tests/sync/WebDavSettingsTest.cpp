@@ -1,8 +1,8 @@
-#include "WebDavSettings.h"
-#include "Strings.h"
-#include "TestEnvironment.h"
-#include "WebDavServer.h"
-#include "WebDavSettingsModel.h"
+#include "sync/WebDavSettings.h"
+#include "platform/Strings.h"
+#include "support/TestEnvironment.h"
+#include "support/WebDavServer.h"
+#include "sync/WebDavSettingsModel.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

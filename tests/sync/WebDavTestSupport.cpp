@@ -1,6 +1,6 @@
 #include "WebDavTestSupport.h"
 
-#include "TestEnvironment.h"
+#include "support/TestEnvironment.h"
 
 WebDavClient::DataSuccess recordData(const WebDavOutcomePtr &outcome) {
     return [outcome](const WebDavClient::OperationPtr &operation, const QByteArray &data) {

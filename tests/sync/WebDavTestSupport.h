@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WebDavClient.h"
+#include "sync/WebDavClient.h"
 
 #include <memory>
 

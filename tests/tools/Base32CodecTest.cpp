@@ -1,5 +1,5 @@
-#include "Base32Codec.h"
-#include "OneTimePasswordModel.h"
+#include "tools/Base32Codec.h"
+#include "tools/OneTimePasswordModel.h"
 
 #include <gtest/gtest.h>
 

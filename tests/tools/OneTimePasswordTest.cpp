@@ -1,8 +1,8 @@
-#include "Base32Codec.h"
-#include "Clock.h"
-#include "OTPGenerator.h"
-#include "OneTimePasswordModel.h"
-#include "TestEnvironment.h"
+#include "tools/Base32Codec.h"
+#include "platform/Clock.h"
+#include "tools/OTPGenerator.h"
+#include "tools/OneTimePasswordModel.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "CompromisedPasswordsModel.h"
-#include "Crypto.h"
-#include "FakeHttpServer.h"
-#include "ManagerFixture.h"
-#include "Reachability.h"
-#include "SamePasswordsModel.h"
-#include "ToolsConstants.h"
-#include "UserDefaults.h"
+#include "tools/CompromisedPasswordsModel.h"
+#include "platform/Crypto.h"
+#include "support/FakeHttpServer.h"
+#include "support/ManagerFixture.h"
+#include "platform/Reachability.h"
+#include "tools/SamePasswordsModel.h"
+#include "tools/ToolsConstants.h"
+#include "platform/UserDefaults.h"
 #include <QVariantMap>
 
 using namespace ToolsConstants;

@@ -1,7 +1,7 @@
-#include "PasswordGenerator.h"
-#include "PasswordSettings.h"
-#include "ToolsConstants.h"
-#include "UserDefaults.h"
+#include "tools/PasswordGenerator.h"
+#include "tools/PasswordSettings.h"
+#include "tools/ToolsConstants.h"
+#include "platform/UserDefaults.h"
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

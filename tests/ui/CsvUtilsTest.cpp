@@ -1,4 +1,4 @@
-#include "CsvUtils.h"
+#include "foundation/CsvUtils.h"
 
 #include <gtest/gtest.h>
 

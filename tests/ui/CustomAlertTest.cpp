@@ -1,6 +1,6 @@
-#include "CustomAlert.h"
-#include "Strings.h"
-#include "TestEnvironment.h"
+#include "platform/ui/CustomAlert.h"
+#include "platform/Strings.h"
+#include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>

@@ -1,6 +1,6 @@
-#include "LockModel.h"
-#include "Clock.h"
-#include "TestEnvironment.h"
+#include "shell/LockModel.h"
+#include "platform/Clock.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

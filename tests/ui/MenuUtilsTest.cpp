@@ -1,4 +1,4 @@
-#include "MenuUtils.h"
+#include "foundation/ui/MenuUtils.h"
 
 #include <QAction>
 #include <QMenu>

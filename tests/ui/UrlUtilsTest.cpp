@@ -1,4 +1,4 @@
-#include "UrlUtils.h"
+#include "foundation/UrlUtils.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "ViewLoader.h"
+#include "foundation/ui/ViewLoader.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "Commands.h"
 
-#include "AtomicFile.h"
-#include "DatabaseUtils.h"
-#include "Paths.h"
-#include "StorageConstants.h"
-#include "XDatabase.h"
+#include "storage/AtomicFile.h"
+#include "storage/DatabaseUtils.h"
+#include "platform/Paths.h"
+#include "storage/StorageConstants.h"
+#include "foundation/XDatabase.h"
 
 #include <QFileInfo>
 

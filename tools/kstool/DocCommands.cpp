@@ -1,7 +1,7 @@
 #include "Commands.h"
 
-#include "XDatabase.h"
-#include "XElement.h"
+#include "foundation/XDatabase.h"
+#include "foundation/XElement.h"
 
 #include <map>
 

@@ -1,8 +1,8 @@
 #include "Commands.h"
 
-#include "ExpiryUtils.h"
-#include "OneTimePasswordModel.h"
-#include "PasswordStrengthModel.h"
+#include "tools/ExpiryUtils.h"
+#include "tools/OneTimePasswordModel.h"
+#include "tools/PasswordStrengthModel.h"
 
 #include <QFile>
 

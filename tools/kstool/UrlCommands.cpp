@@ -1,6 +1,6 @@
 #include "Commands.h"
 
-#include "MiscUtils.h"
+#include "foundation/MiscUtils.h"
 
 int runUrlCommand(const QStringList &arguments) {
     if (arguments.size() != 1)

@@ -1,7 +1,7 @@
-#include "MenuUtils.h"
+#include "foundation/ui/MenuUtils.h"
 
-#include "MiscUtils.h"
-#include "Strings.h"
+#include "foundation/MiscUtils.h"
+#include "platform/Strings.h"
 
 #include <QAction>
 #include <QMenu>

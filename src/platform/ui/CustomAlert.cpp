@@ -1,7 +1,7 @@
-#include "CustomAlert.h"
+#include "platform/ui/CustomAlert.h"
 
-#include "DispatchQueue.h"
-#include "Strings.h"
+#include "platform/DispatchQueue.h"
+#include "platform/Strings.h"
 
 #include <QDialogButtonBox>
 #include <QFrame>

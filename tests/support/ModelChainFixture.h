@@ -1,12 +1,12 @@
 #pragma once
 
-#include "DatabaseService.h"
-#include "DatabaseTask.h"
-#include "KeychainStore.h"
-#include "LocalModel.h"
-#include "MemoryKeychainStore.h"
-#include "Paths.h"
-#include "TestEnvironment.h"
+#include "storage/DatabaseService.h"
+#include "storage/DatabaseTask.h"
+#include "platform/KeychainStore.h"
+#include "storage/LocalModel.h"
+#include "platform/MemoryKeychainStore.h"
+#include "platform/Paths.h"
+#include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
