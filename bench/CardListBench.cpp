@@ -2,14 +2,14 @@
 // words and sorted in the label's order, as the card list builds it for each query. The budget is
 // 5 ms per query.
 #include "foundation/BuiltInLabel.h"
-#include "storage/DatabaseModel.h"
-#include "platform/KeychainStore.h"
-#include "platform/MemoryKeychainStore.h"
-#include "storage/Model.h"
-#include "platform/Paths.h"
 #include "foundation/SettingsModel.h"
 #include "foundation/XCardBuilder.h"
 #include "foundation/XCardList.h"
+#include "platform/KeychainStore.h"
+#include "platform/MemoryKeychainStore.h"
+#include "platform/Paths.h"
+#include "storage/DatabaseModel.h"
+#include "storage/Model.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

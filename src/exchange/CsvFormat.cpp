@@ -1,9 +1,9 @@
 #include "exchange/CsvFormat.h"
 
 #include "exchange/CsvReader.h"
-#include "platform/Strings.h"
 #include "foundation/XCardBuilder.h"
 #include "foundation/XFieldBuilder.h"
+#include "platform/Strings.h"
 
 #include <QStringDecoder>
 
@@ -60,51 +60,51 @@ QString CsvFormat::decodeMacRoman(const QByteArray &data) {
 
 void CsvFormat::reset() {
     ImportFormat::reset();
-    cardBuilder_.reset();
-    headers_.clear();
+    m_cardBuilder.reset();
+    m_headers.clear();
 }
 
 bool CsvFormat::convertData(const QByteArray &data, Error *error) {
-    QStringDecoder decoder(encoding_);
+    QStringDecoder decoder(m_encoding);
     QString text = decoder.decode(data);
     if (decoder.hasError())
         text = decodeMacRoman(data);
     text = sanitizeCsvInput(text);
 
-    result_ = true;
-    error_ = Error();
-    CsvReader reader(text, delimiter_);
+    m_result = true;
+    m_error = Error();
+    CsvReader reader(text, m_delimiter);
     reader.parse(*this);
-    if (!result_)
-        setError(error, error_);
-    return result_;
+    if (!m_result)
+        setError(error, m_error);
+    return m_result;
 }
 
 void CsvFormat::formatDidStartCard() {
-    cardBuilder_ = std::make_unique<XCardBuilder>();
+    m_cardBuilder = std::make_unique<XCardBuilder>();
 }
 
 void CsvFormat::formatDidFindCardTitle(const QString &title) {
-    if (cardBuilder_ && !title.isEmpty())
-        cardBuilder_->setTitle(title);
+    if (m_cardBuilder && !title.isEmpty())
+        m_cardBuilder->setTitle(title);
 }
 
 void CsvFormat::formatDidFindCardSymbol(const QString &symbol) {
-    if (cardBuilder_ && !symbol.isEmpty())
-        cardBuilder_->setSymbol(symbol).resetUseWebsiteIcon();
+    if (m_cardBuilder && !symbol.isEmpty())
+        m_cardBuilder->setSymbol(symbol).resetUseWebsiteIcon();
 }
 
 void CsvFormat::formatDidFindCardNotes(const QString &notes) {
-    if (cardBuilder_ && !notes.isEmpty())
-        cardBuilder_->setNotes(notes);
+    if (m_cardBuilder && !notes.isEmpty())
+        m_cardBuilder->setNotes(notes);
 }
 
 void CsvFormat::formatDidFindLabel(const QString &labelName) {
     if (labelName.isEmpty())
         return;
     const qint32 labelId = addLabel(labelName);
-    if (cardBuilder_)
-        cardBuilder_->addLabelWithId(labelId).setColor(colorOfLabel(labelId)).resetUseWebsiteIcon();
+    if (m_cardBuilder)
+        m_cardBuilder->addLabelWithId(labelId).setColor(colorOfLabel(labelId)).resetUseWebsiteIcon();
 }
 
 void CsvFormat::formatDidFindFieldName(const QString &name, const QString &value) {
@@ -113,50 +113,50 @@ void CsvFormat::formatDidFindFieldName(const QString &name, const QString &value
 
 void CsvFormat::formatDidFindFieldName(const QString &name, const QString &value, const QString &type,
                                        const QString &autofill) {
-    if (!cardBuilder_ || (name.isEmpty() && value.isEmpty()))
+    if (!m_cardBuilder || (name.isEmpty() && value.isEmpty()))
         return;
     XFieldBuilder field;
     field.setType(type).setName(name).setValue(value);
     if (!autofill.isEmpty())
         field.setAutofill(autofill);
-    cardBuilder_->addField(*field.build());
+    m_cardBuilder->addField(*field.build());
 }
 
 void CsvFormat::formatDidFindField(const QString &, qint64) {}
 
 void CsvFormat::formatDidEndCard() {
-    if (!cardBuilder_)
+    if (!m_cardBuilder)
         return;
-    const XCardPtr card = cardBuilder_->build();
-    cardBuilder_.reset();
+    const XCardPtr card = m_cardBuilder->build();
+    m_cardBuilder.reset();
     addCard(*card);
 }
 
 void CsvFormat::formatDidFindHeader(const QString &text) {
-    headers_.append(text);
+    m_headers.append(text);
 }
 
 QString CsvFormat::fieldTypeAtIndex(qint64 index) const {
-    return csvFields_.value(index);
+    return m_csvFields.value(index);
 }
 
 void CsvFormat::csvReaderDidBeginLine(qint64 lineNumber) {
-    isEmptyLine_ = true;
-    if (lineNumber == 1 && hasHeaders_) {
-        headers_.clear();
-        isHeadersLine_ = true;
+    m_isEmptyLine = true;
+    if (lineNumber == 1 && m_hasHeaders) {
+        m_headers.clear();
+        m_isHeadersLine = true;
     } else {
         formatDidStartCard();
     }
 }
 
 void CsvFormat::csvReaderDidReadField(const QString &field, qint64 index) {
-    isEmptyLine_ = isEmptyLine_ && field.isEmpty();
-    if (isHeadersLine_) {
+    m_isEmptyLine = m_isEmptyLine && field.isEmpty();
+    if (m_isHeadersLine) {
         formatDidFindHeader(sanitizeLabelName(field));
         return;
     }
-    if (!cardBuilder_)
+    if (!m_cardBuilder)
         return;
     const QString role = fieldTypeAtIndex(index);
     if (role.isNull()) {
@@ -179,16 +179,16 @@ void CsvFormat::csvReaderDidReadField(const QString &field, qint64 index) {
 }
 
 void CsvFormat::csvReaderDidEndLine(qint64 lineNumber) {
-    if (lineNumber == 1 && hasHeaders_) {
-        isHeadersLine_ = false;
-    } else if (isEmptyLine_) {
-        cardBuilder_.reset();
+    if (lineNumber == 1 && m_hasHeaders) {
+        m_isHeadersLine = false;
+    } else if (m_isEmptyLine) {
+        m_cardBuilder.reset();
     } else {
         formatDidEndCard();
     }
 }
 
 void CsvFormat::csvReaderDidFailWithError(const Error &error) {
-    error_ = error;
-    result_ = false;
+    m_error = error;
+    m_result = false;
 }

@@ -27,11 +27,11 @@ public:
     CsvFormat();
     ~CsvFormat() override;
 
-    bool hasHeaders() const { return hasHeaders_; }
-    QChar delimiter() const { return delimiter_; }
-    QStringConverter::Encoding encoding() const { return encoding_; }
-    const QStringList &headers() const { return headers_; }
-    bool result() const { return result_; }
+    bool hasHeaders() const { return m_hasHeaders; }
+    QChar delimiter() const { return m_delimiter; }
+    QStringConverter::Encoding encoding() const { return m_encoding; }
+    const QStringList &headers() const { return m_headers; }
+    bool result() const { return m_result; }
 
     void reset() override;
     using ImportFormat::convertData;
@@ -63,25 +63,25 @@ public:
     static QString decodeMacRoman(const QByteArray &data);
 
 protected:
-    void setHasHeaders(bool value) { hasHeaders_ = value; }
-    void setDelimiter(QChar delimiter) { delimiter_ = delimiter; }
-    void setEncoding(QStringConverter::Encoding encoding) { encoding_ = encoding; }
-    void setCsvFields(const QHash<qint64, QString> &fields) { csvFields_ = fields; }
+    void setHasHeaders(bool value) { m_hasHeaders = value; }
+    void setDelimiter(QChar delimiter) { m_delimiter = delimiter; }
+    void setEncoding(QStringConverter::Encoding encoding) { m_encoding = encoding; }
+    void setCsvFields(const QHash<qint64, QString> &fields) { m_csvFields = fields; }
     // The card of the current data line; null when none is open.
-    XCardBuilder *cardBuilder() const { return cardBuilder_.get(); }
-    void closeCard() { cardBuilder_.reset(); }
-    bool isHeadersLine() const { return isHeadersLine_; }
-    bool isEmptyLine() const { return isEmptyLine_; }
+    XCardBuilder *cardBuilder() const { return m_cardBuilder.get(); }
+    void closeCard() { m_cardBuilder.reset(); }
+    bool isHeadersLine() const { return m_isHeadersLine; }
+    bool isEmptyLine() const { return m_isEmptyLine; }
 
 private:
-    bool hasHeaders_ = false;
-    bool result_ = true;
-    bool isEmptyLine_ = false;
-    bool isHeadersLine_ = false;
-    QChar delimiter_ = QLatin1Char(',');
-    QStringConverter::Encoding encoding_ = QStringConverter::Utf8;
-    QHash<qint64, QString> csvFields_;
-    std::unique_ptr<XCardBuilder> cardBuilder_;
-    QStringList headers_;
-    Error error_;
+    bool m_hasHeaders = false;
+    bool m_result = true;
+    bool m_isEmptyLine = false;
+    bool m_isHeadersLine = false;
+    QChar m_delimiter = QLatin1Char(',');
+    QStringConverter::Encoding m_encoding = QStringConverter::Utf8;
+    QHash<qint64, QString> m_csvFields;
+    std::unique_ptr<XCardBuilder> m_cardBuilder;
+    QStringList m_headers;
+    Error m_error;
 };

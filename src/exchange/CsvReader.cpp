@@ -2,7 +2,7 @@
 
 #include "exchange/CsvReaderDelegate.h"
 
-CsvReader::CsvReader(QString text, QChar delimiter) : text_(std::move(text)), delimiter_(delimiter) {}
+CsvReader::CsvReader(QString text, QChar delimiter) : m_text(std::move(text)), m_delimiter(delimiter) {}
 
 bool CsvReader::isLineBreak(QChar c) {
     switch (c.unicode()) {
@@ -20,13 +20,13 @@ bool CsvReader::isLineBreak(QChar c) {
 }
 
 bool CsvReader::isBlank(QChar c) const {
-    return c != delimiter_ && !isLineBreak(c) && c.isSpace();
+    return c != m_delimiter && !isLineBreak(c) && c.isSpace();
 }
 
 bool CsvReader::parse(CsvReaderDelegate &delegate) {
-    const qsizetype length = text_.size();
+    const qsizetype length = m_text.size();
     qsizetype pos = 0;
-    if (length > 0 && text_.at(0) == QChar(0xFEFF))
+    if (length > 0 && m_text.at(0) == QChar(0xFEFF))
         pos = 1;
     qint64 lineNumber = 0;
 
@@ -39,17 +39,17 @@ bool CsvReader::parse(CsvReaderDelegate &delegate) {
         while (!lineDone) {
             // Look past leading blanks for an opening quote.
             qsizetype start = pos;
-            while (pos < length && isBlank(text_.at(pos)))
+            while (pos < length && isBlank(m_text.at(pos)))
                 ++pos;
-            if (pos < length && text_.at(pos) == QLatin1Char('"')) {
+            if (pos < length && m_text.at(pos) == QLatin1Char('"')) {
                 const qsizetype quoteStart = pos;
                 ++pos;
                 QString field;
                 bool closed = false;
                 while (pos < length) {
-                    const QChar c = text_.at(pos);
+                    const QChar c = m_text.at(pos);
                     if (c == QLatin1Char('"')) {
-                        if (pos + 1 < length && text_.at(pos + 1) == QLatin1Char('"')) {
+                        if (pos + 1 < length && m_text.at(pos + 1) == QLatin1Char('"')) {
                             field += c;
                             pos += 2;
                             continue;
@@ -67,28 +67,29 @@ bool CsvReader::parse(CsvReaderDelegate &delegate) {
                     break;
                 }
                 const qsizetype quoteEnd = pos;
-                while (pos < length && isBlank(text_.at(pos)))
+                while (pos < length && isBlank(m_text.at(pos)))
                     ++pos;
-                if (pos < length && text_.at(pos) != delimiter_ && !isLineBreak(text_.at(pos))) {
-                    const QChar got = text_.at(pos);
+                if (pos < length && m_text.at(pos) != m_delimiter && !isLineBreak(m_text.at(pos))) {
+                    const QChar got = m_text.at(pos);
                     delegate.csvReaderDidEndLine(lineNumber);
                     const QString message =
                         QStringLiteral("Unexpected delimiter. Expected '%1' (0x%2), but got '%3' (0x%4)")
-                            .arg(delimiter_)
-                            .arg(QString::number(delimiter_.unicode(), 16).toUpper())
+                            .arg(m_delimiter)
+                            .arg(QString::number(m_delimiter.unicode(), 16).toUpper())
                             .arg(got)
                             .arg(QString::number(got.unicode(), 16).toUpper());
                     delegate.csvReaderDidFailWithError(Error(errorDomain, unexpectedDelimiterError, message));
                     return false;
                 }
-                delegate.csvReaderDidReadField(unquote_ ? field : text_.mid(quoteStart, quoteEnd - quoteStart), index);
+                delegate.csvReaderDidReadField(m_unquote ? field : m_text.mid(quoteStart, quoteEnd - quoteStart),
+                                               index);
             } else {
                 pos = start;
-                while (pos < length && text_.at(pos) != delimiter_ && !isLineBreak(text_.at(pos)))
+                while (pos < length && m_text.at(pos) != m_delimiter && !isLineBreak(m_text.at(pos)))
                     ++pos;
-                delegate.csvReaderDidReadField(text_.mid(start, pos - start), index);
+                delegate.csvReaderDidReadField(m_text.mid(start, pos - start), index);
             }
-            if (pos < length && text_.at(pos) == delimiter_) {
+            if (pos < length && m_text.at(pos) == m_delimiter) {
                 ++pos;
                 ++index;
             } else {
@@ -96,7 +97,7 @@ bool CsvReader::parse(CsvReaderDelegate &delegate) {
             }
         }
         delegate.csvReaderDidEndLine(lineNumber);
-        while (pos < length && isLineBreak(text_.at(pos)))
+        while (pos < length && isLineBreak(m_text.at(pos)))
             ++pos;
     }
     delegate.csvReaderDidEndDocument();

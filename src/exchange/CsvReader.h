@@ -24,7 +24,7 @@ public:
 
     // With unquoting (the default) quoted fields arrive without their quotes and with doubled quotes
     // made single; without it they arrive as written.
-    void setUnquoteFields(bool unquote) { unquote_ = unquote; }
+    void setUnquoteFields(bool unquote) { m_unquote = unquote; }
 
     // Runs over the whole text; false after a failure.
     bool parse(CsvReaderDelegate &delegate);
@@ -34,7 +34,7 @@ public:
 private:
     bool isBlank(QChar c) const;
 
-    QString text_;
-    QChar delimiter_;
-    bool unquote_ = true;
+    QString m_text;
+    QChar m_delimiter;
+    bool m_unquote = true;
 };

@@ -1,11 +1,11 @@
 #include "exchange/ExportCardsTask.h"
 
-#include "storage/AtomicFile.h"
-#include "foundation/CsvUtils.h"
-#include "storage/DatabaseModel.h"
 #include "exchange/ExportImportModel.h"
-#include "storage/Model.h"
+#include "foundation/CsvUtils.h"
 #include "foundation/XDatabase.h"
+#include "storage/AtomicFile.h"
+#include "storage/DatabaseModel.h"
+#include "storage/Model.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -23,15 +23,15 @@ ExportCardsTask::ExportCardsTask(const DatabaseModel &databaseModel, std::option
     const std::shared_ptr<Model> model = databaseModel.model();
     if (!model)
         return;
-    if (!cards_ && ext_ != xmlExt)
-        cards_ = liveCards(model->cards());
-    labels_ = model->labels();
+    if (!m_cards && m_ext != xmlExt)
+        m_cards = liveCards(model->cards());
+    m_labels = model->labels();
 }
 
 ExportCardsTask::ExportCardsTask(QString databaseName, std::optional<QList<XCardPtr>> cards, QList<XLabelPtr> labels,
                                  QString path, QString ext)
-    : DatabaseTask(std::move(databaseName)), cards_(std::move(cards)), labels_(std::move(labels)),
-      path_(std::move(path)), ext_(std::move(ext)) {
+    : DatabaseTask(std::move(databaseName)), m_cards(std::move(cards)), m_labels(std::move(labels)),
+      m_path(std::move(path)), m_ext(std::move(ext)) {
     setTheWhat(Storage::TaskCode::Export);
 }
 
@@ -54,17 +54,17 @@ void ExportCardsTask::execute() {
 
     Error error;
     bool written = false;
-    if (ext_ == xmlExt)
-        written = cards_ ? exportCardsAsXml(&error) : exportDatabase(&error);
-    else if (ext_ == csvExt)
+    if (m_ext == xmlExt)
+        written = m_cards ? exportCardsAsXml(&error) : exportDatabase(&error);
+    else if (m_ext == csvExt)
         written = exportCardsAsCsv(&error);
-    else if (ext_ == txtExt)
+    else if (m_ext == txtExt)
         written = exportCardsAsTxt(&error);
     else
-        error = Error(AtomicFile::errorDomain, 0, QStringLiteral("Unknown export format '%1'").arg(ext_));
+        error = Error(AtomicFile::errorDomain, 0, QStringLiteral("Unknown export format '%1'").arg(m_ext));
 
     if (written)
-        model->exportDatabaseDidCompleteWithPath(path_);
+        model->exportDatabaseDidCompleteWithPath(m_path);
     else
         model->exportDatabaseDidFailWithError(error.description);
 }
@@ -72,12 +72,12 @@ void ExportCardsTask::execute() {
 QByteArray ExportCardsTask::cardsAsXml() const {
     XDatabase document;
     QSet<qint32> labelIds;
-    for (const XCardPtr &card : cards_.value_or(QList<XCardPtr>())) {
+    for (const XCardPtr &card : m_cards.value_or(QList<XCardPtr>())) {
         document.addItem(*card);
         for (const qint32 labelId : card->labelIds())
             labelIds.insert(labelId);
     }
-    for (const XLabelPtr &label : labels_) {
+    for (const XLabelPtr &label : m_labels) {
         if (labelIds.contains(label->itemId()))
             document.addItem(*label);
     }
@@ -92,7 +92,7 @@ QByteArray ExportCardsTask::cardsAsCsv() const {
     for (qsizetype i = 0; i < names.size(); ++i)
         CsvUtils::appendCsvField(header, names.at(i), i + 1 < names.size());
     CsvUtils::appendLine(text, header);
-    for (const XCardPtr &card : cards_.value_or(QList<XCardPtr>())) {
+    for (const XCardPtr &card : m_cards.value_or(QList<XCardPtr>())) {
         const std::optional<QString> password = card->password();
         if (!password)
             continue;
@@ -110,7 +110,7 @@ QByteArray ExportCardsTask::cardsAsCsv() const {
 
 QByteArray ExportCardsTask::cardsAsTxt() const {
     QString text;
-    for (const XCardPtr &card : cards_.value_or(QList<XCardPtr>())) {
+    for (const XCardPtr &card : m_cards.value_or(QList<XCardPtr>())) {
         CsvUtils::appendLine(text, separatorLine);
         CsvUtils::appendLine(text, card->title());
         CsvUtils::appendLine(text, separatorLine);
@@ -152,7 +152,7 @@ bool ExportCardsTask::exportCardsAsTxt(Error *error) {
 
 bool ExportCardsTask::writeFile(const QByteArray &data, Error *error) const {
     const QString tempName = QStringLiteral(".%1.%2.tmp")
-                                 .arg(QFileInfo(path_).fileName())
+                                 .arg(QFileInfo(m_path).fileName())
                                  .arg(QRandomGenerator::global()->generate64(), 0, 16);
-    return AtomicFile::write(path_, data, tempName, error);
+    return AtomicFile::write(m_path, data, tempName, error);
 }

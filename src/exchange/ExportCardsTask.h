@@ -1,9 +1,9 @@
 #pragma once
 
-#include "storage/DatabaseTask.h"
-#include "platform/Error.h"
 #include "foundation/XCard.h"
 #include "foundation/XLabel.h"
+#include "platform/Error.h"
+#include "storage/DatabaseTask.h"
 
 #include <QList>
 #include <optional>
@@ -28,10 +28,10 @@ public:
     ExportCardsTask(QString databaseName, std::optional<QList<XCardPtr>> cards, QList<XLabelPtr> labels, QString path,
                     QString ext);
 
-    const std::optional<QList<XCardPtr>> &cards() const { return cards_; }
-    const QList<XLabelPtr> &labels() const { return labels_; }
-    const QString &path() const { return path_; }
-    const QString &ext() const { return ext_; }
+    const std::optional<QList<XCardPtr>> &cards() const { return m_cards; }
+    const QList<XLabelPtr> &labels() const { return m_labels; }
+    const QString &path() const { return m_path; }
+    const QString &ext() const { return m_ext; }
 
     void execute() override;
 
@@ -50,8 +50,8 @@ private:
     bool exportCardsAsTxt(Error *error);
     bool writeFile(const QByteArray &data, Error *error) const;
 
-    std::optional<QList<XCardPtr>> cards_;
-    QList<XLabelPtr> labels_;
-    QString path_;
-    QString ext_;
+    std::optional<QList<XCardPtr>> m_cards;
+    QList<XLabelPtr> m_labels;
+    QString m_path;
+    QString m_ext;
 };

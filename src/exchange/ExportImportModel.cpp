@@ -1,10 +1,10 @@
 #include "exchange/ExportImportModel.h"
 
-#include "storage/DatabaseModel.h"
-#include "storage/DatabaseService.h"
 #include "exchange/ExchangeConstants.h"
 #include "exchange/ExportCardsTask.h"
 #include "exchange/ImportDatabaseTask.h"
+#include "storage/DatabaseModel.h"
+#include "storage/DatabaseService.h"
 
 ExportImportModel::ExportImportModel(const QString &fileName) : BackupRestoreModel(fileName) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storage/BackupRestoreModel.h"
 #include "foundation/XCard.h"
+#include "storage/BackupRestoreModel.h"
 
 #include <QList>
 #include <optional>

@@ -4,17 +4,17 @@
 #include "foundation/XDatabase.h"
 
 ImportDatabaseTask::ImportDatabaseTask(QString databaseName, std::shared_ptr<XDatabase> database)
-    : DatabaseTask(std::move(databaseName)), database_(std::move(database)) {
+    : DatabaseTask(std::move(databaseName)), m_database(std::move(database)) {
     setTheWhat(Storage::TaskCode::Import);
 }
 
 void ImportDatabaseTask::execute() {
     const auto model = std::dynamic_pointer_cast<ExportImportModel>(databaseModel());
-    if (!model || !model->isLoaded() || !database_)
+    if (!model || !model->isLoaded() || !m_database)
         return;
 
     const std::shared_ptr<XDatabase> document = model->getDatabase();
-    const bool changed = mergeDatabase(*document, *database_);
+    const bool changed = mergeDatabase(*document, *m_database);
     if (changed) {
         model->saveDatabase();
         if (model->canSync())
@@ -23,7 +23,7 @@ void ImportDatabaseTask::execute() {
     model->releaseDatabaseAndNotifyUpdate(changed);
     model->importDatabaseDidComplete();
     // The import document may be large; it is not needed once merged.
-    database_.reset();
+    m_database.reset();
 }
 
 bool ImportDatabaseTask::mergeDatabase(XDatabase &database, XDatabase &imported) {

@@ -12,7 +12,7 @@ class ImportDatabaseTask : public DatabaseTask {
 public:
     ImportDatabaseTask(QString databaseName, std::shared_ptr<XDatabase> database);
 
-    const std::shared_ptr<XDatabase> &database() const { return database_; }
+    const std::shared_ptr<XDatabase> &database() const { return m_database; }
     void execute() override;
 
 protected:
@@ -21,5 +21,5 @@ protected:
     virtual bool mergeDatabase(XDatabase &database, XDatabase &imported);
 
 private:
-    std::shared_ptr<XDatabase> database_;
+    std::shared_ptr<XDatabase> m_database;
 };

@@ -1,14 +1,14 @@
 #include "exchange/ImportFormat.h"
 
-#include "storage/DataSource.h"
-#include "storage/DataSourceFactory.h"
-#include "storage/Model.h"
 #include "foundation/NameUtils.h"
 #include "foundation/XCardBuilder.h"
 #include "foundation/XDatabase.h"
 #include "foundation/XItemBuilder.h"
 #include "foundation/XLabel.h"
 #include "foundation/XLabelBuilder.h"
+#include "storage/DataSource.h"
+#include "storage/DataSourceFactory.h"
+#include "storage/Model.h"
 
 #include <QRandomGenerator>
 
@@ -49,20 +49,20 @@ const QStringList &ImportFormat::colorCycle() {
 }
 
 void ImportFormat::reset() {
-    labels_.clear();
-    labelColors_.clear();
-    usedItemIds_.clear();
+    m_labels.clear();
+    m_labelColors.clear();
+    m_usedItemIds.clear();
 }
 
 bool ImportFormat::convertData(const QByteArray &data, std::shared_ptr<XDatabase> database, const QString &fileName,
                                Error *error, Logger logger) {
-    database_ = std::move(database);
-    logger_ = std::move(logger);
-    fileName_ = fileName.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
+    m_database = std::move(database);
+    m_logger = std::move(logger);
+    m_fileName = fileName.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
     const QByteArray sanitized = sanitizeData(data);
     const bool result = convertData(sanitized, fileName, error);
-    logger_ = nullptr;
-    database_.reset();
+    m_logger = nullptr;
+    m_database.reset();
     return result;
 }
 
@@ -76,14 +76,14 @@ bool ImportFormat::convertData(const QByteArray &, Error *) {
 
 qint32 ImportFormat::addLabel(const QString &name) {
     const QString labelName = name.isNull() ? unknownLabelName : name;
-    const auto found = labels_.constFind(labelName);
-    if (found != labels_.constEnd())
+    const auto found = m_labels.constFind(labelName);
+    if (found != m_labels.constEnd())
         return *found;
     XLabelBuilder builder;
     builder.setName(labelName);
     const qint32 labelId = addItem(*builder.build());
-    labels_.insert(labelName, labelId);
-    labelColors_.insert(labelId, nextColor());
+    m_labels.insert(labelName, labelId);
+    m_labelColors.insert(labelId, nextColor());
     return labelId;
 }
 
@@ -96,34 +96,34 @@ qint32 ImportFormat::addItem(const XItem &item) {
     XItemBuilder builder(item);
     builder.setItemId(itemId);
     const XItemPtr built = builder.build();
-    if (database_)
-        database_->addItem(*built);
+    if (m_database)
+        m_database->addItem(*built);
     logMessage(logDescription(*built));
     return itemId;
 }
 
 qint32 ImportFormat::freshItemId() {
-    if (!source_)
-        source_ = DataSourceFactory::currentSource();
-    const std::shared_ptr<Model> model = source_ ? source_->model() : nullptr;
+    if (!m_source)
+        m_source = DataSourceFactory::currentSource();
+    const std::shared_ptr<Model> model = m_source ? m_source->model() : nullptr;
     qint32 itemId = 0;
     do {
         // Without a database (a conversion run on its own) any id of the same range serves.
         itemId = model ? model->freeItemId() : QRandomGenerator::global()->bounded(1000, 0x7fffffff);
-    } while (usedItemIds_.contains(itemId));
-    usedItemIds_.insert(itemId);
+    } while (m_usedItemIds.contains(itemId));
+    m_usedItemIds.insert(itemId);
     return itemId;
 }
 
 QString ImportFormat::nextColor() {
     const QStringList &colors = colorCycle();
-    const QString color = colors.at(currentColor_ % colors.size());
-    ++currentColor_;
+    const QString color = colors.at(m_currentColor % colors.size());
+    ++m_currentColor;
     return color;
 }
 
 QString ImportFormat::colorOfLabel(qint32 labelId) const {
-    return labelColors_.value(labelId, grayColor);
+    return m_labelColors.value(labelId, grayColor);
 }
 
 QString ImportFormat::guessFieldType(const QString &fieldName) const {
@@ -147,12 +147,12 @@ QString ImportFormat::guessFieldType(const QString &fieldName) const {
 }
 
 QString ImportFormat::symbolAtIndex(qint64 index) const {
-    if (index < 0 || index >= symbols_.size())
+    if (index < 0 || index >= m_symbols.size())
         return QString();
-    return symbols_.at(index);
+    return m_symbols.at(index);
 }
 
 void ImportFormat::logMessage(const QString &message) {
-    if (logger_)
-        logger_(message);
+    if (m_logger)
+        m_logger(message);
 }

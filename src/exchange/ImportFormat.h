@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Error.h"
 #include "foundation/XCard.h"
 #include "foundation/XItem.h"
+#include "platform/Error.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -31,18 +31,18 @@ public:
     // The label colour cycle, in order.
     static const QStringList &colorCycle();
 
-    bool isMultipleSelection() const { return multipleSelection_; }
+    bool isMultipleSelection() const { return m_multipleSelection; }
     // The import document, only while one file is converted.
-    const std::shared_ptr<XDatabase> &database() const { return database_; }
-    QString name() const { return name_; }
+    const std::shared_ptr<XDatabase> &database() const { return m_database; }
+    QString name() const { return m_name; }
     // The one extension the open panel accepts (lower and upper case); empty accepts any file.
-    QString ext() const { return ext_; }
-    QString instructions() const { return instructions_; }
+    QString ext() const { return m_ext; }
+    QString instructions() const { return m_instructions; }
     // The converted file's name up to its first ".".
-    QString fileName() const { return fileName_; }
-    const QHash<QString, qint32> &labels() const { return labels_; }
-    const QHash<qint32, QString> &labelColors() const { return labelColors_; }
-    qint64 currentColor() const { return currentColor_; }
+    QString fileName() const { return m_fileName; }
+    const QHash<QString, qint32> &labels() const { return m_labels; }
+    const QHash<qint32, QString> &labelColors() const { return m_labelColors; }
+    qint64 currentColor() const { return m_currentColor; }
 
     // Start of a wizard run: empties the per-run tables. The colour cycle goes on from run to run.
     virtual void reset();
@@ -78,27 +78,27 @@ public:
     void logMessage(const QString &message);
 
 protected:
-    void setMultipleSelection(bool value) { multipleSelection_ = value; }
-    void setName(const QString &name) { name_ = name; }
-    void setExt(const QString &ext) { ext_ = ext; }
-    void setInstructions(const QString &instructions) { instructions_ = instructions; }
-    void setSymbols(const QStringList &symbols) { symbols_ = symbols; }
+    void setMultipleSelection(bool value) { m_multipleSelection = value; }
+    void setName(const QString &name) { m_name = name; }
+    void setExt(const QString &ext) { m_ext = ext; }
+    void setInstructions(const QString &instructions) { m_instructions = instructions; }
+    void setSymbols(const QStringList &symbols) { m_symbols = symbols; }
 
 private:
     qint32 freshItemId();
 
-    bool multipleSelection_ = false;
-    std::shared_ptr<XDatabase> database_;
-    QString name_;
-    QString ext_;
-    QString instructions_;
-    QStringList symbols_;
-    QHash<QString, qint32> labels_;
-    QHash<qint32, QString> labelColors_;
-    QString fileName_;
-    Logger logger_;
-    qint64 currentColor_ = 0;
+    bool m_multipleSelection = false;
+    std::shared_ptr<XDatabase> m_database;
+    QString m_name;
+    QString m_ext;
+    QString m_instructions;
+    QStringList m_symbols;
+    QHash<QString, qint32> m_labels;
+    QHash<qint32, QString> m_labelColors;
+    QString m_fileName;
+    Logger m_logger;
+    qint64 m_currentColor = 0;
     // Ids handed out in this run: the database model does not know them yet.
-    QSet<qint32> usedItemIds_;
-    std::shared_ptr<DataSource> source_;
+    QSet<qint32> m_usedItemIds;
+    std::shared_ptr<DataSource> m_source;
 };

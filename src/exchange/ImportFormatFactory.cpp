@@ -25,15 +25,15 @@ ImportFormatFactory &ImportFormatFactory::instance() {
 ImportFormatFactory::ImportFormatFactory() = default;
 
 void ImportFormatFactory::populate() {
-    formats_.clear();
+    m_formats.clear();
     registerFormat(std::make_shared<KestrovaFormat>());
 }
 
 void ImportFormatFactory::registerFormat(std::shared_ptr<ImportFormat> format) {
     const auto position =
-        std::upper_bound(formats_.begin(), formats_.end(), format,
+        std::upper_bound(m_formats.begin(), m_formats.end(), format,
                          [](const std::shared_ptr<ImportFormat> &a, const std::shared_ptr<ImportFormat> &b) {
                              return isOrderedBefore(*a, *b);
                          });
-    formats_.insert(position, std::move(format));
+    m_formats.insert(position, std::move(format));
 }

@@ -21,8 +21,8 @@ public:
     // Inserts one format in display order.
     void registerFormat(std::shared_ptr<ImportFormat> format);
 
-    const std::vector<std::shared_ptr<ImportFormat>> &formats() const { return formats_; }
+    const std::vector<std::shared_ptr<ImportFormat>> &formats() const { return m_formats; }
 
 private:
-    std::vector<std::shared_ptr<ImportFormat>> formats_;
+    std::vector<std::shared_ptr<ImportFormat>> m_formats;
 };

@@ -1,9 +1,9 @@
 #include "exchange/ImportRun.h"
 
+#include "foundation/XDatabase.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
 #include "storage/DatabaseModel.h"
-#include "foundation/XDatabase.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Error.h"
 #include "exchange/ImportFormat.h"
+#include "platform/Error.h"
 
 #include <QStringList>
 #include <memory>

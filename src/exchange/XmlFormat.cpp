@@ -22,13 +22,13 @@ XmlFormat::~XmlFormat() = default;
 
 void XmlFormat::reset() {
     ImportFormat::reset();
-    labelIds_.clear();
-    labelNamed_.clear();
-    cardBuilder_.reset();
-    fieldBuilder_.reset();
-    labelBuilder_.reset();
-    text_.reset();
-    elementName_.clear();
+    m_labelIds.clear();
+    m_labelNamed.clear();
+    m_cardBuilder.reset();
+    m_fieldBuilder.reset();
+    m_labelBuilder.reset();
+    m_text.reset();
+    m_elementName.clear();
 }
 
 bool XmlFormat::convertData(const QByteArray &data, Error *error) {
@@ -72,15 +72,15 @@ void XmlFormat::walk(const pugi::xml_node &node) {
 }
 
 bool XmlFormat::textCounts(const QString &role) const {
-    return text_ && xmlAttributes_.value(role).value(textKey) == valueRole;
+    return m_text && m_xmlAttributes.value(role).value(textKey) == valueRole;
 }
 
 void XmlFormat::didStartElement(const QString &name, const QList<std::pair<QString, QString>> &attributes) {
-    elementName_ = name;
-    const QString role = xmlElements_.value(name);
+    m_elementName = name;
+    const QString role = m_xmlElements.value(name);
     if (role == cardRole) {
         formatDidStartCard();
-        const QHash<QString, QString> roles = xmlAttributes_.value(cardRole);
+        const QHash<QString, QString> roles = m_xmlAttributes.value(cardRole);
         for (const auto &[attribute, value] : attributes) {
             const QString attributeRole = roles.value(attribute);
             if (attributeRole == nameRole) {
@@ -100,7 +100,7 @@ void XmlFormat::didStartElement(const QString &name, const QList<std::pair<QStri
         }
     } else if (role == fieldRole) {
         formatDidStartField();
-        const QHash<QString, QString> roles = xmlAttributes_.value(fieldRole);
+        const QHash<QString, QString> roles = m_xmlAttributes.value(fieldRole);
         // The type comes first so that a format's value conversion can depend on it.
         for (const auto &[attribute, value] : attributes) {
             if (roles.value(attribute) == typeRole)
@@ -119,7 +119,7 @@ void XmlFormat::didStartElement(const QString &name, const QList<std::pair<QStri
             formatDidFindFieldName(sanitizeFieldName(name));
     } else if (role == labelRole) {
         formatDidStartLabel();
-        const QHash<QString, QString> roles = xmlAttributes_.value(labelRole);
+        const QHash<QString, QString> roles = m_xmlAttributes.value(labelRole);
         for (const auto &[attribute, value] : attributes) {
             if (roles.value(attribute) == nameRole)
                 formatDidFindLabelName(sanitizeLabelName(value));
@@ -127,124 +127,124 @@ void XmlFormat::didStartElement(const QString &name, const QList<std::pair<QStri
                 formatDidFindLabelAttribute(attribute, value);
         }
     }
-    text_.reset();
+    m_text.reset();
 }
 
 void XmlFormat::foundCharacters(const QString &characters) {
-    if (text_)
-        text_->append(characters);
+    if (m_text)
+        m_text->append(characters);
     else
-        text_ = characters;
+        m_text = characters;
 }
 
 void XmlFormat::didEndElement(const QString &name) {
-    const QString role = xmlElements_.value(name);
+    const QString role = m_xmlElements.value(name);
     if (role == cardRole) {
         formatDidEndCard();
     } else if (role == fieldRole) {
         if (textCounts(fieldRole))
-            formatDidFindFieldValue(sanitizeFieldValue(*text_));
+            formatDidFindFieldValue(sanitizeFieldValue(*m_text));
         formatDidEndField();
     } else if (role == labelRole) {
         formatDidEndLabel();
     } else if (role == nameRole) {
         if (!textCounts(nameRole))
             return;
-        if (fieldBuilder_)
-            formatDidFindFieldName(sanitizeFieldName(*text_));
-        else if (cardBuilder_)
-            formatDidFindCardTitle(sanitizeCardTitle(*text_));
-        else if (labelBuilder_)
-            formatDidFindLabelName(sanitizeLabelName(*text_));
+        if (m_fieldBuilder)
+            formatDidFindFieldName(sanitizeFieldName(*m_text));
+        else if (m_cardBuilder)
+            formatDidFindCardTitle(sanitizeCardTitle(*m_text));
+        else if (m_labelBuilder)
+            formatDidFindLabelName(sanitizeLabelName(*m_text));
     } else if (role == valueRole) {
-        if (textCounts(valueRole) && fieldBuilder_)
-            formatDidFindFieldValue(sanitizeFieldValue(*text_));
+        if (textCounts(valueRole) && m_fieldBuilder)
+            formatDidFindFieldValue(sanitizeFieldValue(*m_text));
     } else if (role == symbolRole) {
         if (textCounts(symbolRole))
-            formatDidFindCardSymbol(sanitizeCardSymbol(*text_));
+            formatDidFindCardSymbol(sanitizeCardSymbol(*m_text));
     } else if (role == notesRole) {
         if (textCounts(notesRole))
-            formatDidFindCardNotes(sanitizeCardNotes(*text_));
+            formatDidFindCardNotes(sanitizeCardNotes(*m_text));
     }
 }
 
 void XmlFormat::formatDidStartCard() {
-    cardBuilder_ = std::make_unique<XCardBuilder>();
+    m_cardBuilder = std::make_unique<XCardBuilder>();
 }
 
 void XmlFormat::formatDidFindCardTitle(const QString &title) {
-    if (cardBuilder_ && !title.isEmpty())
-        cardBuilder_->setTitle(title);
+    if (m_cardBuilder && !title.isEmpty())
+        m_cardBuilder->setTitle(title);
 }
 
 void XmlFormat::formatDidFindCardNotes(const QString &notes) {
-    if (cardBuilder_ && !notes.isEmpty())
-        cardBuilder_->setNotes(notes);
+    if (m_cardBuilder && !notes.isEmpty())
+        m_cardBuilder->setNotes(notes);
 }
 
 void XmlFormat::formatDidFindCardSymbol(const QString &symbol) {
-    if (cardBuilder_ && !symbol.isEmpty())
-        cardBuilder_->setSymbol(symbol).resetUseWebsiteIcon();
+    if (m_cardBuilder && !symbol.isEmpty())
+        m_cardBuilder->setSymbol(symbol).resetUseWebsiteIcon();
 }
 
 void XmlFormat::formatDidEndCard() {
-    if (!cardBuilder_)
+    if (!m_cardBuilder)
         return;
-    if (!labelIds_.isEmpty())
-        cardBuilder_->setLabelIds(labelIds_).setColor(colorOfLabel(labelIds_.last())).resetUseWebsiteIcon();
-    const XCardPtr card = cardBuilder_->build();
-    cardBuilder_.reset();
+    if (!m_labelIds.isEmpty())
+        m_cardBuilder->setLabelIds(m_labelIds).setColor(colorOfLabel(m_labelIds.last())).resetUseWebsiteIcon();
+    const XCardPtr card = m_cardBuilder->build();
+    m_cardBuilder.reset();
     addCard(*card);
 }
 
 void XmlFormat::formatDidStartField() {
-    fieldBuilder_ = std::make_unique<XFieldBuilder>();
+    m_fieldBuilder = std::make_unique<XFieldBuilder>();
 }
 
 void XmlFormat::formatDidFindFieldName(const QString &name) {
-    if (!fieldBuilder_ || name.isEmpty())
+    if (!m_fieldBuilder || name.isEmpty())
         return;
-    fieldBuilder_->setName(name);
-    const std::optional<QStringView> type = fieldBuilder_->element().attribute(XField::typeAttribute);
+    m_fieldBuilder->setName(name);
+    const std::optional<QStringView> type = m_fieldBuilder->element().attribute(XField::typeAttribute);
     if (!type || type->isEmpty() || *type == XField::defaultType)
-        fieldBuilder_->setType(guessFieldType(name));
+        m_fieldBuilder->setType(guessFieldType(name));
 }
 
 void XmlFormat::formatDidFindFieldValue(const QString &value) {
-    if (fieldBuilder_ && !value.isEmpty())
-        fieldBuilder_->setValue(value);
+    if (m_fieldBuilder && !value.isEmpty())
+        m_fieldBuilder->setValue(value);
 }
 
 void XmlFormat::formatDidFindFieldType(const QString &type) {
-    if (fieldBuilder_ && !type.isEmpty())
-        fieldBuilder_->setType(type);
+    if (m_fieldBuilder && !type.isEmpty())
+        m_fieldBuilder->setType(type);
 }
 
 void XmlFormat::formatDidEndField() {
-    if (!fieldBuilder_)
+    if (!m_fieldBuilder)
         return;
-    const XFieldPtr field = fieldBuilder_->build();
-    fieldBuilder_.reset();
-    if (cardBuilder_)
-        cardBuilder_->addField(*field);
+    const XFieldPtr field = m_fieldBuilder->build();
+    m_fieldBuilder.reset();
+    if (m_cardBuilder)
+        m_cardBuilder->addField(*field);
 }
 
 void XmlFormat::formatDidStartLabel() {
-    labelBuilder_ = std::make_unique<XLabelBuilder>();
-    labelNamed_.append(false);
+    m_labelBuilder = std::make_unique<XLabelBuilder>();
+    m_labelNamed.append(false);
 }
 
 void XmlFormat::formatDidFindLabelName(const QString &name) {
-    if (name.isNull() || labelNamed_.isEmpty() || labelNamed_.last())
+    if (name.isNull() || m_labelNamed.isEmpty() || m_labelNamed.last())
         return;
-    labelIds_.append(addLabel(name));
-    labelNamed_.last() = true;
+    m_labelIds.append(addLabel(name));
+    m_labelNamed.last() = true;
 }
 
 void XmlFormat::formatDidEndLabel() {
-    if (!labelNamed_.isEmpty()) {
-        if (labelNamed_.takeLast() && !labelIds_.isEmpty())
-            labelIds_.removeLast();
+    if (!m_labelNamed.isEmpty()) {
+        if (m_labelNamed.takeLast() && !m_labelIds.isEmpty())
+            m_labelIds.removeLast();
     }
-    labelBuilder_.reset();
+    m_labelBuilder.reset();
 }

@@ -77,28 +77,28 @@ public:
     void foundCharacters(const QString &characters);
     void didEndElement(const QString &name);
 
-    const QList<qint32> &labelIds() const { return labelIds_; }
+    const QList<qint32> &labelIds() const { return m_labelIds; }
 
 protected:
-    void setXmlElements(const QHash<QString, QString> &elements) { xmlElements_ = elements; }
-    void setXmlAttributes(const QHash<QString, QHash<QString, QString>> &attributes) { xmlAttributes_ = attributes; }
-    XCardBuilder *cardBuilder() const { return cardBuilder_.get(); }
-    XFieldBuilder *fieldBuilder() const { return fieldBuilder_.get(); }
-    const std::optional<QString> &text() const { return text_; }
-    const QString &elementName() const { return elementName_; }
+    void setXmlElements(const QHash<QString, QString> &elements) { m_xmlElements = elements; }
+    void setXmlAttributes(const QHash<QString, QHash<QString, QString>> &attributes) { m_xmlAttributes = attributes; }
+    XCardBuilder *cardBuilder() const { return m_cardBuilder.get(); }
+    XFieldBuilder *fieldBuilder() const { return m_fieldBuilder.get(); }
+    const std::optional<QString> &text() const { return m_text; }
+    const QString &elementName() const { return m_elementName; }
 
 private:
     void walk(const pugi::xml_node &node);
     bool textCounts(const QString &role) const;
 
-    QHash<QString, QString> xmlElements_;
-    QHash<QString, QHash<QString, QString>> xmlAttributes_;
-    std::unique_ptr<XCardBuilder> cardBuilder_;
-    std::unique_ptr<XFieldBuilder> fieldBuilder_;
-    std::unique_ptr<XLabelBuilder> labelBuilder_;
+    QHash<QString, QString> m_xmlElements;
+    QHash<QString, QHash<QString, QString>> m_xmlAttributes;
+    std::unique_ptr<XCardBuilder> m_cardBuilder;
+    std::unique_ptr<XFieldBuilder> m_fieldBuilder;
+    std::unique_ptr<XLabelBuilder> m_labelBuilder;
     // Whether the open label element has been named (and pushed its id).
-    QList<bool> labelNamed_;
-    QList<qint32> labelIds_;
-    std::optional<QString> text_;
-    QString elementName_;
+    QList<bool> m_labelNamed;
+    QList<qint32> m_labelIds;
+    std::optional<QString> m_text;
+    QString m_elementName;
 };

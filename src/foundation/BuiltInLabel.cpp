@@ -1,9 +1,9 @@
 #include "foundation/BuiltInLabel.h"
 
-#include "storage/Model.h"
 #include "foundation/PasswordChecks.h"
-#include "storage/RecentModel.h"
 #include "platform/Strings.h"
+#include "storage/Model.h"
+#include "storage/RecentModel.h"
 
 #include <array>
 

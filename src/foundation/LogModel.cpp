@@ -1,7 +1,7 @@
 #include "foundation/LogModel.h"
 
-#include "platform/Clock.h"
 #include "foundation/MiscUtils.h"
+#include "platform/Clock.h"
 
 #include <QDateTime>
 #include <QSysInfo>

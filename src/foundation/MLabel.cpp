@@ -1,7 +1,7 @@
 #include "foundation/MLabel.h"
 
-#include "storage/Model.h"
 #include "foundation/SettingsModel.h"
+#include "storage/Model.h"
 
 MLabel::~MLabel() = default;
 

@@ -1,8 +1,8 @@
 #include "foundation/MLabelFactory.h"
 
 #include "foundation/BuiltInLabel.h"
-#include "storage/Model.h"
 #include "foundation/UserLabel.h"
+#include "storage/Model.h"
 
 MLabelPtr MLabelFactory::labelWithModel(const Model &model, qint32 labelId) {
     if (BuiltInLabel::isBuiltInId(labelId))

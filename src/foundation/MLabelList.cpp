@@ -1,8 +1,8 @@
 #include "foundation/MLabelList.h"
 
-#include "storage/Model.h"
 #include "foundation/StringUtils.h"
 #include "foundation/XLabelList.h"
+#include "storage/Model.h"
 
 #include <algorithm>
 

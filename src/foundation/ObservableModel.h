@@ -12,7 +12,6 @@
 #include <mutex>
 #include <type_traits>
 
-
 // Base of every model that can be observed. Observers register a target, an operation and the
 // update name they want (empty for every update); the model posts a name, optionally with one
 // object, on the calling thread or later on the main queue.

@@ -1,8 +1,8 @@
 #include "foundation/UserLabel.h"
 
+#include "platform/Strings.h"
 #include "storage/ColorModel.h"
 #include "storage/Model.h"
-#include "platform/Strings.h"
 
 UserLabel::UserLabel(const Model &model, XLabelPtr label) : m_label(std::move(label)) {
     setCardCount(model.cardCountForLabelId(labelId()));

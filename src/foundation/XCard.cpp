@@ -1,10 +1,10 @@
 #include "foundation/XCard.h"
 
-#include "platform/Clock.h"
 #include "foundation/MiscUtils.h"
 #include "foundation/RegexUtils.h"
 #include "foundation/SettingsModel.h"
 #include "foundation/StringUtils.h"
+#include "platform/Clock.h"
 
 #include <QCollator>
 #include <QSet>

@@ -1,11 +1,11 @@
 #include "foundation/XCardBuilder.h"
 
-#include "platform/Clock.h"
-#include "foundation/StringUtils.h"
 #include "autofill/XAutofillUtils.h"
+#include "foundation/StringUtils.h"
 #include "foundation/XFieldBuilder.h"
 #include "foundation/XFileBuilder.h"
 #include "foundation/XImageBuilder.h"
+#include "platform/Clock.h"
 
 XCardBuilder::XCardBuilder() : XItemBuilder(XCard::elementName) {}
 

@@ -1,9 +1,9 @@
 #include "foundation/XCardList.h"
 
-#include "storage/Model.h"
-#include "storage/SearchUtils.h"
 #include "foundation/SettingsModel.h"
 #include "foundation/StringUtils.h"
+#include "storage/Model.h"
+#include "storage/SearchUtils.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "foundation/XDatabase.h"
 
-#include "platform/Strings.h"
 #include "foundation/XCardBuilder.h"
 #include "foundation/XParser.h"
 #include "foundation/XText.h"
 #include "foundation/XWriter.h"
+#include "platform/Strings.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Error.h"
 #include "foundation/XCard.h"
 #include "foundation/XItem.h"
+#include "platform/Error.h"
 
 #include <QByteArray>
 #include <QList>

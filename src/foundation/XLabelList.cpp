@@ -1,7 +1,7 @@
 #include "foundation/XLabelList.h"
 
-#include "storage/Model.h"
 #include "foundation/StringUtils.h"
+#include "storage/Model.h"
 
 #include <QCollator>
 #include <algorithm>

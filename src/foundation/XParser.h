@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Error.h"
 #include "foundation/XElement.h"
+#include "platform/Error.h"
 
 #include <QByteArray>
 

@@ -1,11 +1,11 @@
 #include "platform/Crypto.h"
 
 #include <QString>
+#include <memory>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
-#include <memory>
 
 namespace {
 const EVP_MD *evpDigest(Crypto::Digest algorithm) {

@@ -86,7 +86,8 @@ struct DispatchQueue::Impl {
 
     void postPump() {
         if (auto *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [this] { pumpMain(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                app, [this] { pumpMain(); }, Qt::QueuedConnection);
     }
 };
 

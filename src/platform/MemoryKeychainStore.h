@@ -17,6 +17,6 @@ public:
     int count() const;
 
 private:
-    mutable std::mutex mutex_;
-    QHash<QPair<QString, QString>, QByteArray> items_;
+    mutable std::mutex m_mutex;
+    QHash<QPair<QString, QString>, QByteArray> m_items;
 };

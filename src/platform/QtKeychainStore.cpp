@@ -28,7 +28,7 @@ KeychainStore::Result timedOut() {
 
 } // namespace
 
-QtKeychainStore::QtKeychainStore(int timeoutMs) : timeoutMs_(timeoutMs) {}
+QtKeychainStore::QtKeychainStore(int timeoutMs) : m_timeoutMs(timeoutMs) {}
 
 KeychainStore::Result QtKeychainStore::run(const MakeJob &makeJob, const Collect &collect) {
     if (!QCoreApplication::instance())
@@ -73,7 +73,7 @@ KeychainStore::Result QtKeychainStore::run(const MakeJob &makeJob, const Collect
         // Waiting on the main thread would block the very loop the job reports through.
         QEventLoop loop;
         outcome->loop = &loop;
-        QTimer::singleShot(timeoutMs_, &loop, &QEventLoop::quit);
+        QTimer::singleShot(m_timeoutMs, &loop, &QEventLoop::quit);
         start();
         bool finished = false;
         {
@@ -87,7 +87,7 @@ KeychainStore::Result QtKeychainStore::run(const MakeJob &makeJob, const Collect
     }
 
     std::unique_lock lock(outcome->mutex);
-    if (!outcome->done.wait_for(lock, std::chrono::milliseconds(DispatchQueue::isMainThread() ? 0 : timeoutMs_),
+    if (!outcome->done.wait_for(lock, std::chrono::milliseconds(DispatchQueue::isMainThread() ? 0 : m_timeoutMs),
                                 [&] { return outcome->finished; }))
         return timedOut();
     return outcome->result;

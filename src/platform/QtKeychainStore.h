@@ -29,5 +29,5 @@ private:
     using Collect = std::function<void(QKeychain::Job *, Result &)>;
     Result run(const MakeJob &makeJob, const Collect &collect);
 
-    int timeoutMs_;
+    int m_timeoutMs;
 };

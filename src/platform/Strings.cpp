@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <QHash>
-#include <nlohmann/json.hpp>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 namespace {
 std::mutex tablesMutex;
@@ -12,7 +12,8 @@ QHash<QString, std::shared_ptr<const QHash<QString, QString>>> tables; // "langu
 
 std::shared_ptr<const QHash<QString, QString>> loadTable(const QString &language, const QString &table) {
     auto map = std::make_shared<QHash<QString, QString>>();
-    QFile file(QStringLiteral(":/strings/%1/%2.json").arg(language, table.isEmpty() ? QStringLiteral("default") : table));
+    QFile file(
+        QStringLiteral(":/strings/%1/%2.json").arg(language, table.isEmpty() ? QStringLiteral("default") : table));
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
     QByteArray bytes = file.readAll();

@@ -1,14 +1,14 @@
 #include "storage/AutoBackupModel.h"
 
-#include "storage/BackupTask.h"
-#include "platform/Clock.h"
-#include "storage/DatabaseManager.h"
-#include "storage/DatabaseModel.h"
-#include "storage/DatabaseService.h"
-#include "platform/DispatchQueue.h"
 #include "foundation/FoundationNames.h"
 #include "foundation/LogModel.h"
 #include "foundation/SettingsModel.h"
+#include "platform/Clock.h"
+#include "platform/DispatchQueue.h"
+#include "storage/BackupTask.h"
+#include "storage/DatabaseManager.h"
+#include "storage/DatabaseModel.h"
+#include "storage/DatabaseService.h"
 #include "storage/StorageConstants.h"
 
 #include <QDesktopServices>
@@ -91,17 +91,17 @@ void AutoBackupModel::startBackupTimer() {
     stopBackupTimer();
     if (!isAvailable())
         return;
-    timerPending_ = true;
-    const quint64 generation = generation_;
+    m_timerPending = true;
+    const quint64 generation = m_generation;
     DispatchQueue::main().asyncAfter(backupDelayMs(), [this, generation] {
-        if (generation == generation_ && timerPending_)
+        if (generation == m_generation && m_timerPending)
             backupTimerDidFire();
     });
 }
 
 void AutoBackupModel::stopBackupTimer() {
-    ++generation_;
-    timerPending_ = false;
+    ++m_generation;
+    m_timerPending = false;
 }
 
 void AutoBackupModel::backupTimerDidFire() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Error.h"
 #include "foundation/ObservableModel.h"
+#include "platform/Error.h"
 
 #include <QDateTime>
 #include <QString>
@@ -33,7 +33,7 @@ public:
     void startBackupTimer();
     void stopBackupTimer();
     void backupTimerDidFire();
-    bool isBackupTimerPending() const { return timerPending_; }
+    bool isBackupTimerPending() const { return m_timerPending; }
     // When the pending timer would fire: now plus the delay startBackupTimer() would use; none when
     // automatic backup is not available.
     std::optional<QDateTime> nextBackupTime() const;
@@ -60,7 +60,7 @@ private:
     // Arms the timer again, on the main queue when called elsewhere.
     void restartBackupTimer();
 
-    bool timerPending_ = false;
+    bool m_timerPending = false;
     // A timer is cancelled by moving on the generation; its delayed call then finds itself stale.
-    quint64 generation_ = 0;
+    quint64 m_generation = 0;
 };

@@ -10,9 +10,9 @@ class BackupDatabaseTask : public DatabaseTask {
 public:
     BackupDatabaseTask(QString databaseName, QUrl url);
 
-    QUrl url() const { return url_; }
+    QUrl url() const { return m_url; }
     void execute() override;
 
 private:
-    QUrl url_;
+    QUrl m_url;
 };

@@ -1,10 +1,10 @@
 #include "storage/BackupTask.h"
 
+#include "foundation/SettingsModel.h"
 #include "storage/AutoBackupModel.h"
 #include "storage/DatabaseUtils.h"
 #include "storage/FileCopy.h"
 #include "storage/LocalModel.h"
-#include "foundation/SettingsModel.h"
 
 #include <QDir>
 #include <QFileInfo>

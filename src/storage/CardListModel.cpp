@@ -1,5 +1,6 @@
 #include "storage/CardListModel.h"
 
+#include "foundation/StringUtils.h"
 #include "mainwindow/CardIcon.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
@@ -10,7 +11,6 @@
 #include "storage/Model.h"
 #include "storage/ModelProxy.h"
 #include "storage/StorageConstants.h"
-#include "foundation/StringUtils.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

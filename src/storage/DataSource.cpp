@@ -5,7 +5,7 @@
 #include "storage/Model.h"
 #include "storage/ModelProxy.h"
 
-DataSource::DataSource(std::optional<QString> prevDatabaseName) : prevDatabaseName_(std::move(prevDatabaseName)) {}
+DataSource::DataSource(std::optional<QString> prevDatabaseName) : m_prevDatabaseName(std::move(prevDatabaseName)) {}
 
 DataSource::~DataSource() = default;
 
@@ -44,8 +44,8 @@ std::shared_ptr<Cloud> DataSource::cloud() const {
 bool DataSource::isDatabaseChanged() {
     const auto model = databaseModel();
     const std::optional<QString> name = model ? std::optional<QString>(model->name()) : std::nullopt;
-    if (name == prevDatabaseName_)
+    if (name == m_prevDatabaseName)
         return false;
-    prevDatabaseName_ = name;
+    m_prevDatabaseName = name;
     return true;
 }

@@ -36,5 +36,5 @@ protected:
     explicit DataSource(std::optional<QString> prevDatabaseName = std::nullopt);
 
 private:
-    std::optional<QString> prevDatabaseName_;
+    std::optional<QString> m_prevDatabaseName;
 };

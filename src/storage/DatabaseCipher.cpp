@@ -23,26 +23,26 @@ struct CipherFailure {
 // length byte taken from a damaged file can never lead past it.
 class ByteReader {
 public:
-    explicit ByteReader(const QByteArray &data) : data_(data) {}
+    explicit ByteReader(const QByteArray &data) : m_data(data) {}
 
     quint8 getByte() {
         require(1);
-        return quint8(data_.at(position_++));
+        return quint8(m_data.at(m_position++));
     }
 
     quint16 getShort() {
         require(2);
-        const quint16 low = quint8(data_.at(position_));
-        const quint16 high = quint8(data_.at(position_ + 1));
-        position_ += 2;
+        const quint16 low = quint8(m_data.at(m_position));
+        const quint16 high = quint8(m_data.at(m_position + 1));
+        m_position += 2;
         return quint16(low | (high << 8));
     }
 
     QByteArray getByteArray() {
         const int length = getByte();
         require(length);
-        QByteArray bytes = data_.mid(position_, length);
-        position_ += length;
+        QByteArray bytes = m_data.mid(m_position, length);
+        m_position += length;
         return bytes;
     }
 
@@ -50,22 +50,22 @@ public:
     QByteArray getDecryptedData(const QByteArray &key, const QByteArray &iv) const {
         QByteArray plain;
         QString reason;
-        if (!Crypto::aesCbcDecrypt(key, iv, data_.mid(position_), &plain, &reason))
+        if (!Crypto::aesCbcDecrypt(key, iv, m_data.mid(m_position), &plain, &reason))
             throw CipherFailure{QStringLiteral("Failed to decrypt data: %1").arg(reason)};
         return plain;
     }
 
 private:
     void require(qsizetype count) const {
-        if (count > data_.size() - position_)
+        if (count > m_data.size() - m_position)
             throw CipherFailure{QStringLiteral("Range error: %1 bytes wanted at offset %2 of %3")
                                     .arg(count)
-                                    .arg(position_)
-                                    .arg(data_.size())};
+                                    .arg(m_position)
+                                    .arg(m_data.size())};
     }
 
-    const QByteArray &data_;
-    qsizetype position_ = 0;
+    const QByteArray &m_data;
+    qsizetype m_position = 0;
 };
 
 void appendByte(QByteArray &out, quint8 value) {

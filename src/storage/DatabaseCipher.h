@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storage/DatabaseCipherStrategy.h"
 #include "platform/Error.h"
+#include "storage/DatabaseCipherStrategy.h"
 
 #include <QByteArray>
 #include <QString>

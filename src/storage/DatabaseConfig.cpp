@@ -1,7 +1,7 @@
 #include "storage/DatabaseConfig.h"
 
-#include "storage/AtomicFile.h"
 #include "platform/Crypto.h"
+#include "storage/AtomicFile.h"
 #include "storage/DatabaseUtils.h"
 
 #include <QFile>
@@ -16,13 +16,13 @@ std::string key8(const QString &key) {
 } // namespace
 
 DatabaseConfig::DatabaseConfig(const QString &databaseName)
-    : fileName_(DatabaseUtils::configFileNameForName(databaseName)) {
+    : m_fileName(DatabaseUtils::configFileNameForName(databaseName)) {
     loadConfig();
 }
 
 QString DatabaseConfig::fileName() const {
-    std::lock_guard lock(mutex_);
-    return fileName_;
+    std::lock_guard lock(m_mutex);
+    return m_fileName;
 }
 
 QString DatabaseConfig::databaseName() const {
@@ -30,9 +30,9 @@ QString DatabaseConfig::databaseName() const {
 }
 
 std::optional<DatabaseConfig::Json> DatabaseConfig::valueForKey(const QString &key) const {
-    std::lock_guard lock(mutex_);
-    const auto found = root_.find(key8(key));
-    if (found == root_.end())
+    std::lock_guard lock(m_mutex);
+    const auto found = m_root.find(key8(key));
+    if (found == m_root.end())
         return std::nullopt;
     return *found;
 }
@@ -121,9 +121,9 @@ void DatabaseConfig::removeValueForKey(const QString &key) {
 }
 
 QStringList DatabaseConfig::allKeys() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     QStringList keys;
-    for (auto it = root_.begin(); it != root_.end(); ++it)
+    for (auto it = m_root.begin(); it != m_root.end(); ++it)
         keys << QString::fromStdString(it.key());
     return keys;
 }
@@ -134,25 +134,25 @@ void DatabaseConfig::reset() {
 
 void DatabaseConfig::deleteConfig() {
     // Taking the write lock first keeps a write still in flight from bringing the file back.
-    std::lock_guard writeLock(writeMutex_);
+    std::lock_guard writeLock(m_writeMutex);
     QString name;
     {
-        std::lock_guard lock(mutex_);
-        root_ = Json::object();
-        name = fileName_;
-        writtenSequence_ = ++nextSequence_;
+        std::lock_guard lock(m_mutex);
+        m_root = Json::object();
+        name = m_fileName;
+        m_writtenSequence = ++m_nextSequence;
     }
     DatabaseUtils::deleteFile(name);
 }
 
 void DatabaseConfig::renameConfig(const QString &newDatabaseName) {
     const QString newName = DatabaseUtils::configFileNameForName(newDatabaseName);
-    std::lock_guard writeLock(writeMutex_);
+    std::lock_guard writeLock(m_writeMutex);
     QString oldName;
     {
-        std::lock_guard lock(mutex_);
-        oldName = fileName_;
-        fileName_ = newName;
+        std::lock_guard lock(m_mutex);
+        oldName = m_fileName;
+        m_fileName = newName;
     }
     DatabaseUtils::renameFrom(oldName, newName);
 }
@@ -166,17 +166,17 @@ void DatabaseConfig::loadConfig() {
     Json parsed = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object())
         return;
-    std::lock_guard lock(mutex_);
-    root_ = std::move(parsed);
+    std::lock_guard lock(m_mutex);
+    m_root = std::move(parsed);
 }
 
 void DatabaseConfig::saveConfig() {
     std::string text;
     quint64 sequence = 0;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(m_mutex);
         text = serialiseLocked();
-        sequence = ++nextSequence_;
+        sequence = ++m_nextSequence;
     }
     writeFile(text, sequence);
 }
@@ -185,25 +185,25 @@ void DatabaseConfig::change(const std::function<void(Json &)> &edit) {
     std::string text;
     quint64 sequence = 0;
     {
-        std::lock_guard lock(mutex_);
-        edit(root_);
+        std::lock_guard lock(m_mutex);
+        edit(m_root);
         text = serialiseLocked();
-        sequence = ++nextSequence_;
+        sequence = ++m_nextSequence;
     }
     writeFile(text, sequence);
 }
 
 std::string DatabaseConfig::serialiseLocked() const {
-    return root_.dump(2, ' ', false, Json::error_handler_t::replace);
+    return m_root.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
 void DatabaseConfig::writeFile(const std::string &text, quint64 sequence) {
     // Writes run outside the table lock, so two of them may race; a later serialisation always
     // wins and an older one that arrives late is dropped, so the file never goes back in time.
-    std::lock_guard writeLock(writeMutex_);
-    if (sequence <= writtenSequence_)
+    std::lock_guard writeLock(m_writeMutex);
+    if (sequence <= m_writtenSequence)
         return;
-    writtenSequence_ = sequence;
+    m_writtenSequence = sequence;
     const QString name = fileName();
     const QString temp = QStringLiteral(".%1.%2.tmp").arg(name).arg(Crypto::randomUInt32());
     AtomicFile::write(DatabaseUtils::pathForFileName(name), QByteArray::fromStdString(text + '\n'), temp, nullptr);

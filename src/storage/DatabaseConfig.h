@@ -59,13 +59,13 @@ private:
     // Each serialisation carries its place in order (sequence); see writeFile.
     void writeFile(const std::string &text, quint64 sequence);
 
-    mutable std::mutex mutex_; // guards fileName_, root_ and nextSequence_
-    QString fileName_;
-    Json root_ = Json::object();
-    quint64 nextSequence_ = 0;
+    mutable std::mutex m_mutex; // guards m_fileName, m_root and m_nextSequence
+    QString m_fileName;
+    Json m_root = Json::object();
+    quint64 m_nextSequence = 0;
 
-    // Orders file writes. When both locks are needed it is taken first; mutex_ is never held while
+    // Orders file writes. When both locks are needed it is taken first; m_mutex is never held while
     // waiting for it.
-    std::mutex writeMutex_;
-    quint64 writtenSequence_ = 0;
+    std::mutex m_writeMutex;
+    quint64 m_writtenSequence = 0;
 };

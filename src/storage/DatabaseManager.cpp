@@ -1,5 +1,6 @@
 #include "storage/DatabaseManager.h"
 
+#include "foundation/SettingsModel.h"
 #include "platform/Clock.h"
 #include "storage/DatabaseModel.h"
 #include "storage/DatabaseModelProxy.h"
@@ -7,7 +8,6 @@
 #include "storage/DatabaseUtils.h"
 #include "storage/Model.h"
 #include "storage/ModelProxy.h"
-#include "foundation/SettingsModel.h"
 #include "storage/StorageConstants.h"
 
 namespace {
@@ -25,10 +25,10 @@ DatabaseManager &DatabaseManager::instance() {
 }
 
 DatabaseManager::DatabaseManager()
-    : mainDatabaseModelProxy_(std::make_shared<DatabaseModelProxy>()),
-      currentDatabaseModelProxy_(std::make_shared<DatabaseModelProxy>()),
-      mainModelProxy_(std::make_shared<ModelProxy>()), currentModelProxy_(std::make_shared<ModelProxy>()),
-      lastExpiringCardsUpdate_(Clock::nowMs()) {}
+    : m_mainDatabaseModelProxy(std::make_shared<DatabaseModelProxy>()),
+      m_currentDatabaseModelProxy(std::make_shared<DatabaseModelProxy>()),
+      m_mainModelProxy(std::make_shared<ModelProxy>()), m_currentModelProxy(std::make_shared<ModelProxy>()),
+      m_lastExpiringCardsUpdate(Clock::nowMs()) {}
 
 DatabaseManager::~DatabaseManager() = default;
 
@@ -73,36 +73,36 @@ void DatabaseManager::updateDatabaseModels() {
     }
     bool currentChanged = false;
     {
-        std::lock_guard lock(listMutex_);
-        databaseModels_ = models;
-        if (!currentDatabaseName_.isEmpty()) {
-            currentDatabaseName_.clear();
+        std::lock_guard lock(m_listMutex);
+        m_databaseModels = models;
+        if (!m_currentDatabaseName.isEmpty()) {
+            m_currentDatabaseName.clear();
             currentChanged = true;
         }
     }
     const std::shared_ptr<DatabaseModel> &main = models.first();
-    mainDatabaseModelProxy_->setModel(main, false);
-    currentDatabaseModelProxy_->setModel(main, false);
-    mainModelProxy_->setModel(main->model(), false);
-    currentModelProxy_->setModel(main->model(), false);
+    m_mainDatabaseModelProxy->setModel(main, false);
+    m_currentDatabaseModelProxy->setModel(main, false);
+    m_mainModelProxy->setModel(main->model(), false);
+    m_currentModelProxy->setModel(main->model(), false);
     notifyUpdateAsync(Storage::UpdateName::databaseManagerUpdate);
     if (currentChanged)
         notifyUpdateAsync(Storage::UpdateName::currentDatabaseChange);
 }
 
 QList<std::shared_ptr<DatabaseModel>> DatabaseManager::allDatabaseModels() const {
-    std::lock_guard lock(listMutex_);
-    return databaseModels_;
+    std::lock_guard lock(m_listMutex);
+    return m_databaseModels;
 }
 
 std::shared_ptr<DatabaseModel> DatabaseManager::mainDatabaseModel() const {
-    std::lock_guard lock(listMutex_);
-    return databaseModels_.isEmpty() ? nullptr : databaseModels_.first();
+    std::lock_guard lock(m_listMutex);
+    return m_databaseModels.isEmpty() ? nullptr : m_databaseModels.first();
 }
 
 std::shared_ptr<DatabaseModel> DatabaseManager::databaseModelByName(const QString &databaseName) const {
-    std::lock_guard lock(listMutex_);
-    for (const auto &model : databaseModels_) {
+    std::lock_guard lock(m_listMutex);
+    for (const auto &model : m_databaseModels) {
         if (model->name() == databaseName)
             return model;
     }
@@ -110,29 +110,29 @@ std::shared_ptr<DatabaseModel> DatabaseManager::databaseModelByName(const QStrin
 }
 
 std::shared_ptr<DatabaseModel> DatabaseManager::currentDatabaseModel() const {
-    std::lock_guard lock(listMutex_);
-    for (const auto &model : databaseModels_) {
-        if (model->name() == currentDatabaseName_)
+    std::lock_guard lock(m_listMutex);
+    for (const auto &model : m_databaseModels) {
+        if (model->name() == m_currentDatabaseName)
             return model;
     }
-    return databaseModels_.isEmpty() ? nullptr : databaseModels_.first();
+    return m_databaseModels.isEmpty() ? nullptr : m_databaseModels.first();
 }
 
 QString DatabaseManager::currentDatabaseName() const {
-    std::lock_guard lock(listMutex_);
-    return currentDatabaseName_;
+    std::lock_guard lock(m_listMutex);
+    return m_currentDatabaseName;
 }
 
 bool DatabaseManager::setCurrentDatabaseModelWithName(const QString &databaseName, bool notifyUpdate) {
     const std::shared_ptr<DatabaseModel> model = databaseModelByName(databaseName);
     {
-        std::lock_guard lock(listMutex_);
-        if (!model || currentDatabaseName_ == databaseName)
+        std::lock_guard lock(m_listMutex);
+        if (!model || m_currentDatabaseName == databaseName)
             return false;
-        currentDatabaseName_ = databaseName;
+        m_currentDatabaseName = databaseName;
     }
-    currentDatabaseModelProxy_->setModel(model, true);
-    currentModelProxy_->setModel(model->model(), true);
+    m_currentDatabaseModelProxy->setModel(model, true);
+    m_currentModelProxy->setModel(model->model(), true);
     if (notifyUpdate)
         notifyUpdateAsync(Storage::UpdateName::currentDatabaseChange);
     return true;
@@ -142,8 +142,8 @@ bool DatabaseManager::createExtraDatabaseWithName(const QString &databaseName, c
     if (databaseName.isEmpty() || !DatabaseUtils::validateFileNameSuffix(databaseName))
         return false;
     {
-        std::lock_guard lock(listMutex_);
-        for (const auto &model : databaseModels_) {
+        std::lock_guard lock(m_listMutex);
+        for (const auto &model : m_databaseModels) {
             if (model->name().compare(databaseName, Qt::CaseInsensitive) == 0)
                 return false;
         }
@@ -156,8 +156,8 @@ bool DatabaseManager::createExtraDatabaseWithName(const QString &databaseName, c
 
     auto model = std::make_shared<DatabaseModel>(DatabaseUtils::databaseFileNameForName(databaseName));
     {
-        std::lock_guard lock(listMutex_);
-        databaseModels_ << model;
+        std::lock_guard lock(m_listMutex);
+        m_databaseModels << model;
     }
     if (!password.isEmpty())
         model->createDatabaseWithPassword(password);
@@ -174,8 +174,8 @@ bool DatabaseManager::deleteExtraDatabaseWithName(const QString &databaseName) {
     const bool wasCurrent = currentDatabaseModel() == model;
     model->deleteDatabase();
     {
-        std::lock_guard lock(listMutex_);
-        databaseModels_.removeAll(model);
+        std::lock_guard lock(m_listMutex);
+        m_databaseModels.removeAll(model);
     }
     if (wasCurrent)
         setCurrentDatabaseModelWithName(QString(), false);
@@ -186,7 +186,7 @@ bool DatabaseManager::deleteExtraDatabaseWithName(const QString &databaseName) {
 }
 
 bool DatabaseManager::loadExtraDatabasesAsync(bool async) {
-    loadingExtraDatabases_ = 0;
+    m_loadingExtraDatabases = 0;
     const std::shared_ptr<DatabaseManager> self = shared_from_this();
     for (const auto &model : allDatabaseModels()) {
         if (model->isMainDatabase() || !model->isUnloaded())
@@ -195,21 +195,21 @@ bool DatabaseManager::loadExtraDatabasesAsync(bool async) {
             self, &DatabaseManager::loadDatabaseDidCompleteOrFail,
             QStringList{Storage::UpdateName::loadDatabaseCompletion, Storage::UpdateName::loadDatabaseFail});
         if (model->loadDatabaseAsync(async))
-            ++loadingExtraDatabases_;
+            ++m_loadingExtraDatabases;
         else
             model->removeObserver(this);
     }
-    if (loadingExtraDatabases_ > 0)
+    if (m_loadingExtraDatabases > 0)
         return true;
     notifyUpdateAsync(Storage::UpdateName::loadExtraDatabasesCompleted);
     return false;
 }
 
 void DatabaseManager::loadDatabaseDidCompleteOrFail(const Update &update) {
-    --loadingExtraDatabases_;
+    --m_loadingExtraDatabases;
     if (const auto *model = update.objectAs<std::shared_ptr<LocalModel>>())
         (*model)->removeObserver(this);
-    if (loadingExtraDatabases_ == 0)
+    if (m_loadingExtraDatabases == 0)
         notifyUpdateAsync(Storage::UpdateName::loadExtraDatabasesCompleted);
 }
 
@@ -236,12 +236,12 @@ void DatabaseManager::databaseDidRenameFrom(const QString &oldName, const QStrin
     if (currentDatabaseName() == oldName) {
         // The renamed model is still the current one; only the name that selects it changes.
         {
-            std::lock_guard lock(listMutex_);
-            currentDatabaseName_ = newName;
+            std::lock_guard lock(m_listMutex);
+            m_currentDatabaseName = newName;
         }
         if (const auto model = databaseModelByName(newName)) {
-            currentDatabaseModelProxy_->setModel(model, true);
-            currentModelProxy_->setModel(model->model(), true);
+            m_currentDatabaseModelProxy->setModel(model, true);
+            m_currentModelProxy->setModel(model->model(), true);
         }
         notifyUpdateAsync(Storage::UpdateName::databaseManagerUpdate);
         notifyUpdateAsync(Storage::UpdateName::currentDatabaseChange);
@@ -267,9 +267,9 @@ void DatabaseManager::observeUnlockModel(ObservableModel &unlockModel) {
 
 void DatabaseManager::updateExpiringCards() {
     const qint64 now = Clock::nowMs();
-    if ((now - lastExpiringCardsUpdate_) / hourMs < Storage::expiringCardsRefreshHours)
+    if ((now - m_lastExpiringCardsUpdate) / hourMs < Storage::expiringCardsRefreshHours)
         return;
     if (const auto model = currentDatabaseModel())
         model->model()->simulateUpdate();
-    lastExpiringCardsUpdate_ = now;
+    m_lastExpiringCardsUpdate = now;
 }

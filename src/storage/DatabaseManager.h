@@ -45,10 +45,10 @@ public:
     std::shared_ptr<DatabaseModel> currentDatabaseModel() const;
     QString currentDatabaseName() const;
 
-    std::shared_ptr<DatabaseModelProxy> mainDatabaseModelProxy() const { return mainDatabaseModelProxy_; }
-    std::shared_ptr<DatabaseModelProxy> currentDatabaseModelProxy() const { return currentDatabaseModelProxy_; }
-    std::shared_ptr<ModelProxy> mainModelProxy() const { return mainModelProxy_; }
-    std::shared_ptr<ModelProxy> currentModelProxy() const { return currentModelProxy_; }
+    std::shared_ptr<DatabaseModelProxy> mainDatabaseModelProxy() const { return m_mainDatabaseModelProxy; }
+    std::shared_ptr<DatabaseModelProxy> currentDatabaseModelProxy() const { return m_currentDatabaseModelProxy; }
+    std::shared_ptr<ModelProxy> mainModelProxy() const { return m_mainModelProxy; }
+    std::shared_ptr<ModelProxy> currentModelProxy() const { return m_currentModelProxy; }
 
     // False, changing nothing, when no model has the name or it is already current.
     bool setCurrentDatabaseModelWithName(const QString &databaseName, bool notifyUpdate = true);
@@ -83,8 +83,8 @@ public:
 
     // When the current card model was last refreshed for expiring cards (ms since 1970); launch
     // time at first.
-    qint64 lastExpiringCardsUpdate() const { return lastExpiringCardsUpdate_; }
-    void setLastExpiringCardsUpdate(qint64 ms) { lastExpiringCardsUpdate_ = ms; }
+    qint64 lastExpiringCardsUpdate() const { return m_lastExpiringCardsUpdate; }
+    void setLastExpiringCardsUpdate(qint64 ms) { m_lastExpiringCardsUpdate = ms; }
 
 private:
     DatabaseManager();
@@ -93,13 +93,13 @@ private:
     void updateExpiringCards();
     void loadDatabaseDidCompleteOrFail(const Update &update);
 
-    mutable std::mutex listMutex_; // guards databaseModels_ and currentDatabaseName_
-    QString currentDatabaseName_;
-    std::shared_ptr<DatabaseModelProxy> mainDatabaseModelProxy_;
-    std::shared_ptr<DatabaseModelProxy> currentDatabaseModelProxy_;
-    std::shared_ptr<ModelProxy> mainModelProxy_;
-    std::shared_ptr<ModelProxy> currentModelProxy_;
-    qint64 loadingExtraDatabases_ = 0;
-    qint64 lastExpiringCardsUpdate_;
-    QList<std::shared_ptr<DatabaseModel>> databaseModels_;
+    mutable std::mutex m_listMutex; // guards m_databaseModels and m_currentDatabaseName
+    QString m_currentDatabaseName;
+    std::shared_ptr<DatabaseModelProxy> m_mainDatabaseModelProxy;
+    std::shared_ptr<DatabaseModelProxy> m_currentDatabaseModelProxy;
+    std::shared_ptr<ModelProxy> m_mainModelProxy;
+    std::shared_ptr<ModelProxy> m_currentModelProxy;
+    qint64 m_loadingExtraDatabases = 0;
+    qint64 m_lastExpiringCardsUpdate;
+    QList<std::shared_ptr<DatabaseModel>> m_databaseModels;
 };

@@ -1,18 +1,18 @@
 #include "storage/DatabaseModel.h"
 
+#include "foundation/LogModel.h"
+#include "platform/DispatchQueue.h"
 #include "storage/DatabaseManager.h"
 #include "storage/DatabaseService.h"
 #include "storage/DatabaseUtils.h"
-#include "platform/DispatchQueue.h"
-#include "foundation/LogModel.h"
 #include "storage/Model.h"
 #include "storage/RenameDatabaseTask.h"
 
-DatabaseModel::DatabaseModel(const QString &fileName) : SyncModel(fileName), model_(Model::create(*this)) {}
+DatabaseModel::DatabaseModel(const QString &fileName) : SyncModel(fileName), m_model(Model::create(*this)) {}
 
 DatabaseModel::~DatabaseModel() {
     // Views may keep the card model longer than its database model.
-    model_->detachDatabaseModel();
+    m_model->detachDatabaseModel();
 }
 
 void DatabaseModel::reset() {

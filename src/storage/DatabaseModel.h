@@ -14,7 +14,7 @@ public:
     explicit DatabaseModel(const QString &fileName);
     ~DatabaseModel() override;
 
-    std::shared_ptr<Model> model() const { return model_; }
+    std::shared_ptr<Model> model() const { return m_model; }
 
     // The layers' reset, then "database_update" once more.
     void reset() override;
@@ -30,5 +30,5 @@ public:
     void renameDatabaseDidFail();
 
 private:
-    std::shared_ptr<Model> model_;
+    std::shared_ptr<Model> m_model;
 };

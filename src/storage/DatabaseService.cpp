@@ -12,7 +12,7 @@ DatabaseService &DatabaseService::instance() {
     return *service;
 }
 
-DatabaseService::DatabaseService() : terminateHook_([] { QCoreApplication::quit(); }) {}
+DatabaseService::DatabaseService() : m_terminateHook([] { QCoreApplication::quit(); }) {}
 
 DatabaseService::~DatabaseService() = default;
 
@@ -21,8 +21,8 @@ void DatabaseService::postTask(std::shared_ptr<DatabaseServiceTask> task) {
         removeAllTasks();
     auto executor = std::make_shared<DatabaseServiceExecutor>(task, *this);
     {
-        std::lock_guard lock(listMutex_);
-        executors_.push_back(executor);
+        std::lock_guard lock(m_listMutex);
+        m_executors.push_back(executor);
     }
     // The task starts strictly after its delay; whole milliseconds are what the queues count.
     // (A week bounds absurd delays; NaN and negative delays mean none.)
@@ -34,46 +34,46 @@ void DatabaseService::postTask(std::shared_ptr<DatabaseServiceTask> task) {
 bool DatabaseService::terminate() {
     if (!hasTasks())
         return true;
-    if (terminating_.exchange(true))
+    if (m_terminating.exchange(true))
         return false;
     QStringList names;
     {
-        std::lock_guard lock(queueMutex_);
-        for (const auto &[name, queue] : queues_)
+        std::lock_guard lock(m_queueMutex);
+        for (const auto &[name, queue] : m_queues)
             names << name;
     }
-    pendingTerminateTasks_.store(int(names.size()));
+    m_pendingTerminateTasks.store(int(names.size()));
     for (const QString &name : names)
         postTask(std::make_shared<TerminateAppTask>(name, *this));
     return false;
 }
 
 bool DatabaseService::isTerminating() const {
-    return terminating_.load();
+    return m_terminating.load();
 }
 
 bool DatabaseService::hasTasks() const {
-    std::lock_guard lock(listMutex_);
-    return std::any_of(executors_.begin(), executors_.end(),
+    std::lock_guard lock(m_listMutex);
+    return std::any_of(m_executors.begin(), m_executors.end(),
                        [](const auto &executor) { return !executor->isRemoved(); });
 }
 
 void DatabaseService::setTerminateHook(std::function<void()> hook) {
-    std::lock_guard lock(hookMutex_);
-    terminateHook_ = std::move(hook);
+    std::lock_guard lock(m_hookMutex);
+    m_terminateHook = std::move(hook);
 }
 
 void DatabaseService::removeTaskDuplicates(const DatabaseServiceTask &task) {
-    std::lock_guard lock(listMutex_);
-    for (const auto &executor : executors_) {
+    std::lock_guard lock(m_listMutex);
+    for (const auto &executor : m_executors) {
         if (executor->isTaskDuplicate(task))
             executor->removeTask();
     }
 }
 
 void DatabaseService::removeAllTasks() {
-    std::lock_guard lock(listMutex_);
-    for (const auto &executor : executors_)
+    std::lock_guard lock(m_listMutex);
+    for (const auto &executor : m_executors)
         executor->removeTask();
 }
 
@@ -81,12 +81,12 @@ void DatabaseService::executeAllTasksWithDatabaseName(const QString &databaseNam
     for (;;) {
         std::shared_ptr<DatabaseServiceExecutor> next;
         {
-            std::lock_guard lock(listMutex_);
-            const auto found = std::find_if(executors_.begin(), executors_.end(), [&](const auto &executor) {
+            std::lock_guard lock(m_listMutex);
+            const auto found = std::find_if(m_executors.begin(), m_executors.end(), [&](const auto &executor) {
                 return !executor->isRemoved() && executor->task()->what() != Storage::TaskCode::Terminate &&
                        executor->task()->databaseName() == databaseName;
             });
-            if (found == executors_.end())
+            if (found == m_executors.end())
                 return;
             next = *found;
         }
@@ -95,25 +95,25 @@ void DatabaseService::executeAllTasksWithDatabaseName(const QString &databaseNam
 }
 
 void DatabaseService::executorDidComplete(const std::shared_ptr<DatabaseServiceExecutor> &executor) {
-    std::lock_guard lock(listMutex_);
-    executors_.erase(std::remove(executors_.begin(), executors_.end(), executor), executors_.end());
+    std::lock_guard lock(m_listMutex);
+    m_executors.erase(std::remove(m_executors.begin(), m_executors.end(), executor), m_executors.end());
 }
 
 DispatchQueue &DatabaseService::queueForDatabaseName(const QString &databaseName) {
-    std::lock_guard lock(queueMutex_);
-    auto &queue = queues_[databaseName];
+    std::lock_guard lock(m_queueMutex);
+    auto &queue = m_queues[databaseName];
     if (!queue)
         queue = std::make_unique<DispatchQueue>(Storage::queueLabelPrefix + databaseName);
     return *queue;
 }
 
 void DatabaseService::terminateTaskDidFinish() {
-    if (pendingTerminateTasks_.fetch_sub(1) != 1)
+    if (m_pendingTerminateTasks.fetch_sub(1) != 1)
         return;
     std::function<void()> hook;
     {
-        std::lock_guard lock(hookMutex_);
-        hook = terminateHook_;
+        std::lock_guard lock(m_hookMutex);
+        hook = m_terminateHook;
     }
     if (hook)
         DispatchQueue::main().async(hook);

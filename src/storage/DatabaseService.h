@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/DispatchQueue.h"
 #include "storage/DatabaseServiceExecutor.h"
 #include "storage/DatabaseServiceTask.h"
-#include "platform/DispatchQueue.h"
 
 #include <QString>
 #include <atomic>
@@ -50,15 +50,15 @@ public:
     void terminateTaskDidFinish();
 
 private:
-    mutable std::mutex listMutex_; // over executors_; never held with queueMutex_ or while a task runs
-    std::vector<std::shared_ptr<DatabaseServiceExecutor>> executors_;
+    mutable std::mutex m_listMutex; // over m_executors; never held with m_queueMutex or while a task runs
+    std::vector<std::shared_ptr<DatabaseServiceExecutor>> m_executors;
 
-    std::mutex queueMutex_; // over queues_
-    std::map<QString, std::unique_ptr<DispatchQueue>> queues_;
+    std::mutex m_queueMutex; // over m_queues
+    std::map<QString, std::unique_ptr<DispatchQueue>> m_queues;
 
-    std::atomic<bool> terminating_{false};
-    std::atomic<int> pendingTerminateTasks_{0};
+    std::atomic<bool> m_terminating{false};
+    std::atomic<int> m_pendingTerminateTasks{0};
 
-    std::mutex hookMutex_;
-    std::function<void()> terminateHook_;
+    std::mutex m_hookMutex;
+    std::function<void()> m_terminateHook;
 };

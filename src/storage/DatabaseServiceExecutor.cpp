@@ -3,18 +3,18 @@
 #include "storage/DatabaseService.h"
 
 DatabaseServiceExecutor::DatabaseServiceExecutor(std::shared_ptr<DatabaseServiceTask> task, DatabaseService &service)
-    : task_(std::move(task)), service_(service) {}
+    : m_task(std::move(task)), m_service(service) {}
 
 void DatabaseServiceExecutor::executeTask() {
     if (!isRemoved()) {
-        if (task_->removeDuplicatesStrategy() == Storage::DuplicateRule::SameCodeAndDatabase)
-            service_.removeTaskDuplicates(*task_);
-        task_->execute();
+        if (m_task->removeDuplicatesStrategy() == Storage::DuplicateRule::SameCodeAndDatabase)
+            m_service.removeTaskDuplicates(*m_task);
+        m_task->execute();
     }
     removeTask();
-    service_.executorDidComplete(shared_from_this());
+    m_service.executorDidComplete(shared_from_this());
 }
 
 bool DatabaseServiceExecutor::isTaskDuplicate(const DatabaseServiceTask &other) const {
-    return &other != task_.get() && other.what() == task_->what() && other.databaseName() == task_->databaseName();
+    return &other != m_task.get() && other.what() == m_task->what() && other.databaseName() == m_task->databaseName();
 }

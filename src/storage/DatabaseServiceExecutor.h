@@ -13,9 +13,9 @@ class DatabaseServiceExecutor : public std::enable_shared_from_this<DatabaseServ
 public:
     DatabaseServiceExecutor(std::shared_ptr<DatabaseServiceTask> task, DatabaseService &service);
 
-    const std::shared_ptr<DatabaseServiceTask> &task() const { return task_; }
-    bool isRemoved() const { return removed_.load(); }
-    void removeTask() { removed_.store(true); }
+    const std::shared_ptr<DatabaseServiceTask> &task() const { return m_task; }
+    bool isRemoved() const { return m_removed.load(); }
+    void removeTask() { m_removed.store(true); }
 
     // Runs the task unless it was removed (first dropping its duplicates under rule 1), then marks
     // it removed and unlists it. Called on the task's database queue.
@@ -24,7 +24,7 @@ public:
     bool isTaskDuplicate(const DatabaseServiceTask &other) const;
 
 private:
-    std::shared_ptr<DatabaseServiceTask> task_;
-    DatabaseService &service_;
-    std::atomic<bool> removed_{false};
+    std::shared_ptr<DatabaseServiceTask> m_task;
+    DatabaseService &m_service;
+    std::atomic<bool> m_removed{false};
 };

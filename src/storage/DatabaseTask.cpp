@@ -16,14 +16,14 @@ DatabaseTask::ModelResolver &resolver() {
 
 } // namespace
 
-DatabaseTask::DatabaseTask(QString databaseName) : theDatabaseName_(std::move(databaseName)) {}
+DatabaseTask::DatabaseTask(QString databaseName) : m_theDatabaseName(std::move(databaseName)) {}
 
 QString DatabaseTask::databaseName() const {
-    return theDatabaseName_;
+    return m_theDatabaseName;
 }
 
 qint64 DatabaseTask::what() const {
-    return theWhat_;
+    return m_theWhat;
 }
 
 std::shared_ptr<LocalModel> DatabaseTask::databaseModel() const {
@@ -33,7 +33,7 @@ std::shared_ptr<LocalModel> DatabaseTask::databaseModel() const {
         lookup = resolver();
     }
     // Called outside the lock: the lookup takes the database list's own lock.
-    return lookup ? lookup(theDatabaseName_) : nullptr;
+    return lookup ? lookup(m_theDatabaseName) : nullptr;
 }
 
 void DatabaseTask::setModelResolver(ModelResolver function) {
@@ -42,5 +42,5 @@ void DatabaseTask::setModelResolver(ModelResolver function) {
 }
 
 void DatabaseTask::setTheWhat(qint64 what) {
-    theWhat_ = what;
+    m_theWhat = what;
 }

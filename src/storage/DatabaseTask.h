@@ -33,6 +33,6 @@ protected:
     void setTheWhat(qint64 what);
 
 private:
-    qint64 theWhat_ = Storage::TaskCode::None;
-    QString theDatabaseName_;
+    qint64 m_theWhat = Storage::TaskCode::None;
+    QString m_theDatabaseName;
 };

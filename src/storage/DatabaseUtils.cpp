@@ -1,11 +1,11 @@
 #include "storage/DatabaseUtils.h"
 
-#include "storage/AtomicFile.h"
 #include "platform/Clock.h"
-#include "storage/Compression.h"
 #include "platform/Crypto.h"
-#include "storage/DatabaseCipher.h"
 #include "platform/Paths.h"
+#include "storage/AtomicFile.h"
+#include "storage/Compression.h"
+#include "storage/DatabaseCipher.h"
 #include "storage/StorageConstants.h"
 
 #include <QDir>

@@ -1,14 +1,14 @@
 #include "storage/EditCardModel.h"
 
+#include "autofill/XAutofillUtils.h"
+#include "foundation/MLabelFactory.h"
+#include "foundation/XFieldBuilder.h"
 #include "mainwindow/CardIcon.h"
-#include "storage/CardListModel.h"
 #include "platform/Clock.h"
+#include "storage/CardListModel.h"
 #include "storage/DatabaseModel.h"
 #include "storage/LabelListModel.h"
-#include "foundation/MLabelFactory.h"
 #include "storage/Model.h"
-#include "autofill/XAutofillUtils.h"
-#include "foundation/XFieldBuilder.h"
 
 namespace {
 template <class T> std::shared_ptr<T> unowned(T &object) {

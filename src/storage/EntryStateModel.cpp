@@ -1,10 +1,10 @@
 #include "storage/EntryStateModel.h"
 
+#include "foundation/SettingsModel.h"
 #include "platform/Clock.h"
+#include "platform/DispatchQueue.h"
 #include "storage/DatabaseManager.h"
 #include "storage/DatabaseModel.h"
-#include "platform/DispatchQueue.h"
-#include "foundation/SettingsModel.h"
 #include "storage/StorageConstants.h"
 
 namespace {
@@ -25,14 +25,14 @@ EntryStateModel::~EntryStateModel() = default;
 
 void EntryStateModel::loginDidComplete() {
     const qint64 now = Clock::nowMs();
-    if (!lastLoginMs_ || (now - *lastLoginMs_) / 1000 / 60 >= entryStateMinutes)
+    if (!m_lastLoginMs || (now - *m_lastLoginMs) / 1000 / 60 >= entryStateMinutes)
         setEntryState();
-    lastLoginMs_ = now;
+    m_lastLoginMs = now;
 }
 
 bool EntryStateModel::shouldAskQuestions() {
-    const bool value = shouldAskQuestions_;
-    shouldAskQuestions_ = false;
+    const bool value = m_shouldAskQuestions;
+    m_shouldAskQuestions = false;
     return value;
 }
 
@@ -46,12 +46,12 @@ bool EntryStateModel::isDefaultDatabase(const QString &databaseName) {
 
 void EntryStateModel::setLabelList(std::function<void(qint32)> setCurrentLabelId,
                                    std::function<qint32()> currentLabelId) {
-    setCurrentLabelId_ = std::move(setCurrentLabelId);
-    currentLabelId_ = std::move(currentLabelId);
+    m_setCurrentLabelId = std::move(setCurrentLabelId);
+    m_currentLabelId = std::move(currentLabelId);
 }
 
 void EntryStateModel::setEntryState() {
-    shouldAskQuestions_ = true;
+    m_shouldAskQuestions = true;
     const auto database = defaultDatabase();
     if (!database || !database->isLoaded())
         return;
@@ -73,14 +73,14 @@ void EntryStateModel::setDefaultLabel() {
     const std::weak_ptr<EntryStateModel> weak = weak_from_this();
     DispatchQueue::main().async([weak] {
         const auto self = weak.lock();
-        if (!self || !self->setCurrentLabelId_ || !self->currentLabelId_)
+        if (!self || !self->m_setCurrentLabelId || !self->m_currentLabelId)
             return;
         const SettingsModel &settings = SettingsModel::instance();
         qint32 labelId = settings.defaultLabel();
         if (labelId == 0)
             labelId = settings.lastUsedLabel();
-        self->setCurrentLabelId_(labelId);
-        if (self->currentLabelId_() != labelId)
-            self->setCurrentLabelId_(allCardsLabelId);
+        self->m_setCurrentLabelId(labelId);
+        if (self->m_currentLabelId() != labelId)
+            self->m_setCurrentLabelId(allCardsLabelId);
     });
 }

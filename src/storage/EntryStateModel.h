@@ -21,7 +21,7 @@ public:
     void loginDidComplete();
     // True once after the entry state was applied; reading clears it.
     bool shouldAskQuestions();
-    void setShouldAskQuestions(bool value) { shouldAskQuestions_ = value; }
+    void setShouldAskQuestions(bool value) { m_shouldAskQuestions = value; }
 
     // The database model named by "default_database", or none.
     static std::shared_ptr<DatabaseModel> defaultDatabase();
@@ -38,8 +38,8 @@ private:
     void currentDatabaseDidChange(const Update &update);
     void setDefaultLabel();
 
-    bool shouldAskQuestions_ = false;
-    std::optional<qint64> lastLoginMs_;
-    std::function<void(qint32)> setCurrentLabelId_;
-    std::function<qint32()> currentLabelId_;
+    bool m_shouldAskQuestions = false;
+    std::optional<qint64> m_lastLoginMs;
+    std::function<void(qint32)> m_setCurrentLabelId;
+    std::function<qint32()> m_currentLabelId;
 };

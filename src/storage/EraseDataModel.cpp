@@ -1,9 +1,9 @@
 #include "storage/EraseDataModel.h"
 
-#include "storage/DatabaseService.h"
-#include "platform/DispatchQueue.h"
-#include "storage/EraseDataTask.h"
 #include "foundation/SettingsModel.h"
+#include "platform/DispatchQueue.h"
+#include "storage/DatabaseService.h"
+#include "storage/EraseDataTask.h"
 
 #include <QCoreApplication>
 
@@ -24,7 +24,7 @@ void EraseDataModel::eraseDataAsync(bool async) {
 }
 
 void EraseDataModel::setStep(Step step, std::function<void()> handler) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     if (handler)
         steps_[step] = std::move(handler);
     else
@@ -34,7 +34,7 @@ void EraseDataModel::setStep(Step step, std::function<void()> handler) {
 void EraseDataModel::runStep(Step step) {
     std::function<void()> handler;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(m_mutex);
         const auto found = steps_.find(step);
         if (found != steps_.end())
             handler = found->second;
@@ -46,15 +46,15 @@ void EraseDataModel::runStep(Step step) {
 }
 
 void EraseDataModel::setTerminateRequest(std::function<void()> request) {
-    std::lock_guard lock(mutex_);
-    terminateRequest_ = std::move(request);
+    std::lock_guard lock(m_mutex);
+    m_terminateRequest = std::move(request);
 }
 
 void EraseDataModel::requestTermination() {
     std::function<void()> request;
     {
-        std::lock_guard lock(mutex_);
-        request = terminateRequest_;
+        std::lock_guard lock(m_mutex);
+        request = m_terminateRequest;
     }
     if (!request) {
         request = [] {

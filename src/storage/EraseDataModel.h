@@ -34,7 +34,7 @@ public:
 private:
     EraseDataModel() = default;
 
-    std::mutex mutex_;
+    std::mutex m_mutex;
     std::map<Step, std::function<void()>> steps_;
-    std::function<void()> terminateRequest_;
+    std::function<void()> m_terminateRequest;
 };

@@ -1,9 +1,9 @@
 #include "storage/EraseDataTask.h"
 
-#include "storage/DatabaseManager.h"
-#include "platform/DispatchQueue.h"
-#include "storage/EraseDataModel.h"
 #include "foundation/LogModel.h"
+#include "platform/DispatchQueue.h"
+#include "storage/DatabaseManager.h"
+#include "storage/EraseDataModel.h"
 #include "storage/UnlockModel.h"
 
 void EraseDataTask::execute() {

@@ -1,5 +1,7 @@
 #include "storage/LabelListModel.h"
 
+#include "foundation/SettingsModel.h"
+#include "foundation/StringUtils.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
 #include "storage/DatabaseConfig.h"
@@ -7,9 +9,7 @@
 #include "storage/Model.h"
 #include "storage/ModelProxy.h"
 #include "storage/RecentModel.h"
-#include "foundation/SettingsModel.h"
 #include "storage/StorageConstants.h"
-#include "foundation/StringUtils.h"
 
 LabelListModel::LabelListModel() : m_dataSource(DataSourceFactory::currentSource()) {
     // The list is built for the database the source stands for now: its first report of a change

@@ -1,11 +1,11 @@
 #include "storage/LoadDatabaseTask.h"
 
+#include "foundation/XDatabase.h"
 #include "storage/DatabaseUtils.h"
 #include "storage/LocalModel.h"
-#include "foundation/XDatabase.h"
 
 LoadDatabaseTask::LoadDatabaseTask(QString databaseName, QString password)
-    : DatabaseTask(std::move(databaseName)), password_(std::move(password)) {
+    : DatabaseTask(std::move(databaseName)), m_password(std::move(password)) {
     setTheWhat(Storage::TaskCode::Load);
 }
 
@@ -16,7 +16,7 @@ void LoadDatabaseTask::execute() {
     model->loadDatabaseDidStart();
 
     Error error;
-    const std::optional<QByteArray> bytes = DatabaseUtils::loadDatabaseFromFile(model->fileName(), password_, &error);
+    const std::optional<QByteArray> bytes = DatabaseUtils::loadDatabaseFromFile(model->fileName(), m_password, &error);
     if (!bytes) {
         model->loadDatabaseDidFailWithError(error);
         return;
@@ -30,7 +30,7 @@ void LoadDatabaseTask::execute() {
     model->releaseDatabaseAndNotifyUpdate(false);
 
     if (parsed)
-        model->loadDatabaseDidCompleteWithPassword(password_, scored);
+        model->loadDatabaseDidCompleteWithPassword(m_password, scored);
     else
         model->loadDatabaseDidFailWithError(error);
 }

@@ -11,7 +11,7 @@ class LoadDatabaseTask : public DatabaseTask {
 public:
     LoadDatabaseTask(QString databaseName, QString password);
 
-    const QString &password() const { return password_; }
+    const QString &password() const { return m_password; }
     void execute() override;
 
 protected:
@@ -20,5 +20,5 @@ protected:
     virtual bool scoreDatabase(XDatabase &database);
 
 private:
-    QString password_;
+    QString m_password;
 };

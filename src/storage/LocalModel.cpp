@@ -1,14 +1,14 @@
 #include "storage/LocalModel.h"
 
+#include "foundation/LogModel.h"
+#include "foundation/XDatabase.h"
+#include "platform/Strings.h"
 #include "storage/DatabaseConfig.h"
 #include "storage/DatabaseService.h"
 #include "storage/DatabaseUtils.h"
 #include "storage/LoadDatabaseTask.h"
-#include "foundation/LogModel.h"
 #include "storage/PasswordStore.h"
 #include "storage/SaveDatabaseTask.h"
-#include "platform/Strings.h"
-#include "foundation/XDatabase.h"
 
 namespace {
 
@@ -25,22 +25,22 @@ std::function<void(const QString &)> &notifier() {
 } // namespace
 
 LocalModel::LocalModel(const QString &fileName)
-    : database_(std::make_shared<XDatabase>()),
-      config_(std::make_shared<DatabaseConfig>(DatabaseUtils::suffixOfFileName(fileName))), fileName_(fileName) {}
+    : m_database(std::make_shared<XDatabase>()),
+      m_config(std::make_shared<DatabaseConfig>(DatabaseUtils::suffixOfFileName(fileName))), m_fileName(fileName) {}
 
 LocalModel::~LocalModel() = default;
 
 QString LocalModel::fileName() const {
-    std::lock_guard lock(fieldsMutex_);
-    return fileName_;
+    std::lock_guard lock(m_fieldsMutex);
+    return m_fileName;
 }
 
 void LocalModel::setFileName(const QString &fileName) {
     {
-        std::lock_guard lock(fieldsMutex_);
-        fileName_ = fileName;
+        std::lock_guard lock(m_fieldsMutex);
+        m_fileName = fileName;
     }
-    config_->renameConfig(DatabaseUtils::suffixOfFileName(fileName));
+    m_config->renameConfig(DatabaseUtils::suffixOfFileName(fileName));
 }
 
 QString LocalModel::name() const {
@@ -69,29 +69,29 @@ bool LocalModel::isMainDatabase() const {
 }
 
 std::optional<QString> LocalModel::password() const {
-    std::lock_guard lock(fieldsMutex_);
-    return password_;
+    std::lock_guard lock(m_fieldsMutex);
+    return m_password;
 }
 
 void LocalModel::setPassword(const std::optional<QString> &password) {
-    std::lock_guard lock(fieldsMutex_);
-    password_ = password;
+    std::lock_guard lock(m_fieldsMutex);
+    m_password = password;
 }
 
 std::shared_ptr<XDatabase> LocalModel::getDatabase() {
-    lock_.lock();
-    return database_;
+    m_lock.lock();
+    return m_database;
 }
 
 void LocalModel::releaseDatabaseAndNotifyUpdate(bool notifyUpdate) {
-    lock_.unlock();
+    m_lock.unlock();
     if (notifyUpdate)
         notifyUpdateAsync(Storage::UpdateName::databaseUpdate);
 }
 
 void LocalModel::replaceDatabase(std::shared_ptr<XDatabase> database) {
-    std::lock_guard lock(lock_);
-    database_ = std::move(database);
+    std::lock_guard lock(m_lock);
+    m_database = std::move(database);
 }
 
 bool LocalModel::validatePassword(const QString &password) const {
@@ -106,7 +106,7 @@ void LocalModel::createDatabaseWithPassword(const QString &password) {
     auto database = std::make_shared<XDatabase>();
     database->populate();
     replaceDatabase(std::move(database));
-    loadState_ = Storage::LoadState::Loaded;
+    m_loadState = Storage::LoadState::Loaded;
     setPassword(password);
     notifyUpdateAsync(Storage::UpdateName::databaseUpdate);
     notifyDatabaseManager();
@@ -148,26 +148,26 @@ void LocalModel::saveDatabase() {
 }
 
 void LocalModel::reset() {
-    loadState_ = Storage::LoadState::Unloaded;
-    loadDatabaseError_ = 0;
+    m_loadState = Storage::LoadState::Unloaded;
+    m_loadDatabaseError = 0;
     replaceDatabase(std::make_shared<XDatabase>());
     setPassword(std::nullopt);
     savePassword(std::nullopt);
-    config_->reset();
+    m_config->reset();
     notifyUpdateAsync(Storage::UpdateName::databaseUpdate);
 }
 
 void LocalModel::unloadDatabase() {
     replaceDatabase(std::make_shared<XDatabase>());
-    loadState_ = Storage::LoadState::Unloaded;
-    loadDatabaseError_ = 0;
+    m_loadState = Storage::LoadState::Unloaded;
+    m_loadDatabaseError = 0;
     notifyUpdateAsync(Storage::UpdateName::databaseUpdate);
 }
 
 void LocalModel::deleteDatabase() {
     deleteFiles(name());
     reset();
-    config_->deleteConfig();
+    m_config->deleteConfig();
     LogModel::instance().logArgument(QStringLiteral("Database deleted: "), displayName());
 }
 
@@ -192,14 +192,14 @@ void LocalModel::setDatabaseManagerNotifier(std::function<void(const QString &)>
 }
 
 void LocalModel::loadDatabaseDidStart() {
-    loadState_ = Storage::LoadState::Loading;
+    m_loadState = Storage::LoadState::Loading;
     notifyUpdateAsync(Storage::UpdateName::loadDatabaseStart, shared_from_this());
 }
 
 void LocalModel::loadDatabaseDidCompleteWithPassword(const QString &password, bool scored) {
     LogModel::instance().logArgument(QStringLiteral("Database loaded: "), displayName());
-    loadState_ = Storage::LoadState::Loaded;
-    loadDatabaseError_ = 0;
+    m_loadState = Storage::LoadState::Loaded;
+    m_loadDatabaseError = 0;
     setPassword(password);
     savePassword(password);
     notifyUpdateAsync(Storage::UpdateName::databaseUpdate);
@@ -212,8 +212,8 @@ void LocalModel::loadDatabaseDidCompleteWithPassword(const QString &password, bo
 
 void LocalModel::loadDatabaseDidFailWithError(const Error &error) {
     LogModel::instance().logArgument(QStringLiteral("Failed to load database: "), displayName());
-    loadState_ = Storage::LoadState::Unloaded;
-    loadDatabaseError_ = error.code;
+    m_loadState = Storage::LoadState::Unloaded;
+    m_loadDatabaseError = error.code;
     // A wrong or outdated stored password is not tried again.
     setPassword(std::nullopt);
     savePassword(std::nullopt);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Error.h"
 #include "foundation/ObservableModel.h"
+#include "platform/Error.h"
 #include "storage/StorageConstants.h"
 
 #include <QString>
@@ -37,14 +37,14 @@ public:
     bool databaseExists() const;
     bool isMainDatabase() const;
 
-    qint64 loadState() const { return loadState_; }
-    bool isUnloaded() const { return loadState_ == Storage::LoadState::Unloaded; }
-    bool isLoaded() const { return loadState_ == Storage::LoadState::Loaded; }
+    qint64 loadState() const { return m_loadState; }
+    bool isUnloaded() const { return m_loadState == Storage::LoadState::Unloaded; }
+    bool isLoaded() const { return m_loadState == Storage::LoadState::Loaded; }
     // The error code of the last failed load; 0 after a load, reset or unload. 6 is a wrong password.
-    qint64 loadDatabaseError() const { return loadDatabaseError_; }
+    qint64 loadDatabaseError() const { return m_loadDatabaseError; }
     // The master password held in memory.
     std::optional<QString> password() const;
-    std::shared_ptr<DatabaseConfig> config() const { return config_; }
+    std::shared_ptr<DatabaseConfig> config() const { return m_config; }
 
     // Takes the document's recursive lock and returns the document; every call is paired with
     // releaseDatabaseAndNotifyUpdate on the same thread.
@@ -91,14 +91,14 @@ protected:
     void replaceDatabase(std::shared_ptr<XDatabase> database);
 
 private:
-    std::shared_ptr<XDatabase> database_;
-    std::atomic<qint64> loadState_{Storage::LoadState::Unloaded};
-    std::atomic<qint64> loadDatabaseError_{0};
-    std::shared_ptr<DatabaseConfig> config_;
+    std::shared_ptr<XDatabase> m_database;
+    std::atomic<qint64> m_loadState{Storage::LoadState::Unloaded};
+    std::atomic<qint64> m_loadDatabaseError{0};
+    std::shared_ptr<DatabaseConfig> m_config;
 
-    mutable std::mutex fieldsMutex_; // guards fileName_ and password_
-    QString fileName_;
-    std::optional<QString> password_;
+    mutable std::mutex m_fieldsMutex; // guards m_fileName and m_password
+    QString m_fileName;
+    std::optional<QString> m_password;
 
-    std::recursive_mutex lock_; // guards database_
+    std::recursive_mutex m_lock; // guards m_database
 };

@@ -1,11 +1,11 @@
 #include "storage/MDatabase.h"
 
-#include "sync/Cloud.h"
-#include "sync/CloudFactory.h"
-#include "storage/DatabaseModel.h"
-#include "storage/DatabaseUtils.h"
 #include "foundation/MiscUtils.h"
 #include "platform/Strings.h"
+#include "storage/DatabaseModel.h"
+#include "storage/DatabaseUtils.h"
+#include "sync/Cloud.h"
+#include "sync/CloudFactory.h"
 
 namespace {
 constexpr qint64 normalColor = 0;
@@ -13,40 +13,40 @@ constexpr qint64 warningColor = 1;
 } // namespace
 
 MDatabase::MDatabase(const DatabaseModel &model)
-    : name_(model.name()), size_(model.size()), isLoaded_(model.isLoaded()), canSync_(model.canSync()),
-      isMainDatabase_(model.isMainDatabase()) {
+    : m_name(model.name()), m_size(model.size()), m_isLoaded(model.isLoaded()), m_canSync(model.canSync()),
+      m_isMainDatabase(model.isMainDatabase()) {
     const std::shared_ptr<Cloud> cloud = model.cloud();
     const QString kind = cloud ? cloud->name() : QStringLiteral("none");
     const bool isNone = CloudFactory::isNoneCloud(kind);
-    cloudName_ = isNone || !cloud ? QStringLiteral("-") : cloud->title();
-    cloudLogo_ = CloudFactory::cloudLogoForName(kind);
-    cloudState_ = cloud ? cloud->stateText() : QString();
+    m_cloudName = isNone || !cloud ? QStringLiteral("-") : cloud->title();
+    m_cloudLogo = CloudFactory::cloudLogoForName(kind);
+    m_cloudState = cloud ? cloud->stateText() : QString();
     const bool cloudCanSync = cloud && cloud->canSync();
-    cloudStateColor_ = cloudCanSync ? normalColor : warningColor;
+    m_cloudStateColor = cloudCanSync ? normalColor : warningColor;
 
     if (model.isSyncing()) {
-        lastSync_ = Strings::localized(QStringLiteral("synchronizing_message"));
-        lastSyncColor_ = normalColor;
+        m_lastSync = Strings::localized(QStringLiteral("synchronizing_message"));
+        m_lastSyncColor = normalColor;
     } else if (const auto time = model.lastSyncTime()) {
         const bool failed = model.lastSyncError() != 0;
-        lastSync_ = Strings::localized(failed ? QStringLiteral("last_sync_failed_prompt")
-                                              : QStringLiteral("last_sync_completed_prompt")) +
-                    QStringLiteral(" %1").arg(MiscUtils::timeStringFromDate(*time));
-        lastSyncColor_ = failed ? warningColor : normalColor;
+        m_lastSync = Strings::localized(failed ? QStringLiteral("last_sync_failed_prompt")
+                                               : QStringLiteral("last_sync_completed_prompt")) +
+                     QStringLiteral(" %1").arg(MiscUtils::timeStringFromDate(*time));
+        m_lastSyncColor = failed ? warningColor : normalColor;
     }
 
-    summaryStateColor_ = warningColor;
-    if (!isLoaded_) {
-        summaryState_ = Strings::localized(QStringLiteral("not_loaded_text"));
+    m_summaryStateColor = warningColor;
+    if (!m_isLoaded) {
+        m_summaryState = Strings::localized(QStringLiteral("not_loaded_text"));
     } else if (model.lastSyncError() != 0) {
-        summaryState_ = model.syncErrorText();
-    } else if (canSync_) {
-        summaryState_ = cloudName_;
-        summaryStateColor_ = normalColor;
+        m_summaryState = model.syncErrorText();
+    } else if (m_canSync) {
+        m_summaryState = m_cloudName;
+        m_summaryStateColor = normalColor;
     } else {
-        summaryState_ = isNone ? Strings::localized(QStringLiteral("sync_disabled_state")) : cloudState_;
+        m_summaryState = isNone ? Strings::localized(QStringLiteral("sync_disabled_state")) : m_cloudState;
     }
-    hasSyncError_ = model.hasSyncError();
+    m_hasSyncError = model.hasSyncError();
 }
 
 QString MDatabase::displayNameFromName(const QString &name) {
@@ -54,8 +54,8 @@ QString MDatabase::displayNameFromName(const QString &name) {
 }
 
 QString MDatabase::databaseState() const {
-    if (!isLoaded_)
+    if (!m_isLoaded)
         return Strings::localized(QStringLiteral("not_loaded_text"));
-    return QStringLiteral("%1 %2").arg(DatabaseUtils::databaseFileNameForName(name_),
-                                       MiscUtils::readableFileSize(quint64(qMax<qint64>(size_, 0))));
+    return QStringLiteral("%1 %2").arg(DatabaseUtils::databaseFileNameForName(m_name),
+                                       MiscUtils::readableFileSize(quint64(qMax<qint64>(m_size, 0))));
 }

@@ -12,41 +12,41 @@ class MDatabase {
 public:
     explicit MDatabase(const DatabaseModel &databaseModel);
 
-    QString name() const { return name_; }
-    qint64 size() const { return size_; }
-    bool isLoaded() const { return isLoaded_; }
-    bool canSync() const { return canSync_; }
-    bool isMainDatabase() const { return isMainDatabase_; }
-    QString cloudName() const { return cloudName_; }
-    QString cloudLogo() const { return cloudLogo_; }
-    QString cloudState() const { return cloudState_; }
-    qint64 cloudStateColor() const { return cloudStateColor_; }
-    QString lastSync() const { return lastSync_; }
-    qint64 lastSyncColor() const { return lastSyncColor_; }
-    qint64 summaryStateColor() const { return summaryStateColor_; }
-    QString summaryState() const { return summaryState_; }
-    bool hasSyncError() const { return hasSyncError_; }
+    QString name() const { return m_name; }
+    qint64 size() const { return m_size; }
+    bool isLoaded() const { return m_isLoaded; }
+    bool canSync() const { return m_canSync; }
+    bool isMainDatabase() const { return m_isMainDatabase; }
+    QString cloudName() const { return m_cloudName; }
+    QString cloudLogo() const { return m_cloudLogo; }
+    QString cloudState() const { return m_cloudState; }
+    qint64 cloudStateColor() const { return m_cloudStateColor; }
+    QString lastSync() const { return m_lastSync; }
+    qint64 lastSyncColor() const { return m_lastSyncColor; }
+    qint64 summaryStateColor() const { return m_summaryStateColor; }
+    QString summaryState() const { return m_summaryState; }
+    bool hasSyncError() const { return m_hasSyncError; }
 
-    QString displayName() const { return displayNameFromName(name_); }
+    QString displayName() const { return displayNameFromName(m_name); }
     // "main_database_name" for the empty name, else the name.
     static QString displayNameFromName(const QString &name);
     // Loaded: the file name and the readable size; otherwise "not_loaded_text".
     QString databaseState() const;
-    qint64 databaseStateColor() const { return isLoaded_ ? 0 : 1; }
+    qint64 databaseStateColor() const { return m_isLoaded ? 0 : 1; }
 
 private:
-    QString name_;
-    qint64 size_ = 0;
-    bool isLoaded_ = false;
-    bool canSync_ = false;
-    bool isMainDatabase_ = false;
-    QString cloudName_;
-    QString cloudLogo_;
-    QString cloudState_;
-    qint64 cloudStateColor_ = 0;
-    QString lastSync_;
-    qint64 lastSyncColor_ = 0;
-    qint64 summaryStateColor_ = 1;
-    QString summaryState_;
-    bool hasSyncError_ = false;
+    QString m_name;
+    qint64 m_size = 0;
+    bool m_isLoaded = false;
+    bool m_canSync = false;
+    bool m_isMainDatabase = false;
+    QString m_cloudName;
+    QString m_cloudLogo;
+    QString m_cloudState;
+    qint64 m_cloudStateColor = 0;
+    QString m_lastSync;
+    qint64 m_lastSyncColor = 0;
+    qint64 m_summaryStateColor = 1;
+    QString m_summaryState;
+    bool m_hasSyncError = false;
 };

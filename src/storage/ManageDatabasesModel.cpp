@@ -24,8 +24,8 @@ void ManageDatabasesModel::rebuild() {
     for (const auto &model : manager.allDatabaseModels())
         databases << std::make_shared<const MDatabase>(*model);
     const auto current = manager.currentDatabaseModel();
-    currentDatabaseName_ = current ? current->name() : QString();
-    databases_ = databases;
+    m_currentDatabaseName = current ? current->name() : QString();
+    m_databases = databases;
 }
 
 void ManageDatabasesModel::updateDatabases() {
@@ -40,7 +40,7 @@ void ManageDatabasesModel::databaseManagerDidUpdate(const Update &) {
 std::shared_ptr<const MDatabase> ManageDatabasesModel::databaseAtIndex(qint64 index) const {
     if (index < 0 || index >= databaseCount())
         return nullptr;
-    return databases_.at(index);
+    return m_databases.at(index);
 }
 
 std::shared_ptr<const MDatabase> ManageDatabasesModel::mainDatabase() const {
@@ -48,8 +48,8 @@ std::shared_ptr<const MDatabase> ManageDatabasesModel::mainDatabase() const {
 }
 
 std::shared_ptr<const MDatabase> ManageDatabasesModel::currentDatabase() const {
-    for (const auto &database : databases_) {
-        if (database->name() == currentDatabaseName_)
+    for (const auto &database : m_databases) {
+        if (database->name() == m_currentDatabaseName)
             return database;
     }
     return mainDatabase();

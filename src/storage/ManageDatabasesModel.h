@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storage/MDatabase.h"
 #include "foundation/ObservableModel.h"
+#include "storage/MDatabase.h"
 
 #include <QList>
 #include <QString>
@@ -20,14 +20,14 @@ public:
     void updateDatabases();
     void databaseManagerDidUpdate(const Update &update);
 
-    QList<std::shared_ptr<const MDatabase>> allDatabases() const { return databases_; }
-    qint64 databaseCount() const { return databases_.size(); }
+    QList<std::shared_ptr<const MDatabase>> allDatabases() const { return m_databases; }
+    qint64 databaseCount() const { return m_databases.size(); }
     // None outside 0 <= index < databaseCount().
     std::shared_ptr<const MDatabase> databaseAtIndex(qint64 index) const;
     std::shared_ptr<const MDatabase> mainDatabase() const;
     // The snapshot named by currentDatabaseName(), else the main database's.
     std::shared_ptr<const MDatabase> currentDatabase() const;
-    QString currentDatabaseName() const { return currentDatabaseName_; }
+    QString currentDatabaseName() const { return m_currentDatabaseName; }
     qint64 extraDatabaseCount() const { return databaseCount() - 1; }
     // Extra database number index (list entry index + 1); 0 <= index < extraDatabaseCount().
     std::shared_ptr<const MDatabase> extraDatabaseAtIndex(qint64 index) const;
@@ -42,6 +42,6 @@ private:
     ManageDatabasesModel();
     void rebuild();
 
-    QList<std::shared_ptr<const MDatabase>> databases_;
-    QString currentDatabaseName_;
+    QList<std::shared_ptr<const MDatabase>> m_databases;
+    QString m_currentDatabaseName;
 };

@@ -1,13 +1,13 @@
 #include "storage/Model.h"
 
-#include "platform/Crypto.h"
-#include "storage/DatabaseModel.h"
-#include "storage/StorageConstants.h"
-#include "platform/Strings.h"
 #include "foundation/XCardBuilder.h"
 #include "foundation/XDatabase.h"
 #include "foundation/XFieldBuilder.h"
 #include "foundation/XLabelBuilder.h"
+#include "platform/Crypto.h"
+#include "platform/Strings.h"
+#include "storage/DatabaseModel.h"
+#include "storage/StorageConstants.h"
 
 #include <QDebug>
 #include <QSet>
@@ -40,27 +40,27 @@ std::shared_ptr<Model> Model::create(DatabaseModel &databaseModel) {
     return model;
 }
 
-Model::Model(DatabaseModel &databaseModel) : owner_(&databaseModel) {}
+Model::Model(DatabaseModel &databaseModel) : m_owner(&databaseModel) {}
 
 Model::~Model() = default;
 
 std::shared_ptr<DatabaseModel> Model::databaseModel() const {
-    std::lock_guard lock(ownerMutex_);
-    if (!owner_)
+    std::lock_guard lock(m_ownerMutex);
+    if (!m_owner)
         return nullptr;
     // Empty while the owner is still being constructed or already being destroyed.
-    return std::static_pointer_cast<DatabaseModel>(owner_->weak_from_this().lock());
+    return std::static_pointer_cast<DatabaseModel>(m_owner->weak_from_this().lock());
 }
 
 void Model::detachDatabaseModel() {
-    std::lock_guard lock(ownerMutex_);
-    owner_ = nullptr;
+    std::lock_guard lock(m_ownerMutex);
+    m_owner = nullptr;
 }
 
 void Model::listenToNotifications() {
-    std::lock_guard lock(ownerMutex_);
-    if (owner_)
-        owner_->addObserver(shared_from_this(), &Model::databaseDidUpdate, Storage::UpdateName::databaseUpdate);
+    std::lock_guard lock(m_ownerMutex);
+    if (m_owner)
+        m_owner->addObserver(shared_from_this(), &Model::databaseDidUpdate, Storage::UpdateName::databaseUpdate);
 }
 
 void Model::databaseDidUpdate(const Update &) {
@@ -73,7 +73,7 @@ void Model::updateModel() {
 }
 
 void Model::updateModelFrom(DatabaseModel &owner) {
-    adapter_.populateFromDatabase(*owner.getDatabase());
+    m_adapter.populateFromDatabase(*owner.getDatabase());
     owner.releaseDatabaseAndNotifyUpdate(false);
     calcCardCounts();
     notifyUpdateSync(Storage::UpdateName::modelUpdate);
@@ -88,34 +88,34 @@ void Model::notifyDataUpdateSimulated(bool simulated) {
 }
 
 QList<XCardPtr> Model::cards() const {
-    return adapter_.allCards();
+    return m_adapter.allCards();
 }
 
 QList<XLabelPtr> Model::labels() const {
-    return adapter_.allLabels();
+    return m_adapter.allLabels();
 }
 
 XCardPtr Model::cardWithId(qint32 itemId) const {
-    return adapter_.cardWithId(itemId);
+    return m_adapter.cardWithId(itemId);
 }
 
 XLabelPtr Model::labelWithId(qint32 itemId) const {
-    return adapter_.labelWithId(itemId);
+    return m_adapter.labelWithId(itemId);
 }
 
 XRecordPtr Model::recordWithId(qint32 itemId) const {
-    return adapter_.recordWithId(itemId);
+    return m_adapter.recordWithId(itemId);
 }
 
 qint64 Model::cardCountForLabelId(qint32 labelId) const {
-    const auto found = cardCounts_.constFind(labelId);
-    return found == cardCounts_.constEnd() ? 0 : found->value();
+    const auto found = m_cardCounts.constFind(labelId);
+    return found == m_cardCounts.constEnd() ? 0 : found->value();
 }
 
 QStringList Model::cardLabelNames(const XCard &card) const {
     QStringList names;
     for (qint32 labelId : card.labelIds()) {
-        if (const XLabelPtr label = adapter_.labelWithId(labelId))
+        if (const XLabelPtr label = m_adapter.labelWithId(labelId))
             names << label->name();
     }
     return names;
@@ -127,7 +127,7 @@ qint32 Model::freeItemId() const {
         const qint32 r = qint32(Crypto::randomUInt32() & 0x7fffffffu);
         if (r >= Storage::maxFreeItemIdExclusive || r < Storage::minFreeItemId)
             continue;
-        if (!adapter_.isUsedItemId(r))
+        if (!m_adapter.isUsedItemId(r))
             return r;
     }
 }
@@ -141,7 +141,7 @@ XCardPtr Model::restoreTemplateWithId(qint32 itemId) const {
 }
 
 qint32 Model::webAccountsLabelId() {
-    for (const XLabelPtr &label : adapter_.allLabels()) {
+    for (const XLabelPtr &label : m_adapter.allLabels()) {
         if (label->type() == Storage::webAccountsLabelType)
             return label->itemId();
     }
@@ -159,7 +159,7 @@ qint32 Model::webAccountsLabelId() {
 
 bool Model::executeTransaction(const Transaction &block) {
     beginTransaction();
-    if (!database_) {
+    if (!m_database) {
         // The database model is gone: there is no document to change.
         qWarning().noquote() << QStringLiteral("%1: %2").arg(QStringLiteral("Model transaction"),
                                                              QStringLiteral("no database model"));
@@ -180,46 +180,46 @@ bool Model::executeTransaction(const Transaction &block) {
 }
 
 void Model::beginTransaction() {
-    check(database_ == nullptr, "self.database == nil");
-    transactionOwner_ = databaseModel();
-    if (transactionOwner_)
-        database_ = transactionOwner_->getDatabase();
+    check(m_database == nullptr, "self.database == nil");
+    m_transactionOwner = databaseModel();
+    if (m_transactionOwner)
+        m_database = m_transactionOwner->getDatabase();
 }
 
 void Model::endTransaction() {
-    const std::shared_ptr<DatabaseModel> owner = std::move(transactionOwner_);
-    database_ = nullptr;
+    const std::shared_ptr<DatabaseModel> owner = std::move(m_transactionOwner);
+    m_database = nullptr;
     owner->releaseDatabaseAndNotifyUpdate(false);
     owner->saveDatabase();
     owner->syncDatabaseAfterDelay();
 }
 
 void Model::requireTransaction() const {
-    check(database_ != nullptr, "self.database != nil");
+    check(m_database != nullptr, "self.database != nil");
 }
 
 void Model::calcCardCounts() {
-    cardCounts_.clear();
-    for (const XCardPtr &card : adapter_.cards()) {
+    m_cardCounts.clear();
+    for (const XCardPtr &card : m_adapter.cards()) {
         if (card->isDeleted() || card->isTemplate() || card->isArchived())
             continue;
         for (qint32 labelId : card->labelIds())
-            cardCounts_[labelId].increment();
+            m_cardCounts[labelId].increment();
     }
 }
 
 void Model::updateCardCounts() {
-    if (cardCounts_.isEmpty())
+    if (m_cardCounts.isEmpty())
         calcCardCounts();
 }
 
 void Model::putCard(const XCardPtr &card) {
-    adapter_.putCard(card, *database_);
+    m_adapter.putCard(card, *m_database);
 }
 
 bool Model::editCard(qint32 itemId, const std::function<void(XCardBuilder &)> &edit) {
     requireTransaction();
-    const XCardPtr card = adapter_.cardWithId(itemId);
+    const XCardPtr card = m_adapter.cardWithId(itemId);
     if (!card)
         return false;
     XCardBuilder builder(*card);
@@ -230,12 +230,12 @@ bool Model::editCard(qint32 itemId, const std::function<void(XCardBuilder &)> &e
 
 bool Model::editLabel(qint32 itemId, const std::function<void(XLabelBuilder &)> &edit) {
     requireTransaction();
-    const XLabelPtr label = adapter_.labelWithId(itemId);
+    const XLabelPtr label = m_adapter.labelWithId(itemId);
     if (!label)
         return false;
     XLabelBuilder builder(*label);
     edit(builder);
-    adapter_.putLabel(builder.build(), *database_);
+    m_adapter.putLabel(builder.build(), *m_database);
     return true;
 }
 
@@ -243,7 +243,7 @@ qint32 Model::addLabel(const XLabel &label) {
     requireTransaction();
     resetCardCounts();
     const XLabelPtr added = XLabelBuilder(label).setItemId(freeItemId()).build();
-    adapter_.putLabel(added, *database_);
+    m_adapter.putLabel(added, *m_database);
     return added->itemId();
 }
 
@@ -267,7 +267,7 @@ bool Model::setLabelWithId(qint32 itemId, const QString &color) {
 bool Model::deleteLabelWithId(qint32 itemId) {
     requireTransaction();
     resetCardCounts();
-    return adapter_.deleteLabelWithId(itemId, *database_);
+    return m_adapter.deleteLabelWithId(itemId, *m_database);
 }
 
 qint32 Model::saveCard(const XCardPtr &card) {
@@ -295,11 +295,11 @@ qint32 Model::saveCardAsTemplate(const XCard &card, const QString &title) {
 bool Model::deleteCardWithId(qint32 itemId) {
     requireTransaction();
     resetCardCounts();
-    const XCardPtr card = adapter_.cardWithId(itemId);
+    const XCardPtr card = m_adapter.cardWithId(itemId);
     if (!card)
         return false;
     if (card->isDeleted())
-        return adapter_.deleteCardWithId(itemId, *database_);
+        return m_adapter.deleteCardWithId(itemId, *m_database);
     return editCard(itemId, [](XCardBuilder &builder) { builder.setIsDeleted(true); });
 }
 
@@ -342,7 +342,7 @@ bool Model::setCardWithIdUseWebsiteIcon(qint32 itemId) {
 }
 
 bool Model::setCardWithIdColor(qint32 itemId, const QString &color) {
-    const XCardPtr card = adapter_.cardWithId(itemId);
+    const XCardPtr card = m_adapter.cardWithId(itemId);
     const bool isTemplate = card && card->isTemplate();
     return editCard(itemId, [&](XCardBuilder &builder) {
         builder.setColor(color);
@@ -352,7 +352,7 @@ bool Model::setCardWithIdColor(qint32 itemId, const QString &color) {
 }
 
 bool Model::setCardWithIdSymbol(qint32 itemId, const QString &symbol) {
-    const XCardPtr card = adapter_.cardWithId(itemId);
+    const XCardPtr card = m_adapter.cardWithId(itemId);
     const bool isTemplate = card && card->isTemplate();
     return editCard(itemId, [&](XCardBuilder &builder) {
         builder.setSymbol(symbol);
@@ -378,19 +378,19 @@ bool Model::clearCardWithId(qint32 itemId, int fieldHistory) {
 void Model::saveRecord(const XRecordPtr &record) {
     requireTransaction();
     check(record->itemId() != Storage::invalidItemId, "record.itemId != INVALID_ITEM_ID");
-    adapter_.putRecord(record, *database_);
+    m_adapter.putRecord(record, *m_database);
 }
 
 void Model::emptyTrash() {
     requireTransaction();
     resetCardCounts();
     QList<qint32> trash;
-    for (const XCardPtr &card : adapter_.cards()) {
+    for (const XCardPtr &card : m_adapter.cards()) {
         if (card->isDeleted())
             trash << card->itemId();
     }
     for (qint32 itemId : trash)
-        adapter_.deleteCardWithId(itemId, *database_);
+        m_adapter.deleteCardWithId(itemId, *m_database);
 }
 
 qint32 Model::mergeCards(const QList<XCardPtr> &cards) {
@@ -453,7 +453,7 @@ void Model::restoreTemplates() {
     for (const XCardPtr &seed : seedCards()) {
         if (!seed->isTemplate())
             continue;
-        const XCardPtr existing = adapter_.cardWithId(seed->itemId());
+        const XCardPtr existing = m_adapter.cardWithId(seed->itemId());
         if (!existing) {
             saveCard(seed);
         } else if (existing->isTemplate()) {

@@ -65,7 +65,7 @@ public:
 
     // Runs the block as one transaction and answers its result. Transactions do not nest.
     bool executeTransaction(const Transaction &block);
-    bool isInTransaction() const { return database_ != nullptr; }
+    bool isInTransaction() const { return m_database != nullptr; }
 
     // Edits: only inside a transaction. Those taking an id answer false and change nothing when
     // no item of that kind has it.
@@ -118,14 +118,14 @@ private:
     void putCard(const XCardPtr &card);
 
     void calcCardCounts();
-    void resetCardCounts() { cardCounts_.clear(); }
+    void resetCardCounts() { m_cardCounts.clear(); }
     void updateCardCounts();
 
-    mutable std::mutex ownerMutex_; // guards owner_: the owner may go away on a task thread
-    DatabaseModel *owner_;
-    std::shared_ptr<DatabaseModel> transactionOwner_; // keeps the owner alive while a transaction is open
+    mutable std::mutex m_ownerMutex; // guards m_owner: the owner may go away on a task thread
+    DatabaseModel *m_owner;
+    std::shared_ptr<DatabaseModel> m_transactionOwner; // keeps the owner alive while a transaction is open
 
-    DatabaseAdapter adapter_;
-    QHash<qint32, Count> cardCounts_;
-    std::shared_ptr<XDatabase> database_; // the document while a transaction is open
+    DatabaseAdapter m_adapter;
+    QHash<qint32, Count> m_cardCounts;
+    std::shared_ptr<XDatabase> m_database; // the document while a transaction is open
 };

@@ -5,7 +5,7 @@
 #include "storage/DatabaseUtils.h"
 
 RenameDatabaseTask::RenameDatabaseTask(QString databaseName, QString newName)
-    : DatabaseTask(std::move(databaseName)), databaseNewName_(std::move(newName)) {
+    : DatabaseTask(std::move(databaseName)), m_databaseNewName(std::move(newName)) {
     setTheWhat(Storage::TaskCode::Rename);
 }
 
@@ -14,10 +14,10 @@ void RenameDatabaseTask::execute() {
     if (!model)
         return;
     const QString oldFileName = model->fileName();
-    const QString newFileName = DatabaseUtils::databaseFileNameForName(databaseNewName_);
+    const QString newFileName = DatabaseUtils::databaseFileNameForName(m_databaseNewName);
     // The empty name is the main database's: an extra database must never take its place.
-    const bool acceptable = !databaseNewName_.isEmpty() && DatabaseUtils::validateFileNameSuffix(databaseNewName_) &&
-                            !DatabaseManager::hasDatabaseFileNamed(databaseNewName_, oldFileName);
+    const bool acceptable = !m_databaseNewName.isEmpty() && DatabaseUtils::validateFileNameSuffix(m_databaseNewName) &&
+                            !DatabaseManager::hasDatabaseFileNamed(m_databaseNewName, oldFileName);
     if (acceptable && DatabaseUtils::renameFrom(oldFileName, newFileName))
         model->renameDatabaseDidCompleteWithFileName(newFileName);
     else

@@ -10,9 +10,9 @@ class RenameDatabaseTask : public DatabaseTask {
 public:
     RenameDatabaseTask(QString databaseName, QString newName);
 
-    const QString &databaseNewName() const { return databaseNewName_; }
+    const QString &databaseNewName() const { return m_databaseNewName; }
     void execute() override;
 
 private:
-    QString databaseNewName_;
+    QString m_databaseNewName;
 };

@@ -4,7 +4,7 @@
 #include "storage/FileCopy.h"
 
 RestoreDatabaseTask::RestoreDatabaseTask(QString databaseName, QUrl url)
-    : DatabaseTask(std::move(databaseName)), url_(std::move(url)) {
+    : DatabaseTask(std::move(databaseName)), m_url(std::move(url)) {
     setTheWhat(Storage::TaskCode::Restore);
 }
 
@@ -12,7 +12,7 @@ void RestoreDatabaseTask::execute() {
     const auto model = std::dynamic_pointer_cast<BackupRestoreModel>(databaseModel());
     if (!model)
         return;
-    const QString source = url_.toLocalFile();
+    const QString source = m_url.toLocalFile();
     Error error;
     if (FileCopy::copy(source, model->path(), &error))
         model->restoreDatabaseDidCompleteWithPath(source);

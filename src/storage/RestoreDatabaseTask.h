@@ -11,9 +11,9 @@ class RestoreDatabaseTask : public DatabaseTask {
 public:
     RestoreDatabaseTask(QString databaseName, QUrl url);
 
-    QUrl url() const { return url_; }
+    QUrl url() const { return m_url; }
     void execute() override;
 
 private:
-    QUrl url_;
+    QUrl m_url;
 };

@@ -1,8 +1,8 @@
 #include "storage/SaveDatabaseTask.h"
 
+#include "foundation/XDatabase.h"
 #include "storage/DatabaseUtils.h"
 #include "storage/LocalModel.h"
-#include "foundation/XDatabase.h"
 
 #include <QDebug>
 

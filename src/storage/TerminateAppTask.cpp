@@ -3,10 +3,10 @@
 #include "storage/DatabaseService.h"
 
 TerminateAppTask::TerminateAppTask(QString databaseName, DatabaseService &service)
-    : theDatabaseName_(std::move(databaseName)), service_(service) {}
+    : m_theDatabaseName(std::move(databaseName)), m_service(service) {}
 
 QString TerminateAppTask::databaseName() const {
-    return theDatabaseName_;
+    return m_theDatabaseName;
 }
 
 qint64 TerminateAppTask::what() const {
@@ -14,6 +14,6 @@ qint64 TerminateAppTask::what() const {
 }
 
 void TerminateAppTask::execute() {
-    service_.executeAllTasksWithDatabaseName(theDatabaseName_);
-    service_.terminateTaskDidFinish();
+    m_service.executeAllTasksWithDatabaseName(m_theDatabaseName);
+    m_service.terminateTaskDidFinish();
 }

@@ -15,6 +15,6 @@ public:
     void execute() override;
 
 private:
-    QString theDatabaseName_;
-    DatabaseService &service_;
+    QString m_theDatabaseName;
+    DatabaseService &m_service;
 };

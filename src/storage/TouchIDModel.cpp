@@ -2,9 +2,9 @@
 
 #include "platform/BiometricAuth.h"
 #include "platform/DispatchQueue.h"
+#include "platform/Strings.h"
 #include "storage/LocalModel.h"
 #include "storage/PasswordStore.h"
-#include "platform/Strings.h"
 
 #include <QDebug>
 
@@ -37,7 +37,7 @@ void TouchIDModel::authenticateDatabase(const std::shared_ptr<LocalModel> &datab
     if (isAuthenticating())
         return;
     const std::shared_ptr<BiometricAuth> context = BiometricAuth::create();
-    context_ = context;
+    m_context = context;
     context->evaluatePolicy(
         Strings::localized(QStringLiteral("to_login_prompt")),
         [this, database, context, handler = std::move(handler)](bool success, const Error &error) {
@@ -51,14 +51,14 @@ void TouchIDModel::authenticateDatabase(const std::shared_ptr<LocalModel> &datab
                 if (handler)
                     handler(password, error.isNull() ? std::nullopt : std::optional<Error>(error));
                 // A cancelled check that ends after a new one started leaves the new one alone.
-                if (context_ == context)
-                    context_ = nullptr;
+                if (m_context == context)
+                    m_context = nullptr;
             });
         });
 }
 
 void TouchIDModel::cancelAuthentication() {
-    if (context_)
-        context_->invalidate();
-    context_ = nullptr;
+    if (m_context)
+        m_context->invalidate();
+    m_context = nullptr;
 }

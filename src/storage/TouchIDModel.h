@@ -26,7 +26,7 @@ public:
     // and, for an unloaded one, when the keychain holds its password.
     static bool canAuthenticateDatabase(const LocalModel &database, bool setting);
 
-    bool isAuthenticating() const { return context_ != nullptr; }
+    bool isAuthenticating() const { return m_context != nullptr; }
     // Starts one authentication; while one is in progress it does nothing and never calls the
     // handler. The window is not used.
     void authenticateDatabase(const std::shared_ptr<LocalModel> &database, QObject *window, Handler handler);
@@ -36,5 +36,5 @@ public:
 private:
     TouchIDModel() = default;
 
-    std::shared_ptr<BiometricAuth> context_;
+    std::shared_ptr<BiometricAuth> m_context;
 };

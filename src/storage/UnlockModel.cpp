@@ -1,17 +1,17 @@
 #include "storage/UnlockModel.h"
 
+#include "foundation/LogModel.h"
+#include "foundation/SettingsModel.h"
 #include "platform/Clock.h"
+#include "platform/UserDefaults.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
 #include "storage/DatabaseManager.h"
 #include "storage/DatabaseModel.h"
 #include "storage/EraseDataModel.h"
 #include "storage/FastUnlockUtils.h"
-#include "foundation/LogModel.h"
 #include "storage/PasswordStore.h"
-#include "foundation/SettingsModel.h"
 #include "storage/StorageConstants.h"
-#include "platform/UserDefaults.h"
 
 namespace {
 constexpr qint64 dayMs = 86400 * 1000;
@@ -30,9 +30,9 @@ UnlockModel::UnlockModel() = default;
 UnlockModel::~UnlockModel() = default;
 
 DataSource &UnlockModel::DS() {
-    if (!ds_)
-        ds_ = DataSourceFactory::mainSource();
-    return *ds_;
+    if (!m_ds)
+        m_ds = DataSourceFactory::mainSource();
+    return *m_ds;
 }
 
 void UnlockModel::applicationDidUnlock(bool announce) {

@@ -52,5 +52,5 @@ private:
     UnlockModel();
     std::optional<QString> mainPassword();
 
-    std::shared_ptr<DataSource> ds_;
+    std::shared_ptr<DataSource> m_ds;
 };

@@ -15,13 +15,13 @@ public:
     double delay() const override;
     void syncDidFailWithUnknownError() override;
 
-    qint64 attempt() const { return attempt_; }
-    qint64 attemptCount() const { return attemptCount_; }
+    qint64 attempt() const { return m_attempt; }
+    qint64 attemptCount() const { return m_attemptCount; }
 
 protected:
-    void setAttemptCount(qint64 count) { attemptCount_ = count; }
+    void setAttemptCount(qint64 count) { m_attemptCount = count; }
 
 private:
-    qint64 attempt_ = 0;
-    qint64 attemptCount_;
+    qint64 m_attempt = 0;
+    qint64 m_attemptCount;
 };

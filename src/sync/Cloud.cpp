@@ -1,18 +1,18 @@
 #include "sync/Cloud.h"
 
+#include "foundation/LogModel.h"
+#include "platform/Strings.h"
+#include "platform/UserDefaults.h"
+#include "shell/LockModel.h"
+#include "shell/ShellNames.h"
+#include "storage/DatabaseConfig.h"
+#include "storage/StorageConstants.h"
 #include "sync/CloudDriver.h"
 #include "sync/CloudDriverRegistry.h"
 #include "sync/CloudFactory.h"
 #include "sync/CloudOwner.h"
-#include "storage/DatabaseConfig.h"
-#include "shell/LockModel.h"
-#include "foundation/LogModel.h"
-#include "shell/ShellNames.h"
-#include "storage/StorageConstants.h"
-#include "platform/Strings.h"
 #include "sync/SyncError.h"
 #include "sync/SyncNames.h"
-#include "platform/UserDefaults.h"
 
 #include <QDebug>
 #include <exception>

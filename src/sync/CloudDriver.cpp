@@ -1,7 +1,7 @@
 #include "sync/CloudDriver.h"
 
-#include "sync/Cloud.h"
 #include "platform/DispatchQueue.h"
+#include "sync/Cloud.h"
 #include "sync/SyncError.h"
 #include "sync/SyncNames.h"
 

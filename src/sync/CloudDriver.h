@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/Error.h"
 #include "sync/CloudCall.h"
 #include "sync/CloudUserInfo.h"
-#include "platform/Error.h"
 
 #include <QByteArray>
 #include <QString>

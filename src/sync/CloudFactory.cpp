@@ -1,11 +1,11 @@
 #include "sync/CloudFactory.h"
 
+#include "platform/Strings.h"
 #include "sync/DropboxCloud.h"
 #include "sync/GDriveCloud.h"
 #include "sync/ICloudCloud.h"
 #include "sync/MsGraphCloud.h"
 #include "sync/NoneCloud.h"
-#include "platform/Strings.h"
 #include "sync/SyncNames.h"
 #include "sync/WebDavCloud.h"
 

@@ -1,15 +1,15 @@
 #include "sync/DatabaseSynchronizer.h"
 
-#include "storage/AtomicFile.h"
-#include "platform/Clock.h"
-#include "sync/Cloud.h"
-#include "storage/DatabaseUtils.h"
 #include "foundation/LogModel.h"
+#include "foundation/XDatabase.h"
+#include "platform/Clock.h"
+#include "storage/AtomicFile.h"
+#include "storage/DatabaseUtils.h"
 #include "storage/StorageConstants.h"
+#include "sync/Cloud.h"
 #include "sync/SyncError.h"
 #include "sync/SyncModel.h"
 #include "sync/SyncNames.h"
-#include "foundation/XDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,14 +1,14 @@
 #include "sync/DropboxDriver.h"
 
-#include "sync/Cloud.h"
-#include "sync/CloudDriverRegistry.h"
+#include "platform/DispatchQueue.h"
+#include "platform/UserDefaults.h"
 #include "storage/DatabaseConfig.h"
 #include "storage/DatabaseUtils.h"
-#include "platform/DispatchQueue.h"
 #include "storage/StorageConstants.h"
+#include "sync/Cloud.h"
+#include "sync/CloudDriverRegistry.h"
 #include "sync/SyncError.h"
 #include "sync/SyncNames.h"
-#include "platform/UserDefaults.h"
 
 #include <QDebug>
 

@@ -1,8 +1,8 @@
 #include "sync/GDriveCloud.h"
 
+#include "platform/Strings.h"
 #include "storage/DatabaseConfig.h"
 #include "storage/StorageConstants.h"
-#include "platform/Strings.h"
 #include "sync/SyncNames.h"
 
 namespace Key = Storage::ConfigKey;

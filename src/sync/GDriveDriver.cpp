@@ -1,18 +1,18 @@
 #include "sync/GDriveDriver.h"
 
-#include "sync/Cloud.h"
-#include "sync/CloudDriverRegistry.h"
 #include "platform/Crypto.h"
+#include "platform/KeychainStore.h"
+#include "platform/UserDefaults.h"
 #include "storage/DatabaseConfig.h"
 #include "storage/DatabaseUtils.h"
+#include "storage/StorageConstants.h"
+#include "sync/Cloud.h"
+#include "sync/CloudDriverRegistry.h"
 #include "sync/GDriveDriverSettings.h"
 #include "sync/GDriveDriverSheetModel.h"
-#include "platform/KeychainStore.h"
 #include "sync/OAuthLoopbackClient.h"
-#include "storage/StorageConstants.h"
 #include "sync/SyncError.h"
 #include "sync/SyncNames.h"
-#include "platform/UserDefaults.h"
 
 #include <QDebug>
 

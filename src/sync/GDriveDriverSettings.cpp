@@ -1,7 +1,7 @@
 #include "sync/GDriveDriverSettings.h"
 
-#include "sync/SyncNames.h"
 #include "platform/UserDefaults.h"
+#include "sync/SyncNames.h"
 
 namespace Names = SyncNames::GDrive;
 

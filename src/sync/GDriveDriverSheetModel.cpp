@@ -1,7 +1,7 @@
 #include "sync/GDriveDriverSheetModel.h"
 
-#include "sync/CloudFactory.h"
 #include "platform/Strings.h"
+#include "sync/CloudFactory.h"
 #include "sync/SyncNames.h"
 
 namespace {

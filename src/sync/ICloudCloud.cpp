@@ -1,7 +1,7 @@
 #include "sync/ICloudCloud.h"
 
-#include "storage/DatabaseConfig.h"
 #include "platform/Strings.h"
+#include "storage/DatabaseConfig.h"
 #include "sync/SyncNames.h"
 
 ICloudCloud::ICloudCloud(CloudOwner *databaseModel, bool shouldMigrate)

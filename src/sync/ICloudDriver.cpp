@@ -1,12 +1,12 @@
 #include "sync/ICloudDriver.h"
 
-#include "sync/Cloud.h"
-#include "sync/CloudDriverRegistry.h"
 #include "platform/Crypto.h"
-#include "storage/DatabaseUtils.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
+#include "storage/DatabaseUtils.h"
+#include "sync/Cloud.h"
+#include "sync/CloudDriverRegistry.h"
 #include "sync/SyncError.h"
 #include "sync/SyncNames.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sync/CloudDriver.h"
 #include "platform/CloudRecordStore.h"
+#include "sync/CloudDriver.h"
 
 #include <QPointer>
 #include <functional>

@@ -1,15 +1,15 @@
 #include "sync/MsGraphDriver.h"
 
-#include "sync/Cloud.h"
-#include "sync/CloudDriverRegistry.h"
+#include "platform/DispatchQueue.h"
+#include "platform/UserDefaults.h"
 #include "storage/DatabaseConfig.h"
 #include "storage/DatabaseUtils.h"
-#include "platform/DispatchQueue.h"
-#include "sync/MsGraphLargeFileUploadTask.h"
 #include "storage/StorageConstants.h"
+#include "sync/Cloud.h"
+#include "sync/CloudDriverRegistry.h"
+#include "sync/MsGraphLargeFileUploadTask.h"
 #include "sync/SyncError.h"
 #include "sync/SyncNames.h"
-#include "platform/UserDefaults.h"
 #include "sync/WebDavError.h"
 
 #include <QDebug>

@@ -1,7 +1,7 @@
 #include "sync/OAuthLoopbackClient.h"
 
-#include "sync/CloudDriver.h"
 #include "platform/Crypto.h"
+#include "sync/CloudDriver.h"
 #include "sync/SyncError.h"
 #include "sync/SyncNames.h"
 

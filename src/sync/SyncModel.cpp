@@ -1,26 +1,26 @@
 #include "sync/SyncModel.h"
 
-#include "sync/BackoffSyncTask.h"
-#include "sync/ChangePasswordTask.h"
+#include "foundation/LogModel.h"
 #include "platform/Clock.h"
-#include "sync/Cloud.h"
-#include "sync/CloudFactory.h"
+#include "platform/Strings.h"
+#include "platform/UserDefaults.h"
 #include "storage/DatabaseConfig.h"
 #include "storage/DatabaseService.h"
+#include "storage/StorageConstants.h"
+#include "sync/BackoffSyncTask.h"
+#include "sync/ChangePasswordTask.h"
+#include "sync/Cloud.h"
+#include "sync/CloudFactory.h"
 #include "sync/DelayedSyncTask.h"
 #include "sync/DeleteInCloudTask.h"
-#include "foundation/LogModel.h"
 #include "sync/OverwriteDatabaseTask.h"
 #include "sync/RestoreFromCloudTask.h"
-#include "storage/StorageConstants.h"
-#include "platform/Strings.h"
 #include "sync/SyncNames.h"
 #include "sync/TwoWaySyncTask.h"
-#include "platform/UserDefaults.h"
 
 namespace Key = Storage::ConfigKey;
 
-SyncModel::SyncModel(const QString &fileName) : ExportImportModel(fileName), syncState_(SyncNames::SyncState::Idle) {
+SyncModel::SyncModel(const QString &fileName) : ExportImportModel(fileName), m_syncState(SyncNames::SyncState::Idle) {
     createCloud();
 }
 
@@ -31,18 +31,18 @@ DatabaseConfig &SyncModel::modelConfig() {
 }
 
 std::shared_ptr<Cloud> SyncModel::cloud() const {
-    std::lock_guard lock(fieldsMutex_);
-    return cloud_;
+    std::lock_guard lock(m_fieldsMutex);
+    return m_cloud;
 }
 
 void SyncModel::setCloud(std::shared_ptr<Cloud> cloud) {
-    std::lock_guard lock(fieldsMutex_);
-    cloud_ = std::move(cloud);
+    std::lock_guard lock(m_fieldsMutex);
+    m_cloud = std::move(cloud);
 }
 
 bool SyncModel::isCurrentCloud(const Cloud &cloud) const {
-    std::lock_guard lock(fieldsMutex_);
-    return cloud_.get() == &cloud;
+    std::lock_guard lock(m_fieldsMutex);
+    return m_cloud.get() == &cloud;
 }
 
 void SyncModel::createCloud() {
@@ -88,7 +88,7 @@ void SyncModel::setCloudWithName(const QString &name) {
 
 void SyncModel::reset() {
     ExportImportModel::reset();
-    syncState_ = SyncNames::SyncState::Idle;
+    m_syncState = SyncNames::SyncState::Idle;
     setCloudPassword(std::nullopt);
     setCloudWithName(SyncNames::Kind::none);
 }
@@ -144,7 +144,7 @@ bool SyncModel::canSync() const {
 }
 
 bool SyncModel::isSyncing() const {
-    return syncState_ == SyncNames::SyncState::Syncing;
+    return m_syncState == SyncNames::SyncState::Syncing;
 }
 
 bool SyncModel::hasSyncError() const {
@@ -184,13 +184,13 @@ bool SyncModel::shouldWarnOutOfSync() const {
 }
 
 std::optional<QString> SyncModel::cloudPassword() const {
-    std::lock_guard lock(fieldsMutex_);
-    return cloudPassword_;
+    std::lock_guard lock(m_fieldsMutex);
+    return m_cloudPassword;
 }
 
 void SyncModel::setCloudPassword(const std::optional<QString> &password) {
-    std::lock_guard lock(fieldsMutex_);
-    cloudPassword_ = password;
+    std::lock_guard lock(m_fieldsMutex);
+    m_cloudPassword = password;
 }
 
 void SyncModel::post(std::shared_ptr<DatabaseServiceTask> task) {
@@ -233,13 +233,13 @@ void SyncModel::notify(const QString &update) {
 
 void SyncModel::syncDatabaseDidStart() {
     LogModel::instance().logArgument(QStringLiteral("Cloud sync started: "), cloud()->title());
-    syncState_ = SyncNames::SyncState::Syncing;
+    m_syncState = SyncNames::SyncState::Syncing;
     notify(SyncNames::syncDatabaseStart);
 }
 
 void SyncModel::syncDatabaseDidComplete() {
     LogModel::instance().logArgument(QStringLiteral("Cloud sync completed: "), displayName());
-    syncState_ = SyncNames::SyncState::Idle;
+    m_syncState = SyncNames::SyncState::Idle;
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(Clock::nowMs(), Qt::UTC);
     setLastSyncTime(now);
     setLastSyncCompletion(now);
@@ -253,7 +253,7 @@ void SyncModel::syncDatabaseDidComplete() {
 void SyncModel::syncDatabaseDidFailWithError(const Error &error) {
     LogModel::instance().logArgument(QStringLiteral("Cloud sync failed: "), errorString(error.code));
     LogModel::instance().logError(error);
-    syncState_ = SyncNames::SyncState::Idle;
+    m_syncState = SyncNames::SyncState::Idle;
     setLastSyncTime(QDateTime::fromMSecsSinceEpoch(Clock::nowMs(), Qt::UTC));
     setLastSyncError(error.code);
     setLastSyncErrorInfo(printableError(error));

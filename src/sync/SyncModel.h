@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Error.h"
 #include "exchange/ExportImportModel.h"
+#include "platform/Error.h"
 #include "sync/ModelCloudOwner.h"
 
 #include <QDateTime>
@@ -83,8 +83,8 @@ public:
     // one. Memory only.
     std::optional<QString> cloudPassword() const;
     void setCloudPassword(const std::optional<QString> &password);
-    qint64 syncState() const { return syncState_.load(); }
-    void setSyncState(qint64 state) { syncState_.store(state); }
+    qint64 syncState() const { return m_syncState.load(); }
+    void setSyncState(qint64 state) { m_syncState.store(state); }
 
     // Posting work (see above). restoreFromCloud() replaces the local file with the cloud copy
     // (the caller reloads it on "sync_database_completion"); overwriteCloudDatabase() replaces the
@@ -119,8 +119,8 @@ private:
     void notify(const QString &update);
     bool isCurrentCloud(const Cloud &cloud) const;
 
-    std::atomic<qint64> syncState_;
-    mutable std::mutex fieldsMutex_; // guards cloudPassword_ and cloud_
-    std::optional<QString> cloudPassword_;
-    std::shared_ptr<Cloud> cloud_;
+    std::atomic<qint64> m_syncState;
+    mutable std::mutex m_fieldsMutex; // guards m_cloudPassword and m_cloud
+    std::optional<QString> m_cloudPassword;
+    std::shared_ptr<Cloud> m_cloud;
 };

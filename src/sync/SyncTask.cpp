@@ -1,8 +1,8 @@
 #include "sync/SyncTask.h"
 
-#include "sync/Cloud.h"
 #include "platform/Reachability.h"
 #include "storage/StorageConstants.h"
+#include "sync/Cloud.h"
 #include "sync/SyncError.h"
 #include "sync/SyncModel.h"
 #include "sync/SyncNames.h"

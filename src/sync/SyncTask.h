@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storage/DatabaseTask.h"
 #include "platform/Error.h"
+#include "storage/DatabaseTask.h"
 
 class SyncModel;
 

@@ -11,10 +11,10 @@ class TwoWaySyncTask : public SyncTask {
 public:
     TwoWaySyncTask(QString databaseName, std::optional<QString> cloudPassword);
 
-    const std::optional<QString> &cloudPassword() const { return cloudPassword_; }
+    const std::optional<QString> &cloudPassword() const { return m_cloudPassword; }
 
     bool syncDatabase(SyncModel &model, Error *error) override;
 
 private:
-    std::optional<QString> cloudPassword_;
+    std::optional<QString> m_cloudPassword;
 };

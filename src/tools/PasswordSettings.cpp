@@ -1,6 +1,6 @@
 #include "tools/PasswordSettings.h"
-#include "tools/ToolsConstants.h"
 #include "platform/UserDefaults.h"
+#include "tools/ToolsConstants.h"
 
 using namespace ToolsConstants;
 

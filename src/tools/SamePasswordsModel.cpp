@@ -1,11 +1,11 @@
 #include "tools/SamePasswordsModel.h"
+#include "foundation/Update.h"
+#include "platform/DispatchQueue.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
-#include "platform/DispatchQueue.h"
 #include "storage/Model.h"
 #include "storage/ModelProxy.h"
 #include "storage/StorageConstants.h"
-#include "foundation/Update.h"
 
 SamePasswordsModel &SamePasswordsModel::instance() {
     static const std::shared_ptr<SamePasswordsModel> model = create();

@@ -1,8 +1,8 @@
 #include "tools/StrengthIndicatorModel.h"
 
 #include "platform/DispatchQueue.h"
-#include "tools/PasswordStrengthModel.h"
 #include "platform/Strings.h"
+#include "tools/PasswordStrengthModel.h"
 
 #include <QPointer>
 #include <QThreadPool>

@@ -5,8 +5,8 @@
 #include "autofill/AutofillResponse.h"
 #include "autofill/AutofillTokenStore.h"
 #include "autofill/AutofillVerifier.h"
-#include "platform/Clock.h"
 #include "autofill/RottenBool.h"
+#include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>

@@ -1,12 +1,12 @@
-#include "storage/DatabaseService.h"
 #include "exchange/ExportCardsTask.h"
 #include "exchange/ExportImportModel.h"
 #include "exchange/ExportUtils.h"
 #include "exchange/KestrovaFormat.h"
-#include "support/ModelChainFixture.h"
 #include "foundation/XCardBuilder.h"
 #include "foundation/XDatabase.h"
 #include "foundation/XLabelBuilder.h"
+#include "storage/DatabaseService.h"
+#include "support/ModelChainFixture.h"
 
 #include "platform/Clock.h"
 

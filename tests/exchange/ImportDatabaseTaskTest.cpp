@@ -1,9 +1,9 @@
 #include "exchange/ImportDatabaseTask.h"
-#include "storage/DatabaseUtils.h"
 #include "exchange/ExportImportModel.h"
 #include "exchange/ExportImportModelProxy.h"
-#include "support/ModelChainFixture.h"
 #include "foundation/XDatabase.h"
+#include "storage/DatabaseUtils.h"
+#include "support/ModelChainFixture.h"
 
 #include <atomic>
 

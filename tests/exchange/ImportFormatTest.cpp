@@ -2,10 +2,10 @@
 #include "exchange/ImportFormatFactory.h"
 #include "exchange/ImportRun.h"
 #include "exchange/KestrovaFormat.h"
-#include "support/TestEnvironment.h"
+#include "exchange/XmlFormat.h"
 #include "foundation/XDatabase.h"
 #include "foundation/XLabel.h"
-#include "exchange/XmlFormat.h"
+#include "support/TestEnvironment.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

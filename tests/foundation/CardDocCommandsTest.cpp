@@ -1,5 +1,5 @@
-#include "support/TestEnvironment.h"
 #include "foundation/XDatabase.h"
+#include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "foundation/DatabaseAdapter.h"
-#include "platform/Clock.h"
 #include "foundation/XCardBuilder.h"
 #include "foundation/XLabelBuilder.h"
 #include "foundation/XRecordBuilder.h"
+#include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "support/TestEnvironment.h"
 #include "foundation/XDatabase.h"
 #include "foundation/XText.h"
+#include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QTemporaryDir>

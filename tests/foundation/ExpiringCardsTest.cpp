@@ -1,6 +1,6 @@
-#include "tools/ExpiringCardsModel.h"
 #include "foundation/StringUtils.h"
 #include "foundation/XParser.h"
+#include "tools/ExpiringCardsModel.h"
 
 #include <gtest/gtest.h>
 

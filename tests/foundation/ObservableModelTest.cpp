@@ -1,6 +1,6 @@
 #include "foundation/ObservableModel.h"
-#include "platform/DispatchQueue.h"
 #include "foundation/ObservableProxy.h"
+#include "platform/DispatchQueue.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>

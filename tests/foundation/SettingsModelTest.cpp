@@ -1,8 +1,8 @@
 #include "foundation/SettingsModel.h"
 #include "foundation/FoundationNames.h"
 #include "platform/Paths.h"
-#include "support/TestEnvironment.h"
 #include "platform/UserDefaults.h"
+#include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QTemporaryDir>

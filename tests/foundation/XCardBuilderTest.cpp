@@ -1,8 +1,8 @@
 #include "foundation/XCardBuilder.h"
-#include "platform/Clock.h"
 #include "foundation/StringUtils.h"
 #include "foundation/XFieldBuilder.h"
 #include "foundation/XParser.h"
+#include "platform/Clock.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "foundation/XCard.h"
-#include "platform/Clock.h"
 #include "foundation/SettingsModel.h"
 #include "foundation/XParser.h"
+#include "platform/Clock.h"
 
 #include <QThread>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "platform/Clock.h"
 #include "foundation/StringUtils.h"
 #include "foundation/XDatabase.h"
 #include "foundation/XParser.h"
+#include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 

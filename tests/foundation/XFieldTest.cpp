@@ -1,5 +1,4 @@
 #include "foundation/XField.h"
-#include "storage/Compression.h"
 #include "foundation/StringUtils.h"
 #include "foundation/XFieldBuilder.h"
 #include "foundation/XFile.h"
@@ -8,6 +7,7 @@
 #include "foundation/XImage.h"
 #include "foundation/XImageBuilder.h"
 #include "foundation/XParser.h"
+#include "storage/Compression.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

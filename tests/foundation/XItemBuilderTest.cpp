@@ -1,10 +1,10 @@
-#include "platform/Clock.h"
 #include "foundation/XCard.h"
 #include "foundation/XCardBuilder.h"
 #include "foundation/XGhostBuilder.h"
 #include "foundation/XLabelBuilder.h"
 #include "foundation/XParser.h"
 #include "foundation/XRecordBuilder.h"
+#include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 #include <thread>

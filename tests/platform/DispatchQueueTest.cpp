@@ -1,10 +1,10 @@
-#include "platform/Clock.h"
 #include "platform/DispatchQueue.h"
+#include "platform/Clock.h"
 #include "support/TestEnvironment.h"
 
 #include <QThread>
-#include <gtest/gtest.h>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <vector>
 

@@ -4,8 +4,8 @@
 
 #include "foundation/FoundationNames.h"
 #include "foundation/SettingsModel.h"
-#include "storage/StorageConstants.h"
 #include "platform/UserDefaults.h"
+#include "storage/StorageConstants.h"
 
 #include <QDateTime>
 

@@ -1,11 +1,11 @@
 #include "support/ManagerFixture.h"
 
+#include "foundation/SettingsModel.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
 #include "storage/DatabaseModelProxy.h"
 #include "storage/ModelProxy.h"
 #include "storage/PasswordStore.h"
-#include "foundation/SettingsModel.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "support/ManagerFixture.h"
 
+#include "foundation/XLabelBuilder.h"
 #include "storage/DatabaseConfig.h"
 #include "storage/PasswordStore.h"
-#include "foundation/XLabelBuilder.h"
 
 namespace {
 

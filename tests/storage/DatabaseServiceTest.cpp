@@ -14,63 +14,63 @@ namespace {
 class RunLog {
 public:
     void add(const QString &entry) {
-        std::lock_guard lock(mutex_);
-        entries_ << entry;
+        std::lock_guard lock(m_mutex);
+        m_entries << entry;
     }
     QStringList entries() const {
-        std::lock_guard lock(mutex_);
-        return entries_;
+        std::lock_guard lock(m_mutex);
+        return m_entries;
     }
     int size() const { return int(entries().size()); }
 
 private:
-    mutable std::mutex mutex_;
-    QStringList entries_;
+    mutable std::mutex m_mutex;
+    QStringList m_entries;
 };
 
 // Holds its queue until the test opens it, so that later tasks are listed before anything starts.
 class Gate {
 public:
     void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        wake_.notify_all();
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_wake.notify_all();
     }
     void wait() {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return open_; });
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_open; });
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool open_ = false;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_open = false;
 };
 
 class RecordingTask : public DatabaseTask {
 public:
     RecordingTask(RunLog &log, QString database, qint64 code, QString label, double delayMs = 0,
                   qint64 rule = Storage::DuplicateRule::SameCodeAndDatabase, Gate *gate = nullptr)
-        : DatabaseTask(std::move(database)), log_(log), label_(std::move(label)), delay_(delayMs), rule_(rule),
-          gate_(gate) {
+        : DatabaseTask(std::move(database)), m_log(log), m_label(std::move(label)), m_delay(delayMs), m_rule(rule),
+          m_gate(gate) {
         setTheWhat(code);
     }
 
-    double delay() const override { return delay_; }
-    qint64 removeDuplicatesStrategy() const override { return rule_; }
+    double delay() const override { return m_delay; }
+    qint64 removeDuplicatesStrategy() const override { return m_rule; }
     void execute() override {
-        if (gate_)
-            gate_->wait();
-        if (!label_.isEmpty())
-            log_.add(label_);
+        if (m_gate)
+            m_gate->wait();
+        if (!m_label.isEmpty())
+            m_log.add(m_label);
     }
 
 private:
-    RunLog &log_;
-    QString label_;
-    double delay_;
-    qint64 rule_;
-    Gate *gate_;
+    RunLog &m_log;
+    QString m_label;
+    double m_delay;
+    qint64 m_rule;
+    Gate *m_gate;
 };
 
 constexpr qint64 gateCode = 100;

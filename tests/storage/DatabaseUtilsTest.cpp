@@ -1,9 +1,9 @@
 #include "storage/DatabaseUtils.h"
+#include "FileMode.h"
 #include "platform/Clock.h"
+#include "platform/Paths.h"
 #include "storage/Compression.h"
 #include "storage/DatabaseCipher.h"
-#include "FileMode.h"
-#include "platform/Paths.h"
 #include "storage/StorageConstants.h"
 
 #include <QDateTime>

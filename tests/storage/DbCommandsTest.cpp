@@ -1,8 +1,8 @@
-#include "storage/DatabaseUtils.h"
 #include "FileMode.h"
-#include "platform/Paths.h"
-#include "support/TestEnvironment.h"
 #include "foundation/XDatabase.h"
+#include "platform/Paths.h"
+#include "storage/DatabaseUtils.h"
+#include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "AppStateFixture.h"
 
-#include "storage/EraseDataModel.h"
 #include "foundation/LogModel.h"
+#include "storage/EraseDataModel.h"
 #include "storage/UnlockModel.h"
 
 #include <QDir>
@@ -15,16 +15,16 @@ namespace {
 class FlagTask : public DatabaseServiceTask {
 public:
     FlagTask(QString databaseName, double delay, std::shared_ptr<std::atomic<bool>> ran)
-        : databaseName_(std::move(databaseName)), delay_(delay), ran_(std::move(ran)) {}
-    QString databaseName() const override { return databaseName_; }
+        : m_databaseName(std::move(databaseName)), m_delay(delay), m_ran(std::move(ran)) {}
+    QString databaseName() const override { return m_databaseName; }
     qint64 what() const override { return Storage::TaskCode::Save; }
-    double delay() const override { return delay_; }
-    void execute() override { *ran_ = true; }
+    double delay() const override { return m_delay; }
+    void execute() override { *m_ran = true; }
 
 private:
-    QString databaseName_;
-    double delay_;
-    std::shared_ptr<std::atomic<bool>> ran_;
+    QString m_databaseName;
+    double m_delay;
+    std::shared_ptr<std::atomic<bool>> m_ran;
 };
 
 } // namespace

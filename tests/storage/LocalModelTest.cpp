@@ -1,12 +1,12 @@
+#include "FileMode.h"
+#include "foundation/XDatabase.h"
 #include "storage/BackupRestoreModel.h"
 #include "storage/BackupRestoreModelProxy.h"
 #include "storage/DatabaseConfig.h"
 #include "storage/DatabaseUtils.h"
-#include "FileMode.h"
 #include "storage/LoadDatabaseTask.h"
-#include "support/ModelChainFixture.h"
 #include "storage/SaveDatabaseTask.h"
-#include "foundation/XDatabase.h"
+#include "support/ModelChainFixture.h"
 
 #include <csignal>
 #include <sys/resource.h>
@@ -26,13 +26,13 @@ QByteArray documentOf(LocalModel &model) {
 class ScoringLoadTask : public LoadDatabaseTask {
 public:
     ScoringLoadTask(QString name, QString password, bool changed)
-        : LoadDatabaseTask(std::move(name), std::move(password)), changed_(changed) {}
+        : LoadDatabaseTask(std::move(name), std::move(password)), m_changed(changed) {}
 
 protected:
-    bool scoreDatabase(XDatabase &) override { return changed_; }
+    bool scoreDatabase(XDatabase &) override { return m_changed; }
 
 private:
-    bool changed_;
+    bool m_changed;
 };
 
 } // namespace

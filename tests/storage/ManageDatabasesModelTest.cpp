@@ -1,12 +1,12 @@
 #include "AppStateFixture.h"
 
+#include "foundation/MiscUtils.h"
+#include "platform/Strings.h"
+#include "storage/ManageDatabasesModel.h"
+#include "support/FolderCloudDriver.h"
 #include "sync/Cloud.h"
 #include "sync/CloudDriverRegistry.h"
 #include "sync/CloudFactory.h"
-#include "support/FolderCloudDriver.h"
-#include "storage/ManageDatabasesModel.h"
-#include "foundation/MiscUtils.h"
-#include "platform/Strings.h"
 #include "sync/SyncNames.h"
 
 class ManageDatabasesModelTest : public AppStateTest {

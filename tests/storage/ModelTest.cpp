@@ -1,7 +1,7 @@
 #include "support/ManagerFixture.h"
 
-#include "storage/ModelProxy.h"
 #include "foundation/XLabelBuilder.h"
+#include "storage/ModelProxy.h"
 
 namespace {
 

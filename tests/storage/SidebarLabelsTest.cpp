@@ -4,11 +4,11 @@
 #include "foundation/MLabelFactory.h"
 #include "foundation/MLabelList.h"
 #include "foundation/PasswordChecks.h"
-#include "storage/RecentModel.h"
 #include "foundation/StringUtils.h"
 #include "foundation/UserLabel.h"
 #include "foundation/XCardList.h"
 #include "foundation/XLabelBuilder.h"
+#include "storage/RecentModel.h"
 
 #include <QMap>
 

@@ -21,13 +21,13 @@ public:
         std::mutex mutex;
     };
 
-    explicit FakeBiometricAuth(std::shared_ptr<Script> script) : script_(std::move(script)) {}
+    explicit FakeBiometricAuth(std::shared_ptr<Script> script) : m_script(std::move(script)) {}
 
-    bool canEvaluatePolicy(Error *) override { return script_->available; }
+    bool canEvaluatePolicy(Error *) override { return m_script->available; }
     void evaluatePolicy(const QString &, Reply reply) override {
-        std::lock_guard lock(script_->mutex);
-        ++script_->evaluations;
-        reply_ = std::move(reply);
+        std::lock_guard lock(m_script->mutex);
+        ++m_script->evaluations;
+        m_reply = std::move(reply);
     }
     void invalidate() override { answer(false); }
 
@@ -35,8 +35,8 @@ public:
     void answer(bool success) {
         Reply reply;
         {
-            std::lock_guard lock(script_->mutex);
-            reply = std::exchange(reply_, Reply());
+            std::lock_guard lock(m_script->mutex);
+            reply = std::exchange(m_reply, Reply());
         }
         if (!reply)
             return;
@@ -46,8 +46,8 @@ public:
     }
 
 private:
-    std::shared_ptr<Script> script_;
-    Reply reply_;
+    std::shared_ptr<Script> m_script;
+    Reply m_reply;
 };
 
 // Counts every keychain access.

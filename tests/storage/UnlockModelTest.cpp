@@ -1,15 +1,15 @@
 #include "AppStateFixture.h"
 
-#include "sync/Cloud.h"
-#include "sync/CloudDriverRegistry.h"
+#include "foundation/LogModel.h"
+#include "platform/Reachability.h"
 #include "storage/EntryStateModel.h"
 #include "storage/EraseDataModel.h"
 #include "storage/FastUnlockUtils.h"
-#include "support/FolderCloudDriver.h"
-#include "foundation/LogModel.h"
-#include "platform/Reachability.h"
-#include "sync/SyncNames.h"
 #include "storage/UnlockModel.h"
+#include "support/FolderCloudDriver.h"
+#include "sync/Cloud.h"
+#include "sync/CloudDriverRegistry.h"
+#include "sync/SyncNames.h"
 
 class UnlockModelTest : public AppStateTest {
 protected:

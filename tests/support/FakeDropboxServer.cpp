@@ -1,7 +1,7 @@
 #include "support/FakeDropboxServer.h"
 
-#include "sync/SyncNames.h"
 #include "platform/UserDefaults.h"
+#include "sync/SyncNames.h"
 
 #include <QUrl>
 

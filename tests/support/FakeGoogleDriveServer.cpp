@@ -1,8 +1,8 @@
 #include "support/FakeGoogleDriveServer.h"
 
 #include "platform/Crypto.h"
-#include "sync/SyncNames.h"
 #include "platform/UserDefaults.h"
+#include "sync/SyncNames.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

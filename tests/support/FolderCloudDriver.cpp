@@ -1,9 +1,9 @@
 #include "support/FolderCloudDriver.h"
 
+#include "platform/DispatchQueue.h"
+#include "storage/DatabaseUtils.h"
 #include "sync/Cloud.h"
 #include "sync/CloudDriverRegistry.h"
-#include "storage/DatabaseUtils.h"
-#include "platform/DispatchQueue.h"
 #include "sync/SyncError.h"
 #include "sync/SyncNames.h"
 

@@ -2,23 +2,23 @@
 
 #include "support/ModelChainFixture.h"
 
+#include "foundation/XCardBuilder.h"
+#include "foundation/XDatabase.h"
+#include "foundation/XRecordBuilder.h"
 #include "platform/Clock.h"
+#include "platform/KeychainStore.h"
+#include "platform/MemoryKeychainStore.h"
+#include "platform/Paths.h"
 #include "storage/DatabaseConfig.h"
 #include "storage/DatabaseManager.h"
 #include "storage/DatabaseModel.h"
 #include "storage/DatabaseModelProxy.h"
 #include "storage/DatabaseService.h"
 #include "storage/DatabaseUtils.h"
-#include "platform/KeychainStore.h"
-#include "platform/MemoryKeychainStore.h"
 #include "storage/Model.h"
 #include "storage/ModelProxy.h"
-#include "platform/Paths.h"
 #include "storage/StorageConstants.h"
 #include "support/TestEnvironment.h"
-#include "foundation/XCardBuilder.h"
-#include "foundation/XDatabase.h"
-#include "foundation/XRecordBuilder.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

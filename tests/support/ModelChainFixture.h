@@ -1,11 +1,11 @@
 #pragma once
 
-#include "storage/DatabaseService.h"
-#include "storage/DatabaseTask.h"
 #include "platform/KeychainStore.h"
-#include "storage/LocalModel.h"
 #include "platform/MemoryKeychainStore.h"
 #include "platform/Paths.h"
+#include "storage/DatabaseService.h"
+#include "storage/DatabaseTask.h"
+#include "storage/LocalModel.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -22,34 +22,34 @@
 class UpdateLog {
 public:
     void record(const Update &update) {
-        std::lock_guard lock(mutex_);
-        names_ << update.name;
-        updates_ << update;
-        offMain_ = offMain_ || QThread::currentThread() != qApp->thread();
+        std::lock_guard lock(m_mutex);
+        m_names << update.name;
+        m_updates << update;
+        m_offMain = m_offMain || QThread::currentThread() != qApp->thread();
     }
     QStringList names() const {
-        std::lock_guard lock(mutex_);
-        return names_;
+        std::lock_guard lock(m_mutex);
+        return m_names;
     }
     QList<Update> updates() const {
-        std::lock_guard lock(mutex_);
-        return updates_;
+        std::lock_guard lock(m_mutex);
+        return m_updates;
     }
     bool allOnMainThread() const {
-        std::lock_guard lock(mutex_);
-        return !offMain_;
+        std::lock_guard lock(m_mutex);
+        return !m_offMain;
     }
     void clear() {
-        std::lock_guard lock(mutex_);
-        names_.clear();
-        updates_.clear();
+        std::lock_guard lock(m_mutex);
+        m_names.clear();
+        m_updates.clear();
     }
 
 private:
-    mutable std::mutex mutex_;
-    QStringList names_;
-    QList<Update> updates_;
-    bool offMain_ = false;
+    mutable std::mutex m_mutex;
+    QStringList m_names;
+    QList<Update> m_updates;
+    bool m_offMain = false;
 };
 
 // A private Documents folder and keychain, and a list of databases that tasks resolve names against.

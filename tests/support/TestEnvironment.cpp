@@ -8,9 +8,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 #include <cstdlib>
 #include <ctime>
+#include <gtest/gtest.h>
 
 namespace {
 class PerTestReset : public testing::EmptyTestEventListener {

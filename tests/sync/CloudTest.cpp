@@ -1,14 +1,14 @@
 #include "CloudTestFixture.h"
 
+#include "platform/Strings.h"
+#include "platform/UserDefaults.h"
+#include "shell/LockModel.h"
 #include "sync/DropboxCloud.h"
 #include "sync/GDriveCloud.h"
 #include "sync/ICloudCloud.h"
-#include "shell/LockModel.h"
 #include "sync/MsGraphCloud.h"
 #include "sync/NoneCloud.h"
-#include "platform/Strings.h"
 #include "sync/SyncError.h"
-#include "platform/UserDefaults.h"
 #include "sync/WebDavCloud.h"
 
 #include <typeindex>

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/DispatchQueue.h"
+#include "storage/DatabaseConfig.h"
+#include "support/FolderCloudDriver.h"
+#include "support/TestEnvironment.h"
 #include "sync/Cloud.h"
 #include "sync/CloudDriverRegistry.h"
 #include "sync/CloudFactory.h"
 #include "sync/CloudOwner.h"
-#include "storage/DatabaseConfig.h"
-#include "platform/DispatchQueue.h"
-#include "support/FolderCloudDriver.h"
 #include "sync/SyncNames.h"
-#include "support/TestEnvironment.h"
 
 #include <QTemporaryDir>
 #include <chrono>

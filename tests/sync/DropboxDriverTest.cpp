@@ -1,8 +1,8 @@
 // The Dropbox driver against a local fake of Dropbox's OAuth endpoints and API version 2.
 #include "sync/DropboxDriver.h"
+#include "ProviderDriverFixture.h"
 #include "storage/DatabaseUtils.h"
 #include "support/FakeDropboxServer.h"
-#include "ProviderDriverFixture.h"
 
 #include <QUrlQuery>
 

@@ -1,16 +1,16 @@
 #include "sync/GDriveDriver.h"
 #include "CloudTestFixture.h"
-#include "storage/DatabaseUtils.h"
-#include "support/FakeGoogleDriveServer.h"
-#include "sync/GDriveDriverSheetModel.h"
 #include "platform/KeychainStore.h"
 #include "platform/MemoryKeychainStore.h"
+#include "platform/UserDefaults.h"
+#include "storage/DatabaseUtils.h"
+#include "storage/StorageConstants.h"
+#include "support/FakeGoogleDriveServer.h"
+#include "sync/GDriveDriverSheetModel.h"
 #include "sync/OAuthLoopbackClient.h"
 #include "sync/OAuthTokens.h"
 #include "sync/RestClient.h"
-#include "storage/StorageConstants.h"
 #include "sync/SyncError.h"
-#include "platform/UserDefaults.h"
 
 #include <QDesktopServices>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The OneDrive driver against a local fake of the identity platform and Microsoft Graph.
 #include "sync/MsGraphDriver.h"
-#include "support/FakeOneDriveServer.h"
 #include "ProviderDriverFixture.h"
+#include "support/FakeOneDriveServer.h"
 
 #include <QUrlQuery>
 

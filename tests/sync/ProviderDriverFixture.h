@@ -1,12 +1,12 @@
 #pragma once
 
 #include "CloudTestFixture.h"
+#include "platform/KeychainStore.h"
+#include "platform/UserDefaults.h"
 #include "support/FakeBrowser.h"
 #include "support/FakeHttpServer.h"
-#include "platform/KeychainStore.h"
 #include "sync/OAuthTokens.h"
 #include "sync/SyncError.h"
-#include "platform/UserDefaults.h"
 
 #include <QFile>
 

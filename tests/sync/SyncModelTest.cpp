@@ -1,9 +1,9 @@
 #include "SyncTestFixture.h"
 
-#include "sync/CloudFactory.h"
 #include "exchange/ExportImportModel.h"
-#include "sync/SyncModelProxy.h"
 #include "platform/UserDefaults.h"
+#include "sync/CloudFactory.h"
+#include "sync/SyncModelProxy.h"
 
 namespace {
 

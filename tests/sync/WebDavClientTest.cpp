@@ -1,7 +1,7 @@
+#include "WebDavTestSupport.h"
 #include "support/FakeHttpServer.h"
 #include "support/TestEnvironment.h"
 #include "sync/WebDavError.h"
-#include "WebDavTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <thread>

@@ -1,10 +1,10 @@
 // The driver against answers a real server rarely gives: listings it cannot read, empty listings,
 // refused methods, untrusted certificates; and the exact requests of the connection test.
-#include "support/FakeHttpServer.h"
 #include "platform/Strings.h"
+#include "support/FakeHttpServer.h"
+#include "support/TestEnvironment.h"
 #include "sync/SyncError.h"
 #include "sync/SyncNames.h"
-#include "support/TestEnvironment.h"
 #include "sync/WebDavDriver.h"
 
 #include <QDir>

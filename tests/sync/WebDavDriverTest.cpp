@@ -1,13 +1,13 @@
 #include "sync/WebDavDriver.h"
 #include "CloudTestFixture.h"
-#include "storage/DatabaseUtils.h"
-#include "platform/KeychainStore.h"
 #include "foundation/LogModel.h"
+#include "platform/KeychainStore.h"
 #include "platform/MemoryKeychainStore.h"
-#include "storage/StorageConstants.h"
 #include "platform/Strings.h"
-#include "sync/SyncError.h"
+#include "storage/DatabaseUtils.h"
+#include "storage/StorageConstants.h"
 #include "support/WebDavServer.h"
+#include "sync/SyncError.h"
 #include "sync/WebDavSettingsModel.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "support/WebDavServer.h"
-#include "sync/WebDavError.h"
 #include "WebDavTestSupport.h"
+#include "sync/WebDavError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "tools/Base32Codec.h"
 #include "platform/Clock.h"
+#include "support/TestEnvironment.h"
+#include "tools/Base32Codec.h"
 #include "tools/OTPGenerator.h"
 #include "tools/OneTimePasswordModel.h"
-#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

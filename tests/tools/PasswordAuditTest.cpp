@@ -1,11 +1,11 @@
-#include "tools/CompromisedPasswordsModel.h"
 #include "platform/Crypto.h"
+#include "platform/Reachability.h"
+#include "platform/UserDefaults.h"
 #include "support/FakeHttpServer.h"
 #include "support/ManagerFixture.h"
-#include "platform/Reachability.h"
+#include "tools/CompromisedPasswordsModel.h"
 #include "tools/SamePasswordsModel.h"
 #include "tools/ToolsConstants.h"
-#include "platform/UserDefaults.h"
 #include <QVariantMap>
 
 using namespace ToolsConstants;

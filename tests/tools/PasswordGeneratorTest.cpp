@@ -1,7 +1,7 @@
 #include "tools/PasswordGenerator.h"
+#include "platform/UserDefaults.h"
 #include "tools/PasswordSettings.h"
 #include "tools/ToolsConstants.h"
-#include "platform/UserDefaults.h"
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

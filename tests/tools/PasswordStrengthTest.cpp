@@ -1,7 +1,7 @@
-#include "tools/PasswordStrengthModel.h"
-#include "tools/StrengthIndicatorModel.h"
 #include "platform/Strings.h"
 #include "support/TestEnvironment.h"
+#include "tools/PasswordStrengthModel.h"
+#include "tools/StrengthIndicatorModel.h"
 
 #include <gtest/gtest.h>
 #include <thread>

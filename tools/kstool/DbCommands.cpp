@@ -1,10 +1,10 @@
 #include "Commands.h"
 
+#include "foundation/XDatabase.h"
+#include "platform/Paths.h"
 #include "storage/AtomicFile.h"
 #include "storage/DatabaseUtils.h"
-#include "platform/Paths.h"
 #include "storage/StorageConstants.h"
-#include "foundation/XDatabase.h"
 
 #include <QFileInfo>
 
@@ -20,7 +20,6 @@ int fail(const Error &error) {
     err() << error.domain << ' ' << error.code << ": " << text << Qt::endl;
     return 2;
 }
-
 
 // The database pipeline works on names inside the Documents folder: point it at the file's folder.
 QString useFolderOf(const QString &path) {

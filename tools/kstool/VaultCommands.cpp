@@ -1,21 +1,21 @@
 #include "Commands.h"
 
+#include "foundation/XCardBuilder.h"
 #include "platform/Clock.h"
-#include "sync/Cloud.h"
-#include "sync/CloudDriver.h"
+#include "platform/KeychainStore.h"
+#include "platform/MemoryKeychainStore.h"
+#include "platform/Paths.h"
+#include "platform/Reachability.h"
 #include "storage/DatabaseManager.h"
 #include "storage/DatabaseModel.h"
 #include "storage/DatabaseService.h"
-#include "platform/KeychainStore.h"
-#include "platform/MemoryKeychainStore.h"
 #include "storage/Model.h"
-#include "platform/Paths.h"
-#include "platform/Reachability.h"
 #include "storage/StorageConstants.h"
+#include "sync/Cloud.h"
+#include "sync/CloudDriver.h"
 #include "sync/SyncNames.h"
 #include "sync/WebDavDriver.h"
 #include "sync/WebDavSettingsModel.h"
-#include "foundation/XCardBuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,13 +56,13 @@ public:
             return std::nullopt;
         }
         VaultSession session;
-        if (!readSecretFile(passwordFile, &session.password_))
+        if (!readSecretFile(passwordFile, &session.m_password))
             return std::nullopt;
         if (!webDavPasswordFile.isEmpty()) {
             QString webDavPassword;
             if (!readSecretFile(webDavPasswordFile, &webDavPassword))
                 return std::nullopt;
-            session.webDavPassword_ = webDavPassword;
+            session.m_webDavPassword = webDavPassword;
         }
         if (!QDir().mkpath(data)) {
             err() << "cannot create " << data << Qt::endl;
@@ -75,38 +75,38 @@ public:
         // password from the keychain, as they are created.
         WebDavDriver::registerDriver();
         CloudDriver::setDefaultRequestTimeoutMs(requestTimeoutMs);
-        if (session.webDavPassword_) {
+        if (session.m_webDavPassword) {
             // The main database has the empty name.
             const KeychainStore::Result stored =
                 KeychainStore::shared()->write(WebDavDriver::keychainServiceForDatabaseName(QString()),
-                                               SyncNames::WebDav::keychainAccount, session.webDavPassword_->toUtf8());
+                                               SyncNames::WebDav::keychainAccount, session.m_webDavPassword->toUtf8());
             if (!stored.isSuccess()) {
                 err() << "cannot keep the WebDAV password: " << stored.message << Qt::endl;
                 return std::nullopt;
             }
         }
         DatabaseManager::instance().create();
-        session.database_ = DatabaseManager::instance().mainDatabaseModel();
+        session.m_database = DatabaseManager::instance().mainDatabaseModel();
         return session;
     }
 
-    DatabaseModel &database() const { return *database_; }
-    Model &model() const { return *database_->model(); }
-    const QString &password() const { return password_; }
-    const std::optional<QString> &webDavPassword() const { return webDavPassword_; }
+    DatabaseModel &database() const { return *m_database; }
+    Model &model() const { return *m_database->model(); }
+    const QString &password() const { return m_password; }
+    const std::optional<QString> &webDavPassword() const { return m_webDavPassword; }
 
     // Loads the main database with the password and waits for the outcome; the card model has
     // read the document by then.
     bool load() {
-        if (!database_->databaseExists()) {
+        if (!m_database->databaseExists()) {
             err() << "no main database in " << Paths::documentsDirectory() << Qt::endl;
             return false;
         }
-        database_->loadDatabaseWithPassword(password_, true);
+        m_database->loadDatabaseWithPassword(m_password, true);
         const QString outcome = waitForUpdate(
-            *database_, {Storage::UpdateName::loadDatabaseCompletion, Storage::UpdateName::loadDatabaseFail});
+            *m_database, {Storage::UpdateName::loadDatabaseCompletion, Storage::UpdateName::loadDatabaseFail});
         if (outcome != Storage::UpdateName::loadDatabaseCompletion) {
-            err() << Storage::errorDomain << ' ' << database_->loadDatabaseError() << ": cannot open the database"
+            err() << Storage::errorDomain << ' ' << m_database->loadDatabaseError() << ": cannot open the database"
                   << Qt::endl;
             return false;
         }
@@ -143,9 +143,9 @@ public:
     }
 
 private:
-    QString password_;
-    std::optional<QString> webDavPassword_;
-    std::shared_ptr<DatabaseModel> database_;
+    QString m_password;
+    std::optional<QString> m_webDavPassword;
+    std::shared_ptr<DatabaseModel> m_database;
 };
 
 int create(VaultSession &session) {
