@@ -34,7 +34,7 @@ void Cloud::createDriver(bool shouldMigrate) {
 }
 
 DatabaseConfig &Cloud::config() const {
-    return m_databaseModel->config();
+    return m_databaseModel->cloudConfig();
 }
 
 QString Cloud::oldKeyForSetting(const QString &suffix) const {

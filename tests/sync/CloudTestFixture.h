@@ -21,7 +21,8 @@ class TestCloudOwner : public CloudOwner {
 public:
     explicit TestCloudOwner(const QString &databaseName) : m_config(databaseName) { m_config.reset(); }
 
-    DatabaseConfig &config() override { return m_config; }
+    DatabaseConfig &cloudConfig() override { return m_config; }
+    DatabaseConfig &config() { return m_config; }
     void cloudStateDidChange(Cloud &cloud) override { states.push_back(cloud.state()); }
     void userInfoDidChange(Cloud &) override { ++userInfoChanges; }
 
