@@ -1,6 +1,9 @@
 # Developer entry points. `make test` is all a fresh Debian machine needs.
 PRESET ?= default
 JOBS ?= $(shell nproc)
+# Paths relative to the checkout, so every clone (and CI) shares one compiler cache.
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
 
 .PHONY: all deps configure build test test-asan bench format format-check clean
 
