@@ -223,9 +223,8 @@ TEST_F(AutofillServerTest, HeldOpenAndSlowConnectionsCannotStarveTheServer) {
         socket->connectToHost(QHostAddress::LocalHost, servicePort());
         idle.append(socket);
     }
-    waitUntil([&] { return std::all_of(idle.begin(), idle.end(), [](QTcpSocket *s) {
-        return s->state() == QAbstractSocket::ConnectedState;
-    }); }, 5000);
+    // Evicted sockets close; the server keeps the newest ones up to its cap.
+    ASSERT_TRUE(waitUntil([] { return service().server().connectionCount() == MGHTTPServer::defaultMaxConnections; }));
     spinEventLoop(50);
     EXPECT_LE(service().server().connectionCount(), MGHTTPServer::defaultMaxConnections);
 
