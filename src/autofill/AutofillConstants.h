@@ -53,3 +53,17 @@ inline constexpr qint64 authorizationLifetime = 30;
 inline constexpr int freePasswordFailures = 5;
 inline constexpr qint64 maxPasswordHoldMs = 60'000;
 } // namespace AutofillConstants
+
+// Build settings: where each browser's store offers the add-on, and the help page of the pane.
+namespace AutofillStore {
+inline const QString chrome = QStringLiteral("https://chromewebstore.google.com/search/Kestrova");
+inline const QString opera = QStringLiteral("https://addons.opera.com/en/search/?query=Kestrova");
+inline const QString firefox = QStringLiteral("https://addons.mozilla.org/en-US/firefox/search/?q=Kestrova");
+inline const QString edge = QStringLiteral("https://microsoftedge.microsoft.com/addons/search/Kestrova");
+inline const QString helpId = QStringLiteral("mac_autofill");
+} // namespace AutofillStore
+
+// The host name that the window texts carry in place of the page's host.
+namespace AutofillText {
+inline const QString hostPlaceholder = QStringLiteral("example.com");
+} // namespace AutofillText
