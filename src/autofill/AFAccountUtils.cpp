@@ -102,7 +102,8 @@ QList<AFAccount> AFAccountUtils::accountsFromCards(const QList<XCardPtr> &cards,
     // skips parsing the websites of every other card.
     const QString domain = MiscUtils::domainForWebsite(host);
     for (const XCardPtr &card : cards) {
-        if (isOn(*card) && (domain.isEmpty() || cardContainsDomain(*card, domain)) && cardContainsHost(*card, host) &&
+        // The remembered domains first: reading the autofill decision parses an attribute.
+        if ((domain.isEmpty() || cardContainsDomain(*card, domain)) && isOn(*card) && cardContainsHost(*card, host) &&
             cardContainsLogin(*card, login) && validateCard(*card))
             result.append(AFItemFactory::accountWithCard(*card, databaseName));
     }
@@ -114,7 +115,7 @@ QList<AFAccount> AFAccountUtils::accountsFromCardsInDomain(const QList<XCardPtr>
                                                            const QString &databaseName) {
     QList<AFAccount> result;
     for (const XCardPtr &card : cards) {
-        if (isOn(*card) && cardContainsDomain(*card, domain) && cardContainsLogin(*card, login) &&
+        if (cardContainsDomain(*card, domain) && isOn(*card) && cardContainsLogin(*card, login) &&
             validateCard(*card))
             result.append(AFItemFactory::accountWithCard(*card, databaseName));
     }
@@ -147,17 +148,13 @@ bool AFAccountUtils::cardContainsDomain(const XCard &card, const QString &domain
 }
 
 QList<XCardPtr> AFAccountUtils::candidateCards(const DatabaseModel &database) {
-    QList<XCardPtr> result;
     const std::shared_ptr<Model> model = database.model();
     if (!model)
-        return result;
-    const QList<XCardPtr> cards = model->cards();
-    result.reserve(cards.size());
-    for (const XCardPtr &card : cards) {
-        if (!card->isTemplate() && !card->isDeleted() && !card->isArchived())
-            result.append(card);
-    }
-    return result;
+        return {};
+    // Filtered in place: no second list of 10,000 shared pointers per request.
+    QList<XCardPtr> cards = model->cards();
+    cards.removeIf([](const XCardPtr &card) { return card->isTemplate() || card->isDeleted() || card->isArchived(); });
+    return cards;
 }
 
 bool AFAccountUtils::favoritesAtTop() {
