@@ -156,9 +156,12 @@ void AutofillHandler::handleFastUnlockRequest(const AutofillRequest &request, Au
     if (!verifyRequest(request))
         return;
     if (!isPasswordCheckHeld()) {
+        // After one wrong attempt four characters are never tried again until a full unlock:
+        // otherwise a client could run through them.
+        UnlockModel &unlock = UnlockModel::instance();
         const std::optional<QString> symbols = decrypt(request.fastUnlock(), request);
         const std::optional<QString> password =
-            symbols ? UnlockModel::instance().fastUnlockWithSymbols(*symbols) : std::nullopt;
+            symbols && unlock.canFastUnlock() ? unlock.fastUnlockWithSymbols(*symbols) : std::nullopt;
         if (password && validatePassword(password)) {
             response.setSuccess(true);
             issueToken(request, response);

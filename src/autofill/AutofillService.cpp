@@ -40,6 +40,11 @@ void AutofillService::stop() {
         m_server->stop();
 }
 
+void AutofillService::applicationWillTerminate() {
+    stop();
+    dropAllTokens();
+}
+
 void AutofillService::eraseData() {
     m_handler->eraseData();
 }

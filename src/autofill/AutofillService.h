@@ -19,6 +19,8 @@ public:
     // Starts the server when idle; stops it when running.
     void start();
     void stop();
+    // At quit: stops the server and drops every token.
+    void applicationWillTerminate();
     // Empties the ignore list and drops every token (erasing all data).
     void eraseData();
     void dropAllTokens();

@@ -494,4 +494,114 @@ TEST_F(AutofillServerTest, AnAuthorizationYieldsOneTokenWithinThirtySeconds) {
     EXPECT_FALSE(client.send(QStringLiteral("get_authorization_result")).contains("token"));
 }
 
+TEST_F(AutofillServerTest, PaymentCardsAndRecentLoginsReachOnlyTokenHolders) {
+    const auto main = createMain();
+    const auto addPayment = [&](const QString &title, const QList<QPair<QString, QString>> &roleValues) {
+        XCardBuilder builder;
+        builder.setTitle(title);
+        for (const auto &[role, value] : roleValues)
+            builder.addFieldWithName(role, value, QStringLiteral("text"), role);
+        builder.setAutofill(1);
+        const XCardPtr card = builder.build();
+        main->model()->executeTransaction([&](Model &m) { return m.saveCard(card) != 0; });
+    };
+    addPayment(QStringLiteral("No code"), {{"cc-name", "Ann"}, {"cc-number", "4111 1111 1111 1111"}, {"cc-exp", "03/40"}});
+    addPayment(QStringLiteral("Month only"),
+               {{"cc-name", "Ann"}, {"cc-number", "4111"}, {"cc-exp-month", "03"}, {"cc-csc", "123"}});
+    for (int i = 0; i < 12; ++i) {
+        Clock::advance(1000);
+        addLogin(*main->model(), QStringLiteral("L%1").arg(i), QStringLiteral("user%1").arg(i % 10), QStringLiteral("p"),
+                 QStringLiteral("https://l.com"));
+    }
+    QString token;
+    AutofillTestClient client = authorizedClient(&token);
+
+    Json reply = client.send(client.withToken(QStringLiteral("get_cards"), token));
+    ASSERT_EQ(reply["cards"].size(), 1u);
+    EXPECT_EQ(client.decrypt(reply["cards"][0]["number"]), QStringLiteral("4111111111111111"));
+    EXPECT_EQ(client.decrypt(reply["cards"][0]["expYear"]), QStringLiteral("2040"));
+    EXPECT_FALSE(reply["cards"][0].contains("csc"));
+
+    reply = client.send(client.withToken(QStringLiteral("get_logins"), token));
+    QStringList logins;
+    for (const Json &login : reply["logins"])
+        logins << client.decrypt(login);
+    // Newest first, each once at the place of its newest card, nine at most.
+    EXPECT_EQ(logins, (QStringList{"user1", "user0", "user9", "user8", "user7", "user6", "user5", "user4", "user3"}));
+
+    EXPECT_FALSE(client.send(QStringLiteral("get_cards"))["success"].get<bool>());
+    EXPECT_FALSE(client.send(QStringLiteral("get_logins"))["success"].get<bool>());
+}
+
+TEST_F(AutofillServerTest, FastUnlockIssuesATokenAndAWrongAttemptSwitchesItOff) {
+    createMain();
+    AutofillTestClient client(servicePort());
+    ASSERT_TRUE(client.handshake());
+    SettingsModel::instance().setFastUnlock(0);
+    Json reply = client.send(QStringLiteral("can_fast_unlock"));
+    EXPECT_FALSE(reply["success"].get<bool>());
+    EXPECT_EQ(reply["mode"], 0);
+
+    SettingsModel::instance().setFastUnlock(2);
+    reply = client.send(QStringLiteral("can_fast_unlock"));
+    EXPECT_TRUE(reply["success"].get<bool>());
+    EXPECT_EQ(reply["mode"], 2);
+    const auto fastUnlock = [&](const QString &symbols) {
+        Json request = client.request(QStringLiteral("fast_unlock"));
+        request["fastUnlock"] = client.encrypt(symbols);
+        return client.send(request);
+    };
+    reply = fastUnlock(password.right(4));
+    EXPECT_TRUE(reply["success"].get<bool>());
+    EXPECT_EQ(client.decrypt(reply["token"]).size(), 24);
+
+    EXPECT_FALSE(fastUnlock(QStringLiteral("nope"))["success"].get<bool>());
+    EXPECT_FALSE(client.send(QStringLiteral("can_fast_unlock"))["success"].get<bool>());
+    EXPECT_FALSE(fastUnlock(password.right(4))["success"].get<bool>()) << "off until the next unlock";
+    SettingsModel::instance().setFastUnlock(0);
+    UnlockModel::instance().applicationDidUnlock(false);
+}
+
+TEST(MGHTTPServerTest, StartsOnceRefusesATakenPortAndReadsRequestsInPieces) {
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    MGHTTPServer server(holder.serverPort());
+    QList<int> states;
+    QObject::connect(&server, &MGHTTPServer::stateChanged, [&](int state) { states << state; });
+    server.start();
+    EXPECT_EQ(server.state(), MGHTTPServer::Idle);
+    ASSERT_TRUE(server.lastError().has_value());
+    EXPECT_EQ(server.lastError()->domain, QStringLiteral("HTTPServerError"));
+    EXPECT_EQ(states, (QList<int>{MGHTTPServer::Starting, MGHTTPServer::Idle}));
+
+    const quint16 port = holder.serverPort();
+    holder.close();
+    server.setResponder([](const MGHTTPRequest &request) {
+        return MGHTTPServer::serializeResponse(200, {}, request.method + ' ' + request.body);
+    });
+    server.start();
+    server.start();
+    EXPECT_EQ(server.state(), MGHTTPServer::Running);
+    EXPECT_FALSE(server.lastError().has_value());
+
+    QTcpSocket socket;
+    QByteArray received;
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    socket.write("PATCH /any HTTP/1.1\r\nContent-");
+    spinEventLoop(20);
+    socket.write("Length: 5\r\n\r\nab");
+    spinEventLoop(20);
+    EXPECT_TRUE(received.isEmpty()) << "waits for the whole body";
+    socket.write("cde");
+    ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(received.endsWith("\r\n\r\nPATCH abcde")) << received.toStdString();
+
+    server.stop();
+    server.stop();
+    EXPECT_EQ(states.last(), MGHTTPServer::Idle);
+    EXPECT_EQ(states.count(MGHTTPServer::Running), 1);
+}
+
 } // namespace
