@@ -95,8 +95,7 @@ QList<AFAccount> AFAccountUtils::accountsFromDatabase(const DatabaseModel &datab
 }
 
 QList<AFAccount> AFAccountUtils::accountsFromCards(const QList<XCardPtr> &cards, const QString &host,
-                                                   const std::optional<QString> &login,
-                                                   const QString &databaseName) {
+                                                   const std::optional<QString> &login, const QString &databaseName) {
     QList<AFAccount> result;
     // A card holding the host also holds its domain; the domains are remembered per card, so this
     // skips parsing the websites of every other card.
@@ -115,8 +114,7 @@ QList<AFAccount> AFAccountUtils::accountsFromCardsInDomain(const QList<XCardPtr>
                                                            const QString &databaseName) {
     QList<AFAccount> result;
     for (const XCardPtr &card : cards) {
-        if (cardContainsDomain(*card, domain) && isOn(*card) && cardContainsLogin(*card, login) &&
-            validateCard(*card))
+        if (cardContainsDomain(*card, domain) && isOn(*card) && cardContainsLogin(*card, login) && validateCard(*card))
             result.append(AFItemFactory::accountWithCard(*card, databaseName));
     }
     return result;

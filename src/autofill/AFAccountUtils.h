@@ -34,8 +34,7 @@ public:
     static QList<AFAccount> accountsFromCards(const QList<XCardPtr> &cards, const QString &host,
                                               const std::optional<QString> &login, const QString &databaseName);
     static QList<AFAccount> accountsFromCardsInDomain(const QList<XCardPtr> &cards, const QString &domain,
-                                                      const std::optional<QString> &login,
-                                                      const QString &databaseName);
+                                                      const std::optional<QString> &login, const QString &databaseName);
 
     // The card is on and has a password or a one-time password.
     static bool validateCard(const XCard &card);
@@ -53,7 +52,8 @@ public:
 template <typename Item> QList<Item> AFAccountUtils::sortedAccounts(QList<Item> items) {
     const bool atTop = favoritesAtTop();
     std::stable_sort(items.begin(), items.end(), [atTop](const Item &a, const Item &b) {
-        return lessThan(atTop, a.hasStar(), a.title2().value_or(QString()), b.hasStar(), b.title2().value_or(QString()));
+        return lessThan(atTop, a.hasStar(), a.title2().value_or(QString()), b.hasStar(),
+                        b.title2().value_or(QString()));
     });
     return items;
 }

@@ -209,8 +209,7 @@ void AutofillHandler::setAuthorizationResult(const RottenBool &result) {
     m_isAuthorizing = false;
 }
 
-void AutofillHandler::handleGetAuthorizationResultRequest(const AutofillRequest &request,
-                                                          AutofillResponse &response) {
+void AutofillHandler::handleGetAuthorizationResultRequest(const AutofillRequest &request, AutofillResponse &response) {
     if (!verifyRequest(request))
         return;
     if (!m_isAuthorizing) {
@@ -273,7 +272,8 @@ QList<AFAccount> AutofillHandler::accountsOfRequest(const AutofillRequest &reque
     if (request.hosts()) {
         if (!m_key || !request.nonce())
             return {};
-        return AFAccountUtils::accountsForHosts(AutofillCipher::decryptArray(*request.hosts(), *m_key, *request.nonce()));
+        return AFAccountUtils::accountsForHosts(
+            AutofillCipher::decryptArray(*request.hosts(), *m_key, *request.nonce()));
     }
     return AFAccountUtils::accountsForHost(decrypt(request.url(), request).value_or(QString()));
 }

@@ -17,6 +17,5 @@ struct AutofillHooks {
                        const QList<AFAccount> &outdated)>
         savePassword;
     // Opens the change-password window for a submitted password change.
-    std::function<void(const QString &host, const QString &password, const QList<AFAccount> &accounts)>
-        changePassword;
+    std::function<void(const QString &host, const QString &password, const QList<AFAccount> &accounts)> changePassword;
 };

@@ -34,8 +34,8 @@ void AutofillIgnoreList::load() {
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    const AutofillJson::Json root = AutofillJson::Json::parse(bytes.constData(), bytes.constData() + bytes.size(),
-                                                               nullptr, false);
+    const AutofillJson::Json root =
+        AutofillJson::Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (!root.is_array()) {
         QFile::remove(path());
         return;

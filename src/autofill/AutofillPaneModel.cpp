@@ -16,8 +16,10 @@ QStringList AutofillPaneModel::askPasswordTitles() {
     const QList<qint64> &values = askPasswordValues();
     for (qsizetype i = 1; i + 1 < values.size(); ++i) {
         const qint64 minutes = values.at(i);
-        titles.append(minutes > 60 ? QStringLiteral("%1 %2").arg(minutes / 60).arg(Strings::localized(QStringLiteral("hours_text")))
-                                   : QStringLiteral("%1 %2").arg(minutes).arg(Strings::localized(QStringLiteral("minutes_text"))));
+        titles.append(
+            minutes > 60
+                ? QStringLiteral("%1 %2").arg(minutes / 60).arg(Strings::localized(QStringLiteral("hours_text")))
+                : QStringLiteral("%1 %2").arg(minutes).arg(Strings::localized(QStringLiteral("minutes_text"))));
     }
     titles.append(Strings::localized(QStringLiteral("once_text")));
     return titles;

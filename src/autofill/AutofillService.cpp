@@ -18,9 +18,8 @@ AutofillService::AutofillService()
     m_handler->listenToNotifications();
     const QString port = QString::number(m_server->port());
     m_server->setAllowedHosts({QStringLiteral("127.0.0.1:") + port, QStringLiteral("localhost:") + port});
-    m_server->setResponder([this](const MGHTTPRequest &request) {
-        return AutofillResponseHandler::startResponse(request, *m_handler);
-    });
+    m_server->setResponder(
+        [this](const MGHTTPRequest &request) { return AutofillResponseHandler::startResponse(request, *m_handler); });
     listenToNotifications();
 }
 

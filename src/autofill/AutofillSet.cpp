@@ -4,21 +4,20 @@
 #include "platform/Strings.h"
 
 const QStringList &AutofillSet::values() {
-    static const QStringList values{AutofillRole::ccNumber,   AutofillRole::ccName,        AutofillRole::ccExp,
-                                    AutofillRole::ccExpMonth, AutofillRole::ccExpYear,     AutofillRole::ccCsc,
+    static const QStringList values{AutofillRole::ccNumber,   AutofillRole::ccName,          AutofillRole::ccExp,
+                                    AutofillRole::ccExpMonth, AutofillRole::ccExpYear,       AutofillRole::ccCsc,
                                     AutofillRole::username,   AutofillRole::currentPassword, AutofillRole::oneTimeCode,
-                                    AutofillRole::url,        AutofillRole::extra,         AutofillRole::off};
+                                    AutofillRole::url,        AutofillRole::extra,           AutofillRole::off};
     return values;
 }
 
 const QStringList &AutofillSet::nameKeys() {
-    static const QStringList keys{
-        QStringLiteral("cc_number_autofill"),   QStringLiteral("cc_name_autofill"),
-        QStringLiteral("cc_exp_autofill"),      QStringLiteral("cc_exp_month_autofill"),
-        QStringLiteral("cc_exp_year_autofill"), QStringLiteral("cc_csc_autofill"),
-        QStringLiteral("username_autofill"),    QStringLiteral("password_autofill"),
-        QStringLiteral("one_time_code_autofill"), QStringLiteral("url_autofill"),
-        QStringLiteral("extra_autofill"),       QStringLiteral("off_autofill")};
+    static const QStringList keys{QStringLiteral("cc_number_autofill"),     QStringLiteral("cc_name_autofill"),
+                                  QStringLiteral("cc_exp_autofill"),        QStringLiteral("cc_exp_month_autofill"),
+                                  QStringLiteral("cc_exp_year_autofill"),   QStringLiteral("cc_csc_autofill"),
+                                  QStringLiteral("username_autofill"),      QStringLiteral("password_autofill"),
+                                  QStringLiteral("one_time_code_autofill"), QStringLiteral("url_autofill"),
+                                  QStringLiteral("extra_autofill"),         QStringLiteral("off_autofill")};
     return keys;
 }
 

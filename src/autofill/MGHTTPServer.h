@@ -95,5 +95,5 @@ private:
     int m_timeoutMs = defaultTimeoutMs;
     int m_maxConnections = defaultMaxConnections;
     QHash<QTcpSocket *, Connection> m_connections; // being read
-    QList<QTcpSocket *> m_order;                  // being read, oldest first
+    QList<QTcpSocket *> m_order;                   // being read, oldest first
 };

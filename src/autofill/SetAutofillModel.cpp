@@ -30,7 +30,8 @@ QString SetAutofillModel::fieldNameAtRow(int row) const {
 
 int SetAutofillModel::roleIndexAtRow(int row) const {
     const XCardPtr card = m_model->card();
-    const QString role = card && row >= 0 && row < card->fields().size() ? card->fields().at(row)->autofill() : QString();
+    const QString role =
+        card && row >= 0 && row < card->fields().size() ? card->fields().at(row)->autofill() : QString();
     const qsizetype index = role.isEmpty() ? -1 : AutofillSet::values().indexOf(role);
     return static_cast<int>(index < 0 ? AutofillSet::values().indexOf(AutofillRole::off) : index);
 }

@@ -60,22 +60,24 @@ TEST_F(AFItemFactoryTest, BringsTheExpiryIntoMonthAndFourDigitYear) {
 }
 
 TEST_F(AFItemFactoryTest, CardNumberLosesSpacesOnlyAndAccountsCarryTheirExtras) {
-    EXPECT_EQ(AFItemFactory::cardWithCard(*paymentCard({{QStringLiteral("cc-number"), QStringLiteral("4111 1111 1111 1111")}}), QString())
+    EXPECT_EQ(AFItemFactory::cardWithCard(
+                  *paymentCard({{QStringLiteral("cc-number"), QStringLiteral("4111 1111 1111 1111")}}), QString())
                   .number(),
               QStringLiteral("4111111111111111"));
-    EXPECT_EQ(AFItemFactory::cardWithCard(*paymentCard({{QStringLiteral("cc-number"), QStringLiteral("4111-1111")}}), QString())
+    EXPECT_EQ(AFItemFactory::cardWithCard(*paymentCard({{QStringLiteral("cc-number"), QStringLiteral("4111-1111")}}),
+                                          QString())
                   .number(),
               QStringLiteral("4111-1111"));
 
-    const XCardPtr login = XCardBuilder()
-                               .setTitle(QStringLiteral("Mail"))
-                               .addFieldWithName(QStringLiteral("Password"), QStringLiteral("pw"), QStringLiteral("password"),
-                                                 QStringLiteral("current-password"))
-                               .addFieldWithName(QStringLiteral("PIN"), QStringLiteral("1234"), QStringLiteral("text"),
-                                                 QStringLiteral("extra"))
-                               .addFieldWithName(QStringLiteral("Empty"), QString(), QStringLiteral("text"),
-                                                 QStringLiteral("extra"))
-                               .build();
+    const XCardPtr login =
+        XCardBuilder()
+            .setTitle(QStringLiteral("Mail"))
+            .addFieldWithName(QStringLiteral("Password"), QStringLiteral("pw"), QStringLiteral("password"),
+                              QStringLiteral("current-password"))
+            .addFieldWithName(QStringLiteral("PIN"), QStringLiteral("1234"), QStringLiteral("text"),
+                              QStringLiteral("extra"))
+            .addFieldWithName(QStringLiteral("Empty"), QString(), QStringLiteral("text"), QStringLiteral("extra"))
+            .build();
     const AFAccount account = AFItemFactory::accountWithCard(*login, QString());
     EXPECT_FALSE(account.login().has_value());
     EXPECT_EQ(account.password(), QStringLiteral("pw"));

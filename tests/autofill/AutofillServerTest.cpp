@@ -291,8 +291,8 @@ TEST_F(AutofillServerTest, TokenLifetimesFollowTheSettingAtIssue) {
 
 TEST_F(AutofillServerTest, WritingCommandsNeedAValidToken) {
     const auto main = createMain();
-    const qint32 cardId = addLogin(*main->model(), QStringLiteral("Shop"), QStringLiteral("ann"),
-                                   QStringLiteral("old"), QStringLiteral("https://shop.com"));
+    const qint32 cardId = addLogin(*main->model(), QStringLiteral("Shop"), QStringLiteral("ann"), QStringLiteral("old"),
+                                   QStringLiteral("https://shop.com"));
     const qsizetype cardsBefore = main->model()->cards().size();
     AutofillTestClient client(servicePort());
     ASSERT_TRUE(client.handshake());
@@ -367,8 +367,8 @@ TEST_F(AutofillServerTest, FormSubmitSavesAsksOrIgnoresByTheDecisionTable) {
         const char *pass;
         std::optional<const char *> option;
         bool withToken;
-        int saved;   // new cards
-        int asked;   // save windows
+        int saved; // new cards
+        int asked; // save windows
         const char *knownPassword;
     };
     const QList<Row> rows{
@@ -505,13 +505,14 @@ TEST_F(AutofillServerTest, PaymentCardsAndRecentLoginsReachOnlyTokenHolders) {
         const XCardPtr card = builder.build();
         main->model()->executeTransaction([&](Model &m) { return m.saveCard(card) != 0; });
     };
-    addPayment(QStringLiteral("No code"), {{"cc-name", "Ann"}, {"cc-number", "4111 1111 1111 1111"}, {"cc-exp", "03/40"}});
+    addPayment(QStringLiteral("No code"),
+               {{"cc-name", "Ann"}, {"cc-number", "4111 1111 1111 1111"}, {"cc-exp", "03/40"}});
     addPayment(QStringLiteral("Month only"),
                {{"cc-name", "Ann"}, {"cc-number", "4111"}, {"cc-exp-month", "03"}, {"cc-csc", "123"}});
     for (int i = 0; i < 12; ++i) {
         Clock::advance(1000);
-        addLogin(*main->model(), QStringLiteral("L%1").arg(i), QStringLiteral("user%1").arg(i % 10), QStringLiteral("p"),
-                 QStringLiteral("https://l.com"));
+        addLogin(*main->model(), QStringLiteral("L%1").arg(i), QStringLiteral("user%1").arg(i % 10),
+                 QStringLiteral("p"), QStringLiteral("https://l.com"));
     }
     QString token;
     AutofillTestClient client = authorizedClient(&token);

@@ -65,7 +65,8 @@ TEST_F(AutofillWindowsTest, SavePasswordWindowSavesOrUpdatesAndNeverAskCountsWhi
     EXPECT_TRUE(child<QLabel>(window, "queryField")->text().contains(QStringLiteral("new.com")));
     EXPECT_EQ(child<QPushButton>(window, "saveButton")->text(), Strings::localized(QStringLiteral("save_button")));
     // A second request while the window is up is dropped.
-    handler().hooks().changePassword(QStringLiteral("x.com"), QStringLiteral("p"), {account(QStringLiteral("a"), QStringLiteral("b"))});
+    handler().hooks().changePassword(QStringLiteral("x.com"), QStringLiteral("p"),
+                                     {account(QStringLiteral("a"), QStringLiteral("b"))});
     EXPECT_EQ(AutofillWindows::currentWindow(), window);
 
     child<QCheckBox>(window, "neverAskButton")->setChecked(true);
@@ -78,8 +79,8 @@ TEST_F(AutofillWindowsTest, SavePasswordWindowSavesOrUpdatesAndNeverAskCountsWhi
 
     // With outdated logins it asks to update them, and closing by the window's button still counts
     // the never-ask box.
-    const qint32 cardId = addLogin(*main->model(), QStringLiteral("Old"), QStringLiteral("ann"),
-                                   QStringLiteral("old"), QStringLiteral("https://old.com"));
+    const qint32 cardId = addLogin(*main->model(), QStringLiteral("Old"), QStringLiteral("ann"), QStringLiteral("old"),
+                                   QStringLiteral("https://old.com"));
     handler().hooks().savePassword(QStringLiteral("old.com"), QStringLiteral("https://old.com"),
                                    account(QStringLiteral("ann"), QStringLiteral("fresh")),
                                    {account(QStringLiteral("ann"), QStringLiteral("old"), cardId)});
@@ -89,7 +90,8 @@ TEST_F(AutofillWindowsTest, SavePasswordWindowSavesOrUpdatesAndNeverAskCountsWhi
     child<QPushButton>(window, "saveButton")->click();
     EXPECT_EQ(main->model()->cardWithId(cardId)->password(), QStringLiteral("fresh"));
 
-    handler().hooks().savePassword(QStringLiteral("other.com"), QString(), account(QStringLiteral("x"), QStringLiteral("y")), {});
+    handler().hooks().savePassword(QStringLiteral("other.com"), QString(),
+                                   account(QStringLiteral("x"), QStringLiteral("y")), {});
     window = qobject_cast<SavePasswordWindowController *>(AutofillWindows::currentWindow());
     ASSERT_TRUE(window);
     child<QCheckBox>(window, "neverAskButton")->setChecked(true);

@@ -35,8 +35,8 @@ QByteArray AutofillTestClient::HttpReply::header(const QByteArray &name) const {
 AutofillTestClient::AutofillTestClient(quint16 port, QByteArray key)
     : m_port(port), m_key(key.isEmpty() ? randomBytes(32) : std::move(key)) {}
 
-QByteArray AutofillTestClient::aesCbc(bool encrypt, const QByteArray &key, const QByteArray &iv,
-                                      const QByteArray &data, bool *ok) {
+QByteArray AutofillTestClient::aesCbc(bool encrypt, const QByteArray &key, const QByteArray &iv, const QByteArray &data,
+                                      bool *ok) {
     const EVP_CIPHER *cipher = key.size() == 16   ? EVP_aes_128_cbc()
                                : key.size() == 24 ? EVP_aes_192_cbc()
                                                   : EVP_aes_256_cbc();
@@ -132,9 +132,8 @@ bool AutofillTestClient::isVerified(const Json &reply) const {
         return false;
     const std::string nonce = reply["nonce"].get<std::string>();
     bool ok = false;
-    const QByteArray plain =
-        aesCbc(false, m_key, QByteArray::fromBase64(QByteArray::fromStdString(nonce)),
-               decodeBase64(reply["verifier"].get<std::string>()), &ok);
+    const QByteArray plain = aesCbc(false, m_key, QByteArray::fromBase64(QByteArray::fromStdString(nonce)),
+                                    decodeBase64(reply["verifier"].get<std::string>()), &ok);
     return ok && plain == QByteArray::fromStdString(nonce);
 }
 

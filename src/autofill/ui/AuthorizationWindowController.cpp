@@ -18,14 +18,15 @@ AuthorizationWindowController::AuthorizationWindowController(AutofillHandler &ha
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(MiscUtils::appName());
     m_promptField = Outlet::named(new QLabel(Strings::localized(QStringLiteral("authorize_browser_text"))),
-                          QStringLiteral("promptField"));
+                                  QStringLiteral("promptField"));
     m_promptField->setWordWrap(true);
     m_passwordField = Outlet::named(new QLineEdit(), QStringLiteral("passwordField"));
     m_passwordField->setEchoMode(QLineEdit::Password);
     m_passwordField->setPlaceholderText(Strings::localized(QStringLiteral("master_password_placeholder")));
     auto *buttons = new QDialogButtonBox();
-    m_okButton = Outlet::named(buttons->addButton(Strings::localized(QStringLiteral("ok_button")), QDialogButtonBox::AcceptRole),
-                       QStringLiteral("okButton"));
+    m_okButton =
+        Outlet::named(buttons->addButton(Strings::localized(QStringLiteral("ok_button")), QDialogButtonBox::AcceptRole),
+                      QStringLiteral("okButton"));
     m_cancelButton = Outlet::named(
         buttons->addButton(Strings::localized(QStringLiteral("cancel_button")), QDialogButtonBox::RejectRole),
         QStringLiteral("cancelButton"));
@@ -52,10 +53,9 @@ void AuthorizationWindowController::validateTypedPassword() {
         return;
     }
     CustomAlert::beginSheetModal(
-        CustomAlert::alertWithMessage(AuthorizationModel::databaseDisplayName(),
-                                      QStringList{Strings::localized(QStringLiteral("ok_button"))},
-                                      Strings::localized(QStringLiteral("wrong_password_error")),
-                                      CustomAlert::WarningStyle),
+        CustomAlert::alertWithMessage(
+            AuthorizationModel::databaseDisplayName(), QStringList{Strings::localized(QStringLiteral("ok_button"))},
+            Strings::localized(QStringLiteral("wrong_password_error")), CustomAlert::WarningStyle),
         this, [](int) {});
 }
 

@@ -16,8 +16,9 @@
 
 AutofillViewController::AutofillViewController(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("AutofillViewController"));
-    m_browserIntegrationBox = Outlet::named(new QGroupBox(Strings::localized(QStringLiteral("browser_integration_title"))),
-                                            QStringLiteral("browserIntegrationBox"));
+    m_browserIntegrationBox =
+        Outlet::named(new QGroupBox(Strings::localized(QStringLiteral("browser_integration_title"))),
+                      QStringLiteral("browserIntegrationBox"));
     m_installExtensionField = Outlet::named(new QLabel(Strings::localized(QStringLiteral("install_extension_text"))),
                                             QStringLiteral("installExtensionField"));
     m_installExtensionField->setWordWrap(true);

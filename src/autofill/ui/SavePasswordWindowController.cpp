@@ -20,8 +20,9 @@ SavePasswordWindowController::SavePasswordWindowController(AutofillHandler &hand
     setWindowTitle(MiscUtils::appName());
     m_queryField = Outlet::named(new QLabel(m_model.query()), QStringLiteral("queryField"));
     m_queryField->setWordWrap(true);
-    m_neverAskButton = Outlet::named(new QCheckBox(Strings::localized(QStringLiteral("never_ask_for_this_website_button"))),
-                                     QStringLiteral("neverAskButton"));
+    m_neverAskButton =
+        Outlet::named(new QCheckBox(Strings::localized(QStringLiteral("never_ask_for_this_website_button"))),
+                      QStringLiteral("neverAskButton"));
     auto *buttons = new QDialogButtonBox();
     m_saveButton = Outlet::named(buttons->addButton(m_model.saveButtonTitle(), QDialogButtonBox::AcceptRole),
                                  QStringLiteral("saveButton"));

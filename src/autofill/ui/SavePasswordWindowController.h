@@ -14,8 +14,7 @@ class SavePasswordWindowController : public QWidget {
     Q_OBJECT
 public:
     SavePasswordWindowController(AutofillHandler &handler, const QString &host, const QString &href,
-                                 const AFAccount &account, const QList<AFAccount> &outdated,
-                                 QWidget *parent = nullptr);
+                                 const AFAccount &account, const QList<AFAccount> &outdated, QWidget *parent = nullptr);
     ~SavePasswordWindowController() override;
 
     SavePasswordModel &model() { return m_model; }

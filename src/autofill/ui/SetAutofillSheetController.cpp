@@ -19,8 +19,8 @@ SetAutofillSheetController::SetAutofillSheetController(std::shared_ptr<EditCardM
     setObjectName(QStringLiteral("SetAutofillSheetController"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(Strings::localized(QStringLiteral("autofill_title")));
-    m_titleField = Outlet::named(new QLabel(Strings::localized(QStringLiteral("autofill_title"))),
-                                 QStringLiteral("titleField"));
+    m_titleField =
+        Outlet::named(new QLabel(Strings::localized(QStringLiteral("autofill_title"))), QStringLiteral("titleField"));
     QFont heading = m_titleField->font();
     heading.setBold(true);
     m_titleField->setFont(heading);
