@@ -197,11 +197,10 @@ void AutofillHandler::handleStartAuthorizationRequest(const AutofillRequest &req
 
 void AutofillHandler::startAuthorization() {
     // Without a window layer nobody can answer: the request ends refused at once.
-    if (!m_hooks.authorize) {
+    // A request nobody can answer, or one dropped for another window, ends refused at once rather
+    // than leaving the client waiting for good.
+    if (!m_hooks.authorize || !m_hooks.authorize())
         setAuthorizationResult(RottenBool(false, AutofillConstants::authorizationLifetime));
-        return;
-    }
-    m_hooks.authorize();
 }
 
 void AutofillHandler::setAuthorizationResult(const RottenBool &result) {

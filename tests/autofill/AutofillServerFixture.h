@@ -56,7 +56,10 @@ protected:
         service().server().setLimits(MGHTTPServer::defaultMaxHeaderBytes, MGHTTPServer::defaultMaxRequestBytes,
                                      MGHTTPServer::defaultTimeoutMs, MGHTTPServer::defaultMaxConnections);
         AutofillHooks hooks;
-        hooks.authorize = [this] { ++authorizeCalls; };
+        hooks.authorize = [this] {
+            ++authorizeCalls;
+            return true;
+        };
         hooks.savePassword = [this](const QString &host, const QString &href, const AFAccount &account,
                                     const QList<AFAccount> &outdated) {
             saveRequests.append({host, href, account, outdated});

@@ -162,6 +162,14 @@ TEST_F(AutofillWindowsTest, AuthorizationWindowGrantsOnlyWithTheMasterPassword) 
     reply = client.send(QStringLiteral("get_authorization_result"));
     EXPECT_TRUE(reply["success"].get<bool>());
     EXPECT_EQ(client.decrypt(reply["token"]).size(), 24);
+
+    // Dropped while another autofill window is up: the client learns a refusal instead of waiting.
+    handler().hooks().savePassword(QStringLiteral("a.com"), QString(),
+                                   account(QStringLiteral("a"), QStringLiteral("b")), {});
+    EXPECT_FALSE(startAndGetWindow());
+    reply = client.send(QStringLiteral("get_authorization_result"));
+    EXPECT_TRUE(reply["success"].get<bool>());
+    EXPECT_FALSE(reply.contains("token"));
 }
 
 TEST_F(AutofillWindowsTest, SetAutofillSheetWritesRolesIntoTheEditModel) {

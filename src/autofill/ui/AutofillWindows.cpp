@@ -31,13 +31,12 @@ void AutofillWindows::install(AutofillService &service, std::function<void()> di
     };
     AutofillHooks hooks;
     hooks.authorize = [&handler, done] {
-        // Dropped while another autofill window is up; the next authorization window's close
-        // still ends the handler's wait.
         if (current())
-            return;
+            return false;
         auto *window = new AuthorizationWindowController(handler);
         window->setCompletion(done);
         show(window);
+        return true;
     };
     hooks.savePassword = [&handler, done](const QString &host, const QString &href, const AFAccount &account,
                                           const QList<AFAccount> &outdated) {
