@@ -205,7 +205,6 @@ TEST_F(AutofillWindowsTest, SetAutofillSheetWritesRolesIntoTheEditModel) {
     EXPECT_NE(edit->card()->autofill(), 1);
     EXPECT_EQ(edit->card()->fields().at(loginRow + 1)->autofill(), QStringLiteral("extra")) << "off keeps the roles";
     EXPECT_FALSE(popup(loginRow + 1)->isEnabled());
-    sheet->grab().save(QStringLiteral("/tmp/kestrova_set_autofill.png"));
     child<QPushButton>(sheet, "closeButton")->click();
 }
 
@@ -228,7 +227,6 @@ TEST_F(AutofillWindowsTest, PaneStoresTheTokenLifetimeAndShowsMinutesUpToAnHour)
     EXPECT_EQ(touchId->isChecked(), SettingsModel::instance().isTouchIDForAutofill());
     EXPECT_EQ(touchId->isEnabled(), AutofillPaneModel::isTouchIDEnabled());
     pane.resize(pane.sizeHint());
-    pane.grab().save(QStringLiteral("/tmp/kestrova_autofill_pane.png"));
     SettingsModel::instance().setAskPassword(30);
 }
 
