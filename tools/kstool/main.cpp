@@ -73,6 +73,7 @@ int main(int argc, char **argv) {
         {QStringLiteral("db"), runDbCommand},
         {QStringLiteral("doc"), runDocCommand},
         {QStringLiteral("expiry"), runExpiryCommand},
+        {QStringLiteral("import"), runImportCommand},
         {QStringLiteral("otp"), runOtpCommand},
         {QStringLiteral("strength"), runStrengthCommand},
         {QStringLiteral("url"), runUrlCommand},
