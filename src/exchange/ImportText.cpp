@@ -42,7 +42,11 @@ QString ImportText::decode(const QByteArray &data, QStringConverter::Encoding en
     }
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
-    if (decoder.hasError() && isUnicode(encoding))
+    // An odd number of bytes is no UTF-16 text (a truncated or mistaken file).
+    const bool oddUtf16 = (encoding == QStringConverter::Utf16LE || encoding == QStringConverter::Utf16BE ||
+                           encoding == QStringConverter::Utf16) &&
+                          bytes.size() % 2 != 0;
+    if ((decoder.hasError() || oddUtf16) && isUnicode(encoding))
         return decodeMacRoman(bytes);
     return text;
 }

@@ -9,6 +9,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -93,4 +94,26 @@ ImportSample ImportSample::convertBytes(ImportFormat &format, const QByteArray &
         ADD_FAILURE() << "cannot write " << path.toStdString();
     file.close();
     return convertPaths(format, {path});
+}
+
+std::vector<std::string> ImportSample::cardLines() const {
+    std::vector<std::string> lines;
+    for (const QString &card : cards)
+        lines.push_back(card.toStdString());
+    return lines;
+}
+
+void expectImportCases(const std::vector<ImportCase> &cases) {
+    for (const ImportCase &row : cases) {
+        const std::unique_ptr<ImportFormat> format = row.make();
+        SCOPED_TRACE(format->name().toStdString() + ": " + row.files.join(u' ').toStdString());
+        const ImportSample sample = ImportSample::convert(*format, row.files);
+        ASSERT_TRUE(sample.ok) << sample.error.toString().toStdString();
+        const std::vector<std::string> lines = sample.cardLines();
+        EXPECT_EQ(lines.size(), row.cards.size());
+        for (size_t i = 0; i < std::max(lines.size(), row.cards.size()); ++i)
+            EXPECT_EQ(i < lines.size() ? lines[i] : std::string("<none>"),
+                      i < row.cards.size() ? row.cards[i] : std::string("<none>"))
+                << "card " << i;
+    }
 }

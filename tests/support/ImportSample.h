@@ -3,7 +3,10 @@
 #include "platform/Error.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class ImportFormat;
 class XDatabase;
@@ -28,4 +31,22 @@ struct ImportSample {
     // The bytes written to a temporary file named fileName (its name feeds some formats).
     static ImportSample convertBytes(ImportFormat &format, const QByteArray &data,
                                      const QString &fileName = QStringLiteral("export.csv"));
+
+    // The card lines, for readable comparisons.
+    std::vector<std::string> cardLines() const;
 };
+
+// One sample per row: a fresh format object (so label colours start at "blue"), the files of one
+// run and the cards expected, in file order.
+struct ImportCase {
+    std::function<std::unique_ptr<ImportFormat>()> make;
+    QStringList files;
+    std::vector<std::string> cards;
+};
+
+template <class Format> std::unique_ptr<ImportFormat> makeFormat() {
+    return std::make_unique<Format>();
+}
+
+// Converts every row and checks its cards one by one.
+void expectImportCases(const std::vector<ImportCase> &cases);
