@@ -17,7 +17,7 @@
 namespace {
 
 QString escaped(const QString &text) {
-    return QString(text).replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\r"));
+    return QString(text).replace(u'\n', QStringLiteral("<LF>")).replace(u'\r', QStringLiteral("<CR>"));
 }
 
 QString describe(const XCard &card, const QHash<qint32, QString> &labelNames) {

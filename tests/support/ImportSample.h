@@ -15,7 +15,7 @@ class XDatabase;
 // line each, so a test can check them card by card against a table:
 //   "<title> | type:note | symbol:bank | color:blue | star | archived | labels:A,B | notes:<text>
 //    | <field name>(<type>[,<autofill>])=<value> | ..."
-// Only what differs from a fresh card is listed; line breaks in values show as "\n".
+// Only what differs from a fresh card is listed; line breaks in values show as <LF> and <CR>.
 struct ImportSample {
     bool ok = false;
     Error error;
