@@ -14,8 +14,7 @@ QByteArray chromeExport(int lines) {
     QByteArray data = "name,url,username,password,note\n";
     for (int i = 0; i < lines; ++i)
         data += "site" + QByteArray::number(i) + ".example.com,https://site" + QByteArray::number(i) +
-                ".example.com/login,\"user " + QByteArray::number(i) + "\",\"p,w\"\"" + QByteArray::number(i) +
-                "\",\n";
+                ".example.com/login,\"user " + QByteArray::number(i) + "\",\"p,w\"\"" + QByteArray::number(i) + "\",\n";
     return data;
 }
 

@@ -5,11 +5,10 @@ AWalletFormat::AWalletFormat() {
     setHasHeaders(true);
     setMultipleSelection(true);
     setCsvFields({{0, titleRole}});
-    setInstructions(QStringLiteral(
-        "- Open aWallet on the phone and log in\n"
-        "- Choose Export data > CSV; one CSV file is written per category\n"
-        "- Copy all the files to your computer\n"
-        "- Select all of them at once"));
+    setInstructions(QStringLiteral("- Open aWallet on the phone and log in\n"
+                                   "- Choose Export data > CSV; one CSV file is written per category\n"
+                                   "- Copy all the files to your computer\n"
+                                   "- Select all of them at once"));
 }
 
 bool AWalletFormat::convertData(const QByteArray &data, const QString &, Error *error) {

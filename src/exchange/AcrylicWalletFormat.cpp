@@ -3,10 +3,9 @@
 AcrylicWalletFormat::AcrylicWalletFormat() {
     setName(QStringLiteral("Acrylic Wallet"));
     setCsvFields({{0, titleRole}});
-    setInstructions(QStringLiteral(
-        "- Start Acrylic Wallet and log in\n"
-        "- Choose File > Export > CSV\n"
-        "- Save the CSV file"));
+    setInstructions(QStringLiteral("- Start Acrylic Wallet and log in\n"
+                                   "- Choose File > Export > CSV\n"
+                                   "- Save the CSV file"));
 }
 
 void AcrylicWalletFormat::reset() {

@@ -4,12 +4,11 @@ AviraFormat::AviraFormat() {
     setName(QStringLiteral("Avira Password Manager"));
     setHasHeaders(true);
     setCsvFields({{0, titleRole}, {1, urlRole}, {2, loginRole}, {3, loginRole}, {4, passwordRole}});
-    setInstructions(QStringLiteral(
-        "- Sign in to the Avira Password Manager web vault\n"
-        "- Open Settings > Export data\n"
-        "- Choose Export CSV\n"
-        "- Save the CSV file\n"
-        "- Note: notes are not exported"));
+    setInstructions(QStringLiteral("- Sign in to the Avira Password Manager web vault\n"
+                                   "- Open Settings > Export data\n"
+                                   "- Choose Export CSV\n"
+                                   "- Save the CSV file\n"
+                                   "- Note: notes are not exported"));
 }
 
 void AviraFormat::formatDidEndCard() {

@@ -11,10 +11,9 @@ BFoldersFormat::BFoldersFormat() {
                     {QStringLiteral("Credit cards:"), QStringLiteral("credit_card")},
                     {QStringLiteral("Login passwords:"), QStringLiteral("lock")},
                     {QStringLiteral("Bookmarks:"), QStringLiteral("web_site")}};
-    setInstructions(QStringLiteral(
-        "- Start B-Folders and log in\n"
-        "- Choose File > Export > CSV\n"
-        "- Save the CSV file"));
+    setInstructions(QStringLiteral("- Start B-Folders and log in\n"
+                                   "- Choose File > Export > CSV\n"
+                                   "- Save the CSV file"));
 }
 
 QByteArray BFoldersFormat::sanitizeData(const QByteArray &data) {

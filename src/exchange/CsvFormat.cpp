@@ -6,7 +6,6 @@
 #include "foundation/XFieldBuilder.h"
 #include "platform/Strings.h"
 
-
 namespace {
 
 struct StandardField {

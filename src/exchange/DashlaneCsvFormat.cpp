@@ -79,8 +79,8 @@ void DashlaneCsvFormat::formatDidFindField(const QString &text, qint64 index) {
 void DashlaneCsvFormat::addMonthYearField() {
     if (m_expMonth <= 0 || m_expYear <= 0)
         return;
-    formatDidFindFieldName(ImportText::databaseText("expires_field"),
-                           QStringLiteral("%1/%2").arg(m_expMonth, 2, 10, QLatin1Char('0')).arg(m_expYear, 4, 10,
-                                                                                                 QLatin1Char('0')),
-                           QStringLiteral("expiry"), QStringLiteral("cc-exp"));
+    formatDidFindFieldName(
+        ImportText::databaseText("expires_field"),
+        QStringLiteral("%1/%2").arg(m_expMonth, 2, 10, QLatin1Char('0')).arg(m_expYear, 4, 10, QLatin1Char('0')),
+        QStringLiteral("expiry"), QStringLiteral("cc-exp"));
 }

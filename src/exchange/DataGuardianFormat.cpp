@@ -17,12 +17,11 @@ DataGuardianFormat::DataGuardianFormat() {
                  QStringLiteral("Date Synchronized"),
                  QStringLiteral("Time Synchronized"),
                  QStringLiteral("Date and Time Synchronized")};
-    setInstructions(QStringLiteral(
-        "- Start Data Guardian and log in\n"
-        "- Choose Export Records\n"
-        "- On the Text tab check all the fields and include the header row\n"
-        "- Save the CSV file\n"
-        "- Note: only passwords import correctly"));
+    setInstructions(QStringLiteral("- Start Data Guardian and log in\n"
+                                   "- Choose Export Records\n"
+                                   "- On the Text tab check all the fields and include the header row\n"
+                                   "- Save the CSV file\n"
+                                   "- Note: only passwords import correctly"));
 }
 
 void DataGuardianFormat::formatDidFindField(const QString &text, qint64 index) {

@@ -3,10 +3,9 @@
 DataVaultFormat::DataVaultFormat() {
     setName(QStringLiteral("DataVault"));
     setCsvFields({{0, titleRole}});
-    setInstructions(QStringLiteral(
-        "- Start DataVault and log in\n"
-        "- Choose File > Export > CSV\n"
-        "- Save the CSV file"));
+    setInstructions(QStringLiteral("- Start DataVault and log in\n"
+                                   "- Choose File > Export > CSV\n"
+                                   "- Save the CSV file"));
 }
 
 void DataVaultFormat::reset() {

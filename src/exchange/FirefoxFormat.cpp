@@ -7,11 +7,10 @@ FirefoxFormat::FirefoxFormat() {
     setName(QStringLiteral("Firefox"));
     setHasHeaders(true);
     setCsvFields({{1, loginRole}, {2, passwordRole}});
-    setInstructions(QStringLiteral(
-        "- Start Firefox (version 80 or later)\n"
-        "- Open Settings > Privacy & Security > Saved Logins (or Passwords)\n"
-        "- Open the menu and choose Export Logins, then confirm\n"
-        "- Save the CSV file"));
+    setInstructions(QStringLiteral("- Start Firefox (version 80 or later)\n"
+                                   "- Open Settings > Privacy & Security > Saved Logins (or Passwords)\n"
+                                   "- Open the menu and choose Export Logins, then confirm\n"
+                                   "- Save the CSV file"));
 }
 
 void FirefoxFormat::formatDidFindField(const QString &text, qint64 index) {

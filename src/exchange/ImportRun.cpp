@@ -25,7 +25,8 @@ std::shared_ptr<XDatabase> ImportRun::convertFiles(ImportFormat &format, const Q
         const QByteArray data = file.readAll();
         // Nothing to convert is a mistake the user should hear about, not an import of nothing.
         if (data.isEmpty()) {
-            setError(error, Error(errorDomain, 0, QStringLiteral("The file %1 is empty").arg(QFileInfo(path).fileName())));
+            setError(error,
+                     Error(errorDomain, 0, QStringLiteral("The file %1 is empty").arg(QFileInfo(path).fileName())));
             return nullptr;
         }
         Error conversionError;

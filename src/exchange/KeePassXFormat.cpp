@@ -4,11 +4,10 @@ KeePassXFormat::KeePassXFormat() {
     setName(QStringLiteral("KeePassX"));
     setHasHeaders(true);
     setCsvFields({{0, labelRole}, {1, titleRole}, {2, loginRole}, {3, passwordRole}, {4, urlRole}, {5, notesRole}});
-    setInstructions(QStringLiteral(
-        "- Start KeePassX\n"
-        "- Enter your password and open the database\n"
-        "- Choose Database > Export to CSV file\n"
-        "- Save the CSV file"));
+    setInstructions(QStringLiteral("- Start KeePassX\n"
+                                   "- Enter your password and open the database\n"
+                                   "- Choose Database > Export to CSV file\n"
+                                   "- Save the CSV file"));
 }
 
 void KeePassXFormat::formatDidFindLabel(const QString &labelName) {

@@ -3,11 +3,10 @@
 KeeperFormat::KeeperFormat() {
     setName(QStringLiteral("Keeper"));
     setCsvFields({{0, labelRole}, {1, titleRole}, {2, loginRole}, {3, passwordRole}, {4, urlRole}, {5, notesRole}});
-    setInstructions(QStringLiteral(
-        "- Open the Keeper web vault and log in\n"
-        "- Choose Settings > Export\n"
-        "- Choose Export to .csv File\n"
-        "- Save the CSV file"));
+    setInstructions(QStringLiteral("- Open the Keeper web vault and log in\n"
+                                   "- Choose Settings > Export\n"
+                                   "- Choose Export to .csv File\n"
+                                   "- Save the CSV file"));
 }
 
 void KeeperFormat::reset() {

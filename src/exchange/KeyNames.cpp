@@ -17,7 +17,8 @@ QString KeyNames::nameFromKey(const QString &key, const Style &style) {
     name.reserve(key.size() + 8);
     for (qsizetype i = 0; i < key.size(); ++i) {
         QChar c = key.at(i);
-        if (c == u'_' && (style.underscores == Underscores::All || (style.underscores == Underscores::AfterFirst && i > 0)))
+        if (c == u'_' &&
+            (style.underscores == Underscores::All || (style.underscores == Underscores::AfterFirst && i > 0)))
             c = u' ';
         if (i == 0)
             c = asciiUpper(c);

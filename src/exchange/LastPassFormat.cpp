@@ -33,7 +33,7 @@ LastPassFormat::LastPassFormat() {
                     {QStringLiteral("Server"), QStringLiteral("computer")},
                     {QStringLiteral("Insurance"), QStringLiteral("insurance")}};
     // "&amp;" last, so that an escaped entity ("&amp;lt;") stays the text it stands for.
-    m_amps = {{QStringLiteral("&lt;"), QStringLiteral("<")},   {QStringLiteral("&gt;"), QStringLiteral(">")},
+    m_amps = {{QStringLiteral("&lt;"), QStringLiteral("<")},    {QStringLiteral("&gt;"), QStringLiteral(">")},
               {QStringLiteral("&quot;"), QStringLiteral("\"")}, {QStringLiteral("&nbsp;"), QStringLiteral(" ")},
               {QStringLiteral("&#39;"), QStringLiteral("'")},   {QStringLiteral("&shy;"), QString()},
               {QStringLiteral("&amp;"), QStringLiteral("&")}};

@@ -2,9 +2,8 @@
 
 MindWalletFormat::MindWalletFormat() {
     setName(QStringLiteral("MindWallet"));
-    setInstructions(QStringLiteral(
-        "- In MindWallet choose Export/Import > Export > Export to CSV\n"
-        "- Copy the file \"exported.csv\" from the program's csv folder to your computer"));
+    setInstructions(QStringLiteral("- In MindWallet choose Export/Import > Export > Export to CSV\n"
+                                   "- Copy the file \"exported.csv\" from the program's csv folder to your computer"));
 }
 
 void MindWalletFormat::csvReaderDidBeginDocument() {

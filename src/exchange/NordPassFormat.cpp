@@ -9,11 +9,10 @@ NordPassFormat::NordPassFormat() {
                     {QStringLiteral("cardnumber"), QStringLiteral("card number")},
                     {QStringLiteral("expirydate"), QStringLiteral("expiry date")},
                     {QStringLiteral("zipcode"), QStringLiteral("zip code")}};
-    setInstructions(QStringLiteral(
-        "- Start NordPass on your computer and log in\n"
-        "- Open Settings from the side menu, then Import and Export\n"
-        "- Press Export and enter your password again\n"
-        "- Save the CSV file"));
+    setInstructions(QStringLiteral("- Start NordPass on your computer and log in\n"
+                                   "- Open Settings from the side menu, then Import and Export\n"
+                                   "- Press Export and enter your password again\n"
+                                   "- Save the CSV file"));
 }
 
 void NordPassFormat::formatDidFindField(const QString &text, qint64 index) {

@@ -3,12 +3,11 @@
 NortonIdentitySafeFormat::NortonIdentitySafeFormat() {
     setName(QStringLiteral("Norton Identity Safe"));
     setExt(QString());
-    setInstructions(QStringLiteral(
-        "- Open the Norton Identity Safe browser extension and open the vault\n"
-        "- Choose Export Vault; a new tab shows the data\n"
-        "- Select and copy all of it\n"
-        "- Paste it into a new plain-text document and save it as TXT in UTF-8\n"
-        "- Note: notes of several lines must be enclosed in double quotes"));
+    setInstructions(QStringLiteral("- Open the Norton Identity Safe browser extension and open the vault\n"
+                                   "- Choose Export Vault; a new tab shows the data\n"
+                                   "- Select and copy all of it\n"
+                                   "- Paste it into a new plain-text document and save it as TXT in UTF-8\n"
+                                   "- Note: notes of several lines must be enclosed in double quotes"));
 }
 
 void NortonIdentitySafeFormat::formatDidStartCard() {

@@ -5,12 +5,12 @@
 OnePasswordCsvFormat::OnePasswordCsvFormat() {
     setName(QStringLiteral("1Password 8 (.csv)"));
     setHasHeaders(true);
-    setInstructions(QStringLiteral(
-        "- Start 1Password 8 on your computer and log in\n"
-        "- Choose File > Export and enter your password\n"
-        "- Choose \"CSV (Logins and Passwords only)\"\n"
-        "- Save the CSV file\n"
-        "- Note: only logins and passwords are exported; for everything use the \".1pux\" format"));
+    setInstructions(
+        QStringLiteral("- Start 1Password 8 on your computer and log in\n"
+                       "- Choose File > Export and enter your password\n"
+                       "- Choose \"CSV (Logins and Passwords only)\"\n"
+                       "- Save the CSV file\n"
+                       "- Note: only logins and passwords are exported; for everything use the \".1pux\" format"));
 }
 
 void OnePasswordCsvFormat::formatDidFindField(const QString &text, qint64 index) {

@@ -94,10 +94,9 @@ OneSafeFormat::OneSafeFormat() {
         {QStringLiteral("Locker Combination"), QStringLiteral("lock")},
         {QStringLiteral("Note"), QStringLiteral("note")},
     };
-    setInstructions(QStringLiteral(
-        "- Start oneSafe on your computer and log in\n"
-        "- Choose File > Export > CSV > All\n"
-        "- Save the CSV file"));
+    setInstructions(QStringLiteral("- Start oneSafe on your computer and log in\n"
+                                   "- Choose File > Export > CSV > All\n"
+                                   "- Save the CSV file"));
 }
 
 QByteArray OneSafeFormat::sanitizeData(const QByteArray &data) {

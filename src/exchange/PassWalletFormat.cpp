@@ -5,11 +5,10 @@ PassWalletFormat::PassWalletFormat() {
     setHasHeaders(true);
     setMultipleSelection(true);
     setCsvFields({{0, titleRole}});
-    setInstructions(QStringLiteral(
-        "- Open PassWallet on the phone and log in\n"
-        "- Open Settings > Export Data and export each record type in turn\n"
-        "- One CSV file per category is written to the exports folder on external storage\n"
-        "- Copy them all to your computer and select all of them at once"));
+    setInstructions(QStringLiteral("- Open PassWallet on the phone and log in\n"
+                                   "- Open Settings > Export Data and export each record type in turn\n"
+                                   "- One CSV file per category is written to the exports folder on external storage\n"
+                                   "- Copy them all to your computer and select all of them at once"));
 }
 
 void PassWalletFormat::formatDidFindField(const QString &text, qint64 index) {

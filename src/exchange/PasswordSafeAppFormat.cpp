@@ -5,11 +5,10 @@ PasswordSafeAppFormat::PasswordSafeAppFormat() {
     setHasHeaders(true);
     setDelimiter(QLatin1Char(';'));
     setCsvFields({{0, titleRole}, {1, labelRole}, {2, loginRole}, {3, passwordRole}, {4, urlRole}, {5, notesRole}});
-    setInstructions(QStringLiteral(
-        "- Open Password Safe on the phone and log in\n"
-        "- Open Export/Import and choose CSV\n"
-        "- Set the CSV delimiter to \";\" and export\n"
-        "- Copy the file to your computer"));
+    setInstructions(QStringLiteral("- Open Password Safe on the phone and log in\n"
+                                   "- Open Export/Import and choose CSV\n"
+                                   "- Set the CSV delimiter to \";\" and export\n"
+                                   "- Copy the file to your computer"));
 }
 
 void PasswordSafeAppFormat::formatDidFindField(const QString &text, qint64 index) {

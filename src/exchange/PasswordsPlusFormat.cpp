@@ -3,10 +3,9 @@
 PasswordsPlusFormat::PasswordsPlusFormat() {
     setName(QStringLiteral("Passwords Plus"));
     setCsvFields({{1, titleRole}, {2, labelRole}});
-    setInstructions(QStringLiteral(
-        "- Start Passwords Plus and log in\n"
-        "- Choose Tool > Export\n"
-        "- Save the CSV file"));
+    setInstructions(QStringLiteral("- Start Passwords Plus and log in\n"
+                                   "- Choose Tool > Export\n"
+                                   "- Save the CSV file"));
 }
 
 void PasswordsPlusFormat::formatDidStartCard() {

@@ -6,10 +6,9 @@ PwSafeFormat::PwSafeFormat() {
     setExt(QStringLiteral("txt"));
     setDelimiter(QLatin1Char('\t'));
     setCsvFields({{0, titleRole}, {1, loginRole}, {2, passwordRole}, {3, urlRole}, {12, notesRole}});
-    setInstructions(QStringLiteral(
-        "- Start pwSafe and log in\n"
-        "- Choose File > Export\n"
-        "- Save the TXT file"));
+    setInstructions(QStringLiteral("- Start pwSafe and log in\n"
+                                   "- Choose File > Export\n"
+                                   "- Save the TXT file"));
 }
 
 QString PwSafeFormat::sanitizeCardTitle(const QString &title) {

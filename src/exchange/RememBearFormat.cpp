@@ -5,10 +5,9 @@
 RememBearFormat::RememBearFormat() {
     setName(QStringLiteral("RememBear"));
     setHasHeaders(true);
-    setInstructions(QStringLiteral(
-        "- Start RememBear on your computer and log in\n"
-        "- Open Settings > Account and press Export\n"
-        "- The CSV file is saved to your Downloads folder"));
+    setInstructions(QStringLiteral("- Start RememBear on your computer and log in\n"
+                                   "- Open Settings > Account and press Export\n"
+                                   "- The CSV file is saved to your Downloads folder"));
 }
 
 void RememBearFormat::formatDidStartCard() {

@@ -13,10 +13,9 @@ RhythmPasswordSafeFormat::RhythmPasswordSafeFormat() {
                     {QStringLiteral("icons/user.png"), QStringLiteral("user")},
                     {QStringLiteral("icons/key.png"), QStringLiteral("key")},
                     {QStringLiteral("icons/disc.png"), QStringLiteral("cd")}};
-    setInstructions(QStringLiteral(
-        "- Open Password Safe on the phone and log in\n"
-        "- Choose Settings > Export CSV File\n"
-        "- Copy the file to your computer"));
+    setInstructions(QStringLiteral("- Open Password Safe on the phone and log in\n"
+                                   "- Choose Settings > Export CSV File\n"
+                                   "- Copy the file to your computer"));
 }
 
 void RhythmPasswordSafeFormat::formatDidFindField(const QString &text, qint64 index) {

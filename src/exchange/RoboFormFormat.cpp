@@ -9,10 +9,9 @@ RoboFormFormat::RoboFormFormat() {
                    {QStringLiteral("Login"), loginRole},
                    {QStringLiteral("Pwd"), passwordRole},
                    {QStringLiteral("Note"), notesRole}};
-    setInstructions(QStringLiteral(
-        "- Start RoboForm on your computer\n"
-        "- Choose File > Export\n"
-        "- Pick the CSV file format, export and save the file"));
+    setInstructions(QStringLiteral("- Start RoboForm on your computer\n"
+                                   "- Choose File > Export\n"
+                                   "- Pick the CSV file format, export and save the file"));
 }
 
 QString RoboFormFormat::fieldTypeAtIndex(qint64 index) const {

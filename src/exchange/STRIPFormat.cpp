@@ -3,10 +3,9 @@
 STRIPFormat::STRIPFormat() {
     setName(QStringLiteral("STRIP Password Manager"));
     setHasHeaders(true);
-    setInstructions(QStringLiteral(
-        "- Start STRIP on your computer and log in\n"
-        "- Choose File > Export\n"
-        "- Save the CSV file"));
+    setInstructions(QStringLiteral("- Start STRIP on your computer and log in\n"
+                                   "- Choose File > Export\n"
+                                   "- Save the CSV file"));
 }
 
 QString STRIPFormat::sanitizeCardNotes(const QString &notes) {

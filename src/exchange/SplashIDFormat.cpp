@@ -6,11 +6,71 @@ SplashIDFormat::SplashIDFormat() {
     setName(QStringLiteral("SplashID for Mac"));
     setExt(QStringLiteral("vid"));
     // Card symbols by the program's type number; the empty name is no symbol.
-    setSymbols({QString(), QStringLiteral("money"), QStringLiteral("bank"), QStringLiteral("visa"), QStringLiteral("credit_card"), QStringLiteral("mastercard"), QStringLiteral("credit_card"), QStringLiteral("credit_card"), QString(), QStringLiteral("health_insurance"), QStringLiteral("computer"), QStringLiteral("email"), QStringLiteral("piggy_bank"), QStringLiteral("house"), QStringLiteral("car"), QStringLiteral("phone"), QStringLiteral("airplane"), QString(), QStringLiteral("email"), QStringLiteral("smartphone"), QStringLiteral("key"), QStringLiteral("web_site"), QStringLiteral("lock"), QString(), QStringLiteral("user"), QStringLiteral("user"), QString(), QStringLiteral("money"), QString(), QString(), QString(), QString(), QStringLiteral("phone"), QString(), QStringLiteral("shield"), QStringLiteral("membership"), QStringLiteral("computer"), QStringLiteral("health_insurance"), QString(), QString(), QString(), QString(), QStringLiteral("cd"), QString(), QStringLiteral("shopping"), QString(), QString(), QString(), QStringLiteral("gaming"), QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("car"), QString(), QString(), QString(), QStringLiteral("phone")});
-    setInstructions(QStringLiteral(
-        "- Start SplashID on your computer and log in\n"
-        "- Choose Export as \"SplashID vID\" with all records\n"
-        "- Choose a location and file name, and set an empty password"));
+    setSymbols({QString(),
+                QStringLiteral("money"),
+                QStringLiteral("bank"),
+                QStringLiteral("visa"),
+                QStringLiteral("credit_card"),
+                QStringLiteral("mastercard"),
+                QStringLiteral("credit_card"),
+                QStringLiteral("credit_card"),
+                QString(),
+                QStringLiteral("health_insurance"),
+                QStringLiteral("computer"),
+                QStringLiteral("email"),
+                QStringLiteral("piggy_bank"),
+                QStringLiteral("house"),
+                QStringLiteral("car"),
+                QStringLiteral("phone"),
+                QStringLiteral("airplane"),
+                QString(),
+                QStringLiteral("email"),
+                QStringLiteral("smartphone"),
+                QStringLiteral("key"),
+                QStringLiteral("web_site"),
+                QStringLiteral("lock"),
+                QString(),
+                QStringLiteral("user"),
+                QStringLiteral("user"),
+                QString(),
+                QStringLiteral("money"),
+                QString(),
+                QString(),
+                QString(),
+                QString(),
+                QStringLiteral("phone"),
+                QString(),
+                QStringLiteral("shield"),
+                QStringLiteral("membership"),
+                QStringLiteral("computer"),
+                QStringLiteral("health_insurance"),
+                QString(),
+                QString(),
+                QString(),
+                QString(),
+                QStringLiteral("cd"),
+                QString(),
+                QStringLiteral("shopping"),
+                QString(),
+                QString(),
+                QString(),
+                QStringLiteral("gaming"),
+                QString(),
+                QString(),
+                QString(),
+                QString(),
+                QString(),
+                QString(),
+                QString(),
+                QString(),
+                QStringLiteral("car"),
+                QString(),
+                QString(),
+                QString(),
+                QStringLiteral("phone")});
+    setInstructions(QStringLiteral("- Start SplashID on your computer and log in\n"
+                                   "- Choose Export as \"SplashID vID\" with all records\n"
+                                   "- Choose a location and file name, and set an empty password"));
 }
 
 void SplashIDFormat::reset() {

@@ -8,13 +8,14 @@ TrueKeyFormat::TrueKeyFormat() {
     setHasHeaders(true);
     m_headerDict = {
         {QStringLiteral("cc"),
-         {QStringLiteral("cardholder"), QStringLiteral("number"), QStringLiteral("expiryDate"), QStringLiteral("issueDate")}},
+         {QStringLiteral("cardholder"), QStringLiteral("number"), QStringLiteral("expiryDate"),
+          QStringLiteral("issueDate")}},
         {QStringLiteral("ssn"), {QStringLiteral("firstName"), QStringLiteral("lastName"), QStringLiteral("number")}},
         {QStringLiteral("membership"),
          {QStringLiteral("memberId"), QStringLiteral("expiryDate"), QStringLiteral("password"),
           QStringLiteral("firstName"), QStringLiteral("lastName"), QStringLiteral("memberSince"),
-          QStringLiteral("phoneNumber"), QStringLiteral("streetNumber"), QStringLiteral("street"), QStringLiteral("city"),
-          QStringLiteral("zipCode"), QStringLiteral("email")}},
+          QStringLiteral("phoneNumber"), QStringLiteral("streetNumber"), QStringLiteral("street"),
+          QStringLiteral("city"), QStringLiteral("zipCode"), QStringLiteral("email")}},
         {QStringLiteral("drivers"),
          {QStringLiteral("number"), QStringLiteral("expirationDate"), QStringLiteral("firstName"),
           QStringLiteral("lastName"), QStringLiteral("gender"), QStringLiteral("state"), QStringLiteral("dateOfBirth"),
@@ -66,11 +67,11 @@ TrueKeyFormat::TrueKeyFormat() {
     };
     m_dateFields = {QStringLiteral("dateOfBirth"), QStringLiteral("expirationDate"), QStringLiteral("expiryDate"),
                     QStringLiteral("issueDate"),   QStringLiteral("issuedDate"),     QStringLiteral("memberSince")};
-    setInstructions(QStringLiteral(
-        "- Open the True Key extension in Google Chrome\n"
-        "- Open its settings, then App Settings > Export Data\n"
-        "- Save the CSV file\n"
-        "- Note: some browsers lack the export, and the text of safe notes is not exported"));
+    setInstructions(
+        QStringLiteral("- Open the True Key extension in Google Chrome\n"
+                       "- Open its settings, then App Settings > Export Data\n"
+                       "- Save the CSV file\n"
+                       "- Note: some browsers lack the export, and the text of safe notes is not exported"));
 }
 
 void TrueKeyFormat::formatDidStartCard() {

@@ -251,10 +251,20 @@ TEST(ImportFormatFactory, ListsRegisteredFormatsByNameIgnoringCase) {
     for (const auto &format : shared.formats())
         shown << format->name();
     // The English order of the wizard, whatever formats stand between these.
-    const QStringList expected{u"1Password 8 (.csv)"_qs, u"Acrylic Wallet"_qs, u"aWallet"_qs, u"B-Folders"_qs,
-                               u"Data Guardian"_qs, u"DataVault"_qs, u"Keeper"_qs, u"Kestrova (.xml)"_qs,
-                               u"mSecure 6"_qs, u"MYKI"_qs, u"Password Safe (Rhythm Software)"_qs,
-                               u"Passwords Plus"_qs, u"PasswordWallet"_qs, u"Universal Password Manager"_qs};
+    const QStringList expected{u"1Password 8 (.csv)"_qs,
+                               u"Acrylic Wallet"_qs,
+                               u"aWallet"_qs,
+                               u"B-Folders"_qs,
+                               u"Data Guardian"_qs,
+                               u"DataVault"_qs,
+                               u"Keeper"_qs,
+                               u"Kestrova (.xml)"_qs,
+                               u"mSecure 6"_qs,
+                               u"MYKI"_qs,
+                               u"Password Safe (Rhythm Software)"_qs,
+                               u"Passwords Plus"_qs,
+                               u"PasswordWallet"_qs,
+                               u"Universal Password Manager"_qs};
     qsizetype last = -1;
     for (const QString &name : expected) {
         const qsizetype at = shown.indexOf(name);

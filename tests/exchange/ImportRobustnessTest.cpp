@@ -22,7 +22,8 @@ std::vector<std::pair<const char *, QByteArray>> badInputs() {
         {"truncated quote", "name,url,username,password\nMail,https://m.example,\"ann,pw\n"},
         {"junk after quote", "name,url,username,password\n\"Mail\"x,https://m.example,ann,pw\n"},
         {"columns unlike the header", "a,b\n1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25\n1\n"},
-        {"utf-16 without mark", ImportText::encode(u"name,url\nMail,https://m.example\n"_qs, QStringConverter::Utf16LE)},
+        {"utf-16 without mark",
+         ImportText::encode(u"name,url\nMail,https://m.example\n"_qs, QStringConverter::Utf16LE)},
         {"delimiters only", ",,,\n;;;\n\t\t\t\n|||\n"},
         {"one long line", QByteArray(200000, 'x') + ",\"" + QByteArray(200000, 'y') + "\"\n"},
     };
@@ -69,7 +70,8 @@ TEST(ImportRobustness, EncodingMistakesStillReadTheText) {
     // A UTF-8 export with a byte-order mark given to the UTF-16 format, and a UTF-16 one given to a
     // UTF-8 format: the mark tells.
     MoxierWalletFormat moxier;
-    const ImportSample utf8 = ImportSample::convertBytes(moxier, "\xEF\xBB\xBF" "Caf\xC3\xA9,Food,0,x,Notes\n");
+    const ImportSample utf8 = ImportSample::convertBytes(moxier, "\xEF\xBB\xBF"
+                                                                 "Caf\xC3\xA9,Food,0,x,Notes\n");
     ASSERT_TRUE(utf8.ok);
     EXPECT_EQ(utf8.cards, QStringList{QString::fromUtf8("Caf\xC3\xA9 | color:blue | labels:Food | notes:Notes")});
 

@@ -5,10 +5,11 @@
 
 TEST(ImportText, LeadingIntegerReadsLikeThePlatform) {
     const std::vector<std::pair<QString, qint64>> cases{
-        {u"42"_qs, 42},          {u"  -7abc"_qs, -7},      {u"+3"_qs, 3},
-        {u"03/2027"_qs, 3},      {u"abc"_qs, 0},           {QString(), 0},
-        {u"- 5"_qs, 0},          {u"99999999999999999999"_qs, std::numeric_limits<qint64>::max()},
-        {u"\t\n12"_qs, 12},      {u"-99999999999999999999"_qs, std::numeric_limits<qint64>::min()},
+        {u"42"_qs, 42},     {u"  -7abc"_qs, -7},
+        {u"+3"_qs, 3},      {u"03/2027"_qs, 3},
+        {u"abc"_qs, 0},     {QString(), 0},
+        {u"- 5"_qs, 0},     {u"99999999999999999999"_qs, std::numeric_limits<qint64>::max()},
+        {u"\t\n12"_qs, 12}, {u"-99999999999999999999"_qs, std::numeric_limits<qint64>::min()},
     };
     for (const auto &[text, value] : cases)
         EXPECT_EQ(ImportText::leadingInteger(text), value) << text.toStdString();
@@ -17,15 +18,17 @@ TEST(ImportText, LeadingIntegerReadsLikeThePlatform) {
 TEST(ImportText, DecodingFollowsTheByteOrderMarkThenTheEncodingThenMacRoman) {
     const QString cafe = QString::fromUtf8("Caf\xc3\xa9");
     EXPECT_EQ(ImportText::decode("Caf\xc3\xa9", QStringConverter::Utf8), cafe);
-    EXPECT_EQ(ImportText::decode("\xEF\xBB\xBF" "Caf\xc3\xa9", QStringConverter::Utf8), cafe);
+    EXPECT_EQ(ImportText::decode("\xEF\xBB\xBF"
+                                 "Caf\xc3\xa9",
+                                 QStringConverter::Utf8),
+              cafe);
     // Invalid UTF-8 is read as Mac OS Roman; Latin-1 takes every byte as it stands.
     EXPECT_EQ(ImportText::decode("Caf\x8e", QStringConverter::Utf8), cafe);
     EXPECT_EQ(ImportText::decode("Caf\xe9", QStringConverter::Latin1), cafe);
     // A UTF-16 file given to a UTF-8 format is read by its mark, not as mojibake.
     const QByteArray utf16 = QByteArray("\xFF\xFE", 2) + ImportText::encode(cafe, QStringConverter::Utf16LE);
     EXPECT_EQ(ImportText::decode(utf16, QStringConverter::Utf8), cafe);
-    EXPECT_EQ(ImportText::decode(ImportText::encode(cafe, QStringConverter::Utf16LE), QStringConverter::Utf16LE),
-              cafe);
+    EXPECT_EQ(ImportText::decode(ImportText::encode(cafe, QStringConverter::Utf16LE), QStringConverter::Utf16LE), cafe);
     // An odd number of UTF-16 bytes is no UTF-16 text.
     EXPECT_EQ(ImportText::decode("ab\x8e", QStringConverter::Utf16LE), QString::fromUtf8("ab\xc3\xa9"));
 }

@@ -9,9 +9,9 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {

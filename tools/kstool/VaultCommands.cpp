@@ -29,13 +29,13 @@
 
 namespace {
 
-const QString vaultUsage =
-    QStringLiteral("vault <create | add-card --title T --login L --secret-file F --website W | list | delete-card ID | "
-                   "sync [--webdav URL --webdav-user USER] | import --format NAME FILE...> --data DIR --password-file FILE "
-                   "[--webdav-password-file FILE]\n"
-                   "  The keychain lives in memory only: the WebDAV password is needed on every sync (and lets the "
-                   "synchronisation queued by an edit reach the server); the account's address and user are stored "
-                   "with the database after the first sync.");
+const QString vaultUsage = QStringLiteral(
+    "vault <create | add-card --title T --login L --secret-file F --website W | list | delete-card ID | "
+    "sync [--webdav URL --webdav-user USER] | import --format NAME FILE...> --data DIR --password-file FILE "
+    "[--webdav-password-file FILE]\n"
+    "  The keychain lives in memory only: the WebDAV password is needed on every sync (and lets the "
+    "synchronisation queued by an edit reach the server); the account's address and user are stored "
+    "with the database after the first sync.");
 
 // Every request of the tool ends within this time, so a silent server cannot hold a command.
 constexpr qint64 requestTimeoutMs = 30000;
