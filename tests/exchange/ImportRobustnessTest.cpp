@@ -37,8 +37,9 @@ TEST(ImportRobustness, EveryFormatSurvivesFilesOfTheWrongKind) {
         for (const auto &[what, data] : badInputs()) {
             SCOPED_TRACE(format->name().toStdString() + ": " + what);
             const ImportSample sample = ImportSample::convertBytes(*format, data);
-            if (!sample.ok)
+            if (!sample.ok) {
                 EXPECT_FALSE(sample.error.description.isEmpty());
+            }
         }
     }
 }
