@@ -1,6 +1,8 @@
 #include "mainwindow/CardIcon.h"
 
 #include "foundation/SettingsModel.h"
+#include "storage/EraseDataModel.h"
+#include "tools/WebsiteIconModel.h"
 
 namespace {
 std::function<void(const QString &)> &deleteIconHandler() {
@@ -24,4 +26,10 @@ void CardIcon::deleteIconForWebsite(const QString &website) {
 
 void CardIcon::setDeleteIconHandler(std::function<void(const QString &)> handler) {
     deleteIconHandler() = std::move(handler);
+}
+
+void CardIcon::installWebsiteIcons() {
+    setDeleteIconHandler([](const QString &website) { WebsiteIconModel::instance().deleteIconForWebsite(website); });
+    EraseDataModel::instance().setStep(EraseDataModel::Step::WebsiteIcons,
+                                       [] { WebsiteIconModel::instance().eraseData(); });
 }

@@ -13,4 +13,8 @@ public:
     // Drops the website's cached icon through the handler the icon cache installs; nothing before.
     static void deleteIconForWebsite(const QString &website);
     static void setDeleteIconHandler(std::function<void(const QString &)> handler);
+
+    // Connects the website icon cache: the delete handler above and the icons step of erase-all.
+    // The application calls it once at start-up.
+    static void installWebsiteIcons();
 };
