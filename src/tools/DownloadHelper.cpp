@@ -41,8 +41,8 @@ void DownloadHelper::downloadDataFromUrl(const QUrl &url, Completion completion)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(maxRedirects);
     request.setTransferTimeout(timeoutMs());
-    if (m_userAgent)
-        request.setHeader(QNetworkRequest::UserAgentHeader, *m_userAgent);
+    if (m_userAgent && !m_userAgent->isEmpty())
+        request.setRawHeader("User-Agent", m_userAgent->toUtf8());
     request.setRawHeader("Accept", m_accept.toUtf8());
 
     struct State {

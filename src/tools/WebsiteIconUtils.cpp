@@ -9,7 +9,9 @@
 #include "tools/ToolsConstants.h"
 #include "tools/WebsiteIconLink.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QTimer>
 #include <QStringDecoder>
 #include <QUrlQuery>
 #include <algorithm>
@@ -111,7 +113,8 @@ void WebsiteIconUtils::downloadIconForWebsite(const QString &website, Completion
 void WebsiteIconUtils::doDownloadIconForWebsite(const QString &website, Completion completion) {
     const QUrl url(website);
     if (!DownloadHelper::isFetchable(url)) {
-        completion(std::nullopt);
+        // Callers rely on the completion coming later, as it does for every real download.
+        QTimer::singleShot(0, QCoreApplication::instance(), [completion] { completion(std::nullopt); });
         return;
     }
     firstOf({[url](Completion c) { downloadFromGoogleForWebsite(url, {180, 48}, 48, std::move(c)); },
