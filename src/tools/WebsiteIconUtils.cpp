@@ -11,8 +11,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QTimer>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUrlQuery>
 #include <algorithm>
 
@@ -21,15 +21,15 @@ using Completion = WebsiteIconUtils::Completion;
 // One step of a search: ends with a result or none.
 using Attempt = std::function<void(Completion)>;
 
-const QString iPhoneAgent = QStringLiteral(
-    "Mozilla/5.0 (iPhone; CPU iPhone OS 12_2 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) "
-    "Version/12.1 Mobile/15E148 Safari/604.1");
+const QString iPhoneAgent =
+    QStringLiteral("Mozilla/5.0 (iPhone; CPU iPhone OS 12_2 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+                   "Version/12.1 Mobile/15E148 Safari/604.1");
 const QString windowsAgent =
     QStringLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
                    "Chrome/74.0.3729.169 Safari/537.36");
-const QString androidAgent = QStringLiteral(
-    "Mozilla/5.0 (Linux; Android 9; SM-G960F Build/PPR1.180610.011; wv) AppleWebKit/537.36 (KHTML, like "
-    "Gecko) Version/4.0 Chrome/74.0.3729.157 Mobile Safari/537.36");
+const QString androidAgent =
+    QStringLiteral("Mozilla/5.0 (Linux; Android 9; SM-G960F Build/PPR1.180610.011; wv) AppleWebKit/537.36 (KHTML, like "
+                   "Gecko) Version/4.0 Chrome/74.0.3729.157 Mobile Safari/537.36");
 
 // Runs the attempts in order until one gives a result.
 void firstOf(std::shared_ptr<QList<Attempt>> attempts, qsizetype index, Completion completion) {
@@ -117,7 +117,9 @@ void WebsiteIconUtils::doDownloadIconForWebsite(const QString &website, Completi
         QTimer::singleShot(0, QCoreApplication::instance(), [completion] { completion(std::nullopt); });
         return;
     }
-    firstOf({[url](Completion c) { downloadFromGoogleForWebsite(url, {180, 48}, 48, std::move(c)); },
+    firstOf({[url](Completion c) {
+                 downloadFromGoogleForWebsite(url, {180, 48}, 48, std::move(c));
+             },
              [url](Completion c) { downloadTouchIconForWebsite(url, std::move(c)); },
              [url](Completion c) { downloadTileForWebsite(url, std::move(c)); },
              [url](Completion c) { downloadFavIconForWebsite(url, std::move(c)); },
@@ -160,12 +162,12 @@ void WebsiteIconUtils::downloadTileForWebsite(const QUrl &website, Completion co
 }
 
 void WebsiteIconUtils::downloadFavIconForWebsite(const QUrl &website, Completion completion) {
-    QList<Attempt> attempts{
-        [website](Completion c) {
-            downloadIconForPage(website, androidAgent,
-                                {std::make_shared<ImageParser>(), std::make_shared<FavIconParser>()}, std::move(c));
-        },
-        image(urlWithPath(website, website.host(), QStringLiteral("/favicon.ico")))};
+    QList<Attempt> attempts{[website](Completion c) {
+                                downloadIconForPage(
+                                    website, androidAgent,
+                                    {std::make_shared<ImageParser>(), std::make_shared<FavIconParser>()}, std::move(c));
+                            },
+                            image(urlWithPath(website, website.host(), QStringLiteral("/favicon.ico")))};
     const QString domain = MiscUtils::domainForWebsite(website.toString());
     if (!domain.isEmpty())
         attempts.append(image(urlWithPath(website, domain, QStringLiteral("/favicon.ico"))));

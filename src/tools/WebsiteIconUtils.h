@@ -30,8 +30,7 @@ public:
     static void downloadTouchIconForWebsite(const QUrl &website, Completion completion);
     static void downloadTileForWebsite(const QUrl &website, Completion completion);
     static void downloadFavIconForWebsite(const QUrl &website, Completion completion);
-    static void downloadIconForPage(const QUrl &page, const QString &userAgent, Parsers parsers,
-                                    Completion completion);
+    static void downloadIconForPage(const QUrl &page, const QString &userAgent, Parsers parsers, Completion completion);
     static void downloadIconFromUrl(const QUrl &url, Completion completion);
 
     static QString extensionForUrl(const QUrl &url, const QByteArray &data);

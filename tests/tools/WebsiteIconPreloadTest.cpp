@@ -52,12 +52,12 @@ protected:
     void addWebCard(const QString &title, const QString &website) {
         const auto model = manager().databaseModelByName(QStringLiteral("Work"))->model();
         model->executeTransaction([&](Model &m) {
-            m.saveCard(XCardBuilder()
-                           .setTitle(title)
-                           .addFieldWithName(QStringLiteral("Website"), website, QStringLiteral("url"),
-                                             QStringLiteral("url"))
-                           .setUseWebsiteIcon()
-                           .scoreAndBuild());
+            m.saveCard(
+                XCardBuilder()
+                    .setTitle(title)
+                    .addFieldWithName(QStringLiteral("Website"), website, QStringLiteral("url"), QStringLiteral("url"))
+                    .setUseWebsiteIcon()
+                    .scoreAndBuild());
             return true;
         });
     }

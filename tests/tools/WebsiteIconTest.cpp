@@ -128,9 +128,8 @@ TEST(WebsiteIconParsers, OrderIsPriorityThenSize) {
 TEST(WebsiteIconParsers, TileImagesOnlyWithTileColour) {
     const QString tile = QStringLiteral("<meta name=\"msapplication-TileImage\" content=\"/tile.png\">");
     EXPECT_TRUE(linksOf(tile, {std::make_shared<TileParser>()}).isEmpty());
-    const auto links =
-        linksOf(tile + QStringLiteral("<meta name=\"msapplication-TileColor\" content=\"#2b5797\">"),
-                {std::make_shared<TileParser>()});
+    const auto links = linksOf(tile + QStringLiteral("<meta name=\"msapplication-TileColor\" content=\"#2b5797\">"),
+                               {std::make_shared<TileParser>()});
     ASSERT_EQ(links.size(), 1);
     EXPECT_EQ(links[0].color, QStringLiteral("#2b5797"));
     EXPECT_EQ(links[0].type, QStringLiteral("msapplication-TileImage"));
@@ -148,10 +147,14 @@ TEST(WebsiteIconUtilsTest, TypeAndContentChecks) {
         QString ext;
         bool valid;
     } cases[] = {
-        {"http://h/icon", png, "png", true},        {"http://h/x.PNG", png, "png", true},
-        {"http://h/x.svg", png, "svg", false},      {"http://h/x.webp", png, "webp", false},
-        {"http://h/x.jpg", jpeg, "jpg", true},      {"http://h/x", exif, "png", false},
-        {"http://h/favicon.ico", ico, "ico", true}, {"http://h/favicon.ico", png, "ico", true},
+        {"http://h/icon", png, "png", true},
+        {"http://h/x.PNG", png, "png", true},
+        {"http://h/x.svg", png, "svg", false},
+        {"http://h/x.webp", png, "webp", false},
+        {"http://h/x.jpg", jpeg, "jpg", true},
+        {"http://h/x", exif, "png", false},
+        {"http://h/favicon.ico", ico, "ico", true},
+        {"http://h/favicon.ico", png, "ico", true},
         {"http://h/favicon.ico", "\0\0\2\0\1\0\0", "ico", false},
     };
     for (const Case &c : cases) {
@@ -178,12 +181,12 @@ TEST_F(WebsiteIconFixture, OneImageMustBeAGoodSquareIconOverHttp) {
     const struct {
         const char *path;
         bool accepted;
-    } cases[] = {{"/16.png", true},    {"/15.png", false},     {"/wide.png", false}, {"/html.png", false},
-                 {"/huge.png", false}, {"/silent.png", false}, {"/moved", true},     {"/loop", false},
-                 {"/tofile", false}};
+    } cases[] = {{"/16.png", true},    {"/15.png", false},   {"/wide.png", false},
+                 {"/html.png", false}, {"/huge.png", false}, {"/silent.png", false},
+                 {"/moved", true},     {"/loop", false},     {"/tofile", false}};
     for (const auto &c : cases) {
-        const auto result = await(
-            [&](auto done) { WebsiteIconUtils::downloadIconFromUrl(url(QString::fromLatin1(c.path)), done); });
+        const auto result =
+            await([&](auto done) { WebsiteIconUtils::downloadIconFromUrl(url(QString::fromLatin1(c.path)), done); });
         EXPECT_EQ(result.has_value(), c.accepted) << c.path;
     }
     EXPECT_FALSE(await([](auto done) { WebsiteIconUtils::downloadIconFromUrl(QUrl("ftp://127.0.0.1/x.png"), done); }));
@@ -225,7 +228,8 @@ TEST_F(WebsiteIconFixture, ModelStoresIconUnderTheWebsiteKeyAndPostsTheWebsite) 
     const QString website = url("/").toString();
     auto model = WebsiteIconModel::create();
     auto observer = std::make_shared<int>(0);
-    model->addObserver<int>(observer, [](int &count, const Update &) { ++count; }, website);
+    model->addObserver<int>(
+        observer, [](int &count, const Update &) { ++count; }, website);
 
     EXPECT_FALSE(model->iconForWebsite(website));
     ASSERT_TRUE(model->tryDownloadIconForWebsite(website));
