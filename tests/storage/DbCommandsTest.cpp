@@ -89,6 +89,13 @@ TEST_F(DbCommands, FailuresPrintTheDatabaseErrorAndExit2) {
     EXPECT_TRUE(result.err.startsWith("database_error 2: ")) << result.err.toStdString();
     EXPECT_EQ(read(QStringLiteral("in.xml")), document);
 
+    // A missing output folder is not made.
+    result = db(QStringLiteral("encrypt"), QStringLiteral("pw"), QStringLiteral("in.xml"),
+                QStringLiteral("missing/Kestrova.db"));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.startsWith("no folder ")) << result.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing"))));
+
     result =
         db(QStringLiteral("decrypt"), QStringLiteral("pw"), QStringLiteral("missing.db"), QStringLiteral("out.xml"));
     EXPECT_EQ(result.exitCode, 2);
