@@ -2,7 +2,7 @@
 PRESET ?= default
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test bench format clean
+.PHONY: all deps configure build test bench fuzz fuzz-run format clean
 
 all: build
 
@@ -21,8 +21,18 @@ test: build
 bench: build
 	bash scripts/run-benchmarks
 
+# The libFuzzer targets, with clang in a build folder of their own (the suite's build stays GCC).
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DKESTROVA_BUILD_FUZZERS=ON -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_BENCHMARKS=OFF
+	cmake --build build-fuzz --target fuzzers -j $(JOBS)
+
+# Runs every target for FUZZ_SECONDS (default 15) on its seed corpus, in parallel.
+fuzz-run: fuzz
+	bash scripts/run-fuzzers
+
 format:
-	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-debug build-asan
+	rm -rf build build-debug build-asan build-fuzz
