@@ -84,7 +84,8 @@ TEST_F(DbCommands, FailuresPrintTheDatabaseErrorAndExit2) {
 
     // An output folder that is missing is not made; one that cannot exist (its parent is a file) fails alike.
     for (const char *out : {"missing/Kestrova.db", "in.xml/Kestrova.db"}) {
-        result = db(QStringLiteral("encrypt"), QStringLiteral("pw"), QStringLiteral("in.xml"), QString::fromLatin1(out));
+        result =
+            db(QStringLiteral("encrypt"), QStringLiteral("pw"), QStringLiteral("in.xml"), QString::fromLatin1(out));
         EXPECT_EQ(result.exitCode, 2) << out;
         EXPECT_TRUE(result.err.startsWith("no folder ")) << result.err.toStdString();
     }

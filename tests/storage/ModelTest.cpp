@@ -63,7 +63,10 @@ TEST_F(ModelTest, TransactionAnsweringNoStillSavesAndPosts) {
 
 TEST_F(ModelTest, AFailedSaveIsReportedAndTheCardWaitsInMemoryForTheNextSave) {
     auto log = std::make_shared<UpdateLog>();
+    auto proxyLog = std::make_shared<UpdateLog>();
     database->addObserver(log, &UpdateLog::record);
+    // The program alerts through the proxy of the main database.
+    manager().mainDatabaseModelProxy()->addObserver(proxyLog, &UpdateLog::record);
     // A non-empty folder in the file's place: the rename of every save fails, as on a full disk.
     const QString path = dir.filePath(QStringLiteral("Kestrova.db"));
     ASSERT_TRUE(QFile::remove(path));
@@ -76,6 +79,7 @@ TEST_F(ModelTest, AFailedSaveIsReportedAndTheCardWaitsInMemoryForTheNextSave) {
     EXPECT_EQ(error.domain, Storage::errorDomain);
     EXPECT_EQ(error.code, Storage::ErrorCode::WriteFailed);
     EXPECT_EQ(database->lastSaveError().code, Storage::ErrorCode::WriteFailed);
+    EXPECT_TRUE(waitUntil([&] { return proxyLog->names().contains(Storage::UpdateName::saveDatabaseFail); }));
     EXPECT_TRUE(model->cardWithId(itemId));
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*_*.db")}, QDir::Files), QStringList())
         << "a failed save leaves no temporary file";

@@ -37,8 +37,8 @@ protected:
     }
 
     QStringList temporaryFiles() const {
-        return QDir(dir.path()).entryList({QStringLiteral("*_*.db"), QStringLiteral(".*.tmp")},
-                                          QDir::Files | QDir::Hidden);
+        return QDir(dir.path())
+            .entryList({QStringLiteral("*_*.db"), QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden);
     }
 
     QTemporaryDir work;

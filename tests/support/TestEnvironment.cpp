@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
-#include <cstdlib>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
