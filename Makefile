@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: all deps configure build test test-asan bench format format-check clean
+.PHONY: all deps configure build test test-asan bench fuzz fuzz-run format format-check clean
 
 all: build
 
@@ -24,12 +24,22 @@ test: build
 bench: build
 	bash scripts/run-benchmarks
 
+# The libFuzzer targets, with clang in a build folder of their own (the suite's build stays GCC).
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DKESTROVA_BUILD_FUZZERS=ON -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_BENCHMARKS=OFF
+	cmake --build build-fuzz --target fuzzers -j $(JOBS)
+
+# Runs every target for FUZZ_SECONDS (default 15) on its seed corpus, in parallel.
+fuzz-run: fuzz
+	bash scripts/run-fuzzers
+
 format:
-	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 # Fails on the first file whose formatting differs from .clang-format.
 format-check: deps
-	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
+	find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
 
 # The whole suite under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer.
 test-asan: deps
@@ -38,4 +48,4 @@ test-asan: deps
 	ctest --preset asan -j $(JOBS)
 
 clean:
-	rm -rf build build-debug build-asan
+	rm -rf build build-debug build-asan build-fuzz

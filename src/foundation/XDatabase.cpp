@@ -191,7 +191,7 @@ XCardPtr XDatabase::scoredItem(const XItem &item) {
         return nullptr;
     // One millisecond: newer than the copy it was made from, older than any later edit.
     const qint64 stamp = card.timeStamp();
-    return builder->buildWithTimeStamp(stamp != 0 ? stamp + 1 : 0);
+    return builder->buildWithTimeStamp(stamp != 0 ? XItem::stampAfter(stamp, 1) : 0);
 }
 
 bool XDatabase::score() {

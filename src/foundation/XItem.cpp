@@ -1,5 +1,7 @@
 #include "foundation/XItem.h"
 
+#include <limits>
+
 XItem::XItem(XElementPtr element) : m_cache(std::move(element)) {}
 
 XItem::~XItem() = default;
@@ -18,6 +20,13 @@ qint64 XItem::firstStamp() const {
     if (const qint64 previous = m_cache.longValueForAttributeName(prevStampAttribute, 0))
         return previous;
     return timeStamp();
+}
+
+qint64 XItem::stampAfter(qint64 stamp, qint64 steps) {
+    qint64 result = 0;
+    if (__builtin_add_overflow(stamp, steps, &result))
+        return steps > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return result;
 }
 
 qint32 XItem::itemIdForElement(const XElement &element) {

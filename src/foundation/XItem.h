@@ -35,6 +35,10 @@ public:
     // "first_stamp" when not 0, else "prev_stamp" when not 0, else "time_stamp".
     qint64 firstStamp() const;
 
+    // The stamp `steps` milliseconds after `stamp`, held at the largest value instead of wrapping:
+    // a wrapped stamp would be written back as the oldest and make every later merge see a change.
+    static qint64 stampAfter(qint64 stamp, qint64 steps);
+
     // "id" of a bare element, read directly (no memo).
     static qint32 itemIdForElement(const XElement &element);
 

@@ -23,7 +23,7 @@ XItemBuilder &XItemBuilder::setFirstStamp() {
 XItemBuilder &XItemBuilder::setTimeStamp() {
     const qint64 old = m_element->longValueForAttributeName(XItem::timeStampAttribute, 0);
     const qint64 now = Clock::nowMs();
-    return setTimeStamp(old < now ? now : old + 2);
+    return setTimeStamp(old < now ? now : XItem::stampAfter(old, 2));
 }
 
 XItemBuilder &XItemBuilder::setTimeStamp(qint64 stamp) {

@@ -12,10 +12,12 @@ public:
 
     void element(const XElement &element) {
         out += '<';
-        utf8(element.name());
+        name(element.name());
         for (int i = 0; i < element.attributeCount(); ++i) {
+            if (i > 0 && repeatsAnEarlierAttribute(element, i))
+                continue;
             out += ' ';
-            utf8(element.attributeNameAt(i));
+            name(element.attributeNameAt(i));
             out += "=\"";
             escaped(element.attributeValueAt(i), true);
             out += '"';
@@ -41,37 +43,117 @@ public:
             }
         }
         out += "</";
-        utf8(element.name());
+        name(element.name());
         out += '>';
     }
 
 private:
+    static bool isNameStart(char32_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u':' ||
+               (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+               (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
+               (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+               (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+    }
+    static bool isNameChar(char32_t c) {
+        return isNameStart(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.' || c == 0xB7 ||
+               (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+    }
+
+    // A parsed document may carry names XML 1.0 does not allow (the parser is lenient about them);
+    // each character a name may not hold becomes U+FFFD, which it may.
+    void name(QStringView text) {
+        if (text.isEmpty()) {
+            out += "\xEF\xBF\xBD";
+            return;
+        }
+        bool first = true;
+        bool clean = true;
+        for (qsizetype i = 0; i < text.size() && clean; ++i) {
+            char32_t c = text[i].unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+                ++i;
+            }
+            clean = first ? isNameStart(c) : isNameChar(c);
+            first = false;
+        }
+        if (clean) {
+            utf8(text);
+            return;
+        }
+        QString fixed;
+        fixed.reserve(text.size());
+        first = true;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char32_t c = text[i].unicode();
+            const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+            if (pair)
+                c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+            if (first ? isNameStart(c) : isNameChar(c)) {
+                fixed += text.mid(i, pair ? 2 : 1);
+            } else {
+                fixed += QChar(0xFFFD);
+            }
+            i += pair ? 1 : 0;
+            first = false;
+        }
+        utf8(fixed);
+    }
+
+    // XML 1.0 allows one attribute of a name per element; a parsed document may repeat one, and only
+    // the first is ever read.
+    static bool repeatsAnEarlierAttribute(const XElement &element, int index) {
+        const QStringView attributeName = element.attributeNameAt(index);
+        for (int i = 0; i < index; ++i) {
+            if (element.attributeNameAt(i) == attributeName)
+                return true;
+        }
+        return false;
+    }
+
     void other(const XOther &node) {
         if (node.type() == XOther::Type::Comment) {
+            // "--" may not appear in a comment, nor "-" at its end.
+            const QStringView value = node.value();
             out += "<!--";
-            utf8(node.value());
+            if (value.contains(u'-')) {
+                QString fixed;
+                fixed.reserve(value.size() + 2);
+                for (const QChar c : value) {
+                    if (c == u'-' && fixed.endsWith(u'-'))
+                        fixed += u' ';
+                    fixed += c;
+                }
+                if (fixed.endsWith(u'-'))
+                    fixed += u' ';
+                utf8(fixed);
+            } else {
+                utf8(value);
+            }
             out += "-->";
             return;
         }
         out += "<?";
-        utf8(node.target());
+        // "xml" in any case names the declaration only.
+        if (node.target().compare(u"xml", Qt::CaseInsensitive) == 0)
+            out += '_';
+        name(node.target());
         if (!node.value().isEmpty()) {
             out += ' ';
-            utf8(node.value());
+            const QStringView value = node.value();
+            if (value.contains(u"?>")) {
+                QString fixed = value.toString();
+                fixed.replace(QStringLiteral("?>"), QStringLiteral("? >"));
+                utf8(fixed);
+            } else {
+                utf8(value);
+            }
         }
         out += "?>";
     }
 
     void utf8(QStringView text) { escaped(text, false, false); }
-
-    void reference(char16_t c) {
-        static const char digits[] = "0123456789ABCDEF";
-        out += "&#x";
-        if (c >= 0x10)
-            out += digits[c >> 4];
-        out += digits[c & 0xF];
-        out += ';';
-    }
 
     void escaped(QStringView text, bool attribute, bool escape = true) {
         const char16_t *p = text.utf16();
@@ -112,13 +194,13 @@ private:
                         }
                         break;
                     default:
-                        // XML 1.0 has no raw form for the other C0 controls; a reference reads back.
-                        if (c < 0x20 && c != u'\t' && c != u'\n') {
-                            reference(c);
-                            continue;
-                        }
                         break;
                     }
+                }
+                // XML 1.0 allows no other C0 control, raw or as a reference (libxml2 refuses both).
+                if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') {
+                    out += "\xEF\xBF\xBD";
+                    continue;
                 }
                 out += char(c);
             } else if (c < 0x800) {
@@ -132,8 +214,8 @@ private:
                 out += char(0x80 | ((u >> 6) & 0x3F));
                 out += char(0x80 | (u & 0x3F));
             } else {
-                // A surrogate without its partner has no UTF-8 form.
-                const char16_t u = QChar::isSurrogate(c) ? char16_t(0xFFFD) : c;
+                // A surrogate without its partner has no UTF-8 form; U+FFFE and U+FFFF are no XML characters.
+                const char16_t u = QChar::isSurrogate(c) || c >= 0xFFFE ? char16_t(0xFFFD) : c;
                 out += char(0xE0 | (u >> 12));
                 out += char(0x80 | ((u >> 6) & 0x3F));
                 out += char(0x80 | (u & 0x3F));

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -80,6 +81,33 @@ QString DatabaseUtils::fileNameWithDate(const QString &fileName, qint64 copy) {
 
 QString DatabaseUtils::temporaryFileName() {
     return QStringLiteral("%1_%2.db").arg(Clock::nowMs() / 1000).arg(Crypto::randomUInt32());
+}
+
+int DatabaseUtils::removeStaleTemporaryFiles() {
+    static const QRegularExpression saveTemporary(QStringLiteral("^[0-9]+_[0-9]+\\.db$"));
+    static const QRegularExpression configTemporary(QStringLiteral("^\\.(.+)\\.[0-9]+\\.tmp$"));
+    // Older than this, no save of ours is still writing the file: saves take well under a second.
+    constexpr qint64 staleAfterMs = 60 * 1000;
+    const qint64 now = Clock::nowMs();
+    int removed = 0;
+    const QDir dir(directory());
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString name = info.fileName();
+        bool ours = saveTemporary.match(name).hasMatch();
+        if (!ours) {
+            const QRegularExpressionMatch match = configTemporary.match(name);
+            ours = match.hasMatch() && match.captured(1).startsWith(Storage::fileNamePrefix) &&
+                   match.captured(1).endsWith(Storage::configExtension);
+        }
+        // Never a database or configuration file, whatever its name looks like.
+        if (!ours || validateDatabaseFileName(name) || info.isSymLink())
+            continue;
+        if (now - info.lastModified().toMSecsSinceEpoch() < staleAfterMs)
+            continue;
+        if (QFile::remove(info.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 bool DatabaseUtils::fileExists(const QString &fileName) {

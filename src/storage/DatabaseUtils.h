@@ -32,6 +32,11 @@ public:
     static QString fileNameWithDate(const QString &fileName, qint64 copy = 0);
     // "%ld_%u.db": seconds since 1970 and a random number; never passes validateDatabaseFileName.
     static QString temporaryFileName();
+    // Removes what saves killed before their rename left in the directory: files named as
+    // temporaryFileName() makes them, and the configuration's ".<config file>.<n>.tmp", once they
+    // are older than a minute (a younger one may belong to a save running now, in this process or
+    // another). Database and configuration files never match. Answers how many went. Run at start.
+    static int removeStaleTemporaryFiles();
 
     static bool fileExists(const QString &fileName);
     static qint64 sizeOfFile(const QString &fileName);

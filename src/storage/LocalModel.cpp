@@ -147,6 +147,24 @@ void LocalModel::saveDatabase() {
     DatabaseService::instance().postTask(std::make_shared<SaveDatabaseTask>(name()));
 }
 
+Error LocalModel::lastSaveError() const {
+    std::lock_guard lock(m_fieldsMutex);
+    return m_lastSaveError;
+}
+
+void LocalModel::saveDatabaseDidComplete() {
+    std::lock_guard lock(m_fieldsMutex);
+    m_lastSaveError = Error();
+}
+
+void LocalModel::saveDatabaseDidFailWithError(const Error &error) {
+    {
+        std::lock_guard lock(m_fieldsMutex);
+        m_lastSaveError = error;
+    }
+    notifyUpdateAsync(Storage::UpdateName::saveDatabaseFail, error);
+}
+
 void LocalModel::reset() {
     m_loadState = Storage::LoadState::Unloaded;
     m_loadDatabaseError = 0;

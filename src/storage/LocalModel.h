@@ -71,6 +71,8 @@ public:
     virtual std::shared_ptr<Model> model() const { return nullptr; }
     // After every completed card transaction; the sync layer schedules a synchronisation.
     virtual void syncDatabaseAfterDelay() {}
+    // The failure of the last save, or a null Error when it reached the file (or none ran yet).
+    Error lastSaveError() const;
     // Back to a fresh, unloaded database without password, keychain item or configuration. Layers
     // above extend it.
     virtual void reset();
@@ -87,6 +89,10 @@ public:
     void loadDatabaseDidStart();
     void loadDatabaseDidCompleteWithPassword(const QString &password, bool scored);
     void loadDatabaseDidFailWithError(const Error &error);
+    // Called by the save task.
+    void saveDatabaseDidComplete();
+    // Posts "save_database_fail" with the error, for the user to be told that the changes are not on disk.
+    void saveDatabaseDidFailWithError(const Error &error);
 
     // The list of databases installs its handler for notifyDatabaseManager here. Any thread.
     static void setDatabaseManagerNotifier(std::function<void(const QString &databaseName)> notifier);
@@ -102,9 +108,10 @@ private:
     std::atomic<qint64> m_loadDatabaseError{0};
     std::shared_ptr<DatabaseConfig> m_config;
 
-    mutable std::mutex m_fieldsMutex; // guards m_fileName and m_password
+    mutable std::mutex m_fieldsMutex; // guards m_fileName, m_password and m_lastSaveError
     QString m_fileName;
     std::optional<QString> m_password;
+    Error m_lastSaveError;
 
     std::recursive_mutex m_lock; // guards m_database
 };

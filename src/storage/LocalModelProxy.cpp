@@ -4,7 +4,8 @@
 
 void LocalModelProxy::observeModel(ObservableModel &model) {
     for (const QString &update : {Storage::UpdateName::databaseUpdate, Storage::UpdateName::loadDatabaseStart,
-                                  Storage::UpdateName::loadDatabaseCompletion, Storage::UpdateName::loadDatabaseFail})
+                                  Storage::UpdateName::loadDatabaseCompletion, Storage::UpdateName::loadDatabaseFail,
+                                  Storage::UpdateName::saveDatabaseFail})
         observeModel(model, update);
 }
 

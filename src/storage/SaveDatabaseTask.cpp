@@ -41,6 +41,10 @@ void SaveDatabaseTask::execute() {
     model->releaseDatabaseAndNotifyUpdate(false);
 
     Error error;
-    if (!DatabaseUtils::saveDatabaseToFile(model->fileName(), bytes, *password, &error))
+    if (!DatabaseUtils::saveDatabaseToFile(model->fileName(), bytes, *password, &error)) {
         qWarning().noquote() << QStringLiteral("%1: %2").arg(QStringLiteral("Save database task"), consoleText(error));
+        model->saveDatabaseDidFailWithError(error);
+        return;
+    }
+    model->saveDatabaseDidComplete();
 }

@@ -14,7 +14,10 @@ struct CloudCall::State {
 
 CloudCall::CloudCall() : d(std::make_shared<State>()) {}
 
-bool CloudCall::finish(const QVariant &result, const Error &error) const {
+bool CloudCall::finish(const QVariant &result, const Error &error, std::function<void()> *handler) const {
+    // A handler often holds the provider's work, whose completion holds this call: taking it out when
+    // the call ends breaks that cycle, so the work and its buffers go with the last outside copy.
+    std::function<void()> taken;
     {
         std::lock_guard lock(d->mutex);
         if (d->isFinished)
@@ -22,17 +25,20 @@ bool CloudCall::finish(const QVariant &result, const Error &error) const {
         d->isFinished = true;
         d->result = result;
         d->error = error;
+        taken.swap(d->cancelHandler);
     }
     d->finished.notify_all();
+    if (handler)
+        *handler = std::move(taken);
     return true;
 }
 
 bool CloudCall::complete(const QVariant &result) const {
-    return finish(result, Error());
+    return finish(result, Error(), nullptr);
 }
 
 bool CloudCall::fail(const Error &error) const {
-    return finish(QVariant(), error);
+    return finish(QVariant(), error, nullptr);
 }
 
 bool CloudCall::isFinished() const {
@@ -42,18 +48,14 @@ bool CloudCall::isFinished() const {
 
 void CloudCall::setCancelHandler(std::function<void()> handler) const {
     std::lock_guard lock(d->mutex);
-    d->cancelHandler = std::move(handler);
+    // An ended request keeps no handler (see finish); this one is released on return, unlocked.
+    if (!d->isFinished)
+        d->cancelHandler.swap(handler);
 }
 
 void CloudCall::cancel(const Error &error) const {
-    if (!fail(error))
-        return;
     std::function<void()> handler;
-    {
-        std::lock_guard lock(d->mutex);
-        handler = std::move(d->cancelHandler);
-    }
-    if (handler)
+    if (finish(QVariant(), error, &handler) && handler)
         handler();
 }
 

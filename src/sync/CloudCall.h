@@ -19,7 +19,8 @@ public:
     bool fail(const Error &error) const;
     bool isFinished() const;
 
-    // Run on the main queue when the request is given up (time-out), to abort the provider's work.
+    // Run on the main queue when the request is given up (time-out), to abort the provider's work;
+    // released unrun when the request ends otherwise.
     void setCancelHandler(std::function<void()> handler) const;
     // Ends the request with the error and runs the cancel handler; nothing when it had already ended.
     void cancel(const Error &error) const;
@@ -31,6 +32,7 @@ public:
 
 private:
     struct State;
-    bool finish(const QVariant &result, const Error &error) const;
+    // Ends the request once; the cancel handler is released then, or handed to `handler` when given.
+    bool finish(const QVariant &result, const Error &error, std::function<void()> *handler) const;
     std::shared_ptr<State> d;
 };

@@ -95,6 +95,8 @@ bool DatabaseManager::hasDatabaseFileNamed(const QString &databaseName, const QS
 void DatabaseManager::create() {
     // Tests and tools may have replaced the hooks since this manager was made.
     installHooks();
+    // Before any database loads: what killed saves left are full copies of a database.
+    DatabaseUtils::removeStaleTemporaryFiles();
     updateDatabaseModels();
 }
 

@@ -2,6 +2,8 @@
 
 #include "sync/SyncNames.h"
 
+#include <utility>
+
 void MsGraphLargeFileUploadTask::createLargeFileUploadTask(const HttpClient &sessionClient,
                                                            const HttpClient &segmentClient, const QByteArray &fileData,
                                                            const QString &filePath, qint64 chunkSize,
@@ -48,6 +50,12 @@ void MsGraphLargeFileUploadTask::cancel() {
     m_segment.abort();
 }
 
+void MsGraphLargeFileUploadTask::finish(const RestClient::Reply &reply) {
+    // Taken out first: the completion usually holds whoever holds this task.
+    if (Completion completion = std::exchange(m_completion, nullptr))
+        completion(reply);
+}
+
 void MsGraphLargeFileUploadTask::setNextRange() {
     const quint64 location = m_currentRange.location + m_currentRange.length;
     const auto size = quint64(m_fileData.size());
@@ -80,8 +88,7 @@ void MsGraphLargeFileUploadTask::uploadNextSegment() {
         if (self->m_cancelled)
             return;
         if (!reply.hasResponse()) {
-            if (self->m_completion)
-                self->m_completion(reply);
+            self->finish(reply);
             return;
         }
         if (reply.status == 202) {
@@ -94,8 +101,7 @@ void MsGraphLargeFileUploadTask::uploadNextSegment() {
         if ((item && item->contains("id")) || ++self->m_resends > SyncNames::MsGraph::segmentRetryLimit) {
             // The final item, or a segment the service keeps refusing: the upload ends either way, and a
             // refusal shows as an answer without an item.
-            if (self->m_completion)
-                self->m_completion(reply);
+            self->finish(reply);
             return;
         }
         self->uploadNextSegment();

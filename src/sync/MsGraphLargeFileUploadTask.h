@@ -56,6 +56,7 @@ public:
 
 private:
     void uploadNextSegment();
+    void finish(const RestClient::Reply &reply);
 
     HttpClient m_httpClient;
     QByteArray m_fileData;

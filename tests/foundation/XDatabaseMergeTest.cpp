@@ -158,6 +158,19 @@ TEST_F(XDatabaseMergeTest, IncomingCardsAreScoredOnTheWayIn) {
     EXPECT_FALSE(local.mergeWithDatabase(incoming)) << "the scored copy is newer than the incoming one";
 }
 
+TEST_F(XDatabaseMergeTest, ScoringACardAtTheLargestStampSettles) {
+    // 20 digits read as the largest stamp; scoring adds one millisecond.
+    XDatabase incoming;
+    ASSERT_TRUE(incoming.parseData(QByteArrayLiteral(R"(<database>
+        <card id="9" time_stamp="99999999999999999999"><field type="password">password</field></card>
+        </database>)")));
+    XDatabase local;
+    ASSERT_TRUE(local.mergeWithDatabase(incoming));
+    EXPECT_EQ(items(local), QStringList{QStringLiteral("card 9 9223372036854775807")});
+    EXPECT_FALSE(local.mergeWithDatabase(incoming)) << "a repeat merge would save and upload again";
+    EXPECT_FALSE(local.score());
+}
+
 TEST_F(XDatabaseMergeTest, ScoredItemRules) {
     const auto item = [](const char *xml) { return XItem(XParser::parse(QByteArray(xml))); };
     EXPECT_FALSE(XDatabase::scoredItem(item(R"(<label id="1" time_stamp="5"/>)")));

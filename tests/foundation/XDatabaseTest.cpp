@@ -6,6 +6,7 @@
 #include "foundation/XWriter.h"
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
 
 namespace {
 XDatabase databaseFrom(const QByteArray &xml) {
@@ -164,17 +165,32 @@ TEST(XDatabase, LocalisesOnlyStringReferences) {
     EXPECT_EQ(card->elementWithName(u"notes", 1)->text(), QStringLiteral("kept"));
 }
 
-TEST(XDatabase, WritesControlCharactersAsReferences) {
-    // XML 1.0 has no raw form for most C0 controls; one decoded from a reference must read back.
-    XDatabase database =
-        databaseFrom(R"(<database><card title="a&#x1;b&#x1F;"><notes>x&#1;y&#x8;</notes></card></database>)");
+TEST(XDatabase, WritesOnlyWhatXml10AllowsSoOtherParsersReadIt) {
+    // What a lenient parse lets in: C0 controls as references, U+FFFE and U+FFFF, a repeated
+    // attribute, "--" in a comment, a name character XML does not allow, a reserved target.
+    const QByteArray xml = "<database><card title=\"a&#x1;b&#x1F;\xEF\xBF\xBE\" id=\"1\" id=\"2\">"
+                           "<notes>x&#1;y&#x8;\xEF\xBF\xBF\tz</notes><!--a--b-->"
+                           "<f\xC2\x80x q\xC3\x97=\"1\"/><?XmL v?></card></database>";
+    XDatabase database = databaseFrom(xml);
     const XElementPtr card = database.root()->elementWithName(u"card");
-    EXPECT_EQ(card->stringValueForAttributeName(u"title"), QString::fromUtf16(u"a\u0001b\u001F"));
-    EXPECT_EQ(card->elementWithName(u"notes")->text(), QString::fromUtf16(u"x\u0001y\u0008"));
+    EXPECT_EQ(card->stringValueForAttributeName(u"title"), QString::fromUtf16(u"a\u0001b\u001F\uFFFE"));
 
     const QByteArray written = database.data();
-    EXPECT_TRUE(written.contains(R"(title="a&#x1;b&#x1F;")")) << written.toStdString();
-    EXPECT_TRUE(written.contains("<notes>x&#x1;y&#x8;</notes>")) << written.toStdString();
+    const QByteArray replacement = "\xEF\xBF\xBD";
+    EXPECT_TRUE(written.contains("title=\"a" + replacement + "b" + replacement + replacement + "\" id=\"1\">"))
+        << written.toStdString();
+    EXPECT_TRUE(written.contains("<notes>x" + replacement + "y" + replacement + replacement + "\tz</notes>"))
+        << written.toStdString();
+    EXPECT_TRUE(written.contains("<!--a- -b-->")) << written.toStdString();
+
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    ASSERT_TRUE(context);
+    xmlDocPtr document = xmlCtxtReadMemory(context, written.constData(), int(written.size()), nullptr, nullptr,
+                                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    EXPECT_TRUE(document && context->wellFormed) << written.toStdString();
+    xmlFreeDoc(document);
+    xmlFreeParserCtxt(context);
+
     XDatabase again = databaseFrom(written);
     EXPECT_EQ(again.data(), written);
 }

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -17,8 +18,8 @@ protected:
     void SetUp() override { Clock::setManual(T); }
 };
 
-XElementPtr element(const char *xml) {
-    return XParser::parse(QByteArray(xml));
+XElementPtr element(const QByteArray &xml) {
+    return XParser::parse(xml);
 }
 
 qint64 attributeLong(const XItem &item, QStringView name) {
@@ -51,6 +52,13 @@ TEST_F(XItemBuilderTest, AStampAheadOfTheClockStillGrows) {
 
     Clock::advance(10);
     EXPECT_EQ(XLabelBuilder(*sameMillisecond).build()->timeStamp(), T + 10);
+}
+
+TEST_F(XItemBuilderTest, AStampAtTheTopOfTheRangeStaysThere) {
+    for (const char *stamp : {"9223372036854775806", "9223372036854775807", "99999999999999999999"}) {
+        XLabel label(element(QStringLiteral("<label id=\"5\" time_stamp=\"%1\"/>").arg(QLatin1String(stamp)).toUtf8()));
+        EXPECT_EQ(XLabelBuilder(label).build()->timeStamp(), std::numeric_limits<qint64>::max()) << stamp;
+    }
 }
 
 TEST_F(XItemBuilderTest, FirstStampFallsBackToPrevStampAndKeepsIt) {

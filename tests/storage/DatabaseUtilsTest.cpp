@@ -218,3 +218,38 @@ TEST_F(DatabaseFiles, ASaveIntoAFolderThatCannotExistFailsWithCode2) {
     EXPECT_EQ(error.code, Storage::ErrorCode::WriteFailed);
     EXPECT_EQ(readFile(QStringLiteral("plain-file")), "x");
 }
+
+TEST_F(DatabaseFiles, StaleTemporaryFilesOfKilledSavesAreRemovedAtStart) {
+    Clock::setManual(QDateTime::currentMSecsSinceEpoch());
+    const struct {
+        const char *name;
+        qint64 ageMs;
+        bool removed;
+    } cases[] = {
+        {"1700000000_123456.db", 61'000, true},
+        {".Kestrova.cfg.42.tmp", 61'000, true},
+        {".KestrovaWork.cfg.7.tmp", 3'600'000, true},
+        {"1700000000_654321.db", 30'000, false}, // a save may be writing it now
+        {".Kestrova.cfg.43.tmp", 30'000, false},
+        {"Kestrova.db", 3'600'000, false},
+        {"KestrovaWork.db", 3'600'000, false},
+        {"Kestrova.cfg", 3'600'000, false},
+        {"Kestrova_2024-01-01.db", 3'600'000, false},
+        {"1700000000_12x.db", 3'600'000, false},
+        {"notes.txt", 3'600'000, false},
+        {".other.cfg.1.tmp", 3'600'000, false},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        writeFile(name, "x");
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::fromMSecsSinceEpoch(Clock::nowMs() - c.ageMs),
+                                     QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("1700000000_1.db"))); // not a file
+    EXPECT_EQ(DatabaseUtils::removeStaleTemporaryFiles(), 3);
+    for (const auto &c : cases)
+        EXPECT_EQ(QFile::exists(dir.filePath(QString::fromLatin1(c.name))), !c.removed) << c.name;
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("1700000000_1.db"))).isDir());
+}

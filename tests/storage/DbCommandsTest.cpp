@@ -82,11 +82,14 @@ TEST_F(DbCommands, FailuresPrintTheDatabaseErrorAndExit2) {
     EXPECT_FALSE(result.err.contains("s3cret"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.xml"))));
 
-    // A folder that cannot exist: its parent is a file.
-    result = db(QStringLiteral("encrypt"), QStringLiteral("pw"), QStringLiteral("in.xml"),
-                QStringLiteral("in.xml/Kestrova.db"));
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_TRUE(result.err.startsWith("database_error 2: ")) << result.err.toStdString();
+    // An output folder that is missing is not made; one that cannot exist (its parent is a file) fails alike.
+    for (const char *out : {"missing/Kestrova.db", "in.xml/Kestrova.db"}) {
+        result =
+            db(QStringLiteral("encrypt"), QStringLiteral("pw"), QStringLiteral("in.xml"), QString::fromLatin1(out));
+        EXPECT_EQ(result.exitCode, 2) << out;
+        EXPECT_TRUE(result.err.startsWith("no folder ")) << result.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing"))));
     EXPECT_EQ(read(QStringLiteral("in.xml")), document);
 
     result =

@@ -61,6 +61,38 @@ TEST_F(ModelTest, TransactionAnsweringNoStillSavesAndPosts) {
     EXPECT_TRUE(waitUntil([&] { return fileBytes() != before; }));
 }
 
+TEST_F(ModelTest, AFailedSaveIsReportedAndTheCardWaitsInMemoryForTheNextSave) {
+    auto log = std::make_shared<UpdateLog>();
+    auto proxyLog = std::make_shared<UpdateLog>();
+    database->addObserver(log, &UpdateLog::record);
+    // The program alerts through the proxy of the main database.
+    manager().mainDatabaseModelProxy()->addObserver(proxyLog, &UpdateLog::record);
+    // A non-empty folder in the file's place: the rename of every save fails, as on a full disk.
+    const QString path = dir.filePath(QStringLiteral("Kestrova.db"));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/blocker")));
+
+    const qint32 itemId = addCard(*model, QStringLiteral("Mail"));
+    ASSERT_TRUE(waitUntil([&] { return log->names().contains(Storage::UpdateName::saveDatabaseFail); }));
+    const Update failure = log->updates().at(log->names().indexOf(Storage::UpdateName::saveDatabaseFail));
+    const Error error = std::any_cast<Error>(failure.object);
+    EXPECT_EQ(error.domain, Storage::errorDomain);
+    EXPECT_EQ(error.code, Storage::ErrorCode::WriteFailed);
+    EXPECT_EQ(database->lastSaveError().code, Storage::ErrorCode::WriteFailed);
+    EXPECT_TRUE(waitUntil([&] { return proxyLog->names().contains(Storage::UpdateName::saveDatabaseFail); }));
+    EXPECT_TRUE(model->cardWithId(itemId));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*_*.db")}, QDir::Files), QStringList())
+        << "a failed save leaves no temporary file";
+
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    database->saveDatabase();
+    finishAllTasks();
+    const auto file = readFile(QString());
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(cardInFile(*file, itemId));
+    EXPECT_TRUE(database->lastSaveError().isNull());
+}
+
 TEST_F(ModelTest, DeletingTwiceTrashesThenLeavesAGhost) {
     const qint32 itemId = addCard(*model, QStringLiteral("Bank"));
     const qint64 stamp = model->cardWithId(itemId)->timeStamp();

@@ -81,6 +81,36 @@ TEST_F(VaultCommands, ListShowsLiveCardsInIdOrderAndDeleteTrashesThenGhosts) {
     EXPECT_EQ(vault({QStringLiteral("delete-card"), QString::number(first)}).exitCode, 2);
 }
 
+TEST_F(VaultCommands, ASaveThatCannotReachTheFileFails) {
+    ASSERT_EQ(vault({QStringLiteral("create")}).exitCode, 0);
+    const qint32 existing = addCard(QStringLiteral("Mail"), QStringLiteral("bob"));
+    const QByteArray file = [&] {
+        QFile database(dir.filePath(QStringLiteral("Kestrova.db")));
+        return database.open(QIODevice::ReadOnly) ? database.readAll() : QByteArray();
+    }();
+    // Room for the small files the tool writes, not for a copy of the database.
+    const qint64 room = file.size() / 2;
+    const QStringList commands[] = {
+        {QStringLiteral("add-card"), QStringLiteral("--title"), QStringLiteral("Bank"), QStringLiteral("--secret-file"),
+         work.filePath(QStringLiteral("secret"))},
+        {QStringLiteral("delete-card"), QString::number(existing)},
+    };
+    for (const QStringList &command : commands) {
+        QStringList arguments = command;
+        arguments.prepend(QStringLiteral("vault"));
+        arguments << QStringLiteral("--data") << dir.path() << QStringLiteral("--password-file")
+                  << work.filePath(QStringLiteral("pw"));
+        const ProcessResult result = runKstool(arguments, QByteArray(), room);
+        EXPECT_EQ(result.exitCode, 2) << command.first().toStdString();
+        EXPECT_TRUE(result.err.contains("database_error 2: ")) << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty()) << "no id for a card that is not on disk: " << result.out.toStdString();
+        QFile database(dir.filePath(QStringLiteral("Kestrova.db")));
+        ASSERT_TRUE(database.open(QIODevice::ReadOnly));
+        EXPECT_EQ(database.readAll(), file) << "the file stays as it was";
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*_*.db")}, QDir::Files), QStringList());
+}
+
 TEST_F(VaultCommands, WrongPasswordOrMissingDatabaseFails) {
     EXPECT_EQ(vault({QStringLiteral("list")}).exitCode, 2);
     ASSERT_EQ(vault({QStringLiteral("create")}).exitCode, 0);

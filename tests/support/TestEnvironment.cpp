@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 class PerTestReset : public testing::EmptyTestEventListener {
@@ -67,8 +69,16 @@ QString testDataPath(const QString &relative) {
 
 #include <QProcess>
 
-ProcessResult runKstool(const QStringList &arguments, const QByteArray &input) {
+ProcessResult runKstool(const QStringList &arguments, const QByteArray &input, qint64 maxFileSize) {
     QProcess process;
+    if (maxFileSize >= 0) {
+        process.setChildProcessModifier([maxFileSize] {
+            // Ignored, the signal that would end the process turns into a failed write.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(maxFileSize), rlim_t(maxFileSize)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
     process.start(QStringLiteral(KESTROVA_KSTOOL), arguments);
     ProcessResult result;
     if (!process.waitForStarted(10000))

@@ -33,5 +33,7 @@ struct ProcessResult {
     QByteArray err;
 };
 
-// Runs the developer tool with the arguments and standard input; waits up to 60 seconds.
-ProcessResult runKstool(const QStringList &arguments, const QByteArray &input = QByteArray());
+// Runs the developer tool with the arguments and standard input; waits up to 60 seconds. With
+// maxFileSize >= 0 the tool can write no file beyond that many bytes, as on a full disk (writes past
+// it fail with EFBIG).
+ProcessResult runKstool(const QStringList &arguments, const QByteArray &input = QByteArray(), qint64 maxFileSize = -1);

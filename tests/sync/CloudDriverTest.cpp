@@ -141,3 +141,37 @@ TEST_F(CloudDriverTest, BaseDriverAnswersNothing) {
     EXPECT_FALSE(base.deleteFile("Kestrova.db", &error));
     EXPECT_TRUE(error.isNull());
 }
+
+TEST(CloudCallTest, AnEndedCallReleasesItsCancelHandlerAndWhatItHolds) {
+    // The handler holds work whose completion holds the call: a cycle until the call ends.
+    enum class End { Complete, Fail, Cancel, HandlerAfterEnd };
+    for (End end : {End::Complete, End::Fail, End::Cancel, End::HandlerAfterEnd}) {
+        auto work = std::make_shared<int>(0);
+        const std::weak_ptr<int> watched = work;
+        {
+            CloudCall call;
+            int runs = 0;
+            const auto handler = [call, work, &runs] { ++runs; };
+            if (end != End::HandlerAfterEnd)
+                call.setCancelHandler(handler);
+            work.reset();
+            switch (end) {
+            case End::Complete:
+                EXPECT_TRUE(call.complete(QStringLiteral("done")));
+                break;
+            case End::Fail:
+            case End::HandlerAfterEnd:
+                EXPECT_TRUE(call.fail(SyncError::error(2, QStringLiteral("failed"))));
+                break;
+            case End::Cancel:
+                call.cancel(SyncError::error(1, QStringLiteral("cancelled")));
+                break;
+            }
+            if (end == End::HandlerAfterEnd)
+                call.setCancelHandler(handler);
+            call.cancel(SyncError::error(1, QStringLiteral("late")));
+            EXPECT_EQ(runs, end == End::Cancel ? 1 : 0) << int(end);
+        }
+        EXPECT_TRUE(watched.expired()) << int(end);
+    }
+}

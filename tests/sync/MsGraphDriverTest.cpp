@@ -242,3 +242,21 @@ TEST_F(MsGraphDriverTest, aRequestThatNeverAnswersFailsWithCodeOneAfterItsTimeOu
 }
 
 } // namespace
+
+TEST_F(MsGraphDriverTest, anEndedUploadReleasesItsBuffer) {
+    auto cloud = signedIn();
+    // Two segments, and a session the service refuses: both paths end with the buffer released.
+    for (bool refuseSession : {false, true}) {
+        if (refuseSession)
+            server.intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
+                if (request.target.endsWith(":/createUploadSession"))
+                    return FakeHttpServer::Response{507, {}, {}};
+                return std::nullopt;
+            };
+        QByteArray data(6 * 1024 * 1024, 'k');
+        Error error;
+        const auto revision = onQueue([&] { return cloud->overwriteFile(fileName, data, &error); });
+        EXPECT_EQ(revision.has_value(), !refuseSession) << describe(error);
+        EXPECT_TRUE(waitUntil([&] { return data.isDetached(); }, 2000)) << "the upload still holds the file";
+    }
+}

@@ -15,7 +15,8 @@ using CommandGroup = int (*)(const QStringList &arguments);
 // print "changed" or "unchanged".
 int runDocCommand(const QStringList &arguments);
 // db encrypt|decrypt --password-file FILE IN OUT: a document to a database file and back, through
-// the storage pipeline. Failures print "database_error <code>: <description>" and exit 2.
+// the storage pipeline. Failures print "database_error <code>: <description>" and exit 2; OUT's folder
+// must exist.
 int runDbCommand(const QStringList &arguments);
 // otp TEXT [--time SECONDS]: the one-time code of a secret or otpauth address.
 int runOtpCommand(const QStringList &arguments);
@@ -28,7 +29,8 @@ int runUrlCommand(const QStringList &arguments);
 // sync [--webdav URL --webdav-user USER], each with --data DIR (the Documents folder), --password-file
 // FILE (the master password) and, optionally (required by sync), --webdav-password-file FILE: the main
 // database through the database manager and the card model, with a keychain in memory. sync prints
-// "sync ok", or "sync_error <code>: <text>" and exits 2.
+// "sync ok", or "sync_error <code>: <text>" and exits 2. A save that does not reach the file prints
+// "database_error 2: <cause>" and exits 2 (add-card then prints no id).
 // vault import --format NAME FILE...: merges the converted files into the main database through
 // the import task and prints the number of cards added.
 int runVaultCommand(const QStringList &arguments);
@@ -52,3 +54,7 @@ bool readFile(const QString &path, QByteArray *bytes);
 // its final line break; an empty or undecodable text is refused.
 bool readSecretFile(const QString &path, QString *secret);
 bool writeFile(const QString &path, const QByteArray &bytes);
+
+struct Error;
+// Prints "<domain> <code>: <text>" (the cause's text when the error has none of its own); returns 2.
+int printError(const Error &error);

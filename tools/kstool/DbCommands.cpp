@@ -13,12 +13,7 @@ namespace {
 const QString dbUsage = QStringLiteral("db <encrypt|decrypt> --password-file FILE IN OUT");
 
 int fail(const Error &error) {
-    QString text = error.description;
-    // Pipeline errors of codes 1 to 4 carry their cause only as the underlying error.
-    if (text.isEmpty() && error.underlying)
-        text = error.underlying->description;
-    err() << error.domain << ' ' << error.code << ": " << text << Qt::endl;
-    return 2;
+    return printError(error);
 }
 
 // The database pipeline works on names inside the Documents folder: point it at the file's folder.
@@ -29,6 +24,12 @@ QString useFolderOf(const QString &path) {
 }
 
 int encrypt(const QString &password, const QString &in, const QString &outPath) {
+    // The pipeline's Documents folder is made on first use; an output folder is the user's to make.
+    const QFileInfo folder(QFileInfo(outPath).absolutePath());
+    if (!folder.isDir()) {
+        err() << "no folder " << folder.filePath() << " for " << outPath << Qt::endl;
+        return 2;
+    }
     QByteArray bytes;
     if (!readFile(in, &bytes))
         return 2;

@@ -144,6 +144,16 @@ public:
         return code;
     }
 
+    // Like finish, for a command that changed the database: a change that did not reach the file is
+    // a failure (2) whatever the command's own outcome.
+    int finishSaving(int code) const {
+        finish(code);
+        const Error saveError = m_database->lastSaveError();
+        if (!saveError.isNull())
+            return printError(saveError);
+        return code;
+    }
+
 private:
     QString m_password;
     std::optional<QString> m_webDavPassword;
@@ -156,7 +166,7 @@ int create(VaultSession &session) {
         return 2;
     }
     session.database().createDatabaseWithPassword(session.password());
-    return VaultSession::finish(0);
+    return session.finishSaving(0);
 }
 
 // A web login made from the web-login template, as the card editor makes new cards: the
@@ -199,8 +209,11 @@ int addCard(VaultSession &session, QStringList arguments) {
         itemId = model.saveCard(card);
         return true;
     });
-    out() << itemId << Qt::endl;
-    return VaultSession::finish(0);
+    const int code = session.finishSaving(0);
+    // The id names a card of the file only once the save has put it there.
+    if (code == 0)
+        out() << itemId << Qt::endl;
+    return code;
 }
 
 int list(VaultSession &session) {
@@ -215,7 +228,8 @@ int list(VaultSession &session) {
             continue;
         out() << card->itemId() << '\t' << card->title() << '\t' << card->login().value_or(QString()) << '\n';
     }
-    return VaultSession::finish(0);
+    // Loading may re-score and save.
+    return session.finishSaving(0);
 }
 
 // The wizard's two halves: every file converted into one import document, then, only when all of
@@ -248,7 +262,7 @@ int deleteCard(VaultSession &session, const QStringList &arguments) {
         session.model().executeTransaction([&](Model &model) { return model.deleteCardWithId(itemId); });
     if (!deleted)
         err() << "no card " << itemId << Qt::endl;
-    return VaultSession::finish(deleted ? 0 : 2);
+    return session.finishSaving(deleted ? 0 : 2);
 }
 
 // What the user types into the WebDAV account sheet. The address fields are absent on a re-sign-in,
@@ -354,8 +368,10 @@ int sync(VaultSession &session, QStringList arguments) {
         err() << database.lastSyncErrorInfo().value_or(QString()) << Qt::endl;
         return printSyncError(database.lastSyncError(), database.syncErrorText());
     }
-    out() << "sync ok" << Qt::endl;
-    return VaultSession::finish(0);
+    const int code = session.finishSaving(0);
+    if (code == 0)
+        out() << "sync ok" << Qt::endl;
+    return code;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "platform/Error.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
@@ -64,6 +66,15 @@ bool writeFile(const QString &path, const QByteArray &bytes) {
         return false;
     }
     return true;
+}
+
+int printError(const Error &error) {
+    QString text = error.description;
+    // Pipeline errors of codes 1 to 4 carry their cause only as the underlying error.
+    if (text.isEmpty() && error.underlying)
+        text = error.underlying->description;
+    err() << error.domain << ' ' << error.code << ": " << text << Qt::endl;
+    return 2;
 }
 
 int main(int argc, char **argv) {
