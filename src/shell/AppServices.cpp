@@ -1,0 +1,69 @@
+#include "shell/AppServices.h"
+
+#include "foundation/PasswordChecks.h"
+#include "platform/KeychainStore.h"
+#include "platform/QtKeychainStore.h"
+#include "shell/LockModel.h"
+#include "shell/SetupPlanModel.h"
+#include "shell/WindowModel.h"
+#include "storage/AutoBackupModel.h"
+#include "storage/DatabaseManager.h"
+#include "storage/EntryStateModel.h"
+#include "storage/EraseDataModel.h"
+#include "storage/LabelListModel.h"
+#include "storage/RecentModel.h"
+#include "sync/DropboxDriver.h"
+#include "sync/GDriveDriver.h"
+#include "sync/ICloudDriver.h"
+#include "sync/MsGraphDriver.h"
+#include "sync/WebDavDriver.h"
+#include "tools/CompromisedPasswordsModel.h"
+#include "tools/PasswordGenerator.h"
+#include "tools/PasswordStrengthModel.h"
+#include "tools/SamePasswordsModel.h"
+
+void AppServices::install(std::shared_ptr<KeychainStore> keychain) {
+    // Before any database model exists: accounts build their drivers, which read the keychain, as
+    // the models are created.
+    KeychainStore::setShared(keychain ? std::move(keychain) : std::make_shared<QtKeychainStore>());
+    DropboxDriver::registerDriver();
+    GDriveDriver::registerDriver();
+    MsGraphDriver::registerDriver();
+    WebDavDriver::registerDriver();
+    ICloudDriver::registerDriver();
+
+    PasswordChecks::setCompromisedPasswordCheck(
+        [](const XCard &card) { return CompromisedPasswordsModel::instance().cardHasCompromisedPassword(card); });
+    PasswordChecks::setSamePasswordCheck(
+        [](const XCard &card) { return SamePasswordsModel::instance().hasSamePassword(card); });
+
+    EraseDataModel &eraser = EraseDataModel::instance();
+    using Step = EraseDataModel::Step;
+    eraser.setStep(Step::Recents, [] { RecentModel::instance().eraseData(); });
+    eraser.setStep(Step::PasswordGenerator, [] { PasswordGenerator::instance().eraseData(); });
+    eraser.setStep(Step::CompromisedPasswords, [] { CompromisedPasswordsModel::instance().eraseData(); });
+    eraser.setStep(Step::SetupPlan, [] { SetupPlanModel::instance().eraseData(); });
+    // The website-icon cache and the autofill service install their own steps when they exist.
+
+    EntryStateModel::instance().setLabelList(
+        [](qint32 labelId) { LabelListModel::instance().setCurrentLabelId(labelId); },
+        [] { return LabelListModel::instance().currentLabelId(); });
+
+    LockModel::instance().setAutoLockHandler([] { WindowModel::instance().lockAutomatically(true); });
+}
+
+void AppServices::createModels() {
+    DatabaseManager::instance().create();
+    CompromisedPasswordsModel::instance();
+    SamePasswordsModel::instance();
+    PasswordStrengthModel::instance();
+    AutoBackupModel::instance();
+}
+
+void AppServices::startAutofillService() {
+    // The browser autofill service starts here: AutofillService::instance().start().
+}
+
+void AppServices::stopAutofillService() {
+    // The browser autofill service stops here: AutofillService::instance().stop().
+}
