@@ -66,18 +66,18 @@ QWidget *MainWindowController::loadWindow() {
     m_observerToken = std::make_shared<int>(0);
     QPointer<MainWindowController> self(this);
     DatabaseManager::instance().addObserver(m_observerToken, [self](int &, const Update &) {
-        if (self)
-            self->updateTitle();
+        if (self && self->isWindowLoaded())
+            self->updateTitle(self->window());
     });
-    updateTitle();
+    updateTitle(w);
     w->resize(760, 520);
     return w;
 }
 
-void MainWindowController::updateTitle() {
+void MainWindowController::updateTitle(QWidget *w) {
     const std::shared_ptr<DatabaseModel> database = DatabaseManager::instance().currentDatabaseModel();
     const QString name = database ? database->displayName() : MiscUtils::appName();
-    window()->setWindowTitle(name);
+    w->setWindowTitle(name);
     m_databaseField->setText(name);
 }
 

@@ -28,7 +28,7 @@ protected:
     void windowWillClose() override;
 
 private:
-    void updateTitle();
+    void updateTitle(QWidget *window);
 
     QLabel *m_databaseField = nullptr;
     std::shared_ptr<int> m_observerToken;

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -100,16 +101,23 @@ QWidget *SetupWindowController::loadWindow() {
 
     connect(m_matrix, &QButtonGroup::idClicked, this, [this](int id) { setSelectedIndex(id); });
     connect(m_nextButton, &QPushButton::clicked, this, &SetupWindowController::nextButtonDidClick);
+    // Return takes the default button, as in a dialog.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        connect(new QShortcut(QKeySequence(key), w), &QShortcut::activated, this, [this] {
+            if (m_nextButton->isEnabled())
+                m_nextButton->animateClick();
+        });
+    }
     connect(m_helpButton, &QPushButton::clicked, this,
             [] { HelpModel::instance().showHelpWithId(ShellNames::Help::setup); });
-    localizeView();
+    localizeView(w);
     setSelectedIndex(-1);
-    w->resize(w->sizeHint().expandedTo(QSize(480, 300)));
+    w->resize(w->sizeHint().expandedTo(QSize(480, 260)));
     return w;
 }
 
-void SetupWindowController::localizeView() {
-    window()->setWindowTitle(MiscUtils::appName());
+void SetupWindowController::localizeView(QWidget *w) {
+    w->setWindowTitle(MiscUtils::appName());
     m_titleField->setText(Strings::localized(QStringLiteral("database_setup_title")));
     m_nextButton->setText(Strings::localized(QStringLiteral("next_button")));
     m_helpButton->setToolTip(Strings::localized(QStringLiteral("help_menu")));

@@ -42,7 +42,7 @@ protected:
     void windowWillClose() override;
 
 private:
-    void localizeView();
+    void localizeView(QWidget *window);
 
     qint64 m_selectedIndex = -1;
     bool m_isNextEnabled = false;
