@@ -1,8 +1,10 @@
 # Developer entry points. `make test` is all a fresh Debian machine needs.
 PRESET ?= default
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all deps configure build test bench format clean
+.PHONY: all deps configure build run install test bench format clean
 
 all: build
 
@@ -14,6 +16,16 @@ configure: deps
 
 build: configure
 	cmake --build --preset $(PRESET) -j $(JOBS)
+
+# Builds and starts the program.
+run: build
+	./build/src/kestrova
+
+# The program, its desktop entry and its icon under PREFIX (kstool is never installed).
+install: build
+	install -Dm755 build/src/kestrova $(DESTDIR)$(PREFIX)/bin/kestrova
+	install -Dm644 resources/desktop/kestrova.desktop $(DESTDIR)$(PREFIX)/share/applications/kestrova.desktop
+	install -Dm644 resources/icons/kestrova.svg $(DESTDIR)$(PREFIX)/share/icons/hicolor/scalable/apps/kestrova.svg
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
