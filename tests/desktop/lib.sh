@@ -8,6 +8,32 @@ data_dir="$XDG_DATA_HOME/Kestrova"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Waits for the visible window of a role (LockWindowController, SetupWindowController,
+# MainWindowController); prints its id.
+wait_role() {
+  local id w
+  for _ in $(seq "${2:-200}"); do
+    for w in $(xdotool search --onlyvisible --classname kestrova 2>/dev/null); do
+      if xprop -id "$w" WM_WINDOW_ROLE 2>/dev/null | grep -q "\"$1\""; then echo "$w"; return 0; fi
+    done
+    sleep 0.1
+  done
+  wmctrl -l >&2
+  fail "no visible $1"
+}
+
+# Whether a visible window of the role exists now.
+has_role() {
+  local w
+  for w in $(xdotool search --onlyvisible --classname kestrova 2>/dev/null); do
+    xprop -id "$w" WM_WINDOW_ROLE 2>/dev/null | grep -q "\"$1\"" && return 0
+  done
+  return 1
+}
+
+# The value of a key of the settings INI, empty when absent.
+setting() { sed -n "s/^$1=//p" "$settings_ini" 2>/dev/null | head -1; }
+
 # Waits for a window whose title matches; prints its id.
 wait_window() {
   local id
@@ -35,20 +61,29 @@ start_kestrova() {
   kestrova_pid=$!
 }
 
-# Waits for the program to end; prints its exit code.
+# Waits for the program to end and sets exit_code (not in a subshell: only this shell can wait).
 wait_exit() {
-  local code=0
+  exit_code=
   for _ in $(seq "${1:-100}"); do
-    kill -0 "$kestrova_pid" 2>/dev/null || { wait "$kestrova_pid" || code=$?; echo "$code"; return 0; }
+    if ! kill -0 "$kestrova_pid" 2>/dev/null; then
+      exit_code=0
+      wait "$kestrova_pid" || exit_code=$?
+      return 0
+    fi
     sleep 0.1
   done
   fail "kestrova did not end"
 }
 
+expect_exit_code() {
+  wait_exit
+  [ "$exit_code" = "$1" ] || fail "exit code $exit_code, expected $1 (${2:-})"
+}
+
 # Creates the main database through the setup window with the password.
 create_database() {
   local setup
-  setup=$(wait_window "Kestrova")
+  setup=$(wait_role SetupWindowController)
   focus "$setup"
   shot setup
   keys space Return
@@ -61,4 +96,8 @@ create_database() {
   sleep 0.5
   shot created
   keys Return
+  wait_role MainWindowController >/dev/null
 }
+
+# A password file for kstool.
+password_file() { printf '%s\n' "$1" >"$HOME/password.txt"; echo "$HOME/password.txt"; }

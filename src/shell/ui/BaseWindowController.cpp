@@ -25,6 +25,9 @@ QWidget *BaseWindowController::window() {
 
 void BaseWindowController::showWindow() {
     QWidget *w = window();
+    // A minimised window comes back as it was.
+    if (w->isMinimized())
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->show();
     w->raise();
     w->activateWindow();

@@ -49,6 +49,8 @@ LockWindowController::~LockWindowController() = default;
 QWidget *LockWindowController::loadWindow() {
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("LockWindowController"));
+    // Scripts and window rules tell the windows apart by role; their titles may be equal.
+    w->setWindowRole(QStringLiteral("LockWindowController"));
     w->setWindowTitle(MiscUtils::appName());
     auto *layout = new QVBoxLayout(w);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -45,6 +45,8 @@ MainWindowController::~MainWindowController() {
 QWidget *MainWindowController::loadWindow() {
     auto *w = new QMainWindow;
     w->setObjectName(QStringLiteral("MainWindowController"));
+    // Scripts and window rules tell the windows apart by role; their titles may be equal.
+    w->setWindowRole(QStringLiteral("MainWindowController"));
     auto *central = new QWidget(w);
     auto *layout = new QVBoxLayout(central);
     m_databaseField = Outlet::named(new QLabel(central), QStringLiteral("databaseField"));

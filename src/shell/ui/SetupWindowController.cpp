@@ -68,6 +68,8 @@ SetupWindowController::~SetupWindowController() = default;
 QWidget *SetupWindowController::loadWindow() {
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("SetupWindowController"));
+    // Scripts and window rules tell the windows apart by role; their titles may be equal.
+    w->setWindowRole(QStringLiteral("SetupWindowController"));
     auto *layout = new QVBoxLayout(w);
     const int margin = w->style()->pixelMetric(QStyle::PM_LayoutLeftMargin) * 2;
     layout->setContentsMargins(margin, margin, margin, margin);
