@@ -2,7 +2,7 @@
 kestrova=${KESTROVA_BINARY:?the kestrova binary}
 kstool=${KESTROVA_KSTOOL:?the kstool binary}
 shots=${KESTROVA_SCREENSHOTS:-}
-export KESTROVA_LANGUAGE=keys
+export KESTROVA_LANGUAGE=${KESTROVA_LANGUAGE-keys}
 settings_ini="$XDG_CONFIG_HOME/Kestrova/Kestrova.conf"
 data_dir="$XDG_DATA_HOME/Kestrova"
 
