@@ -1,5 +1,6 @@
 #include "foundation/MiscUtils.h"
 #include "platform/Strings.h"
+#include "shell/LanguageModel.h"
 #include "shell/ShellNames.h"
 #include "shell/ui/AppDelegate.h"
 
@@ -14,9 +15,9 @@ int main(int argc, char **argv) {
     QApplication::setDesktopFileName(QStringLiteral("kestrova"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kestrova.svg")));
     // Tests and scripts pick the interface language; "keys" shows every text as its key.
+    // Otherwise the language chosen in the preferences, from this start on.
     const QString language = qEnvironmentVariable(ShellNames::languageEnvironment.toLatin1().constData());
-    if (!language.isEmpty())
-        Strings::setLanguage(language);
+    Strings::setLanguage(language.isEmpty() ? LanguageModel::instance().currentLanguageCode() : language);
 
     AppDelegate delegate;
     if (!delegate.applicationDidFinishLaunching(QApplication::arguments()))

@@ -46,7 +46,13 @@ inline const QString helpData = QStringLiteral("help_data");
 inline const QString lastHelpUpdate = QStringLiteral("last_help_update");
 inline const QString helpIndexUrl = QStringLiteral("help_index_url");
 inline const QString supportUrl = QStringLiteral("support_url");
+inline const QString appleLanguages = QStringLiteral("AppleLanguages");
+inline const QString appleLocale = QStringLiteral("AppleLocale");
+inline const QString askAgainAfterInApp = QStringLiteral("ask_again_after_in_app");
 } // namespace Key
+
+// The interface language that shows every text as its key: chosen by environment, never offered.
+inline const QString keysLanguage = QStringLiteral("keys");
 
 // The help index is downloaded again once it is this many whole days old.
 inline constexpr qint64 helpUpdateDays = 15;
