@@ -3,6 +3,7 @@
 #include "foundation/PasswordChecks.h"
 #include "platform/KeychainStore.h"
 #include "platform/QtKeychainStore.h"
+#include "shell/AnalyticsModel.h"
 #include "shell/LockModel.h"
 #include "shell/SetupPlanModel.h"
 #include "shell/WindowModel.h"
@@ -53,6 +54,7 @@ void AppServices::install(std::shared_ptr<KeychainStore> keychain) {
 }
 
 void AppServices::createModels() {
+    AnalyticsModel::instance();
     DatabaseManager::instance().create();
     CompromisedPasswordsModel::instance();
     SamePasswordsModel::instance();

@@ -14,7 +14,7 @@ public:
     // keychain: the store for master passwords; none installs the desktop's Secret Service store.
     static void install(std::shared_ptr<KeychainStore> keychain = nullptr);
 
-    // The long-lived models, in start-up order: the database list (built from the Documents
+    // The long-lived models, in start-up order: the analytics switch, the database list (built from the Documents
     // folder), the password audits and strength, automatic backup.
     static void createModels();
 

@@ -49,6 +49,8 @@ inline const QString supportUrl = QStringLiteral("support_url");
 inline const QString appleLanguages = QStringLiteral("AppleLanguages");
 inline const QString appleLocale = QStringLiteral("AppleLocale");
 inline const QString askAgainAfterInApp = QStringLiteral("ask_again_after_in_app");
+// The store's write-review page; no built-in value.
+inline const QString reviewPageUrl = QStringLiteral("review_page_url");
 } // namespace Key
 
 // The interface language that shows every text as its key: chosen by environment, never offered.
