@@ -1,5 +1,6 @@
 #include "shell/AppServices.h"
 
+#include "autofill/AutofillService.h"
 #include "foundation/PasswordChecks.h"
 #include "platform/KeychainStore.h"
 #include "platform/QtKeychainStore.h"
@@ -44,7 +45,8 @@ void AppServices::install(std::shared_ptr<KeychainStore> keychain) {
     eraser.setStep(Step::PasswordGenerator, [] { PasswordGenerator::instance().eraseData(); });
     eraser.setStep(Step::CompromisedPasswords, [] { CompromisedPasswordsModel::instance().eraseData(); });
     eraser.setStep(Step::SetupPlan, [] { SetupPlanModel::instance().eraseData(); });
-    // The website-icon cache and the autofill service install their own steps when they exist.
+    eraser.setStep(Step::AutofillService, [] { AutofillService::instance().eraseData(); });
+    // The website-icon cache installs its own step when it exists.
 
     EntryStateModel::instance().setLabelList(
         [](qint32 labelId) { LabelListModel::instance().setCurrentLabelId(labelId); },
@@ -63,9 +65,10 @@ void AppServices::createModels() {
 }
 
 void AppServices::startAutofillService() {
-    // The browser autofill service starts here: AutofillService::instance().start().
+    AutofillService::instance().start();
 }
 
 void AppServices::stopAutofillService() {
-    // The browser autofill service stops here: AutofillService::instance().stop().
+    // Stops the server and drops every token.
+    AutofillService::instance().applicationWillTerminate();
 }

@@ -11,6 +11,8 @@ export XDG_CACHE_HOME="$root/home/.cache" XDG_RUNTIME_DIR="$root/run"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+# The autofill server of the program under test never meets a real one.
+export KST_AUTOFILL_PORT=$((20000 + RANDOM % 20000))
 
 inner=$(cat <<'INNER'
 set -euo pipefail

@@ -44,7 +44,7 @@ QLineEdit *secureField(QWidget *parent, const QString &name) {
 AuthorizationViewController::AuthorizationViewController(bool shouldLoadExtraDatabases, bool touchIDSetting,
                                                          AuthorizationViewControllerDelegate *delegate, QWidget *parent)
     : QWidget(parent), m_touchIDSetting(touchIDSetting), m_delegate(delegate),
-      m_model(std::make_shared<AuthorizationModel>(shouldLoadExtraDatabases)) {
+      m_model(std::make_shared<AuthorizationViewModel>(shouldLoadExtraDatabases)) {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_backgroundView = Outlet::named(new BackgroundView(this), QStringLiteral("backgroundView"));
@@ -112,7 +112,7 @@ AuthorizationViewController::AuthorizationViewController(bool shouldLoadExtraDat
     connect(m_helpButton, &QPushButton::clicked, this, &AuthorizationViewController::helpButtonDidClick);
 
     QPointer<AuthorizationViewController> self(this);
-    AuthorizationModel::Delegate modelDelegate;
+    AuthorizationViewModel::Delegate modelDelegate;
     modelDelegate.validPasswordDidEnter = [self] {
         if (!self)
             return;
@@ -213,14 +213,14 @@ void AuthorizationViewController::authenticateWithTouchID() {
             if (!self)
                 return;
             if (password) {
-                self->m_model->passwordDidEnter(*password, AuthorizationModel::Source::TouchID);
+                self->m_model->passwordDidEnter(*password, AuthorizationViewModel::Source::TouchID);
                 return;
             }
             if (!error)
                 return;
             qWarning().noquote() << QStringLiteral("%1: %2").arg(QStringLiteral("Login with Touch ID"),
                                                                  error->description);
-            if (AuthorizationModel::isTouchIDErrorShown(*error)) {
+            if (AuthorizationViewModel::isTouchIDErrorShown(*error)) {
                 CustomAlert::beginSheetModal(
                     CustomAlert::alertWithMessage(Strings::localized(QStringLiteral("error_title")),
                                                   Strings::localized(QStringLiteral("ok_button")), QString(), QString(),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/AuthorizationModel.h"
+#include "shell/AuthorizationViewModel.h"
 
 #include <QWidget>
 #include <memory>
@@ -22,7 +22,7 @@ public:
 
 // The view that proves the user may open the main database: the master password, or the first or
 // last four characters of it when fast unlock is on and the password is at hand, or biometrics.
-// Hosted by the lock window and the browser authorization window. Its logic is AuthorizationModel.
+// Hosted by the lock window and the browser authorization window. Its logic is AuthorizationViewModel.
 class AuthorizationViewController : public QWidget {
     Q_OBJECT
 public:
@@ -53,7 +53,7 @@ private:
 
     bool m_touchIDSetting;
     AuthorizationViewControllerDelegate *m_delegate;
-    std::shared_ptr<AuthorizationModel> m_model;
+    std::shared_ptr<AuthorizationViewModel> m_model;
 
     BackgroundView *m_backgroundView = nullptr;
     QWidget *m_passwordView = nullptr;

@@ -3,7 +3,7 @@
 #include "platform/Error.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
-#include "shell/AuthorizationModel.h"
+#include "shell/AuthorizationViewModel.h"
 #include "shell/ui/Outlet.h"
 #include "shell/ui/SheetLayout.h"
 #include "storage/DatabaseModel.h"
@@ -97,7 +97,7 @@ void EnterPasswordSheetController::authenticateWithTouchID() {
                 return;
             qWarning().noquote() << QStringLiteral("%1: %2").arg(QStringLiteral("Login with Touch ID"),
                                                                  error->description);
-            if (AuthorizationModel::isTouchIDErrorShown(*error)) {
+            if (AuthorizationViewModel::isTouchIDErrorShown(*error)) {
                 CustomAlert::beginSheetModal(
                     CustomAlert::alertWithMessage(Strings::localized(QStringLiteral("error_title")),
                                                   Strings::localized(QStringLiteral("ok_button")), QString(), QString(),

@@ -13,7 +13,7 @@ struct Update;
 // database, or loads the main database with it, and reports valid, wrong or an internal error. A
 // wrong password from biometrics or fast unlock only sends the view back to its password layout; only
 // a typed one reaches the wrong-password report. Main thread.
-class AuthorizationModel : public std::enable_shared_from_this<AuthorizationModel> {
+class AuthorizationViewModel : public std::enable_shared_from_this<AuthorizationViewModel> {
 public:
     enum class Source { Typed = 0, TouchID = 1, FastUnlock = 2 };
 
@@ -28,8 +28,8 @@ public:
 
     // shouldLoadExtraDatabases: after the main database loads, load the extra ones to completion
     // first (true) or in the background (false).
-    explicit AuthorizationModel(bool shouldLoadExtraDatabases);
-    ~AuthorizationModel();
+    explicit AuthorizationViewModel(bool shouldLoadExtraDatabases);
+    ~AuthorizationViewModel();
 
     void setDelegate(Delegate delegate) { m_delegate = std::move(delegate); }
 

@@ -1,4 +1,4 @@
-#include "shell/AuthorizationModel.h"
+#include "shell/AuthorizationViewModel.h"
 
 #include "foundation/Update.h"
 #include "platform/BiometricAuth.h"
@@ -15,21 +15,21 @@ namespace {
 constexpr int fastUnlockLength = 4;
 }
 
-AuthorizationModel::AuthorizationModel(bool shouldLoadExtraDatabases)
+AuthorizationViewModel::AuthorizationViewModel(bool shouldLoadExtraDatabases)
     : m_shouldLoadExtraDatabases(shouldLoadExtraDatabases), m_ds(DataSourceFactory::mainSource()) {}
 
-AuthorizationModel::~AuthorizationModel() {
+AuthorizationViewModel::~AuthorizationViewModel() {
     stopObserving();
 }
 
-bool AuthorizationModel::okButtonDidClick(const QString &password) {
+bool AuthorizationViewModel::okButtonDidClick(const QString &password) {
     if (password.isEmpty())
         return false;
     passwordDidEnter(password, Source::Typed);
     return true;
 }
 
-void AuthorizationModel::passwordDidEnter(const QString &password, Source source) {
+void AuthorizationViewModel::passwordDidEnter(const QString &password, Source source) {
     m_passwordSource = source;
     const std::shared_ptr<DatabaseModel> database = m_ds->databaseModel();
     if (!database)
@@ -47,16 +47,16 @@ void AuthorizationModel::passwordDidEnter(const QString &password, Source source
     const std::shared_ptr<DatabaseModelProxy> proxy = m_ds->databaseModelProxy();
     if (proxy && !m_observing) {
         const auto self = shared_from_this();
-        proxy->addObserver(self, &AuthorizationModel::loadDatabaseDidComplete,
+        proxy->addObserver(self, &AuthorizationViewModel::loadDatabaseDidComplete,
                            Storage::UpdateName::loadDatabaseCompletion);
-        proxy->addObserver(self, &AuthorizationModel::loadDatabaseDidFail, Storage::UpdateName::loadDatabaseFail);
+        proxy->addObserver(self, &AuthorizationViewModel::loadDatabaseDidFail, Storage::UpdateName::loadDatabaseFail);
         m_observing = true;
     }
     if (!database->loadDatabaseWithPassword(password, true))
         stopObserving();
 }
 
-void AuthorizationModel::loadDatabaseDidComplete(const Update &) {
+void AuthorizationViewModel::loadDatabaseDidComplete(const Update &) {
     if (!m_observing)
         return;
     stopObserving();
@@ -64,7 +64,7 @@ void AuthorizationModel::loadDatabaseDidComplete(const Update &) {
     validPasswordDidEnter();
 }
 
-void AuthorizationModel::loadDatabaseDidFail(const Update &) {
+void AuthorizationViewModel::loadDatabaseDidFail(const Update &) {
     if (!m_observing)
         return;
     stopObserving();
@@ -78,7 +78,7 @@ void AuthorizationModel::loadDatabaseDidFail(const Update &) {
         m_delegate.internalError(code);
 }
 
-void AuthorizationModel::setFastUnlock(const QString &text, bool fastUnlockVisible) {
+void AuthorizationViewModel::setFastUnlock(const QString &text, bool fastUnlockVisible) {
     if (text == m_fastUnlock)
         return;
     m_fastUnlock = text;
@@ -90,20 +90,20 @@ void AuthorizationModel::setFastUnlock(const QString &text, bool fastUnlockVisib
         m_delegate.showPasswordLayout();
 }
 
-bool AuthorizationModel::shouldFastUnlock() const {
+bool AuthorizationViewModel::shouldFastUnlock() const {
     return UnlockModel::instance().canFastUnlock();
 }
 
-void AuthorizationModel::windowWillClose() {
+void AuthorizationViewModel::windowWillClose() {
     stopObserving();
 }
 
-void AuthorizationModel::validPasswordDidEnter() {
+void AuthorizationViewModel::validPasswordDidEnter() {
     if (m_delegate.validPasswordDidEnter)
         m_delegate.validPasswordDidEnter();
 }
 
-void AuthorizationModel::wrongPasswordDidEnter() {
+void AuthorizationViewModel::wrongPasswordDidEnter() {
     if (m_passwordSource != Source::Typed) {
         if (m_delegate.showPasswordLayout)
             m_delegate.showPasswordLayout();
@@ -113,7 +113,7 @@ void AuthorizationModel::wrongPasswordDidEnter() {
         m_delegate.wrongPasswordDidEnter();
 }
 
-void AuthorizationModel::stopObserving() {
+void AuthorizationViewModel::stopObserving() {
     if (!m_observing)
         return;
     m_observing = false;
@@ -121,7 +121,7 @@ void AuthorizationModel::stopObserving() {
         proxy->removeObserver(this);
 }
 
-bool AuthorizationModel::isTouchIDErrorShown(const Error &error) {
+bool AuthorizationViewModel::isTouchIDErrorShown(const Error &error) {
     if (error.domain != BiometricAuth::errorDomain)
         return false;
     return error.code == -1 || error.code == -6 || error.code == -7 || error.code == -8;
