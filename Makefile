@@ -5,7 +5,10 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: all deps configure build test test-asan bench fuzz fuzz-run format format-check clean
+PREFIX ?= /usr/local
+DESTDIR ?=
+
+.PHONY: all deps configure build run install test test-asan bench fuzz fuzz-run format format-check clean
 
 all: build
 
@@ -17,6 +20,16 @@ configure: deps
 
 build: configure
 	cmake --build --preset $(PRESET) -j $(JOBS)
+
+# Builds and starts the program.
+run: build
+	./build/src/kestrova
+
+# The program, its desktop entry and its icon under PREFIX (kstool is never installed).
+install: build
+	install -Dm755 build/src/kestrova $(DESTDIR)$(PREFIX)/bin/kestrova
+	install -Dm644 resources/desktop/kestrova.desktop $(DESTDIR)$(PREFIX)/share/applications/kestrova.desktop
+	install -Dm644 resources/icons/kestrova.svg $(DESTDIR)$(PREFIX)/share/icons/hicolor/scalable/apps/kestrova.svg
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)

@@ -27,3 +27,11 @@ void PasswordChecks::setCompromisedPasswordCheck(Check check) {
 void PasswordChecks::setSamePasswordCheck(Check check) {
     sameCheck() = std::move(check);
 }
+
+bool PasswordChecks::hasCompromisedPasswordCheck() {
+    return static_cast<bool>(compromisedCheck());
+}
+
+bool PasswordChecks::hasSamePasswordCheck() {
+    return static_cast<bool>(sameCheck());
+}

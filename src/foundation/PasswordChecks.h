@@ -18,4 +18,7 @@ public:
     // An empty check restores "never".
     static void setCompromisedPasswordCheck(Check check);
     static void setSamePasswordCheck(Check check);
+    // Whether a check is installed (start-up is checked for it).
+    static bool hasCompromisedPasswordCheck();
+    static bool hasSamePasswordCheck();
 };

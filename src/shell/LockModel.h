@@ -21,6 +21,7 @@ public:
     void setSettings(LockSettings settings);
     // Runs when the timer fires; the window model locks automatically from it.
     void setAutoLockHandler(std::function<void()> handler);
+    bool hasAutoLockHandler() const { return static_cast<bool>(m_autoLockHandler); }
 
     // The least auto-lock delay in seconds for timers started from now on; 0 for none. A running
     // timer keeps its time.

@@ -65,3 +65,13 @@ void EraseDataModel::requestTermination() {
     }
     DispatchQueue::main().async(request);
 }
+
+bool EraseDataModel::hasStep(Step step) {
+    std::lock_guard lock(m_mutex);
+    return steps_.count(step) > 0;
+}
+
+bool EraseDataModel::hasTerminateRequest() {
+    std::lock_guard lock(m_mutex);
+    return static_cast<bool>(m_terminateRequest);
+}

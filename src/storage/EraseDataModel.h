@@ -30,6 +30,8 @@ public:
     // stores an empty list of set-up steps and the other steps do nothing.
     void setStep(Step step, std::function<void()> handler);
     void runStep(Step step);
+    bool hasStep(Step step);
+    bool hasTerminateRequest();
 
     // How the wipe asks the application to quit, called on the main queue. By default it takes the
     // plain quit path: no question (no main database file is left), quit at once when no task is

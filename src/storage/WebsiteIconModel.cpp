@@ -2,10 +2,10 @@
 
 #include "foundation/CardIcon.h"
 #include "foundation/ColorUtils.h"
-#include "foundation/MLabelFactory.h"
+#include "storage/MLabelFactory.h"
 #include "foundation/SettingsModel.h"
 #include "foundation/StringUtils.h"
-#include "foundation/XCardList.h"
+#include "storage/XCardList.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Reachability.h"

@@ -31,6 +31,7 @@ public:
     // ignored), currentLabelId reads the choice. The label list view model installs both; until it
     // does, the default label is not applied.
     void setLabelList(std::function<void(qint32 labelId)> setCurrentLabelId, std::function<qint32()> currentLabelId);
+    bool hasLabelList() const { return m_setCurrentLabelId && m_currentLabelId; }
 
 private:
     EntryStateModel();

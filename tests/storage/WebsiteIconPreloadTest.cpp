@@ -6,7 +6,7 @@
 #include "foundation/XCardBuilder.h"
 #include "platform/Reachability.h"
 #include "platform/UserDefaults.h"
-#include "storage/DatabaseModel.h"
+#include "sync/DatabaseModel.h"
 #include "storage/Model.h"
 #include "storage/DownloadHelper.h"
 #include "tools/ToolsConstants.h"

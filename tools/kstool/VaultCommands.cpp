@@ -8,6 +8,9 @@
 #include "platform/MemoryKeychainStore.h"
 #include "platform/Paths.h"
 #include "platform/Reachability.h"
+#include "shell/AppServices.h"
+#include "sync/DatabaseManager.h"
+#include "sync/DatabaseModel.h"
 #include "storage/DatabaseService.h"
 #include "storage/Model.h"
 #include "storage/StorageConstants.h"
@@ -71,11 +74,8 @@ public:
             return std::nullopt;
         }
         Paths::setDocumentsDirectory(QDir(data).absolutePath());
-        // Headless: master passwords stay in this process.
-        KeychainStore::setShared(std::make_shared<MemoryKeychainStore>());
-        // Before the database models exist: their accounts build their drivers, which read the
-        // password from the keychain, as they are created.
-        WebDavDriver::registerDriver();
+        // The program's own services, except that master passwords stay in this process.
+        AppServices::install(std::make_shared<MemoryKeychainStore>());
         CloudDriver::setDefaultRequestTimeoutMs(requestTimeoutMs);
         if (session.m_webDavPassword) {
             // The main database has the empty name.

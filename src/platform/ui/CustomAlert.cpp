@@ -85,10 +85,11 @@ void CustomAlert::addAlertButton(const QString &title) {
 
 void CustomAlert::setSmallInformativeText(const QString &text) {
     setInformativeText(text);
-    // The informative text reads at 13 points in the family of the rest of the alert.
-    if (auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
+    // The message is the headline, in bold; the informative text reads in the system's own font
+    // and size, so that the alert follows the desktop's font settings.
+    if (auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
         QFont font = label->font();
-        font.setPointSize(13);
+        font.setBold(true);
         label->setFont(font);
     }
 }

@@ -1,0 +1,28 @@
+#include "shell/LockedState.h"
+
+#include "shell/ShellPort.h"
+
+void LockedState::enter() {
+    m_shouldAuthenticateWithTouchID = true;
+    // A lock while hidden shows its window at the next activation.
+    if (!port().isApplicationHidden())
+        port().showLockWindow();
+}
+
+void LockedState::exit() {
+    port().closeLockWindow();
+}
+
+void LockedState::applicationDidBecomeActive() {
+    port().showLockWindow();
+    if (m_shouldAuthenticateWithTouchID) {
+        m_shouldAuthenticateWithTouchID = false;
+        port().authenticateLockWindowWithTouchID();
+    }
+}
+
+void LockedState::applicationWillResignActive() {
+    // The biometric prompt itself deactivates the application; that must not arm it again.
+    if (!port().isTouchIDAuthenticating())
+        m_shouldAuthenticateWithTouchID = true;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "shell/WindowModelState.h"
+
+// The application is unlocked: the main window shows, and auto-lock runs while the application is
+// in the background.
+class UnlockedState : public WindowModelState {
+public:
+    using WindowModelState::WindowModelState;
+
+    void enter() override;
+    void exit() override;
+    void applicationDidBecomeActive() override;
+    void applicationWillResignActive() override;
+};

@@ -1,0 +1,63 @@
+#include "shell/ui/AppActions.h"
+
+#include "foundation/MiscUtils.h"
+#include "platform/Strings.h"
+#include "shell/WindowModel.h"
+
+#include <QAction>
+#include <QKeySequence>
+
+namespace {
+AppActions::Handlers &handlers() {
+    static AppActions::Handlers value;
+    return value;
+}
+
+QAction *makeAction(const QString &key, std::function<void()> AppActions::Handlers::*handler,
+                    const QKeySequence &shortcut = QKeySequence()) {
+    auto *action = new QAction(Strings::localized(key));
+    action->setObjectName(key);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    QObject::connect(action, &QAction::triggered, [handler] {
+        if (handlers().*handler)
+            (handlers().*handler)();
+    });
+    return action;
+}
+} // namespace
+
+void AppActions::setHandlers(Handlers value) {
+    handlers() = std::move(value);
+}
+
+QAction *AppActions::quitAction() {
+    static QAction *action = [] {
+        QAction *a = makeAction(QStringLiteral("quit_menu"), &Handlers::quit, QKeySequence::Quit);
+        a->setMenuRole(QAction::QuitRole);
+        return a;
+    }();
+    return action;
+}
+
+QAction *AppActions::helpAction() {
+    static QAction *action = makeAction(QStringLiteral("help_menu_item"), &Handlers::help, QKeySequence::HelpContents);
+    return action;
+}
+
+QAction *AppActions::aboutAction() {
+    static QAction *action = makeAction(QStringLiteral("about_menu"), &Handlers::about);
+    return action;
+}
+
+QAction *AppActions::mainWindowAction() {
+    static QAction *action = makeAction(QStringLiteral("main_window_menu"), &Handlers::mainWindow);
+    return action;
+}
+
+void AppActions::hideApplicationAndLock() {
+    if (handlers().hideApplicationAndLock)
+        handlers().hideApplicationAndLock();
+    else
+        WindowModel::instance().lockAutomatically(false);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "shell/ui/BaseWindowController.h"
+
+#include <QPointer>
+#include <memory>
+
+class RootWindowController;
+
+// A window shown as the child of a root window (the card editor, the preferences). It floats above
+// other windows while "above_all" is on, following the setting while it is open.
+class ChildWindowController : public BaseWindowController {
+    Q_OBJECT
+public:
+    explicit ChildWindowController(QObject *parent = nullptr);
+    ~ChildWindowController() override;
+
+    RootWindowController *rootController() const { return m_rootController; }
+    void setRootController(RootWindowController *root) { m_rootController = root; }
+
+    void updateAboveAll();
+    bool isAboveAll() const;
+
+protected:
+    // Subclasses that override these call the base.
+    void windowDidLoad() override;
+    void windowWillClose() override;
+
+private:
+    void listenToAboveAllNotifications();
+    void shutAboveAllNotifications();
+
+    QPointer<RootWindowController> m_rootController;
+    // The settings observer's target: alive exactly while the window observes.
+    std::shared_ptr<int> m_observerToken;
+};

@@ -1,0 +1,76 @@
+#include "shell/ui/SimpleTableView.h"
+#include "shell/ui/StackCellView.h"
+#include "shell/ui/StackView.h"
+#include "shell/ui/StackViewDelegate.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+// Rows of one text field each.
+class FieldRows : public StackViewDelegate {
+public:
+    qint64 rows = 3;
+    qint64 numberOfRowsInStackView(StackView *) override { return rows; }
+    double heightOfRow(StackView *, qint64 row) override { return 20 + row; }
+    QWidget *viewForRow(StackView *, qint64 row) override {
+        auto *cell = new StackCellView;
+        auto *layout = new QVBoxLayout(cell);
+        auto *field = new QLineEdit(cell);
+        field->setObjectName(QStringLiteral("field%1").arg(row));
+        layout->addWidget(field);
+        return cell;
+    }
+};
+} // namespace
+
+TEST(ViewKitTest, StackViewBuildsRowsFromItsDelegateAndCyclesTab) {
+    QWidget window;
+    auto *stack = new StackView(&window);
+    FieldRows rows;
+    stack->setDelegate(&rows);
+    ASSERT_EQ(stack->rowCount(), 3);
+    EXPECT_EQ(stack->viewAtRow(2)->height(), 22);
+    EXPECT_EQ(stack->viewAtRow(-1), nullptr);
+    EXPECT_EQ(stack->viewAtRow(3), nullptr);
+    EXPECT_EQ(stack->rowForView(stack->viewAtRow(1)), 1);
+    EXPECT_EQ(stack->rowForView(&window), -1);
+    auto *first = StackCellView::keyViewOf(stack->viewAtRow(0));
+    auto *last = StackCellView::keyViewOf(stack->viewAtRow(2));
+    EXPECT_EQ(last->nextInFocusChain(), first); // Tab from the last row's field goes to the first's
+
+    rows.rows = 0;
+    stack->reloadData();
+    EXPECT_EQ(stack->rowCount(), 0);
+    stack->selectViewAtRow(0); // nothing to select
+    rows.rows = 1;
+    stack->reloadData();
+    stack->removeRow(stack->viewAtRow(0));
+    EXPECT_EQ(stack->rowCount(), 0);
+    stack->setDelegate(nullptr);
+    EXPECT_EQ(stack->rowCount(), 0);
+}
+
+TEST(ViewKitTest, RightClickSelectsAnUnselectedRowAloneAndKeepsAMultipleSelection) {
+    QStandardItemModel model(4, 1);
+    SimpleTableView table;
+    table.setModel(&model);
+    QMenu menu;
+    table.setMenu(&menu);
+    table.resize(200, 200);
+    table.show();
+    auto rowCenter = [&](int row) { return table.visualRect(model.index(row, 0)).center(); };
+    auto selected = [&] { return table.selectionModel()->selectedRows().size(); };
+
+    table.selectionModel()->select(model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    table.selectionModel()->select(model.index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(table.menuForPosition(rowCenter(1)), &menu);
+    EXPECT_EQ(selected(), 2);
+    table.menuForPosition(rowCenter(3));
+    EXPECT_EQ(selected(), 1);
+    EXPECT_TRUE(table.selectionModel()->isRowSelected(3, QModelIndex()));
+}
