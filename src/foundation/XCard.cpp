@@ -8,6 +8,7 @@
 
 #include <QCollator>
 #include <QSet>
+#include <algorithm>
 
 #include <cstring>
 #include <string_view>
@@ -478,6 +479,38 @@ bool XCard::satisfiesToFoldedSearchWords(const QStringList &foldedWords, const Q
             return false;
     }
     return true;
+}
+
+bool XCard::satisfiesToFoldedSearchWords(const QStringList &foldedWords, const QHash<qint32, QString> &foldedLabelNames,
+                                         bool searchPasswords) const {
+    if (foldedWords.isEmpty())
+        return true;
+    const auto view = [](QStringView s) { return std::u16string_view(s.utf16(), size_t(s.size())); };
+    const std::u16string_view textView = view(foldedSearchText(searchPasswords));
+    std::optional<QList<qint32>> labels;
+    for (const QString &word : foldedWords) {
+        const std::u16string_view wordView = view(word);
+        if (wordView.empty())
+            return false;
+        if (textView.find(wordView) != std::u16string_view::npos)
+            continue;
+        if (foldedLabelNames.isEmpty() || !hasLabelIds())
+            return false;
+        if (!labels)
+            labels = labelIds();
+        const bool inName = std::any_of(labels->begin(), labels->end(), [&](qint32 labelId) {
+            const auto name = foldedLabelNames.constFind(labelId);
+            return name != foldedLabelNames.constEnd() && view(*name).find(wordView) != std::u16string_view::npos;
+        });
+        if (!inName)
+            return false;
+    }
+    return true;
+}
+
+void XCard::prepareForSearch(bool searchPasswords) const {
+    foldedSearchText(searchPasswords);
+    titleSortKey();
 }
 
 QStringList XCard::foldedSearchWordTexts(const QStringList &words) {

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QCollatorSortKey>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QStringList>
@@ -122,6 +123,13 @@ public:
     bool satisfiesToFoldedSearchWords(const QStringList &foldedWords, const QStringList &labelNames,
                                       bool searchPasswords) const;
     static QStringList foldedSearchWordTexts(const QStringList &words);
+    // The same test with the label names folded beforehand, by label id: a list search folds each
+    // label's name once instead of once per card. Ids without a name are skipped.
+    bool satisfiesToFoldedSearchWords(const QStringList &foldedWords, const QHash<qint32, QString> &foldedLabelNames,
+                                      bool searchPasswords) const;
+    // Makes what a list search and a sort by title read (the folded text, the collation key) now,
+    // so that the first search costs no more than the next. Safe on any thread.
+    void prepareForSearch(bool searchPasswords) const;
     // The line of text that shows why a card matched.
     std::optional<QString> previewForSearchWords(const QStringList &words) const;
     std::optional<QString> previewForWord(const QString &word) const;

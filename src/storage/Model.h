@@ -2,6 +2,7 @@
 
 #include "foundation/Count.h"
 #include "foundation/DatabaseAdapter.h"
+#include "foundation/MLabel.h"
 #include "foundation/ObservableModel.h"
 
 #include <QByteArray>
@@ -10,7 +11,9 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <atomic>
 #include <mutex>
+#include <optional>
 
 class DatabaseModel;
 class XDatabase;
@@ -47,6 +50,9 @@ public:
 
     // Reads.
     QList<XCardPtr> cards() const;
+    // The cards in the comparator's order, sorted once per order key until the cards change (an
+    // empty key: sorted on every call). Ties keep the order of cards().
+    QList<XCardPtr> sortedCards(const QString &orderKey, const MLabel::CardComparator &comparator) const;
     QList<XLabelPtr> labels() const;
     XCardPtr cardWithId(qint32 itemId) const;
     XLabelPtr labelWithId(qint32 itemId) const;
@@ -117,15 +123,32 @@ private:
     bool editLabel(qint32 itemId, const std::function<void(class XLabelBuilder &)> &edit);
     void putCard(const XCardPtr &card);
 
+    // Counts every card afresh (after the mirror was refilled).
     void calcCardCounts();
-    void resetCardCounts() { m_cardCounts.clear(); }
-    void updateCardCounts();
+    // The cards changed: orders sorted before no longer hold.
+    void cardsDidChange();
+    // Prepares every card for search on a worker thread, after the mirror was refilled.
+    void prepareCardsForSearch();
+    // Adds (delta 1) or takes away (-1) what one card counts towards its labels.
+    void countCard(const XCard *card, int delta);
+    // Runs a change of the document and the mirror that may replace or remove the item of that id,
+    // and moves the label counts from the card it held to the card it holds after.
+    template <typename Change> auto recounting(qint32 itemId, Change change);
 
     mutable std::mutex m_ownerMutex; // guards m_owner: the owner may go away on a task thread
     DatabaseModel *m_owner;
     std::shared_ptr<DatabaseModel> m_transactionOwner; // keeps the owner alive while a transaction is open
 
     DatabaseAdapter m_adapter;
-    QHash<qint32, Count> m_cardCounts;
+    QHash<qint32, Count> m_cardCounts; // kept up to date by each change, never recounted in a transaction
     std::shared_ptr<XDatabase> m_database; // the document while a transaction is open
+
+    struct SortedCards {
+        QString orderKey;
+        QList<XCardPtr> cards;
+    };
+    mutable std::mutex m_sortedMutex; // over m_sorted: lists are made on any thread that reads
+    mutable std::optional<SortedCards> m_sorted;
+    // Set to stop the preparation of cards the model no longer holds.
+    std::shared_ptr<std::atomic<bool>> m_preparationCancelled;
 };
