@@ -69,7 +69,8 @@ inline XCardPtr card(int i, QRandomGenerator &random) {
             .addField(*field(QStringLiteral("Login"), QStringLiteral("user%1@%2-mail.example").arg(i).arg(site),
                              QStringLiteral("login"), QStringLiteral("username")))
             .addField(*pass.build())
-            .addField(*field(QStringLiteral("Website"), QStringLiteral("https://www.%1%2.example/login").arg(site).arg(i),
+            .addField(*field(QStringLiteral("Website"),
+                             QStringLiteral("https://www.%1%2.example/login").arg(site).arg(i),
                              QStringLiteral("website"), QStringLiteral("url")))
             .addField(*field(QStringLiteral("E-mail"), QStringLiteral("me.%1@mail.example").arg(i),
                              QStringLiteral("email"), QStringLiteral("email")));

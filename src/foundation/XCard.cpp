@@ -481,28 +481,25 @@ bool XCard::satisfiesToFoldedSearchWords(const QStringList &foldedWords, const Q
     return true;
 }
 
-bool XCard::satisfiesToFoldedSearchWords(const QStringList &foldedWords, const QHash<qint32, QString> &foldedLabelNames,
+bool XCard::satisfiesToFoldedSearchWords(const QStringList &foldedWords, const QList<QSet<qint32>> &labelsHoldingWord,
                                          bool searchPasswords) const {
     if (foldedWords.isEmpty())
         return true;
     const auto view = [](QStringView s) { return std::u16string_view(s.utf16(), size_t(s.size())); };
     const std::u16string_view textView = view(foldedSearchText(searchPasswords));
     std::optional<QList<qint32>> labels;
-    for (const QString &word : foldedWords) {
-        const std::u16string_view wordView = view(word);
+    for (qsizetype i = 0; i < foldedWords.size(); ++i) {
+        const std::u16string_view wordView = view(foldedWords.at(i));
         if (wordView.empty())
             return false;
         if (textView.find(wordView) != std::u16string_view::npos)
             continue;
-        if (foldedLabelNames.isEmpty() || !hasLabelIds())
+        if (i >= labelsHoldingWord.size() || labelsHoldingWord.at(i).isEmpty() || !hasLabelIds())
             return false;
         if (!labels)
             labels = labelIds();
-        const bool inName = std::any_of(labels->begin(), labels->end(), [&](qint32 labelId) {
-            const auto name = foldedLabelNames.constFind(labelId);
-            return name != foldedLabelNames.constEnd() && view(*name).find(wordView) != std::u16string_view::npos;
-        });
-        if (!inName)
+        const QSet<qint32> &holding = labelsHoldingWord.at(i);
+        if (std::none_of(labels->begin(), labels->end(), [&](qint32 labelId) { return holding.contains(labelId); }))
             return false;
     }
     return true;

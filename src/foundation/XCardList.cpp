@@ -41,11 +41,16 @@ void XCardList::build(const Model &model, const MLabel &label, const QString &se
     const bool byLabels = searching && SettingsModel::instance().isSearchByLabels();
     const bool searchPasswords = searching && SettingsModel::instance().isSearchPasswords();
     const QStringList folded = XCard::foldedSearchWordTexts(words);
-    // Each label's name folded once for the whole list.
-    QHash<qint32, QString> foldedLabelNames;
+    // Each label's name folded once for the whole list, and for each word the labels holding it.
+    QList<QSet<qint32>> labelsHoldingWord(folded.size());
     if (byLabels) {
-        for (const XLabelPtr &userLabel : model.labels())
-            foldedLabelNames.insert(userLabel->itemId(), StringUtils::easyFolded(userLabel->name()));
+        for (const XLabelPtr &userLabel : model.labels()) {
+            const QString name = StringUtils::easyFolded(userLabel->name());
+            for (qsizetype i = 0; i < folded.size(); ++i) {
+                if (!folded.at(i).isEmpty() && name.contains(folded.at(i)))
+                    labelsHoldingWord[i].insert(userLabel->itemId());
+            }
+        }
     }
 
     // Filter and sort plain pointers with their positions: the shared pointers are copied only once,
@@ -60,7 +65,7 @@ void XCardList::build(const Model &model, const MLabel &label, const QString &se
         const XCard &card = *source.at(i);
         if (!label.containsCard(card))
             continue;
-        if (searching && !card.satisfiesToFoldedSearchWords(folded, foldedLabelNames, searchPasswords))
+        if (searching && !card.satisfiesToFoldedSearchWords(folded, labelsHoldingWord, searchPasswords))
             continue;
         kept.push_back({&card, i});
     }

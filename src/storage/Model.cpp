@@ -10,7 +10,6 @@
 #include "storage/DatabaseModel.h"
 #include "storage/StorageConstants.h"
 
-
 #include <QDebug>
 #include <QSet>
 #include <QThreadPool>
@@ -48,8 +47,8 @@ std::shared_ptr<Model> Model::create(DatabaseModel &databaseModel) {
 Model::Model(DatabaseModel &databaseModel) : m_owner(&databaseModel) {}
 
 Model::~Model() {
-    if (m_preparationCancelled)
-        m_preparationCancelled->store(true);
+    if (m_preparation)
+        m_preparation->cancelled.store(true);
 }
 
 std::shared_ptr<DatabaseModel> Model::databaseModel() const {
@@ -111,8 +110,56 @@ QList<XCardPtr> Model::sortedCards(const QString &orderKey, const MLabel::CardCo
         if (m_sorted && m_sorted->orderKey == orderKey)
             return m_sorted->cards;
     }
+    const QList<XCardPtr> sorted = sortCards(m_adapter.allCards(), comparator);
+    if (!orderKey.isEmpty()) {
+        std::lock_guard lock(m_sortedMutex);
+        m_sorted = SortedCards{orderKey, sorted};
+    }
+    return sorted;
+}
+
+void Model::cardsDidChange() {
+    std::lock_guard lock(m_sortedMutex);
+    m_sorted.reset();
+    // An order the worker is still making would be of the old cards.
+    if (m_preparation)
+        m_preparation->cancelled.store(true);
+}
+
+void Model::prepareCardsForSearch() {
+    if (m_preparation)
+        m_preparation->cancelled.store(true);
+    auto preparation = std::make_shared<Preparation>();
+    m_preparation = preparation;
+    const SettingsModel &settings = SettingsModel::instance();
+    const bool searchPasswords = settings.isSearchPasswords();
+    // The key and order every label but the recent one uses (MLabel::cardOrderKey()).
+    const QString orderKey =
+        (settings.isFavoritesAtTop() ? QStringLiteral("favorites:") : QString()) + settings.sorting();
+    const MLabel::CardComparator comparator = MLabel::commonComparator(settings.isFavoritesAtTop(), settings.sorting());
+    // The cards are shared and immutable: the worker holds them, whatever the model does meanwhile.
+    QThreadPool::globalInstance()->start(
+        [model = weak_from_this(), cards = m_adapter.allCards(), preparation, searchPasswords, orderKey, comparator] {
+            for (const XCardPtr &card : cards) {
+                if (preparation->cancelled.load(std::memory_order_relaxed)) {
+                    preparation->done.store(true);
+                    return;
+                }
+                card->prepareForSearch(searchPasswords);
+            }
+            QList<XCardPtr> sorted = sortCards(cards, comparator);
+            if (const std::shared_ptr<Model> owner = model.lock()) {
+                std::lock_guard lock(owner->m_sortedMutex);
+                // Only while these are still the model's cards, unchanged (a change cancels).
+                if (!preparation->cancelled.load() && !owner->m_sorted)
+                    owner->m_sorted = SortedCards{orderKey, std::move(sorted)};
+            }
+            preparation->done.store(true);
+        });
+}
+
+QList<XCardPtr> Model::sortCards(const QList<XCardPtr> &cards, const MLabel::CardComparator &comparator) {
     // Sort plain pointers with their positions; the shared pointers are copied once, into the result.
-    const QList<XCardPtr> cards = m_adapter.allCards();
     struct Entry {
         const XCard *card;
         qsizetype index;
@@ -127,32 +174,7 @@ QList<XCardPtr> Model::sortedCards(const QString &orderKey, const MLabel::CardCo
     sorted.reserve(cards.size());
     for (const Entry &entry : entries)
         sorted.append(cards.at(entry.index));
-    if (!orderKey.isEmpty()) {
-        std::lock_guard lock(m_sortedMutex);
-        m_sorted = SortedCards{orderKey, sorted};
-    }
     return sorted;
-}
-
-void Model::cardsDidChange() {
-    std::lock_guard lock(m_sortedMutex);
-    m_sorted.reset();
-}
-
-void Model::prepareCardsForSearch() {
-    if (m_preparationCancelled)
-        m_preparationCancelled->store(true);
-    auto cancelled = std::make_shared<std::atomic<bool>>(false);
-    m_preparationCancelled = cancelled;
-    const bool searchPasswords = SettingsModel::instance().isSearchPasswords();
-    // The cards are shared and immutable: the worker holds them, whatever the model does meanwhile.
-    QThreadPool::globalInstance()->start([cards = m_adapter.allCards(), cancelled, searchPasswords] {
-        for (const XCardPtr &card : cards) {
-            if (cancelled->load(std::memory_order_relaxed))
-                return;
-            card->prepareForSearch(searchPasswords);
-        }
-    });
 }
 
 XCardPtr Model::cardWithId(qint32 itemId) const {

@@ -9,9 +9,9 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
-#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -53,6 +53,11 @@ public:
     // The cards in the comparator's order, sorted once per order key until the cards change (an
     // empty key: sorted on every call). Ties keep the order of cards().
     QList<XCardPtr> sortedCards(const QString &orderKey, const MLabel::CardComparator &comparator) const;
+    // Whether the worker that prepares the cards for search after each refill has finished (or given
+    // up on cards an edit replaced): each
+    // card's folded text and collation key made, and the cards sorted in the settings' order. A
+    // search before that does the missing work itself.
+    bool isPreparedForSearch() const { return m_preparation && m_preparation->done.load(); }
     QList<XLabelPtr> labels() const;
     XCardPtr cardWithId(qint32 itemId) const;
     XLabelPtr labelWithId(qint32 itemId) const;
@@ -129,6 +134,8 @@ private:
     void cardsDidChange();
     // Prepares every card for search on a worker thread, after the mirror was refilled.
     void prepareCardsForSearch();
+    // Stable: ties keep the cards' order.
+    static QList<XCardPtr> sortCards(const QList<XCardPtr> &cards, const MLabel::CardComparator &comparator);
     // Adds (delta 1) or takes away (-1) what one card counts towards its labels.
     void countCard(const XCard *card, int delta);
     // Runs a change of the document and the mirror that may replace or remove the item of that id,
@@ -140,7 +147,7 @@ private:
     std::shared_ptr<DatabaseModel> m_transactionOwner; // keeps the owner alive while a transaction is open
 
     DatabaseAdapter m_adapter;
-    QHash<qint32, Count> m_cardCounts; // kept up to date by each change, never recounted in a transaction
+    QHash<qint32, Count> m_cardCounts;     // kept up to date by each change, never recounted in a transaction
     std::shared_ptr<XDatabase> m_database; // the document while a transaction is open
 
     struct SortedCards {
@@ -149,6 +156,9 @@ private:
     };
     mutable std::mutex m_sortedMutex; // over m_sorted: lists are made on any thread that reads
     mutable std::optional<SortedCards> m_sorted;
-    // Set to stop the preparation of cards the model no longer holds.
-    std::shared_ptr<std::atomic<bool>> m_preparationCancelled;
+    struct Preparation {
+        std::atomic<bool> cancelled{false}; // set to stop preparing cards the model no longer holds
+        std::atomic<bool> done{false};
+    };
+    std::shared_ptr<Preparation> m_preparation;
 };

@@ -162,7 +162,7 @@ TEST_F(ModelTest, LabelCountsKeptAcrossEditsEqualAFullRecount) {
     });
     const qint64 kept[] = {model->cardCountForLabelId(a), model->cardCountForLabelId(b)};
     EXPECT_EQ(kept[0], 1 + 2 + 1 + 1); // cards 3, 4 (twice), 5 and its copy
-    EXPECT_EQ(kept[1], 1 + 1 + 1 + 1);     // cards 0, 3, 5 and the copy
+    EXPECT_EQ(kept[1], 1 + 1 + 1 + 1); // cards 0, 3, 5 and the copy
     model->executeTransaction([&](Model &m) {
         m.deleteCardWithId(cards[3]);
         m.emptyTrash();
