@@ -6,7 +6,7 @@
 #include "platform/KeychainStore.h"
 #include "platform/MemoryKeychainStore.h"
 #include "platform/Paths.h"
-#include "storage/DatabaseModel.h"
+#include "sync/DatabaseModel.h"
 #include "storage/Model.h"
 
 #include <QTemporaryDir>

@@ -10,7 +10,7 @@
 #include "foundation/DatabaseAdapter.h"
 #include "foundation/XDatabase.h"
 #include "platform/Crypto.h"
-#include "storage/Compression.h"
+#include "foundation/Compression.h"
 
 #include <QCoreApplication>
 #include <atomic>

@@ -1,11 +1,12 @@
 #include "exchange/ImportRun.h"
 
+#include "exchange/ExportImportModel.h"
 #include "foundation/XDatabase.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
-#include "storage/DatabaseModel.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 std::shared_ptr<XDatabase> ImportRun::convertFiles(ImportFormat &format, const QStringList &paths,
                                                    const ImportFormat::Logger &logger, Error *error) {
@@ -22,6 +23,12 @@ std::shared_ptr<XDatabase> ImportRun::convertFiles(ImportFormat &format, const Q
             return nullptr;
         }
         const QByteArray data = file.readAll();
+        // Nothing to convert is a mistake the user should hear about, not an import of nothing.
+        if (data.isEmpty()) {
+            setError(error,
+                     Error(errorDomain, 0, QStringLiteral("The file %1 is empty").arg(QFileInfo(path).fileName())));
+            return nullptr;
+        }
         Error conversionError;
         if (!format.convertData(data, document, path, &conversionError, logger)) {
             setError(error, conversionError);
@@ -33,7 +40,7 @@ std::shared_ptr<XDatabase> ImportRun::convertFiles(ImportFormat &format, const Q
 
 bool ImportRun::importDocument(std::shared_ptr<XDatabase> document) {
     const std::shared_ptr<DataSource> source = DataSourceFactory::currentSource();
-    const std::shared_ptr<DatabaseModel> model = source ? source->databaseModel() : nullptr;
+    const auto model = std::dynamic_pointer_cast<ExportImportModel>(source ? source->databaseModel() : nullptr);
     if (!model || !document)
         return false;
     model->importDatabase(std::move(document));

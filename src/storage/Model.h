@@ -2,7 +2,7 @@
 
 #include "foundation/Count.h"
 #include "foundation/DatabaseAdapter.h"
-#include "foundation/MLabel.h"
+#include "storage/MLabel.h"
 #include "foundation/ObservableModel.h"
 
 #include <QByteArray>
@@ -15,7 +15,7 @@
 #include <mutex>
 #include <optional>
 
-class DatabaseModel;
+class LocalModel;
 class XDatabase;
 
 // The in-memory card model of one database: an id-indexed mirror of the document for reads, and
@@ -35,11 +35,11 @@ public:
 
     // Creates the model of a database model, mirrors its document and follows its
     // "database_update". Only DatabaseModel calls it, from its constructor.
-    static std::shared_ptr<Model> create(DatabaseModel &databaseModel);
+    static std::shared_ptr<Model> create(LocalModel &databaseModel);
     ~Model() override;
 
     // The owning database model; none once it is gone.
-    std::shared_ptr<DatabaseModel> databaseModel() const;
+    std::shared_ptr<LocalModel> databaseModel() const;
 
     void databaseDidUpdate(const Update &update);
     // Re-reads the whole document, recounts, posts "model_update".
@@ -113,13 +113,13 @@ public:
     void restoreTemplates();
 
 private:
-    explicit Model(DatabaseModel &databaseModel);
+    explicit Model(LocalModel &databaseModel);
     friend class DatabaseModel;
     // The database model is being destroyed: never reach it again.
     void detachDatabaseModel();
 
     void listenToNotifications();
-    void updateModelFrom(DatabaseModel &owner);
+    void updateModelFrom(LocalModel &owner);
     void beginTransaction();
     void endTransaction();
     void requireTransaction() const;
@@ -143,8 +143,8 @@ private:
     template <typename Change> auto recounting(qint32 itemId, Change change);
 
     mutable std::mutex m_ownerMutex; // guards m_owner: the owner may go away on a task thread
-    DatabaseModel *m_owner;
-    std::shared_ptr<DatabaseModel> m_transactionOwner; // keeps the owner alive while a transaction is open
+    LocalModel *m_owner;
+    std::shared_ptr<LocalModel> m_transactionOwner; // keeps the owner alive while a transaction is open
 
     DatabaseAdapter m_adapter;
     QHash<qint32, Count> m_cardCounts;     // kept up to date by each change, never recounted in a transaction
