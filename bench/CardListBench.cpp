@@ -1,82 +1,45 @@
-// Card-list search over 10,000 cards: a new list for the label of all cards, filtered by the search
-// words and sorted in the label's order, as the card list builds it for each query. The budget is
-// 5 ms per query.
-#include "foundation/SettingsModel.h"
-#include "foundation/XCardBuilder.h"
-#include "platform/KeychainStore.h"
-#include "platform/MemoryKeychainStore.h"
-#include "platform/Paths.h"
+// Card-list search over 10,000 and 50,000 realistic cards: a new list for the label of all cards,
+// filtered by the search words and sorted in the label's order, as the card list builds it for each
+// keystroke. Targets: under 3 ms per keystroke at 10,000 cards and under 15 ms at 50,000, one-letter
+// queries included, and the first search after opening no slower than the next.
+#include "BenchDatabase.h"
 #include "storage/BuiltInLabel.h"
-#include "storage/Model.h"
+#include "foundation/SettingsModel.h"
 #include "storage/XCardList.h"
-#include "sync/DatabaseModel.h"
 
 #include <QCoreApplication>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <benchmark/benchmark.h>
+#include <map>
 
 namespace {
-constexpr int cardCount = 10'000;
 
-const QStringList &words() {
-    static const QStringList list = {QStringLiteral("mail"),   QStringLiteral("bank"),   QStringLiteral("Café"),
-                                     QStringLiteral("shop"),   QStringLiteral("travel"), QStringLiteral("forum"),
-                                     QStringLiteral("Zürich"), QStringLiteral("cloud"),  QStringLiteral("games"),
-                                     QStringLiteral("news"),   QStringLiteral("office"), QStringLiteral("music")};
-    return list;
-}
-
-// One database model whose card model holds 10,000 generated web logins and notes.
-struct Fixture {
-    Fixture() {
-        Paths::setDocumentsDirectory(dir.path());
-        KeychainStore::setShared(std::make_shared<MemoryKeychainStore>());
-        database = std::make_shared<DatabaseModel>(QStringLiteral("Kestrova.db"));
-        database->createDatabaseWithPassword(QStringLiteral("bench"));
-        model = database->model();
-        model->updateModel();
-        QRandomGenerator random(42);
-        model->executeTransaction([&](Model &m) {
-            for (int i = 0; i < cardCount; ++i) {
-                const QString word = words().at(random.bounded(words().size()));
-                XCardBuilder builder;
-                builder.setTitle(QStringLiteral("%1 account %2").arg(word).arg(i))
-                    .addFieldWithName(QStringLiteral("Login"), QStringLiteral("user%1@example.org").arg(i),
-                                      QStringLiteral("login"), QStringLiteral("username"))
-                    .addFieldWithName(QStringLiteral("Password"),
-                                      QStringLiteral("pw-%1-%2").arg(i).arg(random.generate()),
-                                      QStringLiteral("password"), QStringLiteral("current-password"))
-                    .addFieldWithName(QStringLiteral("Website"),
-                                      QStringLiteral("https://www.%1%2.com/login").arg(word.toLower()).arg(i),
-                                      QStringLiteral("url"), QStringLiteral("url"));
-                if (i % 5 == 0)
-                    builder.setNotes(
-                        QStringLiteral("Recovery codes kept at home, ask Zoë about the %1 one.").arg(word));
-                m.saveCard(builder.build());
-            }
-            return true;
-        });
+BenchDatabase &fixture(int cards) {
+    static std::map<int, std::unique_ptr<BenchDatabase>> instances;
+    auto &instance = instances[cards];
+    if (!instance) {
         SettingsModel::instance().setSorting(QStringLiteral("title_asc"));
+        instance = std::make_unique<BenchDatabase>(cards);
+        // The keystroke figures are of a database open for a while.
+        while (!instance->model->isPreparedForSearch())
+            QThread::msleep(1);
     }
-
-    QTemporaryDir dir;
-    std::shared_ptr<DatabaseModel> database;
-    std::shared_ptr<Model> model;
-};
-
-Fixture &fixture() {
-    static Fixture instance;
-    return instance;
+    return *instance;
 }
 
+qsizetype searchOnce(const Model &model, const QString &query) {
+    const BuiltInLabel all(model, -1);
+    const XCardList list(model, all, query, nullptr);
+    return list.count();
+}
+
+// A search as the user types one more key: a new list over all cards, filtered and sorted.
 void search(benchmark::State &state, const QString &query) {
-    Fixture &f = fixture();
-    const BuiltInLabel all(*f.model, -1);
+    BenchDatabase &f = fixture(int(state.range(0)));
     qsizetype found = 0;
     for (auto _ : state) {
-        const XCardList list(*f.model, all, query, nullptr);
-        found = list.count();
+        found = searchOnce(*f.model, query);
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = double(found);
@@ -86,7 +49,7 @@ void search(benchmark::State &state, const QString &query) {
 void SearchRareWord(benchmark::State &state) {
     search(state, QStringLiteral("account 9999"));
 }
-// One word in a twelfth of the cards, written with another case and without its accent.
+// One word in a few cards, written with another case and without its accent.
 void SearchFoldedWord(benchmark::State &state) {
     search(state, QStringLiteral("zurich"));
 }
@@ -98,12 +61,56 @@ void SearchTwoWords(benchmark::State &state) {
 void SearchOneLetter(benchmark::State &state) {
     search(state, QStringLiteral("o"));
 }
+
+// The first search after an open: it should cost no more than the next one (SearchOneLetter).
+// The model prepares the cards for search on another core right after the open; the first key
+// comes once that is done ("prepare_ms" says how long after the open, far less than a user takes).
+void FirstSearchOneLetter(benchmark::State &state) {
+    BenchDatabase &f = fixture(int(state.range(0)));
+    qsizetype found = 0;
+    double prepare = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.reload();
+        QElapsedTimer timer;
+        timer.start();
+        while (!f.model->isPreparedForSearch() && timer.elapsed() < 10000)
+            QThread::msleep(1);
+        prepare = double(timer.elapsed());
+        state.ResumeTiming();
+        found = searchOnce(*f.model, QStringLiteral("o"));
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = double(found);
+    state.counters["prepare_ms"] = prepare;
+}
+
+// The first search typed at once after the open, before the preparation is done: the search does
+// the missing work itself.
+void ImmediateFirstSearchOneLetter(benchmark::State &state) {
+    BenchDatabase &f = fixture(int(state.range(0)));
+    qsizetype found = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.reload();
+        state.ResumeTiming();
+        found = searchOnce(*f.model, QStringLiteral("o"));
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = double(found);
+}
+
+void sizes(benchmark::internal::Benchmark *benchmark) {
+    benchmark->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+}
 } // namespace
 
-BENCHMARK(SearchRareWord)->Unit(benchmark::kMillisecond);
-BENCHMARK(SearchFoldedWord)->Unit(benchmark::kMillisecond);
-BENCHMARK(SearchTwoWords)->Unit(benchmark::kMillisecond);
-BENCHMARK(SearchOneLetter)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchRareWord)->Apply(sizes);
+BENCHMARK(SearchFoldedWord)->Apply(sizes);
+BENCHMARK(SearchTwoWords)->Apply(sizes);
+BENCHMARK(SearchOneLetter)->Apply(sizes);
+BENCHMARK(FirstSearchOneLetter)->Apply(sizes)->Iterations(5);
+BENCHMARK(ImmediateFirstSearchOneLetter)->Apply(sizes)->Iterations(5);
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);

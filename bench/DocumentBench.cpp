@@ -1,20 +1,24 @@
-// Opening a database document of 10,000 cards against its floor, and the heap the open document
-// takes per card.
+// Opening a database document of 10,000 and 50,000 realistic cards against its floor, and the heap
+// the open document takes per card.
 //
-// The floor is what any reader of the file must do: AES-256-CBC decrypt, zlib inflate and a pugixml
-// parse of the same bytes. "Open" does the same decrypt and inflate, then our parse into the shared
-// tree and the card tables. The budget: open within twice the floor, and under 1 KB of heap per card
-// beyond the document text.
-#include "foundation/Compression.h"
+// The floor is what any reader of the file must do: AES-256-CBC decrypt, zlib inflate into a buffer
+// of the known size and a pugixml parse of the same bytes, each with the libraries' own calls and no
+// extra copy. "Open" does the decrypt, our inflate, then our parse into the shared tree and the card
+// tables. The targets: Open at most 1.5 times OpenFloor, and at most 600 bytes of heap per card
+// beyond the document text (HeapPerCard's beyond_text_per_card).
+#include "BenchCards.h"
 #include "foundation/DatabaseAdapter.h"
 #include "foundation/XDatabase.h"
 #include "platform/Crypto.h"
+#include "foundation/Compression.h"
 
 #include <QCoreApplication>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <map>
 #include <pugixml.hpp>
+#include <zlib.h>
 
 // Every allocation of the program, Qt's and the standard library's alike, goes through malloc: count
 // the calls here and take the bytes from the allocator's own statistics.
@@ -50,35 +54,15 @@ extern "C" void free(void *pointer) {
 }
 
 namespace {
-constexpr int cardCount = 10000;
 // The parse options of XParser, so that the floor does the same work.
 constexpr unsigned pugiOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute |
                                  pugi::parse_ws_pcdata | pugi::parse_comments | pugi::parse_pi;
 
-QByteArray generatedDocument() {
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><database>";
-    for (int i = 0; i < 20; ++i)
-        xml += QStringLiteral("<label id=\"%1\" name=\"Label %1\" time_stamp=\"1700000000000\"/>").arg(i + 1).toUtf8();
-    for (int i = 0; i < cardCount; ++i) {
-        xml += QStringLiteral("<card id=\"%1\" type=\"card\" title=\"Account %1 at example%1.com\" "
-                              "time_stamp=\"17000000%2\" first_stamp=\"16900000%2\">"
-                              "<field name=\"Login\" type=\"login\">user%1@example.com</field>"
-                              "<field name=\"Password\" type=\"password\" score=\"3\">p4ss-%1-w0rd!</field>"
-                              "<field name=\"Website\" type=\"website\">https://example%1.com/login</field>"
-                              "<field name=\"PIN\" type=\"pin\">%1</field>"
-                              "<notes>Note for card %1&#13;\nsecond line</notes>"
-                              "<label_id>%3</label_id></card>")
-                   .arg(i + 1000)
-                   .arg(i, 5, 10, QLatin1Char('0'))
-                   .arg(i % 20 + 1)
-                   .toUtf8();
-    }
-    xml += "</database>";
-    return xml;
-}
-
-const QByteArray &document() {
-    static const QByteArray bytes = generatedDocument();
+const QByteArray &document(int cards) {
+    static std::map<int, QByteArray> documents;
+    QByteArray &bytes = documents[cards];
+    if (bytes.isEmpty())
+        bytes = BenchCards::database(cards).data();
     return bytes;
 }
 
@@ -87,97 +71,113 @@ struct EncryptedDocument {
     QByteArray key = Crypto::randomBytes(32);
     QByteArray iv = Crypto::randomBytes(16);
     QByteArray cipher;
+    qsizetype plainSize = 0;
 
-    EncryptedDocument() {
-        const auto deflated = Compression::deflate(document(), nullptr);
+    explicit EncryptedDocument(const QByteArray &plain) : plainSize(plain.size()) {
+        const auto deflated = Compression::deflate(plain, nullptr);
         const bool encrypted = deflated && Crypto::aesCbcEncrypt(key, iv, *deflated, &cipher);
         Q_ASSERT(encrypted);
         Q_UNUSED(encrypted);
     }
 
-    QByteArray plain() const {
-        QByteArray deflated;
-        Crypto::aesCbcDecrypt(key, iv, cipher, &deflated);
-        return Compression::inflate(deflated, nullptr).value_or(QByteArray());
+    QByteArray deflated() const {
+        QByteArray bytes;
+        Crypto::aesCbcDecrypt(key, iv, cipher, &bytes);
+        return bytes;
     }
+
+    // The floor's inflate: zlib's one-call form into a buffer of the known size.
+    QByteArray plainFloor() const {
+        const QByteArray packed = deflated();
+        QByteArray plain(plainSize, Qt::Uninitialized);
+        uLongf size = uLongf(plainSize);
+        const int status = uncompress(reinterpret_cast<Bytef *>(plain.data()), &size,
+                                      reinterpret_cast<const Bytef *>(packed.constData()), uLong(packed.size()));
+        Q_ASSERT(status == Z_OK && qsizetype(size) == plainSize);
+        Q_UNUSED(status);
+        return plain;
+    }
+
+    // Ours: the pipeline's inflate, which does not know the size.
+    QByteArray plain() const { return Compression::inflate(deflated(), nullptr).value_or(QByteArray()); }
 };
 
-const EncryptedDocument &encrypted() {
-    static const EncryptedDocument instance;
-    return instance;
+const EncryptedDocument &encrypted(int cards) {
+    static std::map<int, std::unique_ptr<EncryptedDocument>> instances;
+    auto &instance = instances[cards];
+    if (!instance)
+        instance = std::make_unique<EncryptedDocument>(document(cards));
+    return *instance;
+}
+
+int cards(const benchmark::State &state) {
+    return int(state.range(0));
 }
 
 void DecryptInflateFloor(benchmark::State &state) {
-    encrypted();
+    const EncryptedDocument &file = encrypted(cards(state));
     for (auto _ : state)
-        benchmark::DoNotOptimize(encrypted().plain());
+        benchmark::DoNotOptimize(file.plainFloor());
 }
-BENCHMARK(DecryptInflateFloor)->Unit(benchmark::kMillisecond);
+
+void DecryptInflate(benchmark::State &state) {
+    const EncryptedDocument &file = encrypted(cards(state));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(file.plain());
+}
 
 void OpenFloor(benchmark::State &state) {
-    encrypted();
+    const EncryptedDocument &file = encrypted(cards(state));
     for (auto _ : state) {
-        const QByteArray plain = encrypted().plain();
+        QByteArray plain = file.plainFloor();
         pugi::xml_document doc;
-        auto result = doc.load_buffer(plain.constData(), size_t(plain.size()), pugiOptions);
+        // In place: the floor parses the inflated bytes without copying them once more.
+        auto result = doc.load_buffer_inplace(plain.data(), size_t(plain.size()), pugiOptions);
         benchmark::DoNotOptimize(result);
     }
 }
-BENCHMARK(OpenFloor)->Unit(benchmark::kMillisecond);
 
 void Open(benchmark::State &state) {
-    encrypted();
+    const EncryptedDocument &file = encrypted(cards(state));
     for (auto _ : state) {
         XDatabase database;
-        database.parseData(encrypted().plain());
+        database.parseData(file.plain());
         DatabaseAdapter adapter;
         adapter.populateFromDatabase(database);
         benchmark::DoNotOptimize(adapter.cards().size());
     }
 }
-BENCHMARK(Open)->Unit(benchmark::kMillisecond);
 
 void PugixmlParseFloor(benchmark::State &state) {
+    const QByteArray &bytes = document(cards(state));
     for (auto _ : state) {
         pugi::xml_document doc;
-        auto result = doc.load_buffer(document().constData(), size_t(document().size()), pugiOptions);
+        auto result = doc.load_buffer(bytes.constData(), size_t(bytes.size()), pugiOptions);
         benchmark::DoNotOptimize(result);
     }
-    state.SetBytesProcessed(state.iterations() * document().size());
+    state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(PugixmlParseFloor)->Unit(benchmark::kMillisecond);
 
 void ParseDocument(benchmark::State &state) {
+    const QByteArray &bytes = document(cards(state));
     for (auto _ : state) {
         XDatabase database;
-        benchmark::DoNotOptimize(database.parseData(document()));
+        benchmark::DoNotOptimize(database.parseData(bytes));
     }
-    state.SetBytesProcessed(state.iterations() * document().size());
+    state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(ParseDocument)->Unit(benchmark::kMillisecond);
-
-void ParseAndFillAdapter(benchmark::State &state) {
-    for (auto _ : state) {
-        XDatabase database;
-        database.parseData(document());
-        DatabaseAdapter adapter;
-        adapter.populateFromDatabase(database);
-        benchmark::DoNotOptimize(adapter.cards().size());
-    }
-}
-BENCHMARK(ParseAndFillAdapter)->Unit(benchmark::kMillisecond);
 
 void WriteDocument(benchmark::State &state) {
+    const QByteArray &bytes = document(cards(state));
     XDatabase database;
-    database.parseData(document());
+    database.parseData(bytes);
     for (auto _ : state)
         benchmark::DoNotOptimize(database.data());
-    state.SetBytesProcessed(state.iterations() * document().size());
+    state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(WriteDocument)->Unit(benchmark::kMillisecond);
 
 // Heap held by the open document and its card tables (with the memo of the reads a card list
-// does), per card; "beyond_text_per_card" is what the budget limits.
+// does), per card; "beyond_text_per_card" is what the target limits.
 size_t heapInUse() {
     // Blocks above the mmap threshold are not in uordblks.
     const struct mallinfo2 info = mallinfo2();
@@ -185,7 +185,8 @@ size_t heapInUse() {
 }
 
 void HeapPerCard(benchmark::State &state) {
-    const QByteArray &bytes = document();
+    const int cardCount = cards(state);
+    const QByteArray &bytes = document(cardCount);
     size_t heap = 0;
     size_t allocations = 0;
     for (auto _ : state) {
@@ -209,8 +210,21 @@ void HeapPerCard(benchmark::State &state) {
     state.counters["beyond_text_per_card"] = double(heap) / cardCount - text;
     state.counters["mallocs_per_card"] = double(allocations) / cardCount;
 }
-BENCHMARK(HeapPerCard)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void sizes(benchmark::internal::Benchmark *benchmark) {
+    benchmark->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+}
 } // namespace
+
+// Each figure beside its floor.
+BENCHMARK(OpenFloor)->Apply(sizes);
+BENCHMARK(Open)->Apply(sizes);
+BENCHMARK(DecryptInflateFloor)->Apply(sizes);
+BENCHMARK(DecryptInflate)->Apply(sizes);
+BENCHMARK(PugixmlParseFloor)->Apply(sizes);
+BENCHMARK(ParseDocument)->Apply(sizes);
+BENCHMARK(WriteDocument)->Apply(sizes);
+BENCHMARK(HeapPerCard)->Apply(sizes)->Iterations(3);
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);

@@ -53,6 +53,12 @@ std::optional<QByteArray> Compression::deflate(const QByteArray &data, Error *er
     return out;
 }
 
+qsizetype Compression::inflateLimit(qsizetype compressedSize, qsizetype maxSize) {
+    const qsizetype byRatio =
+        compressedSize > maxSize / maxInflateRatio ? maxSize : qMax(inflateFloor, compressedSize * maxInflateRatio);
+    return qMin(maxSize, byRatio);
+}
+
 std::optional<QByteArray> Compression::inflate(const QByteArray &data, Error *error, qsizetype maxSize) {
     z_stream stream{};
     // 32 + 15: a zlib or a gzip header, told apart automatically.
@@ -61,11 +67,13 @@ std::optional<QByteArray> Compression::inflate(const QByteArray &data, Error *er
         setError(error, zlibError(status, stream));
         return std::nullopt;
     }
-    QByteArray out;
-    out.reserve(qMin(maxSize, data.size() * 4));
+    const qsizetype limit = inflateLimit(data.size(), maxSize);
+    // zlib writes straight into the result. It starts at the usual ratio and doubles, so a document
+    // is copied at most a few times (large blocks grow in place), and a bomb stops at the limit.
+    QByteArray out(qMin(limit, qMax<qsizetype>(1024, data.size() * 8)), Qt::Uninitialized);
+    qsizetype written = 0;
     auto *next = reinterpret_cast<const Bytef *>(data.constData());
     qsizetype remaining = data.size();
-    char buffer[64 * 1024];
     status = Z_OK;
     while (status != Z_STREAM_END) {
         if (stream.avail_in == 0) {
@@ -77,9 +85,30 @@ std::optional<QByteArray> Compression::inflate(const QByteArray &data, Error *er
             next += take;
             remaining -= take;
         }
-        stream.next_out = reinterpret_cast<Bytef *>(buffer);
-        stream.avail_out = sizeof buffer;
-        status = ::inflate(&stream, Z_NO_FLUSH);
+        if (written == out.size()) {
+            if (written >= limit) {
+                // Full at the limit: one more byte would pass it.
+                unsigned char probe;
+                stream.next_out = &probe;
+                stream.avail_out = 1;
+                status = ::inflate(&stream, Z_NO_FLUSH);
+                if (stream.avail_out == 0) {
+                    inflateEnd(&stream);
+                    setError(error, Error(errorDomain, Z_MEM_ERROR,
+                                          QStringLiteral("inflated data exceeds %1 bytes").arg(limit)));
+                    return std::nullopt;
+                }
+            } else {
+                out.resize(qMin(limit, written + qMax<qsizetype>(written, 1024)));
+            }
+        }
+        if (status != Z_STREAM_END && written < out.size()) {
+            const qsizetype room = qMin(out.size() - written, chunkSize);
+            stream.next_out = reinterpret_cast<Bytef *>(out.data() + written);
+            stream.avail_out = uInt(room);
+            status = ::inflate(&stream, Z_NO_FLUSH);
+            written += room - qsizetype(stream.avail_out);
+        }
         if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
             if (status == Z_NEED_DICT)
                 status = Z_DATA_ERROR;
@@ -87,19 +116,15 @@ std::optional<QByteArray> Compression::inflate(const QByteArray &data, Error *er
             inflateEnd(&stream);
             return std::nullopt;
         }
-        const qsizetype produced = qsizetype(sizeof buffer - stream.avail_out);
-        if (produced > maxSize - out.size()) {
-            inflateEnd(&stream);
-            setError(error,
-                     Error(errorDomain, Z_MEM_ERROR, QStringLiteral("inflated data exceeds %1 bytes").arg(maxSize)));
-            return std::nullopt;
-        }
-        out.append(buffer, produced);
     }
     inflateEnd(&stream);
     if (status != Z_STREAM_END) {
         setError(error, Error(errorDomain, Z_DATA_ERROR, QStringLiteral("unexpected end of compressed data")));
         return std::nullopt;
     }
+    out.truncate(written);
+    // Shrinking gives the unused end back in place, without a copy.
+    if (out.capacity() - written > written / 4)
+        out.squeeze();
     return out;
 }

@@ -12,10 +12,19 @@ class Compression {
 public:
     // Larger documents are refused rather than inflated, so a small hostile file cannot exhaust memory.
     static constexpr qsizetype defaultMaxInflatedSize = qsizetype(1) << 30;
+    // Inflation is also bounded by the compressed size: real documents compress 5 to 30 times, so
+    // 100 times leaves room while a deflate bomb (about 1000 times) fails after little work. Small
+    // inputs may always reach the floor.
+    static constexpr qsizetype maxInflateRatio = 100;
+    static constexpr qsizetype inflateFloor = qsizetype(16) << 20;
 
     static std::optional<QByteArray> deflate(const QByteArray &data, Error *error);
+    // Fails (Z_MEM_ERROR) when the result would pass inflateLimit(data.size(), maxSize).
     static std::optional<QByteArray> inflate(const QByteArray &data, Error *error,
                                              qsizetype maxSize = defaultMaxInflatedSize);
+
+    // The most bytes that compressed data of that size may inflate to.
+    static qsizetype inflateLimit(qsizetype compressedSize, qsizetype maxSize = defaultMaxInflatedSize);
 
     static inline const QString errorDomain = QStringLiteral("zlib_error");
 };

@@ -8,6 +8,7 @@
 
 #include <QCollator>
 #include <QSet>
+#include <algorithm>
 
 #include <cstring>
 #include <string_view>
@@ -478,6 +479,35 @@ bool XCard::satisfiesToFoldedSearchWords(const QStringList &foldedWords, const Q
             return false;
     }
     return true;
+}
+
+bool XCard::satisfiesToFoldedSearchWords(const QStringList &foldedWords, const QList<QSet<qint32>> &labelsHoldingWord,
+                                         bool searchPasswords) const {
+    if (foldedWords.isEmpty())
+        return true;
+    const auto view = [](QStringView s) { return std::u16string_view(s.utf16(), size_t(s.size())); };
+    const std::u16string_view textView = view(foldedSearchText(searchPasswords));
+    std::optional<QList<qint32>> labels;
+    for (qsizetype i = 0; i < foldedWords.size(); ++i) {
+        const std::u16string_view wordView = view(foldedWords.at(i));
+        if (wordView.empty())
+            return false;
+        if (textView.find(wordView) != std::u16string_view::npos)
+            continue;
+        if (i >= labelsHoldingWord.size() || labelsHoldingWord.at(i).isEmpty() || !hasLabelIds())
+            return false;
+        if (!labels)
+            labels = labelIds();
+        const QSet<qint32> &holding = labelsHoldingWord.at(i);
+        if (std::none_of(labels->begin(), labels->end(), [&](qint32 labelId) { return holding.contains(labelId); }))
+            return false;
+    }
+    return true;
+}
+
+void XCard::prepareForSearch(bool searchPasswords) const {
+    foldedSearchText(searchPasswords);
+    titleSortKey();
 }
 
 QStringList XCard::foldedSearchWordTexts(const QStringList &words) {

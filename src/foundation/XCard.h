@@ -9,6 +9,7 @@
 #include <QCollatorSortKey>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QStringList>
 #include <QStringMatcher>
 #include <atomic>
@@ -122,6 +123,14 @@ public:
     bool satisfiesToFoldedSearchWords(const QStringList &foldedWords, const QStringList &labelNames,
                                       bool searchPasswords) const;
     static QStringList foldedSearchWordTexts(const QStringList &words);
+    // The same test with the label names looked at beforehand: for each word, the ids of the labels
+    // whose folded name holds it (a list search folds each name once, and reads a card's labels
+    // only for a word that some label holds). Missing entries count as no label.
+    bool satisfiesToFoldedSearchWords(const QStringList &foldedWords, const QList<QSet<qint32>> &labelsHoldingWord,
+                                      bool searchPasswords) const;
+    // Makes what a list search and a sort by title read (the folded text, the collation key) now,
+    // so that the first search costs no more than the next. Safe on any thread.
+    void prepareForSearch(bool searchPasswords) const;
     // The line of text that shows why a card matched.
     std::optional<QString> previewForSearchWords(const QStringList &words) const;
     std::optional<QString> previewForWord(const QString &word) const;

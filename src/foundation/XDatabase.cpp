@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <algorithm>
 
 XDatabase::XDatabase() : m_root(XElement::create(rootElementName)) {}
 
@@ -19,6 +20,20 @@ XElement &XDatabase::mutableRoot() {
     if (m_root.use_count() > 1)
         m_root = m_root->copy();
     return *m_root;
+}
+
+XDatabase::Index &XDatabase::index() {
+    if (!m_index) {
+        Index index;
+        const int count = m_root->childCount();
+        index.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            if (const XElement *element = m_root->nodeAt(i)->asElement())
+                index.insert(XItem::itemIdForElement(*element), element);
+        }
+        m_index = std::move(index);
+    }
+    return *m_index;
 }
 
 void XDatabase::populate() {
@@ -33,6 +48,7 @@ void XDatabase::populate() {
         root = XElement::create(rootElementName);
     localizeElement(*root);
     m_root = std::move(root);
+    resetIndex();
 }
 
 void XDatabase::localizeElement(XElement &element) {
@@ -69,6 +85,7 @@ bool XDatabase::parseData(const QByteArray &bytes, Error *error) {
     if (!root)
         return false;
     m_root = std::move(root);
+    resetIndex();
     return true;
 }
 
@@ -90,34 +107,52 @@ QList<XItemPtr> XDatabase::itemsWithName(QStringView name) const {
 }
 
 void XDatabase::deleteItemWithId(qint32 itemId) {
+    Index &elements = index();
     // Look first, so that a delete of an absent id does not copy a shared root.
-    bool found = false;
-    for (const XNodePtr &child : m_root->children()) {
-        if (child->isElement() && XItem::itemIdForElement(*child->asElement()) == itemId) {
-            found = true;
-            break;
+    QList<const XNode *> found = elements.values(itemId);
+    if (found.isEmpty())
+        return;
+    elements.remove(itemId);
+    XElement &root = mutableRoot();
+    // Each entry stands for one place; an element put twice holds two.
+    std::sort(found.begin(), found.end());
+    for (qsizetype i = 0; i < found.size();) {
+        const XNode *node = found.at(i);
+        qsizetype places = 0;
+        for (; i < found.size() && found.at(i) == node; ++i)
+            ++places;
+        for (int position = root.childCount(); places > 0; --places) {
+            position = root.lastIndexOfChild(node, position);
+            if (position < 0)
+                break;
+            root.removeChildAt(position);
         }
     }
-    if (!found)
-        return;
-    mutableRoot().removeElementsUsingBlock(
-        [itemId](const XElement &element) { return XItem::itemIdForElement(element) == itemId; });
 }
 
 void XDatabase::addItem(const XItem &item) {
     mutableRoot().appendChild(item.element());
+    if (m_index)
+        m_index->insert(item.itemId(), item.element().get());
 }
 
 void XDatabase::replaceOldItem(const XItem &oldItem, const XItem &newItem) {
     const qint32 oldId = oldItem.itemId();
-    XElement *root = nullptr;
-    for (int i = m_root->childCount() - 1; i >= 0; --i) {
-        const XElement *element = m_root->childAt(i)->asElement();
-        if (element && XItem::itemIdForElement(*element) == oldId) {
-            if (!root)
-                root = &mutableRoot();
-            root->replaceChildAt(i, newItem.element());
-        }
+    Index &elements = index();
+    const QList<const XNode *> found = elements.values(oldId);
+    if (found.isEmpty())
+        return;
+    elements.remove(oldId);
+    XElement &root = mutableRoot();
+    const XNode *replacement = newItem.element().get();
+    const qint32 newId = newItem.itemId();
+    for (const XNode *node : found) {
+        // Replaced places no longer hold the node: each search finds the next place of a node put twice.
+        const int position = root.lastIndexOfChild(node, root.childCount());
+        if (position < 0)
+            continue;
+        root.replaceChildAt(position, newItem.element());
+        elements.insert(newId, replacement);
     }
 }
 
@@ -164,6 +199,9 @@ bool XDatabase::mergeWithDatabase(const XDatabase &other) {
         }
         changed = true;
     }
+    // Replacements put new elements in old places: the index is made again when next needed.
+    if (changed)
+        resetIndex();
     return changed;
 }
 
@@ -208,5 +246,7 @@ bool XDatabase::score() {
             changed = true;
         }
     }
+    if (changed)
+        resetIndex();
     return changed;
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMultiHash>
 #include <optional>
 
 // A decrypted database: one XML document whose root "database" holds the items ("card", "label",
@@ -13,7 +14,9 @@
 // root itself is copied before a change whenever someone else still holds it, so a root taken with
 // root() is a stable snapshot (to write on another thread, say).
 //
-// No locking here: the owning database model serialises all use.
+// Edits find an item's elements through an index from id to element, made on the first edit and
+// kept up to date by the edits, so that an edit costs the same in a large document as in a small
+// one. No locking here: the owning database model serialises all use.
 class XDatabase {
 public:
     static constexpr QStringView rootElementName = u"database";
@@ -68,7 +71,15 @@ public:
     bool score();
 
 private:
+    using Index = QMultiHash<qint32, const XNode *>;
+
     XElement &mutableRoot();
+    // The index, made from the document when there is none.
+    Index &index();
+    void resetIndex() { m_index.reset(); }
 
     std::shared_ptr<XElement> m_root;
+    // Each element child of the root under its id, once per place it takes among the children.
+    // Elements never change, so their addresses identify them; copying the root keeps the children.
+    std::optional<Index> m_index;
 };

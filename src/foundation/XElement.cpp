@@ -355,6 +355,22 @@ int XElement::indexOfChild(const XNode *node) const {
     return -1;
 }
 
+int XElement::lastIndexOfChild(const XNode *node, int end) const {
+    if (m_owned) {
+        const XNodePtr *children = m_owned->children.data();
+        for (int i = std::min(end, int(m_owned->children.size())) - 1; i >= 0; --i) {
+            if (children[i].get() == node)
+                return i;
+        }
+        return -1;
+    }
+    for (int i = std::min(end, childCount()) - 1; i >= 0; --i) {
+        if (nodeAt(i) == node)
+            return i;
+    }
+    return -1;
+}
+
 std::shared_ptr<XElement> XElement::mutableElementAt(int index) {
     const XElement *element = nodeAt(index)->asElement();
     Q_ASSERT(element);

@@ -146,6 +146,8 @@ public:
     void replaceChildAt(int index, XNodePtr node);
     // The child's position, -1 when it is not a child of this element.
     int indexOfChild(const XNode *node) const;
+    // The last position before `end` holding the node, -1 when none: a scan of pointers only.
+    int lastIndexOfChild(const XNode *node, int end) const;
     void reserveChildren(int count);
     // Replaces the element child at the position by a copy of it and returns that copy for editing.
     // The copy belongs to this element: edit it only while this element is itself being edited.

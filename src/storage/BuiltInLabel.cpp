@@ -146,6 +146,11 @@ MLabel::CardComparator BuiltInLabel::cardComparator() const {
     };
 }
 
+QString BuiltInLabel::cardOrderKey() const {
+    // The recent order changes with every use of a card, not with the cards.
+    return m_labelId == LabelId::recent ? QString() : MLabel::cardOrderKey();
+}
+
 bool BuiltInLabel::isCreditCard(const XCard &card) {
     const auto has = [&card](const char *token) { return card.autofillValue(QString::fromLatin1(token)).has_value(); };
     return has("cc-name") && has("cc-number") && (has("cc-exp") || (has("cc-exp-month") && has("cc-exp-year")));

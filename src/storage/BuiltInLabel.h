@@ -21,6 +21,7 @@ public:
     QString groupId() const override;
     std::optional<QString> emptyText() const override;
     CardComparator cardComparator() const override;
+    QString cardOrderKey() const override;
 
     // A name, a number and an expiry (whole, or month and year) for autofill.
     static bool isCreditCard(const XCard &card);

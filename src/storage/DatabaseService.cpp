@@ -22,7 +22,9 @@ void DatabaseService::postTask(std::shared_ptr<DatabaseServiceTask> task) {
     auto executor = std::make_shared<DatabaseServiceExecutor>(task, *this);
     {
         std::lock_guard lock(m_listMutex);
-        m_executors.push_back(executor);
+        executor->setSequence(m_nextSequence++);
+        m_executors.emplace(executor->sequence(), executor);
+        m_executorsByTask[keyOf(*task)].insert(executor->sequence());
     }
     // The task starts strictly after its delay; whole milliseconds are what the queues count.
     // (A week bounds absurd delays; NaN and negative delays mean none.)
@@ -55,7 +57,7 @@ bool DatabaseService::isTerminating() const {
 bool DatabaseService::hasTasks() const {
     std::lock_guard lock(m_listMutex);
     return std::any_of(m_executors.begin(), m_executors.end(),
-                       [](const auto &executor) { return !executor->isRemoved(); });
+                       [](const auto &entry) { return !entry.second->isRemoved(); });
 }
 
 void DatabaseService::setTerminateHook(std::function<void()> hook) {
@@ -65,16 +67,25 @@ void DatabaseService::setTerminateHook(std::function<void()> hook) {
 
 void DatabaseService::removeTaskDuplicates(const DatabaseServiceTask &task) {
     std::lock_guard lock(m_listMutex);
-    for (const auto &executor : m_executors) {
-        if (executor->isTaskDuplicate(task))
+    const auto bucket = m_executorsByTask.find(keyOf(task));
+    if (bucket == m_executorsByTask.end())
+        return;
+    // Removed executors leave the bucket now; they are unlisted when their turn comes.
+    for (auto sequence = bucket->second.begin(); sequence != bucket->second.end();) {
+        const auto &executor = m_executors.at(*sequence);
+        if (executor->isTaskDuplicate(task)) {
             executor->removeTask();
+            sequence = bucket->second.erase(sequence);
+        } else {
+            ++sequence;
+        }
     }
 }
 
 void DatabaseService::removeAllTasks() {
     std::lock_guard lock(m_listMutex);
-    for (const auto &executor : m_executors)
-        executor->removeTask();
+    for (const auto &entry : m_executors)
+        entry.second->removeTask();
 }
 
 void DatabaseService::executeAllTasksWithDatabaseName(const QString &databaseName) {
@@ -82,13 +93,14 @@ void DatabaseService::executeAllTasksWithDatabaseName(const QString &databaseNam
         std::shared_ptr<DatabaseServiceExecutor> next;
         {
             std::lock_guard lock(m_listMutex);
-            const auto found = std::find_if(m_executors.begin(), m_executors.end(), [&](const auto &executor) {
-                return !executor->isRemoved() && executor->task()->what() != Storage::TaskCode::Terminate &&
-                       executor->task()->databaseName() == databaseName;
+            const auto found = std::find_if(m_executors.begin(), m_executors.end(), [&](const auto &entry) {
+                const DatabaseServiceExecutor &executor = *entry.second;
+                return !executor.isRemoved() && executor.task()->what() != Storage::TaskCode::Terminate &&
+                       executor.task()->databaseName() == databaseName;
             });
             if (found == m_executors.end())
                 return;
-            next = *found;
+            next = found->second;
         }
         next->executeTask();
     }
@@ -96,7 +108,16 @@ void DatabaseService::executeAllTasksWithDatabaseName(const QString &databaseNam
 
 void DatabaseService::executorDidComplete(const std::shared_ptr<DatabaseServiceExecutor> &executor) {
     std::lock_guard lock(m_listMutex);
-    m_executors.erase(std::remove(m_executors.begin(), m_executors.end(), executor), m_executors.end());
+    const auto listed = m_executors.find(executor->sequence());
+    if (listed == m_executors.end() || listed->second != executor)
+        return;
+    const auto bucket = m_executorsByTask.find(keyOf(*executor->task()));
+    if (bucket != m_executorsByTask.end()) {
+        bucket->second.erase(executor->sequence());
+        if (bucket->second.empty())
+            m_executorsByTask.erase(bucket);
+    }
+    m_executors.erase(listed);
 }
 
 DispatchQueue &DatabaseService::queueForDatabaseName(const QString &databaseName) {

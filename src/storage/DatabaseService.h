@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <utility>
 #include <vector>
 
 // Runs all work on database files: one serial queue per database (labelled "DatabaseService" + name),
@@ -50,8 +52,15 @@ public:
     void terminateTaskDidFinish();
 
 private:
-    mutable std::mutex m_listMutex; // over m_executors; never held with m_queueMutex or while a task runs
-    std::vector<std::shared_ptr<DatabaseServiceExecutor>> m_executors;
+    // The listed executors by posting order, and the same by task code and database, so that dropping
+    // duplicates and unlisting cost the same however many tasks wait (a delayed sync per edit, say).
+    using TaskKey = std::pair<qint64, QString>;
+    static TaskKey keyOf(const DatabaseServiceTask &task) { return {task.what(), task.databaseName()}; }
+
+    mutable std::mutex m_listMutex; // over the lists; never held with m_queueMutex or while a task runs
+    std::map<quint64, std::shared_ptr<DatabaseServiceExecutor>> m_executors;
+    std::map<TaskKey, std::set<quint64>> m_executorsByTask;
+    quint64 m_nextSequence = 0;
 
     std::mutex m_queueMutex; // over m_queues
     std::map<QString, std::unique_ptr<DispatchQueue>> m_queues;

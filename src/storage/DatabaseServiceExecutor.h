@@ -14,6 +14,9 @@ public:
     DatabaseServiceExecutor(std::shared_ptr<DatabaseServiceTask> task, DatabaseService &service);
 
     const std::shared_ptr<DatabaseServiceTask> &task() const { return m_task; }
+    // The place in posting order the service gave it.
+    quint64 sequence() const { return m_sequence; }
+    void setSequence(quint64 sequence) { m_sequence = sequence; }
     bool isRemoved() const { return m_removed.load(); }
     void removeTask() { m_removed.store(true); }
 
@@ -27,4 +30,5 @@ private:
     std::shared_ptr<DatabaseServiceTask> m_task;
     DatabaseService &m_service;
     std::atomic<bool> m_removed{false};
+    quint64 m_sequence = 0;
 };

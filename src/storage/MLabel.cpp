@@ -44,6 +44,11 @@ MLabel::CardComparator MLabel::cardComparator() const {
     return commonComparator(settings.isFavoritesAtTop(), settings.sorting());
 }
 
+QString MLabel::cardOrderKey() const {
+    const SettingsModel &settings = SettingsModel::instance();
+    return (settings.isFavoritesAtTop() ? QStringLiteral("favorites:") : QString()) + settings.sorting();
+}
+
 MLabel::CardComparator MLabel::commonComparator(bool favoritesAtTop, const QString &sorting) {
     enum class Key { Title, Modified, Created, Size };
     Key key = Key::Title;

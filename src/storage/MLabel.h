@@ -68,6 +68,10 @@ public:
     int compare(const XCard &a, const XCard &b) const { return cardComparator()(a, b); }
     // The same order with the settings read once, for sorting a whole list.
     virtual CardComparator cardComparator() const;
+    // Names the order cardComparator() gives, so that the cards sorted once can serve every search
+    // until they change; empty when the order cannot be named (then it is sorted each time). A
+    // label overriding cardComparator() overrides this as well.
+    virtual QString cardOrderKey() const;
     static int compareLong(qint64 a, qint64 b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
     // Active: not deleted, not a template, not archived.

@@ -1,5 +1,6 @@
 #include "storage/Model.h"
 
+#include "foundation/SettingsModel.h"
 #include "foundation/XCardBuilder.h"
 #include "foundation/XDatabase.h"
 #include "foundation/XFieldBuilder.h"
@@ -11,6 +12,9 @@
 
 #include <QDebug>
 #include <QSet>
+#include <QThreadPool>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -42,7 +46,10 @@ std::shared_ptr<Model> Model::create(LocalModel &databaseModel) {
 
 Model::Model(LocalModel &databaseModel) : m_owner(&databaseModel) {}
 
-Model::~Model() = default;
+Model::~Model() {
+    if (m_preparation)
+        m_preparation->cancelled.store(true);
+}
 
 std::shared_ptr<LocalModel> Model::databaseModel() const {
     std::lock_guard lock(m_ownerMutex);
@@ -76,6 +83,8 @@ void Model::updateModelFrom(LocalModel &owner) {
     m_adapter.populateFromDatabase(*owner.getDatabase());
     owner.releaseDatabaseAndNotifyUpdate(false);
     calcCardCounts();
+    cardsDidChange();
+    prepareCardsForSearch();
     notifyUpdateSync(Storage::UpdateName::modelUpdate);
 }
 
@@ -93,6 +102,79 @@ QList<XCardPtr> Model::cards() const {
 
 QList<XLabelPtr> Model::labels() const {
     return m_adapter.allLabels();
+}
+
+QList<XCardPtr> Model::sortedCards(const QString &orderKey, const MLabel::CardComparator &comparator) const {
+    if (!orderKey.isEmpty()) {
+        std::lock_guard lock(m_sortedMutex);
+        if (m_sorted && m_sorted->orderKey == orderKey)
+            return m_sorted->cards;
+    }
+    const QList<XCardPtr> sorted = sortCards(m_adapter.allCards(), comparator);
+    if (!orderKey.isEmpty()) {
+        std::lock_guard lock(m_sortedMutex);
+        m_sorted = SortedCards{orderKey, sorted};
+    }
+    return sorted;
+}
+
+void Model::cardsDidChange() {
+    std::lock_guard lock(m_sortedMutex);
+    m_sorted.reset();
+    // An order the worker is still making would be of the old cards.
+    if (m_preparation)
+        m_preparation->cancelled.store(true);
+}
+
+void Model::prepareCardsForSearch() {
+    if (m_preparation)
+        m_preparation->cancelled.store(true);
+    auto preparation = std::make_shared<Preparation>();
+    m_preparation = preparation;
+    const SettingsModel &settings = SettingsModel::instance();
+    const bool searchPasswords = settings.isSearchPasswords();
+    // The key and order every label but the recent one uses (MLabel::cardOrderKey()).
+    const QString orderKey =
+        (settings.isFavoritesAtTop() ? QStringLiteral("favorites:") : QString()) + settings.sorting();
+    const MLabel::CardComparator comparator = MLabel::commonComparator(settings.isFavoritesAtTop(), settings.sorting());
+    // The cards are shared and immutable: the worker holds them, whatever the model does meanwhile.
+    QThreadPool::globalInstance()->start(
+        [model = weak_from_this(), cards = m_adapter.allCards(), preparation, searchPasswords, orderKey, comparator] {
+            for (const XCardPtr &card : cards) {
+                if (preparation->cancelled.load(std::memory_order_relaxed)) {
+                    preparation->done.store(true);
+                    return;
+                }
+                card->prepareForSearch(searchPasswords);
+            }
+            QList<XCardPtr> sorted = sortCards(cards, comparator);
+            if (const std::shared_ptr<Model> owner = model.lock()) {
+                std::lock_guard lock(owner->m_sortedMutex);
+                // Only while these are still the model's cards, unchanged (a change cancels).
+                if (!preparation->cancelled.load() && !owner->m_sorted)
+                    owner->m_sorted = SortedCards{orderKey, std::move(sorted)};
+            }
+            preparation->done.store(true);
+        });
+}
+
+QList<XCardPtr> Model::sortCards(const QList<XCardPtr> &cards, const MLabel::CardComparator &comparator) {
+    // Sort plain pointers with their positions; the shared pointers are copied once, into the result.
+    struct Entry {
+        const XCard *card;
+        qsizetype index;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(size_t(cards.size()));
+    for (qsizetype i = 0; i < cards.size(); ++i)
+        entries.push_back({cards.at(i).get(), i});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&comparator](const Entry &a, const Entry &b) { return comparator(*a.card, *b.card) < 0; });
+    QList<XCardPtr> sorted;
+    sorted.reserve(cards.size());
+    for (const Entry &entry : entries)
+        sorted.append(cards.at(entry.index));
+    return sorted;
 }
 
 XCardPtr Model::cardWithId(qint32 itemId) const {
@@ -174,7 +256,6 @@ bool Model::executeTransaction(const Transaction &block) {
         throw;
     }
     endTransaction();
-    updateCardCounts();
     notifyUpdateSync(Storage::UpdateName::modelUpdate);
     return result;
 }
@@ -200,21 +281,39 @@ void Model::requireTransaction() const {
 
 void Model::calcCardCounts() {
     m_cardCounts.clear();
-    for (const XCardPtr &card : m_adapter.cards()) {
-        if (card->isDeleted() || card->isTemplate() || card->isArchived())
-            continue;
-        for (qint32 labelId : card->labelIds())
-            m_cardCounts[labelId].increment();
+    for (const XCardPtr &card : m_adapter.cards())
+        countCard(card.get(), 1);
+}
+
+void Model::countCard(const XCard *card, int delta) {
+    if (!card || card->isDeleted() || card->isTemplate() || card->isArchived())
+        return;
+    for (qint32 labelId : card->labelIds()) {
+        Count &count = m_cardCounts[labelId];
+        count.setValue(count.value() + delta);
+        // No entry for a label without cards, as a full count leaves it.
+        if (count.value() == 0)
+            m_cardCounts.remove(labelId);
     }
 }
 
-void Model::updateCardCounts() {
-    if (m_cardCounts.isEmpty())
-        calcCardCounts();
+template <typename Change> auto Model::recounting(qint32 itemId, Change change) {
+    const XCardPtr before = m_adapter.cardWithId(itemId);
+    auto result = change();
+    const XCardPtr after = m_adapter.cardWithId(itemId);
+    if (before != after) {
+        countCard(before.get(), -1);
+        countCard(after.get(), 1);
+        cardsDidChange();
+    }
+    return result;
 }
 
 void Model::putCard(const XCardPtr &card) {
-    m_adapter.putCard(card, *m_database);
+    recounting(card->itemId(), [&] {
+        m_adapter.putCard(card, *m_database);
+        return true;
+    });
 }
 
 bool Model::editCard(qint32 itemId, const std::function<void(XCardBuilder &)> &edit) {
@@ -235,15 +334,21 @@ bool Model::editLabel(qint32 itemId, const std::function<void(XLabelBuilder &)> 
         return false;
     XLabelBuilder builder(*label);
     edit(builder);
-    m_adapter.putLabel(builder.build(), *m_database);
+    const XLabelPtr edited = builder.build();
+    recounting(itemId, [&] {
+        m_adapter.putLabel(edited, *m_database);
+        return true;
+    });
     return true;
 }
 
 qint32 Model::addLabel(const XLabel &label) {
     requireTransaction();
-    resetCardCounts();
     const XLabelPtr added = XLabelBuilder(label).setItemId(freeItemId()).build();
-    m_adapter.putLabel(added, *m_database);
+    recounting(added->itemId(), [&] {
+        m_adapter.putLabel(added, *m_database);
+        return true;
+    });
     return added->itemId();
 }
 
@@ -266,13 +371,11 @@ bool Model::setLabelWithId(qint32 itemId, const QString &color) {
 
 bool Model::deleteLabelWithId(qint32 itemId) {
     requireTransaction();
-    resetCardCounts();
-    return m_adapter.deleteLabelWithId(itemId, *m_database);
+    return recounting(itemId, [&] { return m_adapter.deleteLabelWithId(itemId, *m_database); });
 }
 
 qint32 Model::saveCard(const XCardPtr &card) {
     requireTransaction();
-    resetCardCounts();
     XCardPtr saved = card;
     if (saved->itemId() == Storage::invalidItemId)
         saved = XCardBuilder(*saved).setItemId(freeItemId()).build();
@@ -282,7 +385,6 @@ qint32 Model::saveCard(const XCardPtr &card) {
 
 qint32 Model::saveCardAsTemplate(const XCard &card, const QString &title) {
     requireTransaction();
-    resetCardCounts();
     XCardBuilder builder;
     builder.setItemId(freeItemId()).setTitle(title).setSymbol(card.symbol()).setUseWebsiteIcon().setIsTemplate(true);
     for (const XFieldPtr &field : card.fields())
@@ -294,36 +396,31 @@ qint32 Model::saveCardAsTemplate(const XCard &card, const QString &title) {
 
 bool Model::deleteCardWithId(qint32 itemId) {
     requireTransaction();
-    resetCardCounts();
     const XCardPtr card = m_adapter.cardWithId(itemId);
     if (!card)
         return false;
     if (card->isDeleted())
-        return m_adapter.deleteCardWithId(itemId, *m_database);
+        return recounting(itemId, [&] { return m_adapter.deleteCardWithId(itemId, *m_database); });
     return editCard(itemId, [](XCardBuilder &builder) { builder.setIsDeleted(true); });
 }
 
 bool Model::restoreCardWithId(qint32 itemId) {
     requireTransaction();
-    resetCardCounts();
     return editCard(itemId, [](XCardBuilder &builder) { builder.setIsDeleted(false); });
 }
 
 bool Model::archiveCardWithId(qint32 itemId) {
     requireTransaction();
-    resetCardCounts();
     return editCard(itemId, [](XCardBuilder &builder) { builder.setIsDeleted(false).setIsArchived(true); });
 }
 
 bool Model::unarchiveCardWithId(qint32 itemId) {
     requireTransaction();
-    resetCardCounts();
     return editCard(itemId, [](XCardBuilder &builder) { builder.setIsArchived(false); });
 }
 
 qint32 Model::duplicateCard(const XCard &card) {
     requireTransaction();
-    resetCardCounts();
     const XCardPtr copy = XCardBuilder(card).setItemId(freeItemId()).build();
     putCard(copy);
     return copy->itemId();
@@ -367,7 +464,6 @@ bool Model::setCardWithIdCustomIcon(qint32 itemId, const QByteArray &icon) {
 
 bool Model::setCardWithIdLabelIds(qint32 itemId, const QList<qint32> &labelIds) {
     requireTransaction();
-    resetCardCounts();
     return editCard(itemId, [&](XCardBuilder &builder) { builder.setLabelIds(labelIds); });
 }
 
@@ -378,19 +474,21 @@ bool Model::clearCardWithId(qint32 itemId, int fieldHistory) {
 void Model::saveRecord(const XRecordPtr &record) {
     requireTransaction();
     check(record->itemId() != Storage::invalidItemId, "record.itemId != INVALID_ITEM_ID");
-    m_adapter.putRecord(record, *m_database);
+    recounting(record->itemId(), [&] {
+        m_adapter.putRecord(record, *m_database);
+        return true;
+    });
 }
 
 void Model::emptyTrash() {
     requireTransaction();
-    resetCardCounts();
     QList<qint32> trash;
     for (const XCardPtr &card : m_adapter.cards()) {
         if (card->isDeleted())
             trash << card->itemId();
     }
     for (qint32 itemId : trash)
-        m_adapter.deleteCardWithId(itemId, *m_database);
+        recounting(itemId, [&] { return m_adapter.deleteCardWithId(itemId, *m_database); });
 }
 
 qint32 Model::mergeCards(const QList<XCardPtr> &cards) {

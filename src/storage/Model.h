@@ -2,15 +2,18 @@
 
 #include "foundation/Count.h"
 #include "foundation/DatabaseAdapter.h"
+#include "storage/MLabel.h"
 #include "foundation/ObservableModel.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class LocalModel;
 class XDatabase;
@@ -47,6 +50,14 @@ public:
 
     // Reads.
     QList<XCardPtr> cards() const;
+    // The cards in the comparator's order, sorted once per order key until the cards change (an
+    // empty key: sorted on every call). Ties keep the order of cards().
+    QList<XCardPtr> sortedCards(const QString &orderKey, const MLabel::CardComparator &comparator) const;
+    // Whether the worker that prepares the cards for search after each refill has finished (or given
+    // up on cards an edit replaced): each
+    // card's folded text and collation key made, and the cards sorted in the settings' order. A
+    // search before that does the missing work itself.
+    bool isPreparedForSearch() const { return m_preparation && m_preparation->done.load(); }
     QList<XLabelPtr> labels() const;
     XCardPtr cardWithId(qint32 itemId) const;
     XLabelPtr labelWithId(qint32 itemId) const;
@@ -117,15 +128,37 @@ private:
     bool editLabel(qint32 itemId, const std::function<void(class XLabelBuilder &)> &edit);
     void putCard(const XCardPtr &card);
 
+    // Counts every card afresh (after the mirror was refilled).
     void calcCardCounts();
-    void resetCardCounts() { m_cardCounts.clear(); }
-    void updateCardCounts();
+    // The cards changed: orders sorted before no longer hold.
+    void cardsDidChange();
+    // Prepares every card for search on a worker thread, after the mirror was refilled.
+    void prepareCardsForSearch();
+    // Stable: ties keep the cards' order.
+    static QList<XCardPtr> sortCards(const QList<XCardPtr> &cards, const MLabel::CardComparator &comparator);
+    // Adds (delta 1) or takes away (-1) what one card counts towards its labels.
+    void countCard(const XCard *card, int delta);
+    // Runs a change of the document and the mirror that may replace or remove the item of that id,
+    // and moves the label counts from the card it held to the card it holds after.
+    template <typename Change> auto recounting(qint32 itemId, Change change);
 
     mutable std::mutex m_ownerMutex; // guards m_owner: the owner may go away on a task thread
     LocalModel *m_owner;
     std::shared_ptr<LocalModel> m_transactionOwner; // keeps the owner alive while a transaction is open
 
     DatabaseAdapter m_adapter;
-    QHash<qint32, Count> m_cardCounts;
+    QHash<qint32, Count> m_cardCounts;     // kept up to date by each change, never recounted in a transaction
     std::shared_ptr<XDatabase> m_database; // the document while a transaction is open
+
+    struct SortedCards {
+        QString orderKey;
+        QList<XCardPtr> cards;
+    };
+    mutable std::mutex m_sortedMutex; // over m_sorted: lists are made on any thread that reads
+    mutable std::optional<SortedCards> m_sorted;
+    struct Preparation {
+        std::atomic<bool> cancelled{false}; // set to stop preparing cards the model no longer holds
+        std::atomic<bool> done{false};
+    };
+    std::shared_ptr<Preparation> m_preparation;
 };

@@ -9,32 +9,49 @@
 #include <vector>
 
 XCardList::XCardList(const Model &model, const MLabel &label) {
-    build(model, label, QString(), nullptr, {});
+    build(model, label, QString(), model.cards(), {});
 }
 
 XCardList::XCardList(const Model &model, const MLabel &label, const MLabel::CardComparator &comparator) {
-    build(model, label, QString(), nullptr, comparator);
+    build(model, label, QString(), model.cards(), comparator);
 }
 
 XCardList::XCardList(const Model &model, const MLabel &label, const QString &searchQuery, const XCardList *sourceList) {
-    build(model, label, searchQuery, sourceList, label.cardComparator());
+    if (!sourceList) {
+        // The model's cards sorted once serve every search in that order: a keystroke only filters.
+        const QString orderKey = label.cardOrderKey();
+        if (!orderKey.isEmpty()) {
+            build(model, label, searchQuery, model.sortedCards(orderKey, label.cardComparator()), {});
+            return;
+        }
+    }
+    build(model, label, searchQuery, sourceList ? sourceList->objects() : model.cards(), label.cardComparator());
 }
 
 XCardList::XCardList(const Model &model, const MLabel &label, const QString &searchQuery, const XCardList *sourceList,
                      const MLabel::CardComparator &comparator) {
-    build(model, label, searchQuery, sourceList, comparator);
+    build(model, label, searchQuery, sourceList ? sourceList->objects() : model.cards(), comparator);
 }
 
-void XCardList::build(const Model &model, const MLabel &label, const QString &searchQuery, const XCardList *sourceList,
-                      const MLabel::CardComparator &comparator) {
+void XCardList::build(const Model &model, const MLabel &label, const QString &searchQuery,
+                      const QList<XCardPtr> &source, const MLabel::CardComparator &comparator) {
     const QStringList words = searchQuery.isEmpty() ? QStringList() : SearchUtils::searchWordsFromQuery(searchQuery);
-    const QList<XCardPtr> source = sourceList ? sourceList->objects() : model.cards();
     const bool searching = !words.isEmpty();
     // The settings are read once per list: a read goes to the settings store, too slow per card.
     const bool byLabels = searching && SettingsModel::instance().isSearchByLabels();
     const bool searchPasswords = searching && SettingsModel::instance().isSearchPasswords();
     const QStringList folded = XCard::foldedSearchWordTexts(words);
-    const QStringList noLabelNames;
+    // Each label's name folded once for the whole list, and for each word the labels holding it.
+    QList<QSet<qint32>> labelsHoldingWord(folded.size());
+    if (byLabels) {
+        for (const XLabelPtr &userLabel : model.labels()) {
+            const QString name = StringUtils::easyFolded(userLabel->name());
+            for (qsizetype i = 0; i < folded.size(); ++i) {
+                if (!folded.at(i).isEmpty() && name.contains(folded.at(i)))
+                    labelsHoldingWord[i].insert(userLabel->itemId());
+            }
+        }
+    }
 
     // Filter and sort plain pointers with their positions: the shared pointers are copied only once,
     // into the result, instead of on every move of the sort.
@@ -48,10 +65,7 @@ void XCardList::build(const Model &model, const MLabel &label, const QString &se
         const XCard &card = *source.at(i);
         if (!label.containsCard(card))
             continue;
-        // The card's own text first: the label names are looked up only when it does not suffice.
-        if (searching && !card.satisfiesToFoldedSearchWords(folded, noLabelNames, searchPasswords) &&
-            !(byLabels && card.hasLabelIds() &&
-              card.satisfiesToFoldedSearchWords(folded, model.cardLabelNames(card), searchPasswords)))
+        if (searching && !card.satisfiesToFoldedSearchWords(folded, labelsHoldingWord, searchPasswords))
             continue;
         kept.push_back({&card, i});
     }

@@ -38,7 +38,9 @@ public:
     QString MD5Hash() const;
 
 private:
-    void build(const Model &model, const MLabel &label, const QString &searchQuery, const XCardList *sourceList,
+    // Keeps the source's cards that the label holds and the query matches, sorted by the comparator
+    // (none: in the source's order).
+    void build(const Model &model, const MLabel &label, const QString &searchQuery, const QList<XCardPtr> &source,
                const MLabel::CardComparator &comparator);
 
     QList<XCardPtr> m_objects;

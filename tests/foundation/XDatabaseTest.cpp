@@ -121,6 +121,58 @@ TEST(XDatabase, NeverExpandsDeclaredEntities) {
     EXPECT_EQ(card->text(), QStringLiteral("&boom;"));
 }
 
+namespace {
+QList<qint32> itemIds(const XDatabase &database) {
+    QList<qint32> ids;
+    for (const XItemPtr &item : database.allItems())
+        ids << item->itemId();
+    return ids;
+}
+} // namespace
+
+// Edits find elements through an id index: it must follow every way the document changes.
+TEST(XDatabase, EditsFindTheirElementsAfterEveryKindOfChange) {
+    XDatabase database = databaseFrom(R"(<database><card id="1" time_stamp="5"/><label id="2"/>)"
+                                      R"(<card id="3" time_stamp="5"/><card id="2"/></database>)");
+    const auto ghost = [](qint32 itemId) { return XGhostBuilder().setItemId(itemId).build(); };
+
+    database.deleteItemWithId(2); // both elements of the id
+    EXPECT_EQ(itemIds(database), (QList<qint32>{1, 3}));
+
+    // One element put twice takes two places; each edit reaches both.
+    const auto four = ghost(4);
+    database.addItem(*four);
+    database.addItem(*four);
+    database.replaceOldItem(*four, *ghost(5));
+    EXPECT_EQ(itemIds(database), (QList<qint32>{1, 3, 5, 5}));
+    database.deleteItemWithId(5);
+    EXPECT_EQ(itemIds(database), (QList<qint32>{1, 3}));
+
+    // Merging replaces and appends elements; scoring replaces the card of id 3 (no autofill choice yet).
+    const XDatabase incoming = databaseFrom(R"(<database><card id="1" time_stamp="9"/><ghost id="6"/></database>)");
+    ASSERT_TRUE(database.mergeWithDatabase(incoming));
+    EXPECT_TRUE(database.score());
+    EXPECT_EQ(itemIds(database), (QList<qint32>{1, 3, 6}));
+    database.replaceOldItem(*database.allItems().at(1), *ghost(7));
+    database.deleteItemWithId(1);
+    database.deleteItemWithId(6);
+    EXPECT_EQ(itemIds(database), QList<qint32>{7});
+
+    // A copy shares the root until one of them changes; each keeps finding its own elements.
+    XDatabase copy = database;
+    copy.addItem(*ghost(8));
+    database.deleteItemWithId(7);
+    EXPECT_EQ(itemIds(copy), (QList<qint32>{7, 8}));
+    EXPECT_TRUE(itemIds(database).isEmpty());
+    copy.deleteItemWithId(8);
+    EXPECT_EQ(itemIds(copy), QList<qint32>{7});
+
+    // A new document replaces the index with the parse.
+    ASSERT_TRUE(copy.parseData(R"(<database><card id="7"/><card id="9"/></database>)"));
+    copy.deleteItemWithId(9);
+    EXPECT_EQ(itemIds(copy), QList<qint32>{7});
+}
+
 TEST(XDatabase, RootSnapshotsSurviveLaterChanges) {
     XDatabase database = databaseFrom(R"(<database><card id="1"/></database>)");
     const XElementPtr snapshot = database.root();

@@ -182,6 +182,42 @@ TEST(Compression, InflateStopsAtTheSizeCapAndRefusesGarbage) {
     EXPECT_EQ(Compression::inflate(*Compression::deflate(QByteArray(), nullptr), nullptr), QByteArray());
 }
 
+// A deflate bomb (a hostile cloud copy, say) compresses about 1000 times: it fails at a limit
+// proportional to its own size, long before the absolute cap.
+TEST(Compression, InflateStopsABombAtAHundredTimesItsSize) {
+    const QByteArray zeros(64 << 20, '\0');
+    const QByteArray bomb = *Compression::deflate(zeros, nullptr);
+    ASSERT_LT(bomb.size() * Compression::maxInflateRatio, Compression::inflateFloor);
+    Error error;
+    EXPECT_FALSE(Compression::inflate(bomb, &error));
+    EXPECT_EQ(error.domain, Compression::errorDomain);
+    EXPECT_EQ(error.code, Z_MEM_ERROR);
+
+    // A document at the usual ratio inflates whole, past the floor.
+    QByteArray text;
+    for (int i = 0; text.size() < (20 << 20); ++i)
+        text += QByteArray::number(qint64(i) * 2654435761u % 1000003) + ' ';
+    const QByteArray packed = *Compression::deflate(text, nullptr);
+    ASSERT_GT(packed.size(), text.size() / Compression::maxInflateRatio);
+    EXPECT_EQ(Compression::inflate(packed, nullptr), text);
+}
+
+TEST(Compression, InflateLimitIsTheRatioBetweenTheFloorAndTheCap) {
+    const struct {
+        qsizetype compressed;
+        qsizetype maxSize;
+        qsizetype limit;
+    } cases[] = {
+        {0, Compression::defaultMaxInflatedSize, Compression::inflateFloor},
+        {1 << 20, Compression::defaultMaxInflatedSize, 100 << 20},
+        {16 << 20, Compression::defaultMaxInflatedSize, Compression::defaultMaxInflatedSize},
+        {qsizetype(1) << 40, Compression::defaultMaxInflatedSize, Compression::defaultMaxInflatedSize},
+        {1 << 20, 1000, 1000},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Compression::inflateLimit(c.compressed, c.maxSize), c.limit) << c.compressed << " " << c.maxSize;
+}
+
 TEST_F(DatabaseFiles, ASaveThatCannotWriteFailsWithCode2AndKeepsTheOldFile) {
     const QString name = QStringLiteral("Kestrova.db");
     ASSERT_TRUE(DatabaseUtils::saveDatabaseToFile(name, document(), QStringLiteral("pw"), nullptr));

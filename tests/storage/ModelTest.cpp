@@ -167,6 +167,46 @@ TEST_F(ModelTest, LabelCountsSkipTrashArchiveAndTemplatesAndOutliveTheLabel) {
     EXPECT_EQ(model->cardCountForLabelId(labelId), 1);
 }
 
+// Counts follow each change instead of a recount per transaction: they must equal a recount.
+TEST_F(ModelTest, LabelCountsKeptAcrossEditsEqualAFullRecount) {
+    qint32 a = 0;
+    qint32 b = 0;
+    model->executeTransaction([&](Model &m) {
+        a = m.addLabelWithName(QStringLiteral("A"), QString(), false);
+        b = m.addLabelWithName(QStringLiteral("B"), QString(), false);
+        return true;
+    });
+    QList<qint32> cards;
+    for (int i = 0; i < 6; ++i)
+        cards << addCard(*model, QStringLiteral("Card %1").arg(i), i % 2 ? QList<qint32>{a, b} : QList<qint32>{a, a});
+    model->executeTransaction([&](Model &m) {
+        m.setCardWithIdLabelIds(cards[0], {b});
+        m.deleteCardWithId(cards[1]);
+        m.deleteCardWithId(cards[2]);
+        m.deleteCardWithId(cards[2]); // now a ghost
+        m.archiveCardWithId(cards[3]);
+        m.unarchiveCardWithId(cards[3]);
+        m.deleteCardWithId(cards[4]);
+        m.restoreCardWithId(cards[4]);
+        m.duplicateCard(*m.cardWithId(cards[5]));
+        m.setCardWithIdHasStar(cards[5], true);
+        return true;
+    });
+    const qint64 kept[] = {model->cardCountForLabelId(a), model->cardCountForLabelId(b)};
+    EXPECT_EQ(kept[0], 1 + 2 + 1 + 1); // cards 3, 4 (twice), 5 and its copy
+    EXPECT_EQ(kept[1], 1 + 1 + 1 + 1); // cards 0, 3, 5 and the copy
+    model->executeTransaction([&](Model &m) {
+        m.deleteCardWithId(cards[3]);
+        m.emptyTrash();
+        return true;
+    });
+    const qint64 afterTrash[] = {model->cardCountForLabelId(a), model->cardCountForLabelId(b)};
+    model->updateModel(); // counts everything afresh
+    EXPECT_EQ(afterTrash[0], model->cardCountForLabelId(a));
+    EXPECT_EQ(afterTrash[1], model->cardCountForLabelId(b));
+    EXPECT_EQ(afterTrash[0], kept[0] - 1);
+}
+
 TEST_F(ModelTest, RestoringTemplatesMovesAUserCardOffATemplateId) {
     const qint32 templateId = Storage::webLoginTemplateId;
     model->executeTransaction([&](Model &m) {

@@ -191,6 +191,27 @@ TEST_F(SidebarLabelsTest, OrderPutsFavouritesFirstThenBySetting) {
                                                         QStringLiteral("medium"), QStringLiteral("small starred")}));
 }
 
+// Lists share the cards sorted once per order, made by a search or by the worker after a refill:
+// every edit must reorder them.
+TEST_F(SidebarLabelsTest, SharedOrderFollowsEditsAndRefills) {
+    SettingsModel::instance().setSorting(QStringLiteral("title_asc"));
+    const qint32 b = make(QStringLiteral("B"));
+    make(QStringLiteral("C"));
+    EXPECT_EQ(titlesIn(LabelId::allCards), (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
+    model->executeTransaction([&](Model &m) {
+        return m.saveCard(XCardBuilder(*m.cardWithId(b)).setTitle(QStringLiteral("D")).build()) != 0;
+    });
+    EXPECT_EQ(titlesIn(LabelId::allCards), (QStringList{QStringLiteral("C"), QStringLiteral("D")}));
+    EXPECT_EQ(titlesIn(LabelId::allCards, QStringLiteral("d")), QStringList{QStringLiteral("D")});
+
+    model->updateModel();
+    EXPECT_EQ(titlesIn(LabelId::allCards), (QStringList{QStringLiteral("C"), QStringLiteral("D")}));
+    ASSERT_TRUE(waitUntil([&] { return model->isPreparedForSearch(); }));
+    model->executeTransaction([&](Model &m) { return m.setCardWithIdHasStar(b, true); });
+    SettingsModel::instance().setIsFavoritesAtTop(true);
+    EXPECT_EQ(titlesIn(LabelId::allCards), (QStringList{QStringLiteral("D"), QStringLiteral("C")}));
+}
+
 TEST_F(SidebarLabelsTest, SearchWordsFilterIgnoringCaseAndDiacritics) {
     SettingsModel::instance().setSorting(QStringLiteral("title_asc"));
     const qint32 travel = addLabel(QStringLiteral("Voyages"));
