@@ -31,6 +31,7 @@ ImportSheetController::~ImportSheetController() {
 void ImportSheetController::setContentController(QWidget *page) {
     if (m_contentController) {
         m_layout->removeWidget(m_contentController);
+        m_contentController->hide();
         m_contentController->deleteLater();
     }
     m_contentController = page;

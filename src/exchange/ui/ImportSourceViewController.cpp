@@ -57,8 +57,11 @@ ImportSourceViewController::ImportSourceViewController(std::shared_ptr<ImportWiz
     layout->addWidget(m_requestField);
     layout->addWidget(buttons);
 
-    connect(m_formatList, &QListWidget::currentRowChanged, this,
-            [this](int row) { m_model->setSelectedIndex(row); });
+    // The selection, not the current row: the list makes a row current when it takes the focus.
+    connect(m_formatList, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> selected = m_formatList->selectedItems();
+        m_model->setSelectedIndex(selected.isEmpty() ? -1 : m_formatList->row(selected.last()));
+    });
     connect(m_formatList, &QListWidget::itemActivated, this, [this] { m_model->next(); });
     connect(m_nextButton, &QPushButton::clicked, this, [this] { m_model->next(); });
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { m_model->cancel(); });
