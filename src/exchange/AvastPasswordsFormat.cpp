@@ -65,9 +65,10 @@ void AvastPasswordsFormat::addCardItem(const Json &card) {
     builder.addFieldWithName(databaseFieldName("cvv_field"), jsonText(card, "cvv"), QStringLiteral("number"));
     builder.addFieldWithName(databaseFieldName("pin_field"), jsonText(card, "pin"), QStringLiteral("pin"));
     if (const Json *expiration = JsonUtils::jsonObjectForKey(card, "expirationDate")) {
-        builder.addFieldWithName(databaseFieldName("expires_field"),
-                                 QStringLiteral("%1/%2").arg(datePart(*expiration, "month"), datePart(*expiration, "year")),
-                                 QStringLiteral("expiry"));
+        builder.addFieldWithName(
+            databaseFieldName("expires_field"),
+            QStringLiteral("%1/%2").arg(datePart(*expiration, "month"), datePart(*expiration, "year")),
+            QStringLiteral("expiry"));
     }
     addCard(*builder.build());
 }

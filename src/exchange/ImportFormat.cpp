@@ -1,12 +1,12 @@
 #include "exchange/ImportFormat.h"
 
 #include "foundation/NameUtils.h"
-#include "platform/Strings.h"
 #include "foundation/XCardBuilder.h"
 #include "foundation/XDatabase.h"
 #include "foundation/XItemBuilder.h"
 #include "foundation/XLabel.h"
 #include "foundation/XLabelBuilder.h"
+#include "platform/Strings.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
 #include "storage/Model.h"

@@ -23,12 +23,12 @@ KeePassFormat::KeePassFormat() {
     // data would otherwise name the card: none of them belongs to the entry's own content.
     setSkippedElements({QStringLiteral("History"), QStringLiteral("Binary"), QStringLiteral("CustomData"),
                         QStringLiteral("Meta"), QStringLiteral("DeletedObjects")});
-    setSymbols(symbolTable(69, {{0, "key"},       {1, "web_site"},  {3, "network"},  {5, "blog"},     {8, "web_site"},
-                                {9, "user"},      {12, "wifi"},     {13, "key"},     {16, "web_site"}, {17, "cd"},
-                                {18, "computer"}, {19, "email"},    {29, "computer"}, {30, "computer"},
-                                {35, "computer"}, {37, "bank"},     {38, "windows"}, {47, "box"},      {51, "lock"},
-                                {52, "lock"},     {58, "user"},     {60, "house"},   {62, "computer"}, {64, "computer"},
-                                {65, "worldpress"}, {66, "money"},  {68, "phone"}}));
+    setSymbols(symbolTable(
+        69, {{0, "key"},         {1, "web_site"},  {3, "network"},   {5, "blog"},   {8, "web_site"},  {9, "user"},
+             {12, "wifi"},       {13, "key"},      {16, "web_site"}, {17, "cd"},    {18, "computer"}, {19, "email"},
+             {29, "computer"},   {30, "computer"}, {35, "computer"}, {37, "bank"},  {38, "windows"},  {47, "box"},
+             {51, "lock"},       {52, "lock"},     {58, "user"},     {60, "house"}, {62, "computer"}, {64, "computer"},
+             {65, "worldpress"}, {66, "money"},    {68, "phone"}}));
 }
 
 QString KeePassFormat::sanitizeCardSymbol(const QString &icon) {

@@ -26,8 +26,7 @@ bool PassLockerFormat::convertData(const QByteArray &data, Error *error) {
             continue;
         XCardBuilder builder;
         builder.setTitle(jsonText(item, "title"));
-        builder.addFieldWithName(databaseFieldName("login_field"), jsonText(item, "username"),
-                                 QStringLiteral("login"));
+        builder.addFieldWithName(databaseFieldName("login_field"), jsonText(item, "username"), QStringLiteral("login"));
         builder.addFieldWithName(databaseFieldName("password_field"), jsonText(item, "password"),
                                  QStringLiteral("password"));
         builder.setNotes(sanitizeCardNotes(jsonText(item, "note")));

@@ -15,12 +15,28 @@ PocketFormat::PocketFormat() {
     setXmlAttributes({{labelRole, {{QStringLiteral("title"), nameRole}}},
                       {cardRole, {{QStringLiteral("title"), nameRole}, {QStringLiteral("notes"), notesRole}}},
                       {fieldRole, {{QStringLiteral("title"), nameRole}, {QStringLiteral("value"), valueRole}}}});
-    setSymbols(symbolTable(32, {{2, "credit_card"},       {3, "web_site"},          {4, "web_site"},   {5, "bank"},
-                                {6, "airplane"},          {7, "user"},              {9, "cd"},         {11, "car"},
-                                {12, "user"},             {14, "money"},            {15, "health_insurance"},
-                                {16, "health_insurance"}, {17, "membership"},       {19, "computer"},  {21, "computer"},
-                                {24, "email"},            {26, "computer"},         {27, "bag"},       {28, "lock"},
-                                {29, "insurance"},        {30, "user"},             {31, "key"}}));
+    setSymbols(symbolTable(32, {{2, "credit_card"},
+                                {3, "web_site"},
+                                {4, "web_site"},
+                                {5, "bank"},
+                                {6, "airplane"},
+                                {7, "user"},
+                                {9, "cd"},
+                                {11, "car"},
+                                {12, "user"},
+                                {14, "money"},
+                                {15, "health_insurance"},
+                                {16, "health_insurance"},
+                                {17, "membership"},
+                                {19, "computer"},
+                                {21, "computer"},
+                                {24, "email"},
+                                {26, "computer"},
+                                {27, "bag"},
+                                {28, "lock"},
+                                {29, "insurance"},
+                                {30, "user"},
+                                {31, "key"}}));
 }
 
 void PocketFormat::reset() {

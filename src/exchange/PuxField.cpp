@@ -49,8 +49,9 @@ QString PuxField::value() const {
         if (!x->is_number())
             return QString();
         const qint64 number = ImportFormat::jsonInteger(x);
-        return QStringLiteral("%1/%2").arg(number % 100, 2, 10, QLatin1Char('0')).arg(number / 100, 4, 10,
-                                                                                        QLatin1Char('0'));
+        return QStringLiteral("%1/%2")
+            .arg(number % 100, 2, 10, QLatin1Char('0'))
+            .arg(number / 100, 4, 10, QLatin1Char('0'));
     }
     if (key == QLatin1String("email"))
         return x->is_object() ? ImportFormat::jsonText(*x, "email_address") : QString();

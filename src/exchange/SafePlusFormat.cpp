@@ -17,10 +17,10 @@ SafePlusFormat::SafePlusFormat() {
     setXmlElements({{QStringLiteral("folder"), labelRole},
                     {QStringLiteral("card"), cardRole},
                     {QStringLiteral("field"), fieldRole}});
-    setXmlAttributes({{labelRole, {{QStringLiteral("title"), nameRole}}},
-                      {cardRole, {{QStringLiteral("title"), nameRole}, {QStringLiteral("description"), fieldRole}}},
-                      {fieldRole,
-                       {{QStringLiteral("title"), nameRole}, {QStringLiteral("type"), typeRole}, {textKey, valueRole}}}});
+    setXmlAttributes(
+        {{labelRole, {{QStringLiteral("title"), nameRole}}},
+         {cardRole, {{QStringLiteral("title"), nameRole}, {QStringLiteral("description"), fieldRole}}},
+         {fieldRole, {{QStringLiteral("title"), nameRole}, {QStringLiteral("type"), typeRole}, {textKey, valueRole}}}});
 }
 
 QString SafePlusFormat::sanitizeFieldValue(const QString &value) {

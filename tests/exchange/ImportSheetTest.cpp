@@ -35,7 +35,8 @@ protected:
     // Opens the wizard over a KeePass and a PassLocker format and goes to the file chooser of one.
     QPointer<ImportSheetController> openAtChooser(int row) {
         QPointer<ImportSheetController> sheet = new ImportSheetController(
-            &window, ImportWizardModel::create({std::make_shared<KeePassFormat>(), std::make_shared<PassLockerFormat>()}));
+            &window,
+            ImportWizardModel::create({std::make_shared<KeePassFormat>(), std::make_shared<PassLockerFormat>()}));
         sheet->open();
         auto *list = shown<QListWidget>(*sheet, u"formatList"_qs);
         list->setCurrentRow(row);
@@ -72,9 +73,9 @@ protected:
 TEST_F(ImportSheetTest, PagesFinishAfterSuccessAndCancelChangesNothing) {
     const auto main = createMain();
     const qsizetype before = main->model()->cards().size();
-    const QString good = writeFile(u"home.xml"_qs,
-                                   "<KeePassFile><Root><Group><Name>Home</Name><Entry><String><Key>Title</Key>"
-                                   "<Value>Router</Value></String></Entry></Group></Root></KeePassFile>");
+    const QString good =
+        writeFile(u"home.xml"_qs, "<KeePassFile><Root><Group><Name>Home</Name><Entry><String><Key>Title</Key>"
+                                  "<Value>Router</Value></String></Entry></Group></Root></KeePassFile>");
 
     QPointer<ImportSheetController> sheet = new ImportSheetController(&window);
     sheet->open();

@@ -25,8 +25,8 @@ TEST(JsonFormats, NonJsonSucceedsEmptyExceptPassLocker) {
     PasswordBossFormat boss;
     AvastPasswordsFormat avast;
     FSecureFormat fsecure;
-    for (ImportFormat *format : std::initializer_list<ImportFormat *>{&bitwarden, &dashlane, &enpass, &boss, &avast,
-                                                                      &fsecure}) {
+    for (ImportFormat *format :
+         std::initializer_list<ImportFormat *>{&bitwarden, &dashlane, &enpass, &boss, &avast, &fsecure}) {
         for (const QByteArray &data : {QByteArray("not json {"), QByteArray("[1,2]"), QByteArray("{\"items\": 3}")}) {
             const ImportConversion result = convertImport(*format, data);
             EXPECT_TRUE(result.ok) << format->name().toStdString();
@@ -40,9 +40,11 @@ TEST(JsonFormats, NonJsonSucceedsEmptyExceptPassLocker) {
 }
 
 TEST(JsonFormats, KeyNamesBecomeWords) {
-    const QList<std::pair<const char *, const char *>> camel{
-        {"cardholderName", "Cardholder Name"}, {"BankAccountName", "Bank Account Name"}, {"IBAN", "IBAN"},
-        {"address1", "Address1"},             {"", ""}};
+    const QList<std::pair<const char *, const char *>> camel{{"cardholderName", "Cardholder Name"},
+                                                             {"BankAccountName", "Bank Account Name"},
+                                                             {"IBAN", "IBAN"},
+                                                             {"address1", "Address1"},
+                                                             {"", ""}};
     BitwardenJsonFormat bitwarden;
     for (const auto &[key, name] : camel)
         EXPECT_EQ(bitwarden.sanitizeFieldName(QString::fromLatin1(key)), QString::fromLatin1(name)) << key;
@@ -190,7 +192,8 @@ TEST(JsonFormats, FSecureAndPassLocker) {
 
     PassLockerFormat passLocker;
     const ImportConversion locker = convertImport(
-        passLocker, R"({"PassLockerExportedItems": [{"title": "T", "username": "u", "password": "p", "note": "a\\nb"}]})");
+        passLocker,
+        R"({"PassLockerExportedItems": [{"title": "T", "username": "u", "password": "p", "note": "a\\nb"}]})");
     ASSERT_TRUE(locker.ok);
     ASSERT_EQ(locker.cards().size(), 1);
     EXPECT_EQ(locker.cards()[0]->notes(), u"a\nb"_qs);

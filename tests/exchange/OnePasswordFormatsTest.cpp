@@ -104,10 +104,10 @@ TEST(OnePasswordPuxFormat, ItemsWithLoginFieldsWebsitesSectionsAndFiles) {
     EXPECT_TRUE(login.hasStar());
     EXPECT_TRUE(login.isArchived());
     EXPECT_EQ(login.notes(), u"one\ntwo"_qs);
-    EXPECT_EQ(fieldTexts(login), (QStringList{u"username=ann"_qs, u"URL=https://a.example"_qs,
-                                              u"URL=https://b.example"_qs, u"Expiry date=12/2023"_qs,
-                                              u"Since=01/1999"_qs, u"Verification Number=123"_qs, u"Name=Ann"_qs,
-                                              u"Mail=a@b.example"_qs}));
+    EXPECT_EQ(fieldTexts(login),
+              (QStringList{u"username=ann"_qs, u"URL=https://a.example"_qs, u"URL=https://b.example"_qs,
+                           u"Expiry date=12/2023"_qs, u"Since=01/1999"_qs, u"Verification Number=123"_qs,
+                           u"Name=Ann"_qs, u"Mail=a@b.example"_qs}));
     EXPECT_EQ(fieldTypes(login)[3], u"expiry"_qs);
     EXPECT_EQ(fieldTypes(login)[5], u"password"_qs);
     EXPECT_EQ(login.fields()[5]->autofill(), u"cc-csc"_qs);

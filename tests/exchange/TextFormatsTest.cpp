@@ -40,7 +40,9 @@ TEST(EWalletFormat, HowCardsEnd) {
         {"final newline", "Card A\nUser Name: ann\n", {u"A"_qs}, {QString()}},
         {"notes to the end", "Card A\nCard Notes\nline 1\n\nline 2", {u"A"_qs}, {u"line 1\n\nline 2"_qs}},
         {"text line then card", "Card A\nText \nCard B\nURL: x\n\n", {u"A"_qs, u"B"_qs}, {QString(), QString()}},
-        {"text line with notes", "Card A\nText hello\nmore\n\nCard B\n\n", {u"A"_qs, u"B"_qs},
+        {"text line with notes",
+         "Card A\nText hello\nmore\n\nCard B\n\n",
+         {u"A"_qs, u"B"_qs},
          {u"hello\nmore\n"_qs, QString()}},
     };
     for (const Case &c : cases) {

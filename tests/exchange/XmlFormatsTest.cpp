@@ -69,8 +69,8 @@ TEST(XmlFormats, KeePassGroupsBecomeNestedLabelsAndStringsFields) {
     EXPECT_EQ(bank.notes(), u"first line\nsecond & last"_qs);
     EXPECT_EQ(bank.symbol(), u"bank"_qs);
     // History, attachment keys and custom data add nothing; Title and Notes are no fields.
-    EXPECT_EQ(fieldTexts(bank), (QStringList{u"Password=s3cret"_qs, u"URL=https://bank.example"_qs,
-                                             u"UserName=ann"_qs, u"Favourite colour=42"_qs}));
+    EXPECT_EQ(fieldTexts(bank), (QStringList{u"Password=s3cret"_qs, u"URL=https://bank.example"_qs, u"UserName=ann"_qs,
+                                             u"Favourite colour=42"_qs}));
     EXPECT_EQ(fieldTypes(bank), (QStringList{u"password"_qs, u"website"_qs, u"login"_qs, u"text"_qs}));
     EXPECT_EQ(result.labelNames(bank), QStringList{u"Root"_qs});
 

@@ -46,12 +46,12 @@ ExportAsSheetController::ExportAsSheetController(const QString &databaseName, QW
         layout->addWidget(cell);
     }
     auto *buttons = new QDialogButtonBox;
-    m_cancelButton = named(buttons->addButton(Strings::localized(QStringLiteral("cancel_button")),
-                                              QDialogButtonBox::RejectRole),
-                           u"cancelButton"_qs);
-    m_exportButton = named(buttons->addButton(Strings::localized(QStringLiteral("export_button")),
-                                              QDialogButtonBox::AcceptRole),
-                           u"exportButton"_qs);
+    m_cancelButton =
+        named(buttons->addButton(Strings::localized(QStringLiteral("cancel_button")), QDialogButtonBox::RejectRole),
+              u"cancelButton"_qs);
+    m_exportButton =
+        named(buttons->addButton(Strings::localized(QStringLiteral("export_button")), QDialogButtonBox::AcceptRole),
+              u"exportButton"_qs);
     m_exportButton->setDefault(true);
     m_exportButton->setEnabled(false);
     layout->addStretch();
@@ -83,7 +83,8 @@ void ExportAsSheetController::exportButtonDidClick() {
         return;
     }
     auto alert = CustomAlert::alertWithMessage(
-        m_databaseName, {Strings::localized(QStringLiteral("ok_button")), Strings::localized(QStringLiteral("cancel_button"))},
+        m_databaseName,
+        {Strings::localized(QStringLiteral("ok_button")), Strings::localized(QStringLiteral("cancel_button"))},
         Strings::localized(QStringLiteral("confirm_export_query")), CustomAlert::WarningStyle);
     const QPointer<ExportAsSheetController> self(this);
     CustomAlert::beginSheetModal(std::move(alert), this, [self, ext](int answer) {

@@ -36,15 +36,15 @@ ImportInstructionsViewController::ImportInstructionsViewController(std::shared_p
     m_instructionsField = named(new QPlainTextEdit(m_model->format()->instructions()), u"instructionsField"_qs);
     m_instructionsField->setReadOnly(true);
     auto *buttons = new QDialogButtonBox;
-    m_cancelButton = named(buttons->addButton(Strings::localized(QStringLiteral("cancel_button")),
-                                              QDialogButtonBox::RejectRole),
-                           u"cancelButton"_qs);
-    m_backButton = named(buttons->addButton(Strings::localized(QStringLiteral("back_button")),
-                                            QDialogButtonBox::ActionRole),
-                         u"backButton"_qs);
-    m_nextButton = named(buttons->addButton(Strings::localized(QStringLiteral("next_button")),
-                                            QDialogButtonBox::AcceptRole),
-                         u"nextButton"_qs);
+    m_cancelButton =
+        named(buttons->addButton(Strings::localized(QStringLiteral("cancel_button")), QDialogButtonBox::RejectRole),
+              u"cancelButton"_qs);
+    m_backButton =
+        named(buttons->addButton(Strings::localized(QStringLiteral("back_button")), QDialogButtonBox::ActionRole),
+              u"backButton"_qs);
+    m_nextButton =
+        named(buttons->addButton(Strings::localized(QStringLiteral("next_button")), QDialogButtonBox::AcceptRole),
+              u"nextButton"_qs);
     m_nextButton->setDefault(true);
     layout->addWidget(m_titleField);
     layout->addWidget(m_instructionsField, 1);

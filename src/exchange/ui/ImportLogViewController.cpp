@@ -33,12 +33,12 @@ ImportLogViewController::ImportLogViewController(std::shared_ptr<ImportWizardMod
     m_logField->setReadOnly(true);
     m_logField->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     auto *buttons = new QDialogButtonBox;
-    m_cancelButton = named(buttons->addButton(Strings::localized(QStringLiteral("cancel_button")),
-                                              QDialogButtonBox::RejectRole),
-                           u"cancelButton"_qs);
-    m_finishButton = named(buttons->addButton(Strings::localized(QStringLiteral("finish_button")),
-                                              QDialogButtonBox::AcceptRole),
-                           u"finishButton"_qs);
+    m_cancelButton =
+        named(buttons->addButton(Strings::localized(QStringLiteral("cancel_button")), QDialogButtonBox::RejectRole),
+              u"cancelButton"_qs);
+    m_finishButton =
+        named(buttons->addButton(Strings::localized(QStringLiteral("finish_button")), QDialogButtonBox::AcceptRole),
+              u"finishButton"_qs);
     m_finishButton->setDefault(true);
     layout->addWidget(m_titleField);
     layout->addWidget(m_logField, 1);

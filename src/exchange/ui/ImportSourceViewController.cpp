@@ -44,12 +44,12 @@ ImportSourceViewController::ImportSourceViewController(std::shared_ptr<ImportWiz
     m_requestField->setText(QStringLiteral("If your source is missing or outdated, please send a request to ") +
                             UrlUtils::hyperlinkFromString(Exchange::supportAddress, QUrl(link)));
     auto *buttons = new QDialogButtonBox;
-    m_cancelButton = named(buttons->addButton(Strings::localized(QStringLiteral("cancel_button")),
-                                              QDialogButtonBox::RejectRole),
-                           u"cancelButton"_qs);
-    m_nextButton = named(buttons->addButton(Strings::localized(QStringLiteral("next_button")),
-                                            QDialogButtonBox::AcceptRole),
-                         u"nextButton"_qs);
+    m_cancelButton =
+        named(buttons->addButton(Strings::localized(QStringLiteral("cancel_button")), QDialogButtonBox::RejectRole),
+              u"cancelButton"_qs);
+    m_nextButton =
+        named(buttons->addButton(Strings::localized(QStringLiteral("next_button")), QDialogButtonBox::AcceptRole),
+              u"nextButton"_qs);
     m_nextButton->setDefault(true);
     layout->addWidget(m_titleField);
     layout->addWidget(m_promptField);
