@@ -34,10 +34,10 @@ AvastPasswordsFormat::AvastPasswordsFormat() {
                                    "- Save the resulting JSON file"));
 }
 
-bool AvastPasswordsFormat::convertData(const QByteArray &data, Error *) {
-    const Json root = parseJson(data);
-    if (!root.is_object())
-        return true;
+bool AvastPasswordsFormat::convertData(const QByteArray &data, Error *error) {
+    const Json root = parseJsonObject(data, error);
+    if (root.is_discarded())
+        return false;
     forEachObject(root, "notes", [this](const Json &note) { addNoteItem(note); });
     forEachObject(root, "cards", [this](const Json &card) { addCardItem(card); });
     forEachObject(root, "logins", [this](const Json &login) { addLoginItem(login); });

@@ -2,8 +2,8 @@
 
 #include "exchange/ImportFormat.h"
 
-// Avast Passwords' JSON export: notes, payment cards and logins. A file that is not JSON converts to
-// nothing, without an error.
+// Avast Passwords' JSON export: notes, payment cards and logins. A file that is not a JSON object
+// fails the conversion.
 class AvastPasswordsFormat : public ImportFormat {
 public:
     AvastPasswordsFormat();

@@ -20,10 +20,10 @@ void BitwardenJsonFormat::reset() {
     m_folders.clear();
 }
 
-bool BitwardenJsonFormat::convertData(const QByteArray &data, Error *) {
-    const Json root = parseJson(data);
-    if (!root.is_object())
-        return true;
+bool BitwardenJsonFormat::convertData(const QByteArray &data, Error *error) {
+    const Json root = parseJsonObject(data, error);
+    if (root.is_discarded())
+        return false;
     if (const Json *folders = JsonUtils::arrayForKey(root, "folders")) {
         for (const Json &folder : *folders) {
             if (folder.is_object())

@@ -3,7 +3,7 @@
 #include "exchange/ImportFormat.h"
 
 // Bitwarden's unencrypted JSON export: folders become labels; logins, cards, identities and secure
-// notes become cards. A file that is not JSON converts to nothing, without an error.
+// notes become cards. A file that is not a JSON object fails the conversion.
 class BitwardenJsonFormat : public ImportFormat {
 public:
     BitwardenJsonFormat();

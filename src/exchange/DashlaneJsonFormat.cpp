@@ -43,10 +43,10 @@ DashlaneJsonFormat::DashlaneJsonFormat() {
     }
 }
 
-bool DashlaneJsonFormat::convertData(const QByteArray &data, Error *) {
-    const Json root = parseJson(data);
-    if (!root.is_object())
-        return true;
+bool DashlaneJsonFormat::convertData(const QByteArray &data, Error *error) {
+    const Json root = parseJsonObject(data, error);
+    if (root.is_discarded())
+        return false;
     for (const auto &[category, items] : root.items()) {
         if (!items.is_array())
             continue;

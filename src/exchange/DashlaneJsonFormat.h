@@ -2,8 +2,8 @@
 
 #include "exchange/ImportFormat.h"
 
-// Dashlane's JSON export: one array of flat items per category. A file that is not JSON converts to
-// nothing, without an error.
+// Dashlane's JSON export: one array of flat items per category. A file that is not a JSON object
+// fails the conversion.
 class DashlaneJsonFormat : public ImportFormat {
 public:
     DashlaneJsonFormat();

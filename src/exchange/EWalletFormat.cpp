@@ -355,13 +355,16 @@ void EWalletFormat::reset() {
     m_labelId = 0;
 }
 
-bool EWalletFormat::convertData(const QByteArray &data, Error *) {
+bool EWalletFormat::convertData(const QByteArray &data, Error *error) {
+    const std::optional<QStringList> lines = utf8Lines(data, error);
+    if (!lines)
+        return false;
     StatePtr state = std::make_unique<EWalletCategoryNameState>();
     auto handle = [&](StatePtr next) {
         if (next)
             state = std::move(next);
     };
-    for (const QString &line : utf8Lines(data))
+    for (const QString &line : *lines)
         handle(line.isEmpty() ? state->formatDidReadEmptyLine(*this) : state->didReadLine(*this, line));
     // A card whose field lines run to the very end has no empty line after it; it is kept all the
     // same instead of taking the end marker as one more field.

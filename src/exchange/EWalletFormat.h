@@ -6,7 +6,7 @@
 
 // eWallet's text export: categories, then cards of field lines and notes. Read line by line by a
 // small state machine (in the source file) whose current state handles one line and returns the
-// state for the next.
+// state for the next. A file that is not UTF-8 text fails.
 class EWalletFormat : public ImportFormat {
 public:
     EWalletFormat();

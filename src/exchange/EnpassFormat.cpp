@@ -100,10 +100,10 @@ void EnpassFormat::reset() {
     m_folders.clear();
 }
 
-bool EnpassFormat::convertData(const QByteArray &data, Error *) {
-    const Json root = parseJson(data);
-    if (!root.is_object())
-        return true;
+bool EnpassFormat::convertData(const QByteArray &data, Error *error) {
+    const Json root = parseJsonObject(data, error);
+    if (root.is_discarded())
+        return false;
     if (const Json *folders = JsonUtils::arrayForKey(root, "folders")) {
         for (const Json &folder : *folders) {
             if (folder.is_object())

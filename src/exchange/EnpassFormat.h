@@ -3,7 +3,7 @@
 #include "exchange/ImportFormat.h"
 
 // Enpass's JSON export (version 6 and later): folders become labels, items cards with typed fields.
-// A file that is not JSON converts to nothing, without an error.
+// A file that is not a JSON object fails the conversion.
 class EnpassFormat : public ImportFormat {
 public:
     EnpassFormat();

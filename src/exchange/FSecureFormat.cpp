@@ -14,9 +14,11 @@ FSecureFormat::FSecureFormat() {
                                    "- Save the resulting FSK file"));
 }
 
-bool FSecureFormat::convertData(const QByteArray &data, Error *) {
-    const Json root = parseJson(data);
-    const Json *items = root.is_object() ? JsonUtils::dictionaryForKey(root, "data") : nullptr;
+bool FSecureFormat::convertData(const QByteArray &data, Error *error) {
+    const Json root = parseJsonObject(data, error);
+    if (root.is_discarded())
+        return false;
+    const Json *items = JsonUtils::dictionaryForKey(root, "data");
     if (!items)
         return true;
     for (const auto &[key, item] : items->items()) {

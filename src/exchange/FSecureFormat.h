@@ -2,8 +2,8 @@
 
 #include "exchange/ImportFormat.h"
 
-// F-Secure ID PROTECTION's export: passwords and payment cards. A file that is not JSON converts to
-// nothing, without an error.
+// F-Secure ID PROTECTION's export: passwords and payment cards. A file that is not a JSON object
+// fails the conversion.
 class FSecureFormat : public ImportFormat {
 public:
     FSecureFormat();

@@ -1,5 +1,6 @@
 #include "exchange/ImportFormat.h"
 
+#include "exchange/ImportRun.h"
 #include "foundation/NameUtils.h"
 #include "foundation/XCardBuilder.h"
 #include "foundation/XDatabase.h"
@@ -148,11 +149,13 @@ QString ImportFormat::guessFieldType(const QString &fieldName) const {
     return XField::defaultType;
 }
 
-QStringList ImportFormat::utf8Lines(const QByteArray &data) {
+std::optional<QStringList> ImportFormat::utf8Lines(const QByteArray &data, Error *error) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(data);
-    if (decoder.hasError())
-        return {};
+    if (decoder.hasError()) {
+        setError(error, Error(ImportRun::errorDomain, 0, QStringLiteral("The file is not UTF-8 text")));
+        return std::nullopt;
+    }
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text.split(QLatin1Char('\n'));
 }
@@ -163,6 +166,14 @@ JsonUtils::Json ImportFormat::parseJson(const QByteArray &data, Error *error) {
     } catch (const JsonUtils::Json::exception &exception) {
         setError(error, Error(QStringLiteral("json_error"), exception.id, QString::fromUtf8(exception.what())));
     }
+    return JsonUtils::Json(JsonUtils::Json::value_t::discarded);
+}
+
+JsonUtils::Json ImportFormat::parseJsonObject(const QByteArray &data, Error *error) {
+    JsonUtils::Json root = parseJson(data, error);
+    if (root.is_discarded() || root.is_object())
+        return root;
+    setError(error, Error(ImportRun::errorDomain, 0, QStringLiteral("The file does not hold the expected data")));
     return JsonUtils::Json(JsonUtils::Json::value_t::discarded);
 }
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DataSource;
 class XCardBuilder;
@@ -80,12 +81,15 @@ public:
     void logMessage(const QString &message);
 
     // Helpers the formats share.
-    // The text's lines: "\r\n" counts as "\n", and a final line break gives a last, empty line. No
-    // line at all for bytes that are not UTF-8.
-    static QStringList utf8Lines(const QByteArray &data);
+    // The text's lines: "\r\n" counts as "\n", and a final line break gives a last, empty line.
+    // None, with an error, for bytes that are not UTF-8.
+    static std::optional<QStringList> utf8Lines(const QByteArray &data, Error *error);
     // The parsed JSON document, keeping the file's key order; discarded (with the reader's error when
     // one is asked for) when the bytes are not JSON.
     static JsonUtils::Json parseJson(const QByteArray &data, Error *error = nullptr);
+    // The same for an export whose top level must be an object: discarded, with an error, for
+    // anything else.
+    static JsonUtils::Json parseJsonObject(const QByteArray &data, Error *error);
     // The text of a JSON value; empty for none, null and values that are no text.
     static QString jsonText(const JsonUtils::Json *value);
     static QString jsonText(const JsonUtils::Json &object, const std::string &key);

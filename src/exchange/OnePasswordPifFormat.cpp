@@ -44,16 +44,19 @@ void OnePasswordPifFormat::reset() {
     m_folders.clear();
 }
 
-bool OnePasswordPifFormat::convertData(const QByteArray &data, Error *) {
+bool OnePasswordPifFormat::convertData(const QByteArray &data, Error *error) {
+    const std::optional<QStringList> lines = utf8Lines(data, error);
+    if (!lines)
+        return false;
     QList<Json> objects;
     auto parseLines = [&](bool keep) {
-        for (const QString &line : utf8Lines(data)) {
+        for (const QString &line : *lines) {
             if (!line.startsWith(QLatin1Char('{')))
                 continue;
-            Error error;
-            Json object = parseJson(line.toUtf8(), &error);
+            Error lineError;
+            Json object = parseJson(line.toUtf8(), &lineError);
             if (object.is_discarded()) {
-                qWarning().noquote() << QStringLiteral("Parse JSON: %1").arg(error.description);
+                qWarning().noquote() << QStringLiteral("Parse JSON: %1").arg(lineError.description);
                 continue;
             }
             if (keep)

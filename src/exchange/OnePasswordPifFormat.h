@@ -3,8 +3,8 @@
 #include "exchange/ImportFormat.h"
 
 // 1Password's .1pif export: one JSON object per line; folders, logins and other items are separate
-// objects. Folders are read in a first pass so that items find them wherever they stand. Never
-// fails: lines that are not JSON are skipped.
+// objects. Folders are read in a first pass so that items find them wherever they stand. Lines that
+// are not JSON are skipped; only a file that is not UTF-8 text fails.
 class OnePasswordPifFormat : public ImportFormat {
 public:
     OnePasswordPifFormat();

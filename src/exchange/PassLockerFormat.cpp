@@ -15,7 +15,7 @@ PassLockerFormat::PassLockerFormat() {
 }
 
 bool PassLockerFormat::convertData(const QByteArray &data, Error *error) {
-    const Json root = parseJson(data, error);
+    const Json root = parseJsonObject(data, error);
     if (root.is_discarded())
         return false;
     const Json *items = JsonUtils::arrayForKey(root, "PassLockerExportedItems");

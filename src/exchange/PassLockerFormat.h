@@ -2,8 +2,8 @@
 
 #include "exchange/ImportFormat.h"
 
-// PassLocker's text export, a JSON document unpacked from its archive. Unlike the other JSON
-// formats, a file that is not JSON fails with the reader's error.
+// PassLocker's text export, a JSON document unpacked from its archive. A file that is not a JSON
+// object fails with the reader's error.
 class PassLockerFormat : public ImportFormat {
 public:
     PassLockerFormat();

@@ -22,10 +22,10 @@ PasswordBossFormat::PasswordBossFormat()
                                    "- Save the resulting JSON file"));
 }
 
-bool PasswordBossFormat::convertData(const QByteArray &data, Error *) {
-    const Json root = parseJson(data);
-    if (!root.is_object())
-        return true;
+bool PasswordBossFormat::convertData(const QByteArray &data, Error *error) {
+    const Json root = parseJsonObject(data, error);
+    if (root.is_discarded())
+        return false;
     if (const Json *items = JsonUtils::arrayForKey(root, "items")) {
         for (const Json &item : *items) {
             if (item.is_object())

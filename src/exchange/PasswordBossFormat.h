@@ -2,8 +2,7 @@
 
 #include "exchange/ImportFormat.h"
 
-// Password Boss's unencrypted JSON export. A file that is not JSON converts to nothing, without an
-// error.
+// Password Boss's unencrypted JSON export. A file that is not a JSON object fails the conversion.
 class PasswordBossFormat : public ImportFormat {
 public:
     PasswordBossFormat();

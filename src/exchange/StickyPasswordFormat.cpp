@@ -153,13 +153,16 @@ void StickyPasswordFormat::reset() {
     m_labelId = 0;
 }
 
-bool StickyPasswordFormat::convertData(const QByteArray &data, Error *) {
+bool StickyPasswordFormat::convertData(const QByteArray &data, Error *error) {
+    const std::optional<QStringList> lines = utf8Lines(data, error);
+    if (!lines)
+        return false;
     StatePtr state = std::make_unique<StickyPasswordCategoryNameState>();
     auto handle = [&](StatePtr next) {
         if (next)
             state = std::move(next);
     };
-    for (const QString &line : utf8Lines(data))
+    for (const QString &line : *lines)
         handle(line.isEmpty() ? state->formatDidReadEmptyLine(*this) : state->didReadLine(*this, line));
     // The end of the file closes what is open: an account whose field lines run to the very end is
     // kept, a memo is added, and no label is made for the end alone.

@@ -6,7 +6,8 @@
 
 // Sticky Password's text export: category lines, then accounts, bookmarks, secure memos and
 // identities (identities are not imported). Read line by line by a small state machine (in the
-// source file) whose current state handles one line and returns the state for the next.
+// source file) whose current state handles one line and returns the state for the next. A file that
+// is not UTF-8 text fails.
 class StickyPasswordFormat : public ImportFormat {
 public:
     StickyPasswordFormat();

@@ -18,25 +18,28 @@ QString field(const char *key) {
 
 } // namespace
 
-TEST(JsonFormats, NonJsonSucceedsEmptyExceptPassLocker) {
+TEST(JsonFormats, AFileThatIsNoJsonObjectFails) {
     BitwardenJsonFormat bitwarden;
     DashlaneJsonFormat dashlane;
     EnpassFormat enpass;
     PasswordBossFormat boss;
     AvastPasswordsFormat avast;
     FSecureFormat fsecure;
+    PassLockerFormat passLocker;
     for (ImportFormat *format :
-         std::initializer_list<ImportFormat *>{&bitwarden, &dashlane, &enpass, &boss, &avast, &fsecure}) {
-        for (const QByteArray &data : {QByteArray("not json {"), QByteArray("[1,2]"), QByteArray("{\"items\": 3}")}) {
+         std::initializer_list<ImportFormat *>{&bitwarden, &dashlane, &enpass, &boss, &avast, &fsecure, &passLocker}) {
+        for (const QByteArray &data :
+             {QByteArray("not json {"), QByteArray("[1,2]"), QByteArray("{\"a\": [1,"), QByteArray("\xff\xfe{}")}) {
             const ImportConversion result = convertImport(*format, data);
-            EXPECT_TRUE(result.ok) << format->name().toStdString();
+            EXPECT_FALSE(result.ok) << format->name().toStdString() << " " << data.constData();
+            EXPECT_FALSE(result.error.description.isEmpty());
             EXPECT_TRUE(result.cards().isEmpty());
         }
+        // An object without the expected arrays is an empty export.
+        const ImportConversion empty = convertImport(*format, "{\"items\": 3}");
+        EXPECT_TRUE(empty.ok) << format->name().toStdString();
+        EXPECT_TRUE(empty.cards().isEmpty());
     }
-    PassLockerFormat passLocker;
-    const ImportConversion failed = convertImport(passLocker, "not json");
-    EXPECT_FALSE(failed.ok);
-    EXPECT_FALSE(failed.error.description.isEmpty());
 }
 
 TEST(JsonFormats, KeyNamesBecomeWords) {

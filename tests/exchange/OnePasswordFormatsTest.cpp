@@ -154,4 +154,5 @@ TEST(OnePasswordPifFormat, FoldersLoginsAndCards) {
     EXPECT_EQ(fieldTexts(old), (QStringList{u"Expiry=12/2015"_qs, u"Lender=Bank"_qs}));
     EXPECT_EQ(fieldTypes(old)[0], u"date"_qs);
     EXPECT_EQ(cards[4]->symbol(), defaultCardSymbol());
+    EXPECT_FALSE(convertImport(format, "{\"typeName\": \"webforms.WebForm\", \"title\": \"\xff\"}").ok);
 }

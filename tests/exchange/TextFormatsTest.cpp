@@ -75,11 +75,15 @@ TEST(EWalletFormat, BlankCategoryKeepsTheLabelAndANewRunForgetsIt) {
     EXPECT_TRUE(second.labels().isEmpty());
 }
 
-TEST(EWalletFormat, InvalidUtf8GivesNothing) {
-    EWalletFormat format;
-    const ImportConversion result = convertImport(format, "Card \xff\xfe\nURL: x\n\n");
-    EXPECT_TRUE(result.ok);
-    EXPECT_TRUE(result.cards().isEmpty());
+TEST(TextFormats, TextThatIsNotUtf8Fails) {
+    EWalletFormat eWallet;
+    StickyPasswordFormat sticky;
+    for (ImportFormat *format : std::initializer_list<ImportFormat *>{&eWallet, &sticky}) {
+        const ImportConversion result = convertImport(*format, "Card \xff\xfe\nURL: x\n\n");
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.error.description.isEmpty());
+        EXPECT_TRUE(result.cards().isEmpty());
+    }
 }
 
 TEST(StickyPasswordFormat, AccountsMemosAndIdentities) {
