@@ -5,6 +5,7 @@
 #include "exchange/XmlFormat.h"
 #include "foundation/XDatabase.h"
 #include "foundation/XLabel.h"
+#include "support/ImportSample.h"
 #include "support/TestEnvironment.h"
 
 #include <QStringList>
@@ -246,6 +247,33 @@ TEST(ImportFormatFactory, ListsRegisteredFormatsByNameIgnoringCase) {
 
     ImportFormatFactory &shared = ImportFormatFactory::instance();
     EXPECT_EQ(&shared, &ImportFormatFactory::instance());
+    QStringList shown;
+    for (const auto &format : shared.formats())
+        shown << format->name();
+    // The English order of the wizard, whatever formats stand between these.
+    const QStringList expected{u"1Password 8 (.csv)"_qs,
+                               u"Acrylic Wallet"_qs,
+                               u"aWallet"_qs,
+                               u"B-Folders"_qs,
+                               u"Data Guardian"_qs,
+                               u"DataVault"_qs,
+                               u"Keeper"_qs,
+                               u"Kestrova (.xml)"_qs,
+                               u"mSecure 6"_qs,
+                               u"MYKI"_qs,
+                               u"Password Safe (Rhythm Software)"_qs,
+                               u"Passwords Plus"_qs,
+                               u"PasswordWallet"_qs,
+                               u"Universal Password Manager"_qs};
+    qsizetype last = -1;
+    for (const QString &name : expected) {
+        const qsizetype at = shown.indexOf(name);
+        EXPECT_GT(at, last) << name.toStdString();
+        last = at;
+    }
+    EXPECT_FALSE(shown.contains(u"STRIP Password Manager"_qs));
+    EXPECT_EQ(ImportSample::format(u"Kestrova (.xml)"_qs)->ext(), u"xml"_qs);
+    EXPECT_EQ(ImportSample::format(u"LastPass"_qs)->ext(), QString());
 }
 
 namespace {
@@ -336,32 +364,30 @@ TEST(ImportFormatFactory, RegisteredFormatsStandInTheirPlacesOfTheDisplayOrder) 
     }
 }
 
-// Holds once the CSV formats are registered too.
-TEST(ImportFormatFactory, DISABLED_RegistryOffersExactlySixtyFormats) {
+TEST(ImportFormatFactory, RegistryOffersExactlySixtyFormats) {
     const auto &formats = ImportFormatFactory::instance().formats();
     ASSERT_EQ(qsizetype(formats.size()), offeredFormats.size());
     for (qsizetype i = 0; i < offeredFormats.size(); ++i)
         EXPECT_TRUE(isOfferedAt(*formats.at(size_t(i)), i)) << formats.at(size_t(i))->name().toStdString();
-}
 
-TEST(ImportRun, ConvertsEveryFileIntoOneDocumentWithSharedLabels) {
-    TestCsvFormat format(true);
-    QStringList log;
-    Error error;
-    const auto document = ImportRun::convertFiles(
-        format, {testDataPath(u"import/crlf-bom.csv"_qs), testDataPath(u"import/second.csv"_qs)},
-        [&log](const QString &line) { log << line; }, &error);
-    ASSERT_NE(document, nullptr) << error.description.toStdString();
-    EXPECT_EQ(format.headers().first(), u"Title"_qs);
-    const QList<XItemPtr> labels = document->itemsWithName(XLabel::elementName);
-    const QList<XItemPtr> cards = document->itemsWithName(XCard::elementName);
-    ASSERT_EQ(labels.size(), 1);
-    ASSERT_EQ(cards.size(), 3);
-    const XCard mail(cards.first()->element());
-    EXPECT_EQ(mail.password(), u"p,w"_qs);
-    EXPECT_EQ(mail.notes(), u"first\r\nsecond"_qs);
-    EXPECT_EQ(log.size(), 4);
+    TEST(ImportRun, ConvertsEveryFileIntoOneDocumentWithSharedLabels) {
+        TestCsvFormat format(true);
+        QStringList log;
+        Error error;
+        const auto document = ImportRun::convertFiles(
+            format, {testDataPath(u"import/crlf-bom.csv"_qs), testDataPath(u"import/second.csv"_qs)},
+            [&log](const QString &line) { log << line; }, &error);
+        ASSERT_NE(document, nullptr) << error.description.toStdString();
+        EXPECT_EQ(format.headers().first(), u"Title"_qs);
+        const QList<XItemPtr> labels = document->itemsWithName(XLabel::elementName);
+        const QList<XItemPtr> cards = document->itemsWithName(XCard::elementName);
+        ASSERT_EQ(labels.size(), 1);
+        ASSERT_EQ(cards.size(), 3);
+        const XCard mail(cards.first()->element());
+        EXPECT_EQ(mail.password(), u"p,w"_qs);
+        EXPECT_EQ(mail.notes(), u"first\r\nsecond"_qs);
+        EXPECT_EQ(log.size(), 4);
 
-    EXPECT_EQ(ImportRun::convertFiles(format, {testDataPath(u"import/missing.csv"_qs)}, {}, &error), nullptr);
-    EXPECT_FALSE(error.description.isEmpty());
-}
+        EXPECT_EQ(ImportRun::convertFiles(format, {testDataPath(u"import/missing.csv"_qs)}, {}, &error), nullptr);
+        EXPECT_FALSE(error.description.isEmpty());
+    }
