@@ -369,25 +369,26 @@ TEST(ImportFormatFactory, RegistryOffersExactlySixtyFormats) {
     ASSERT_EQ(qsizetype(formats.size()), offeredFormats.size());
     for (qsizetype i = 0; i < offeredFormats.size(); ++i)
         EXPECT_TRUE(isOfferedAt(*formats.at(size_t(i)), i)) << formats.at(size_t(i))->name().toStdString();
+}
 
-    TEST(ImportRun, ConvertsEveryFileIntoOneDocumentWithSharedLabels) {
-        TestCsvFormat format(true);
-        QStringList log;
-        Error error;
-        const auto document = ImportRun::convertFiles(
-            format, {testDataPath(u"import/crlf-bom.csv"_qs), testDataPath(u"import/second.csv"_qs)},
-            [&log](const QString &line) { log << line; }, &error);
-        ASSERT_NE(document, nullptr) << error.description.toStdString();
-        EXPECT_EQ(format.headers().first(), u"Title"_qs);
-        const QList<XItemPtr> labels = document->itemsWithName(XLabel::elementName);
-        const QList<XItemPtr> cards = document->itemsWithName(XCard::elementName);
-        ASSERT_EQ(labels.size(), 1);
-        ASSERT_EQ(cards.size(), 3);
-        const XCard mail(cards.first()->element());
-        EXPECT_EQ(mail.password(), u"p,w"_qs);
-        EXPECT_EQ(mail.notes(), u"first\r\nsecond"_qs);
-        EXPECT_EQ(log.size(), 4);
+TEST(ImportRun, ConvertsEveryFileIntoOneDocumentWithSharedLabels) {
+    TestCsvFormat format(true);
+    QStringList log;
+    Error error;
+    const auto document = ImportRun::convertFiles(
+        format, {testDataPath(u"import/crlf-bom.csv"_qs), testDataPath(u"import/second.csv"_qs)},
+        [&log](const QString &line) { log << line; }, &error);
+    ASSERT_NE(document, nullptr) << error.description.toStdString();
+    EXPECT_EQ(format.headers().first(), u"Title"_qs);
+    const QList<XItemPtr> labels = document->itemsWithName(XLabel::elementName);
+    const QList<XItemPtr> cards = document->itemsWithName(XCard::elementName);
+    ASSERT_EQ(labels.size(), 1);
+    ASSERT_EQ(cards.size(), 3);
+    const XCard mail(cards.first()->element());
+    EXPECT_EQ(mail.password(), u"p,w"_qs);
+    EXPECT_EQ(mail.notes(), u"first\r\nsecond"_qs);
+    EXPECT_EQ(log.size(), 4);
 
-        EXPECT_EQ(ImportRun::convertFiles(format, {testDataPath(u"import/missing.csv"_qs)}, {}, &error), nullptr);
-        EXPECT_FALSE(error.description.isEmpty());
-    }
+    EXPECT_EQ(ImportRun::convertFiles(format, {testDataPath(u"import/missing.csv"_qs)}, {}, &error), nullptr);
+    EXPECT_FALSE(error.description.isEmpty());
+}
