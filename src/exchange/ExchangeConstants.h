@@ -12,4 +12,11 @@ inline const QString exportDatabaseCompletion = QStringLiteral("export_database_
 inline const QString exportDatabaseFail = QStringLiteral("export_database_fail");
 } // namespace UpdateName
 
+// Where the import wizard asks users to request a missing source program.
+#ifdef KESTROVA_SUPPORT_ADDRESS
+inline const QString supportAddress = QStringLiteral(KESTROVA_SUPPORT_ADDRESS);
+#else
+inline const QString supportAddress = QStringLiteral("support@kestrova.app");
+#endif
+
 } // namespace Exchange

@@ -2,6 +2,8 @@
 
 #include "exchange/ExportImportModel.h"
 #include "foundation/CsvUtils.h"
+#include "storage/MLabelFactory.h"
+#include "storage/XCardList.h"
 #include "foundation/XDatabase.h"
 #include "storage/AtomicFile.h"
 #include "storage/LocalModel.h"
@@ -24,7 +26,7 @@ ExportCardsTask::ExportCardsTask(const LocalModel &databaseModel, std::optional<
     if (!model)
         return;
     if (!m_cards && m_ext != xmlExt)
-        m_cards = liveCards(model->cards());
+        m_cards = listedCards(*model);
     m_labels = model->labels();
 }
 
@@ -35,16 +37,11 @@ ExportCardsTask::ExportCardsTask(QString databaseName, std::optional<QList<XCard
     setTheWhat(Storage::TaskCode::Export);
 }
 
-QList<XCardPtr> ExportCardsTask::liveCards(const QList<XCardPtr> &cards) {
-    QList<XCardPtr> live;
-    for (const XCardPtr &card : cards) {
-        if (!card->isTemplate() && !card->isDeleted() && !card->isArchived())
-            live.append(card);
-    }
-    std::stable_sort(live.begin(), live.end(), [](const XCardPtr &a, const XCardPtr &b) {
-        return QString::localeAwareCompare(a->title().toCaseFolded(), b->title().toCaseFolded()) < 0;
-    });
-    return live;
+QList<XCardPtr> ExportCardsTask::listedCards(const Model &model) {
+    const MLabelPtr label = MLabelFactory::labelWithModel(model, LabelId::allCards);
+    if (!label)
+        return {};
+    return XCardList(model, *label, QString(), nullptr).objects();
 }
 
 void ExportCardsTask::execute() {

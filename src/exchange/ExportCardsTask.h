@@ -9,6 +9,7 @@
 #include <optional>
 
 class LocalModel;
+class Model;
 
 // Writes cards of a database to a file on the database's queue: as the database's own XML document
 // ("xml"), as CSV ("csv") or as plain text ("txt"). Reports the written path or the error through
@@ -39,8 +40,10 @@ public:
     QByteArray cardsAsCsv() const;
     QByteArray cardsAsTxt() const;
 
-    // The cards a whole-database CSV or text export writes, in title order.
-    static QList<XCardPtr> liveCards(const QList<XCardPtr> &cards);
+    // The cards a whole-database CSV or text export writes: those of the all-cards label (neither
+    // templates, deleted nor archived) in the order the card list shows them, which follows the
+    // favourites-at-top and sort settings.
+    static QList<XCardPtr> listedCards(const Model &model);
 
 private:
     bool exportCardsAsXml(Error *error);

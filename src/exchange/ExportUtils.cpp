@@ -1,7 +1,9 @@
 #include "exchange/ExportUtils.h"
 
 #include "exchange/ExportImportModel.h"
+#include "exchange/ExportFlowSteps.h"
 #include "platform/Clock.h"
+#include "platform/Strings.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
 
@@ -25,11 +27,49 @@ QString ExportUtils::proposedFileName(const QString &databaseFileName, const QSt
     return QStringLiteral("%1_%2_%3.%4").arg(databaseFileName, what, day.toString(QStringLiteral("yyyy-MM-dd")), ext);
 }
 
-bool ExportUtils::doExportCards(std::optional<QList<XCardPtr>> cards, const QString &path, const QString &ext) {
+bool ExportUtils::postExport(std::optional<QList<XCardPtr>> cards, const QString &path, const QString &ext) {
     const std::shared_ptr<DataSource> source = DataSourceFactory::currentSource();
     const auto model = std::dynamic_pointer_cast<ExportImportModel>(source ? source->databaseModel() : nullptr);
     if (!model)
         return false;
     model->exportCards(std::move(cards), path, ext);
     return true;
+}
+
+void ExportUtils::exportCards(std::optional<QList<XCardPtr>> cards, const QString &what,
+                              std::shared_ptr<ExportFlowSteps> steps) {
+    if (!isPasswordRequired(cards)) {
+        doExportCards(std::move(cards), what, std::move(steps));
+        return;
+    }
+    ExportFlowSteps &ask = *steps;
+    ask.askPassword(Strings::localized(QStringLiteral("enter_password_prompt")),
+                    [cards = std::move(cards), what, steps](const std::optional<QString> &password) mutable {
+                        if (!password || password->isEmpty())
+                            return;
+                        if (isMasterPassword(*password)) {
+                            doExportCards(std::move(cards), what, steps);
+                            return;
+                        }
+                        const std::shared_ptr<DataSource> source = DataSourceFactory::currentSource();
+                        const std::shared_ptr<LocalModel> model = source ? source->databaseModel() : nullptr;
+                        steps->showAlert(model ? model->displayName() : QString(),
+                                         Strings::localized(QStringLiteral("wrong_password_error")));
+                    });
+}
+
+void ExportUtils::doExportCards(std::optional<QList<XCardPtr>> cards, const QString &what,
+                                std::shared_ptr<ExportFlowSteps> steps) {
+    ExportFlowSteps &ask = *steps;
+    ask.chooseFormat([cards = std::move(cards), what, steps](const QString &ext) mutable {
+        const std::shared_ptr<DataSource> source = DataSourceFactory::currentSource();
+        const std::shared_ptr<LocalModel> model = source ? source->databaseModel() : nullptr;
+        if (ext.isEmpty() || !model)
+            return;
+        steps->chooseFile(proposedFileName(model->fileName(), what, ext),
+                          [cards = std::move(cards), ext](const QString &path) mutable {
+                              if (!path.isEmpty())
+                                  postExport(std::move(cards), path, ext);
+                          });
+    });
 }

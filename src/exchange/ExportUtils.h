@@ -5,7 +5,10 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
+
+class ExportFlowSteps;
 
 // The headless half of exporting cards: whether the master password must be asked, the proposed
 // file name, and handing the job to the current database model. The sheets and the save panel
@@ -27,7 +30,15 @@ public:
     static QString proposedFileName(const QString &databaseFileName, const QString &what, const QString &ext,
                                     const QDate &date = QDate());
 
-    // The export without the password check: posts it on the current database model. False when
+    // The whole export: the master password unless exactly one card is exported (a wrong one ends
+    // in an alert, a cancelled one silently), the format, the file, then the task. Main thread.
+    static void exportCards(std::optional<QList<XCardPtr>> cards, const QString &what,
+                            std::shared_ptr<ExportFlowSteps> steps);
+    // From the format on.
+    static void doExportCards(std::optional<QList<XCardPtr>> cards, const QString &what,
+                              std::shared_ptr<ExportFlowSteps> steps);
+
+    // Posts the export on the current database model. False when
     // there is no current database.
-    static bool doExportCards(std::optional<QList<XCardPtr>> cards, const QString &path, const QString &ext);
+    static bool postExport(std::optional<QList<XCardPtr>> cards, const QString &path, const QString &ext);
 };

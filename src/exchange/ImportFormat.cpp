@@ -1,16 +1,19 @@
 #include "exchange/ImportFormat.h"
 
+#include "exchange/ImportRun.h"
 #include "foundation/NameUtils.h"
 #include "foundation/XCardBuilder.h"
 #include "foundation/XDatabase.h"
 #include "foundation/XItemBuilder.h"
 #include "foundation/XLabel.h"
 #include "foundation/XLabelBuilder.h"
+#include "platform/Strings.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
 #include "storage/Model.h"
 
 #include <QRandomGenerator>
+#include <QStringDecoder>
 
 namespace {
 
@@ -146,6 +149,92 @@ QString ImportFormat::guessFieldType(const QString &fieldName) const {
     if (NameUtils::isExpiry(fieldName))
         return QStringLiteral("date");
     return XField::defaultType;
+}
+
+std::optional<QStringList> ImportFormat::utf8Lines(const QByteArray &data, Error *error) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(data);
+    if (decoder.hasError()) {
+        setError(error, Error(ImportRun::errorDomain, 0, QStringLiteral("The file is not UTF-8 text")));
+        return std::nullopt;
+    }
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text.split(QLatin1Char('\n'));
+}
+
+JsonUtils::Json ImportFormat::parseJson(const QByteArray &data, Error *error) {
+    try {
+        return JsonUtils::Json::parse(data.constBegin(), data.constEnd());
+    } catch (const JsonUtils::Json::exception &exception) {
+        setError(error, Error(QStringLiteral("json_error"), exception.id, QString::fromUtf8(exception.what())));
+    }
+    return JsonUtils::Json(JsonUtils::Json::value_t::discarded);
+}
+
+JsonUtils::Json ImportFormat::parseJsonObject(const QByteArray &data, Error *error) {
+    JsonUtils::Json root = parseJson(data, error);
+    if (root.is_discarded() || root.is_object())
+        return root;
+    setError(error, Error(ImportRun::errorDomain, 0, QStringLiteral("The file does not hold the expected data")));
+    return JsonUtils::Json(JsonUtils::Json::value_t::discarded);
+}
+
+QString ImportFormat::jsonText(const JsonUtils::Json *value) {
+    if (!value || !value->is_string())
+        return QString();
+    return QString::fromStdString(value->get_ref<const std::string &>());
+}
+
+QString ImportFormat::jsonText(const JsonUtils::Json &object, const std::string &key) {
+    return jsonText(JsonUtils::jsonObjectForKey(object, key));
+}
+
+qint64 ImportFormat::jsonInteger(const JsonUtils::Json *value) {
+    if (!value)
+        return 0;
+    if (value->is_number_integer())
+        return value->get<qint64>();
+    if (value->is_number_float()) {
+        const double number = value->get<double>();
+        return number > -9.2e18 && number < 9.2e18 ? qint64(number) : 0;
+    }
+    if (value->is_boolean())
+        return value->get<bool>() ? 1 : 0;
+    if (value->is_string())
+        return jsonText(value).trimmed().toLongLong();
+    return 0;
+}
+
+QString ImportFormat::databaseFieldName(const char *key) {
+    return Strings::localized(QLatin1String(key), Strings::databaseTable);
+}
+
+QString ImportFormat::wordsFromKey(const QString &key, bool underscoresAsSpaces) {
+    auto isUpper = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); };
+    QString words;
+    words.reserve(key.size() * 2);
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        QChar c = key.at(i);
+        if (i == 0) {
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                c = QChar(c.unicode() - 'a' + 'A');
+        } else if (underscoresAsSpaces && c == QLatin1Char('_')) {
+            c = QLatin1Char(' ');
+        } else if (isUpper(c) && !isUpper(words.back())) {
+            words += QLatin1Char(' ');
+        }
+        words += c;
+    }
+    return words;
+}
+
+QStringList ImportFormat::symbolTable(qsizetype count, std::initializer_list<std::pair<int, const char *>> entries) {
+    QStringList symbols(count);
+    for (const auto &[index, symbol] : entries) {
+        if (index >= 0 && index < count)
+            symbols[index] = QString::fromLatin1(symbol);
+    }
+    return symbols;
 }
 
 QString ImportFormat::symbolAtIndex(qint64 index) const {

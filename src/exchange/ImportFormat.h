@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/JsonUtils.h"
 #include "foundation/XCard.h"
 #include "foundation/XItem.h"
 #include "platform/Error.h"
@@ -11,8 +12,10 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DataSource;
+class XCardBuilder;
 class XDatabase;
 
 // The base of every import format: turns the export file of another program into labels and cards
@@ -77,12 +80,36 @@ public:
     QString symbolAtIndex(qint64 index) const;
     void logMessage(const QString &message);
 
+    // Helpers the formats share.
+    // The text's lines: "\r\n" counts as "\n", and a final line break gives a last, empty line.
+    // None, with an error, for bytes that are not UTF-8.
+    static std::optional<QStringList> utf8Lines(const QByteArray &data, Error *error);
+    // The parsed JSON document, keeping the file's key order; discarded (with the reader's error when
+    // one is asked for) when the bytes are not JSON.
+    static JsonUtils::Json parseJson(const QByteArray &data, Error *error = nullptr);
+    // The same for an export whose top level must be an object: discarded, with an error, for
+    // anything else.
+    static JsonUtils::Json parseJsonObject(const QByteArray &data, Error *error);
+    // The text of a JSON value; empty for none, null and values that are no text.
+    static QString jsonText(const JsonUtils::Json *value);
+    static QString jsonText(const JsonUtils::Json &object, const std::string &key);
+    // The integer value of a number, a numeric text or a boolean; 0 otherwise.
+    static qint64 jsonInteger(const JsonUtils::Json *value);
+    // The localised name of a standard field: the text of its key in the "database" table.
+    static QString databaseFieldName(const char *key);
+    // A key written in camel case as words: the first letter upper case and a space before every
+    // upper-case letter that follows another character (cardholderName gives Cardholder Name, IBAN
+    // stays IBAN). With underscoresAsSpaces, every later "_" is first written as a space.
+    static QString wordsFromKey(const QString &key, bool underscoresAsSpaces = false);
+
 protected:
     void setMultipleSelection(bool value) { m_multipleSelection = value; }
     void setName(const QString &name) { m_name = name; }
     void setExt(const QString &ext) { m_ext = ext; }
     void setInstructions(const QString &instructions) { m_instructions = instructions; }
     void setSymbols(const QStringList &symbols) { m_symbols = symbols; }
+    // A symbol table of count entries, empty but for the given index-symbol pairs.
+    static QStringList symbolTable(qsizetype count, std::initializer_list<std::pair<int, const char *>> entries);
 
 private:
     qint32 freshItemId();

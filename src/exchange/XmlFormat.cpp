@@ -1,9 +1,11 @@
 #include "exchange/XmlFormat.h"
 
+#include "foundation/MiscUtils.h"
 #include "foundation/XCardBuilder.h"
 #include "foundation/XFieldBuilder.h"
 #include "foundation/XLabelBuilder.h"
 
+#include <QDateTime>
 #include <pugixml.hpp>
 
 namespace {
@@ -49,25 +51,35 @@ bool XmlFormat::convertData(const QByteArray &data, Error *error) {
     return true;
 }
 
-void XmlFormat::walk(const pugi::xml_node &node) {
-    switch (node.type()) {
-    case pugi::node_element: {
-        const QString name = toQString(node.name());
-        QList<std::pair<QString, QString>> attributes;
-        for (const pugi::xml_attribute &attribute : node.attributes())
-            attributes.append({toQString(attribute.name()), toQString(attribute.value())});
-        didStartElement(name, attributes);
-        for (const pugi::xml_node &child : node.children())
-            walk(child);
-        didEndElement(name);
-        break;
-    }
-    case pugi::node_pcdata:
-        foundCharacters(toQString(node.value()));
-        break;
-    default:
+void XmlFormat::walk(const pugi::xml_node &root) {
+    // Iterative: a crafted file of deeply nested elements must not exhaust the stack. An element is
+    // ended when the walk leaves it, so every event arrives in document order.
+    pugi::xml_node node = root;
+    while (node) {
+        bool descend = false;
+        if (node.type() == pugi::node_element && !m_skippedElements.contains(toQString(node.name()))) {
+            const QString name = toQString(node.name());
+            QList<std::pair<QString, QString>> attributes;
+            for (const pugi::xml_attribute &attribute : node.attributes())
+                attributes.append({toQString(attribute.name()), toQString(attribute.value())});
+            didStartElement(name, attributes);
+            descend = bool(node.first_child());
+            if (descend) {
+                node = node.first_child();
+                continue;
+            }
+            didEndElement(name);
+        } else if (node.type() == pugi::node_pcdata) {
+            foundCharacters(toQString(node.value()));
+        }
         // CDATA sections, comments and processing instructions carry nothing we read.
-        break;
+        while (node != root && !node.next_sibling()) {
+            node = node.parent();
+            didEndElement(toQString(node.name()));
+        }
+        if (node == root)
+            break;
+        node = node.next_sibling();
     }
 }
 
@@ -221,12 +233,31 @@ void XmlFormat::formatDidFindFieldType(const QString &type) {
 }
 
 void XmlFormat::formatDidEndField() {
+    const XFieldPtr field = takeField();
+    if (field && m_cardBuilder)
+        m_cardBuilder->addField(*field);
+}
+
+XFieldPtr XmlFormat::takeField() {
     if (!m_fieldBuilder)
-        return;
+        return nullptr;
     const XFieldPtr field = m_fieldBuilder->build();
     m_fieldBuilder.reset();
-    if (m_cardBuilder)
-        m_cardBuilder->addField(*field);
+    return field;
+}
+
+QString XmlFormat::dateStringFromDigits(const QString &text) {
+    const QDate date(text.mid(0, 4).toInt(), text.mid(4, 2).toInt(), text.mid(6, 2).toInt());
+    if (!date.isValid())
+        return QString();
+    return MiscUtils::dateStringFromDate(QDateTime(date, QTime(0, 0)));
+}
+
+QString XmlFormat::openFieldType() const {
+    if (!m_fieldBuilder)
+        return QString();
+    const std::optional<QStringView> type = m_fieldBuilder->element().attribute(XField::typeAttribute);
+    return type ? type->toString() : XField::defaultType;
 }
 
 void XmlFormat::formatDidStartLabel() {

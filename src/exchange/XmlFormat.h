@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <memory>
 #include <optional>
 
@@ -82,9 +83,20 @@ public:
 protected:
     void setXmlElements(const QHash<QString, QString> &elements) { m_xmlElements = elements; }
     void setXmlAttributes(const QHash<QString, QHash<QString, QString>> &attributes) { m_xmlAttributes = attributes; }
+    // Elements that are read as if absent, with everything inside them.
+    void setSkippedElements(const QSet<QString> &names) { m_skippedElements = names; }
     XCardBuilder *cardBuilder() const { return m_cardBuilder.get(); }
     XFieldBuilder *fieldBuilder() const { return m_fieldBuilder.get(); }
     const std::optional<QString> &text() const { return m_text; }
+    // Drops the open card and its content; the rest of its element adds nothing.
+    void dropCard() { m_cardBuilder.reset(); }
+    // Builds and closes the open field without adding it anywhere; null when none is open.
+    XFieldPtr takeField();
+    // The local date string of the day whose year, month and day are the text's first four, next two
+    // and next two characters (non-digits read as 0); null when they name no day.
+    static QString dateStringFromDigits(const QString &text);
+    // The open field's type, empty when no field is open.
+    QString openFieldType() const;
     const QString &elementName() const { return m_elementName; }
 
 private:
@@ -93,6 +105,7 @@ private:
 
     QHash<QString, QString> m_xmlElements;
     QHash<QString, QHash<QString, QString>> m_xmlAttributes;
+    QSet<QString> m_skippedElements;
     std::unique_ptr<XCardBuilder> m_cardBuilder;
     std::unique_ptr<XFieldBuilder> m_fieldBuilder;
     std::unique_ptr<XLabelBuilder> m_labelBuilder;

@@ -72,16 +72,6 @@ TEST(ExportCards, XmlOfChosenCardsCarriesTheirLabelsOnceAfterThem) {
     EXPECT_FALSE(xml.contains("Unused"));
 }
 
-TEST(ExportCards, WholeDatabaseCsvLeavesOutTemplatesTrashAndArchive) {
-    const XCardPtr live = makeCard(u"Live"_qs, u"pw"_qs);
-    const XCardPtr trashed = XCardBuilder(*makeCard(u"Trash"_qs, u"pw"_qs)).setIsDeleted(true).build();
-    const XCardPtr archived = XCardBuilder(*makeCard(u"Archive"_qs, u"pw"_qs)).setIsArchived(true).build();
-    const XCardPtr templ = XCardBuilder(*makeCard(u"Template"_qs, u"pw"_qs)).setIsTemplate(true).build();
-    const QList<XCardPtr> cards = ExportCardsTask::liveCards({trashed, live, archived, templ});
-    ASSERT_EQ(cards.size(), 1);
-    EXPECT_EQ(cards.first()->title(), u"Live"_qs);
-}
-
 TEST(ExportCards, ProposedFileNameAndPasswordRule) {
     EXPECT_EQ(ExportUtils::proposedFileName(u"Kestrova.db"_qs, ExportUtils::labelWhat, u"csv"_qs, QDate(2024, 3, 5)),
               u"Kestrova.db_label_2024-03-05.csv"_qs);

@@ -276,6 +276,101 @@ TEST(ImportFormatFactory, ListsRegisteredFormatsByNameIgnoringCase) {
     EXPECT_EQ(ImportSample::format(u"LastPass"_qs)->ext(), QString());
 }
 
+namespace {
+
+// Every offered format with its extension, in the order an English collation lists them.
+const QList<std::pair<QString, QString>> offeredFormats{
+    {u"1Password (.1pif)"_qs, QString()},
+    {u"1Password 8 (.1pux) - recommended"_qs, u"1pux"_qs},
+    {u"1Password 8 (.csv)"_qs, u"csv"_qs},
+    {u"Acrylic Wallet"_qs, u"csv"_qs},
+    {u"Avast Passwords"_qs, u"json"_qs},
+    {u"Avira Password Manager"_qs, u"csv"_qs},
+    {u"aWallet"_qs, u"csv"_qs},
+    {u"B-Folders"_qs, u"csv"_qs},
+    {u"Bitwarden (.csv)"_qs, u"csv"_qs},
+    {u"Bitwarden (.json) - recommended"_qs, u"json"_qs},
+    {u"BlackBerry Password Keeper"_qs, u"csv"_qs},
+    {u"Brave"_qs, u"csv"_qs},
+    {u"CSV (Comma Separated Values)"_qs, u"csv"_qs},
+    {u"Dashlane (.csv) - recommended"_qs, u"csv"_qs},
+    {u"Dashlane (.json)"_qs, u"json"_qs},
+    {u"Data Guardian"_qs, u"csv"_qs},
+    {u"DataVault"_qs, u"csv"_qs},
+    {u"Enpass"_qs, u"json"_qs},
+    {u"eWallet"_qs, u"txt"_qs},
+    {u"F-Secure ID PROTECTION (F-Secure Key)"_qs, u"fsk"_qs},
+    {u"Firefox"_qs, u"csv"_qs},
+    {u"Google Chrome"_qs, u"csv"_qs},
+    {u"Handy Safe Pro"_qs, u"xml"_qs},
+    {u"KeePass 2.x"_qs, u"xml"_qs},
+    {u"Keepass2Android"_qs, u"xml"_qs},
+    {u"KeePassX"_qs, u"csv"_qs},
+    {u"Keeper"_qs, u"csv"_qs},
+    {u"Kestrova (.xml)"_qs, u"xml"_qs},
+    {u"LastPass"_qs, QString()},
+    {u"Microsoft Edge"_qs, u"csv"_qs},
+    {u"MindWallet"_qs, u"csv"_qs},
+    {u"MoxierWallet for Mac"_qs, u"csv"_qs},
+    {u"mSecure 4"_qs, u"csv"_qs},
+    {u"mSecure 5"_qs, u"csv"_qs},
+    {u"mSecure 6"_qs, u"csv"_qs},
+    {u"MYKI"_qs, u"csv"_qs},
+    {u"NordPass"_qs, u"csv"_qs},
+    {u"Norton Identity Safe"_qs, QString()},
+    {u"NSWallet"_qs, u"xml"_qs},
+    {u"OI Safe"_qs, u"csv"_qs},
+    {u"oneSafe"_qs, u"csv"_qs},
+    {u"Opera"_qs, u"csv"_qs},
+    {u"PassLocker"_qs, u"txt"_qs},
+    {u"PassWallet"_qs, u"csv"_qs},
+    {u"Password Boss"_qs, u"json"_qs},
+    {u"Password Safe (Quenbrick)"_qs, u"csv"_qs},
+    {u"Password Safe (Rhythm Software)"_qs, u"csv"_qs},
+    {u"Passwords Plus"_qs, u"csv"_qs},
+    {u"PasswordWallet"_qs, u"txt"_qs},
+    {u"Pocket"_qs, u"xml"_qs},
+    {u"pwSafe"_qs, u"txt"_qs}, // followed by its qualifier
+    {u"RememBear"_qs, u"csv"_qs},
+    {u"RoboForm"_qs, u"csv"_qs},
+    {u"Safe+"_qs, u"xml"_qs},
+    {u"Secrets"_qs, u"csv"_qs},
+    {u"SplashID for Mac"_qs, u"vid"_qs},
+    {u"Sticky Password"_qs, u"txt"_qs},
+    {u"Tiny Password"_qs, u"csv"_qs},
+    {u"True Key"_qs, u"csv"_qs},
+    {u"Universal Password Manager"_qs, u"csv"_qs},
+};
+
+bool isOfferedAt(const ImportFormat &format, qsizetype index) {
+    const auto &[name, ext] = offeredFormats.at(index);
+    const bool sameName = name == u"pwSafe"_qs ? format.name().startsWith(u"pwSafe ("_qs) : format.name() == name;
+    return sameName && format.ext() == ext;
+}
+
+} // namespace
+
+TEST(ImportFormatFactory, RegisteredFormatsStandInTheirPlacesOfTheDisplayOrder) {
+    // Every registered format is one of the offered ones, in the offered order; the formats that are
+    // never offered are not among them.
+    qsizetype next = 0;
+    for (const auto &format : ImportFormatFactory::instance().formats()) {
+        while (next < offeredFormats.size() && !isOfferedAt(*format, next))
+            ++next;
+        ASSERT_LT(next, offeredFormats.size()) << format->name().toStdString() << " is out of place";
+        ++next;
+        EXPECT_NE(format->name(), u"SafeWallet 3.x"_qs);
+        EXPECT_NE(format->name(), u"Passdroid"_qs);
+    }
+}
+
+TEST(ImportFormatFactory, RegistryOffersExactlySixtyFormats) {
+    const auto &formats = ImportFormatFactory::instance().formats();
+    ASSERT_EQ(qsizetype(formats.size()), offeredFormats.size());
+    for (qsizetype i = 0; i < offeredFormats.size(); ++i)
+        EXPECT_TRUE(isOfferedAt(*formats.at(size_t(i)), i)) << formats.at(size_t(i))->name().toStdString();
+}
+
 TEST(ImportRun, ConvertsEveryFileIntoOneDocumentWithSharedLabels) {
     TestCsvFormat format(true);
     QStringList log;

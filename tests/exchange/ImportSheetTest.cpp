@@ -1,0 +1,167 @@
+#include "exchange/ImportWizardModel.h"
+#include "exchange/KeePassFormat.h"
+#include "exchange/PassLockerFormat.h"
+#include "exchange/ui/ExportAsSheetController.h"
+#include "exchange/ui/ImportSheetController.h"
+#include "platform/ui/CustomAlert.h"
+#include "support/ManagerFixture.h"
+
+#include <QFileDialog>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ImportSheetTest : public ManagerTest {
+protected:
+    void SetUp() override {
+        ManagerTest::SetUp();
+        window.resize(800, 600);
+        window.show();
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // Opens the wizard over a KeePass and a PassLocker format and goes to the file chooser of one.
+    QPointer<ImportSheetController> openAtChooser(int row) {
+        QPointer<ImportSheetController> sheet = new ImportSheetController(
+            &window,
+            ImportWizardModel::create({std::make_shared<KeePassFormat>(), std::make_shared<PassLockerFormat>()}));
+        sheet->open();
+        auto *list = shown<QListWidget>(*sheet, u"formatList"_qs);
+        list->setCurrentRow(row);
+        button(*sheet, u"nextButton"_qs)->click();
+        button(*sheet, u"nextButton"_qs)->click();
+        return sheet;
+    }
+
+    // The child of the page on show: pages that were replaced may not be deleted yet.
+    template <class W> static W *shown(QWidget &sheet, const QString &name) {
+        spinEventLoop(1);
+        for (auto *candidate : sheet.findChildren<W *>(name)) {
+            if (candidate->isVisible())
+                return candidate;
+        }
+        return nullptr;
+    }
+    static QPushButton *button(QWidget &sheet, const QString &name) { return shown<QPushButton>(sheet, name); }
+
+    static void chooseFile(QWidget &sheet, const QString &path) {
+        auto *panel = sheet.window()->findChild<QFileDialog *>(u"openPanel"_qs);
+        ASSERT_NE(panel, nullptr);
+        panel->setOption(QFileDialog::DontUseNativeDialog);
+        panel->selectFile(path);
+        static_cast<QDialog *>(panel)->accept();
+        spinEventLoop(1);
+    }
+
+    QWidget window;
+};
+
+} // namespace
+
+TEST_F(ImportSheetTest, PagesFinishAfterSuccessAndCancelChangesNothing) {
+    const auto main = createMain();
+    const qsizetype before = main->model()->cards().size();
+    const QString good =
+        writeFile(u"home.xml"_qs, "<KeePassFile><Root><Group><Name>Home</Name><Entry><String><Key>Title</Key>"
+                                  "<Value>Router</Value></String></Entry></Group></Root></KeePassFile>");
+
+    QPointer<ImportSheetController> sheet = new ImportSheetController(&window);
+    sheet->open();
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    auto *list = shown<QListWidget>(*sheet, u"formatList"_qs);
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(list->count(), 18);
+    EXPECT_FALSE(button(*sheet, u"nextButton"_qs)->isEnabled());
+    EXPECT_NE(sheet->findChild<QWidget *>(u"requestField"_qs), nullptr);
+    sheet->close();
+    spinEventLoop(1);
+
+    // Back shows page 1 at its initial selection.
+    sheet = openAtChooser(0);
+    auto *panel = sheet->findChild<QFileDialog *>(u"openPanel"_qs);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->nameFilters(), QStringList{u"*.xml *.XML"_qs});
+    panel->reject();
+    button(*sheet, u"backButton"_qs)->click();
+    spinEventLoop(1);
+    EXPECT_TRUE(shown<QListWidget>(*sheet, u"formatList"_qs)->selectedItems().isEmpty());
+    EXPECT_FALSE(button(*sheet, u"nextButton"_qs)->isEnabled());
+    shown<QListWidget>(*sheet, u"formatList"_qs)->setCurrentRow(0);
+    button(*sheet, u"nextButton"_qs)->click();
+    button(*sheet, u"nextButton"_qs)->click();
+
+    chooseFile(*sheet, good);
+    auto *log = shown<QPlainTextEdit>(*sheet, u"logField"_qs);
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->toPlainText().contains(u"Card: 'Router'"_qs));
+    EXPECT_TRUE(button(*sheet, u"finishButton"_qs)->isEnabled());
+    sheet->grab().save(dir.filePath(u"log-page.png"_qs));
+    // Cancel closes the sheet and merges nothing.
+    button(*sheet, u"cancelButton"_qs)->click();
+    EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+    finishAllTasks();
+    EXPECT_EQ(main->model()->cards().size(), before);
+
+    // Finish merges, then the sheet closes.
+    sheet = openAtChooser(0);
+    chooseFile(*sheet, good);
+    button(*sheet, u"finishButton"_qs)->click();
+    finishAllTasks();
+    EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+    EXPECT_EQ(main->model()->cards().size(), before + 1);
+}
+
+TEST_F(ImportSheetTest, AFailedConversionLeavesFinishDisabled) {
+    {
+        const QString bad = writeFile(u"bad.txt"_qs, "not json");
+        QPointer<ImportSheetController> sheet = openAtChooser(1);
+        chooseFile(*sheet, bad);
+        EXPECT_FALSE(button(*sheet, u"finishButton"_qs)->isEnabled());
+        EXPECT_TRUE(button(*sheet, u"cancelButton"_qs)->isEnabled());
+        sheet->close();
+    }
+}
+
+TEST_F(ImportSheetTest, ExportFormatSheetConfirmsClearTextFormats) {
+    QString chosen = u"none"_qs;
+    ExportAsSheetController::begin(u"Kestrova"_qs, &window, [&chosen](const QString &ext) { chosen = ext; });
+    spinEventLoop(1);
+    QPointer<ExportAsSheetController> sheet = window.findChild<ExportAsSheetController *>();
+    ASSERT_FALSE(sheet.isNull());
+    auto *exportButton = sheet->findChild<QPushButton *>(u"exportButton"_qs);
+    EXPECT_FALSE(exportButton->isEnabled());
+    sheet->findChild<QRadioButton *>(u"csv_format_text"_qs)->click();
+    EXPECT_TRUE(exportButton->isEnabled());
+    sheet->grab().save(dir.filePath(u"export-as.png"_qs));
+
+    // The second answer of the confirmation keeps the sheet open; the first ends it with the format.
+    CustomAlert::scriptAnswer(CustomAlert::secondButtonReturn);
+    exportButton->click();
+    spinEventLoop(1);
+    EXPECT_EQ(chosen, u"none"_qs);
+    EXPECT_FALSE(sheet.isNull());
+    CustomAlert::scriptAnswer(CustomAlert::firstButtonReturn);
+    exportButton->click();
+    EXPECT_TRUE(waitUntil([&] { return chosen == u"csv"_qs; }));
+    CustomAlert::resetScripting();
+
+    ExportAsSheetController::begin(u"Kestrova"_qs, &window, [&chosen](const QString &ext) { chosen = ext; });
+    spinEventLoop(1);
+    for (auto *other : window.findChildren<ExportAsSheetController *>()) {
+        if (other->isVisible())
+            other->findChild<QPushButton *>(u"cancelButton"_qs)->click();
+    }
+    EXPECT_TRUE(waitUntil([&] { return chosen.isEmpty(); }));
+}
