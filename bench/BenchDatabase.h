@@ -6,8 +6,8 @@
 #include "platform/KeychainStore.h"
 #include "platform/MemoryKeychainStore.h"
 #include "platform/Paths.h"
-#include "sync/DatabaseModel.h"
 #include "storage/Model.h"
+#include "sync/DatabaseModel.h"
 
 #include <QTemporaryDir>
 

@@ -3,8 +3,8 @@
 // keystroke. Targets: under 3 ms per keystroke at 10,000 cards and under 15 ms at 50,000, one-letter
 // queries included, and the first search after opening no slower than the next.
 #include "BenchDatabase.h"
-#include "storage/BuiltInLabel.h"
 #include "foundation/SettingsModel.h"
+#include "storage/BuiltInLabel.h"
 #include "storage/XCardList.h"
 
 #include <QCoreApplication>

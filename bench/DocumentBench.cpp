@@ -7,10 +7,10 @@
 // tables. The targets: Open at most 1.5 times OpenFloor, and at most 600 bytes of heap per card
 // beyond the document text (HeapPerCard's beyond_text_per_card).
 #include "BenchCards.h"
+#include "foundation/Compression.h"
 #include "foundation/DatabaseAdapter.h"
 #include "foundation/XDatabase.h"
 #include "platform/Crypto.h"
-#include "foundation/Compression.h"
 
 #include <QCoreApplication>
 #include <atomic>

@@ -2,12 +2,12 @@
 
 #include "exchange/ExportImportModel.h"
 #include "foundation/CsvUtils.h"
-#include "storage/MLabelFactory.h"
-#include "storage/XCardList.h"
 #include "foundation/XDatabase.h"
 #include "storage/AtomicFile.h"
 #include "storage/LocalModel.h"
+#include "storage/MLabelFactory.h"
 #include "storage/Model.h"
+#include "storage/XCardList.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>

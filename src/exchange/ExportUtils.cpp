@@ -1,7 +1,7 @@
 #include "exchange/ExportUtils.h"
 
-#include "exchange/ExportImportModel.h"
 #include "exchange/ExportFlowSteps.h"
+#include "exchange/ExportImportModel.h"
 #include "platform/Clock.h"
 #include "platform/Strings.h"
 #include "storage/DataSource.h"

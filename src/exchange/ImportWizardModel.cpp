@@ -1,6 +1,7 @@
 #include "exchange/ImportWizardModel.h"
 
 #include "exchange/ExchangeConstants.h"
+#include "exchange/ExportImportModel.h"
 #include "exchange/ImportFormatFactory.h"
 #include "exchange/ImportRun.h"
 #include "foundation/Update.h"
@@ -8,7 +9,6 @@
 #include "platform/Strings.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
-#include "exchange/ExportImportModel.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "exchange/OnePasswordPifFormat.h"
 
+#include "foundation/ExpiryUtils.h"
 #include "foundation/MiscUtils.h"
 #include "foundation/XCardBuilder.h"
-#include "foundation/ExpiryUtils.h"
 
 #include <QDateTime>
 #include <QLocale>

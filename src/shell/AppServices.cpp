@@ -2,6 +2,7 @@
 
 #include "autofill/AutofillService.h"
 #include "foundation/PasswordChecks.h"
+#include "foundation/PasswordStrengthModel.h"
 #include "platform/KeychainStore.h"
 #include "platform/QtKeychainStore.h"
 #include "shell/AnalyticsModel.h"
@@ -9,20 +10,19 @@
 #include "shell/SetupPlanModel.h"
 #include "shell/WindowModel.h"
 #include "storage/AutoBackupModel.h"
-#include "sync/DatabaseManager.h"
-#include "sync/EntryStateModel.h"
+#include "storage/CompromisedPasswordsModel.h"
 #include "storage/EraseDataModel.h"
 #include "storage/LabelListModel.h"
 #include "storage/RecentModel.h"
+#include "storage/SamePasswordsModel.h"
+#include "sync/DatabaseManager.h"
 #include "sync/DropboxDriver.h"
+#include "sync/EntryStateModel.h"
 #include "sync/GDriveDriver.h"
 #include "sync/ICloudDriver.h"
 #include "sync/MsGraphDriver.h"
 #include "sync/WebDavDriver.h"
-#include "storage/CompromisedPasswordsModel.h"
 #include "tools/PasswordGenerator.h"
-#include "foundation/PasswordStrengthModel.h"
-#include "storage/SamePasswordsModel.h"
 
 void AppServices::install(std::shared_ptr<KeychainStore> keychain) {
     // Before any database model exists: accounts build their drivers, which read the keychain, as

@@ -5,11 +5,11 @@
 #include "platform/Error.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
+#include "storage/StorageConstants.h"
+#include "storage/UnlockModel.h"
 #include "sync/DatabaseManager.h"
 #include "sync/DatabaseModel.h"
 #include "sync/DatabaseModelProxy.h"
-#include "storage/StorageConstants.h"
-#include "storage/UnlockModel.h"
 
 namespace {
 constexpr int fastUnlockLength = 4;
@@ -31,7 +31,7 @@ bool AuthorizationViewModel::okButtonDidClick(const QString &password) {
 
 void AuthorizationViewModel::passwordDidEnter(const QString &password, Source source) {
     m_passwordSource = source;
-    const std::shared_ptr<DatabaseModel> database = m_ds->databaseModel();
+    const auto database = std::dynamic_pointer_cast<DatabaseModel>(m_ds->databaseModel());
     if (!database)
         return;
     if (database->isLoaded()) {
@@ -44,7 +44,7 @@ void AuthorizationViewModel::passwordDidEnter(const QString &password, Source so
     if (!database->isUnloaded())
         return; // a load runs already; its outcome answers
     // Observe before posting: the outcome is delivered on the main queue, never before this returns.
-    const std::shared_ptr<DatabaseModelProxy> proxy = m_ds->databaseModelProxy();
+    const std::shared_ptr<LocalModel> proxy = m_ds->databaseModel();
     if (proxy && !m_observing) {
         const auto self = shared_from_this();
         proxy->addObserver(self, &AuthorizationViewModel::loadDatabaseDidComplete,
@@ -68,7 +68,7 @@ void AuthorizationViewModel::loadDatabaseDidFail(const Update &) {
     if (!m_observing)
         return;
     stopObserving();
-    const std::shared_ptr<DatabaseModel> database = m_ds->databaseModel();
+    const auto database = std::dynamic_pointer_cast<DatabaseModel>(m_ds->databaseModel());
     const qint64 code = database ? database->loadDatabaseError() : 0;
     if (code == Storage::ErrorCode::DecryptFailed) {
         wrongPasswordDidEnter();
@@ -117,7 +117,7 @@ void AuthorizationViewModel::stopObserving() {
     if (!m_observing)
         return;
     m_observing = false;
-    if (const std::shared_ptr<DatabaseModelProxy> proxy = m_ds->databaseModelProxy())
+    if (const std::shared_ptr<LocalModel> proxy = m_ds->databaseModel())
         proxy->removeObserver(this);
 }
 

@@ -1,7 +1,7 @@
 #include "shell/RateAppModel.h"
 
-#include "storage/MLabel.h"
-#include "storage/MLabelFactory.h"
+#include "sync/SyncModel.h"
+
 #include "foundation/UrlUtils.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
@@ -9,6 +9,8 @@
 #include "shell/ShellNames.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
+#include "storage/MLabel.h"
+#include "storage/MLabelFactory.h"
 #include "storage/Model.h"
 #include "sync/Cloud.h"
 
@@ -29,7 +31,8 @@ DataSource &mainSource() {
 bool RateAppModel::shouldAskToRateApp() {
     if (!shouldAskAgain())
         return false;
-    const std::shared_ptr<Cloud> cloud = mainSource().cloud();
+    const auto synced = std::dynamic_pointer_cast<SyncModel>(mainSource().databaseModel());
+    const std::shared_ptr<Cloud> cloud = synced ? synced->cloud() : nullptr;
     return (cloud && cloud->canSync()) || cardCount() >= minimumCards;
 }
 

@@ -2,8 +2,8 @@
 
 #include "foundation/Count.h"
 #include "foundation/DatabaseAdapter.h"
-#include "storage/MLabel.h"
 #include "foundation/ObservableModel.h"
+#include "storage/MLabel.h"
 
 #include <QByteArray>
 #include <QHash>

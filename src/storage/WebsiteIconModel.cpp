@@ -2,10 +2,8 @@
 
 #include "foundation/CardIcon.h"
 #include "foundation/ColorUtils.h"
-#include "storage/MLabelFactory.h"
 #include "foundation/SettingsModel.h"
 #include "foundation/StringUtils.h"
-#include "storage/XCardList.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Reachability.h"
@@ -13,10 +11,12 @@
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
 #include "storage/EraseDataModel.h"
+#include "storage/MLabelFactory.h"
 #include "storage/Model.h"
 #include "storage/StorageConstants.h"
 #include "storage/UnlockModel.h"
 #include "storage/WebsiteIconUtils.h"
+#include "storage/XCardList.h"
 #include "tools/ToolsConstants.h"
 
 #include <QDir>

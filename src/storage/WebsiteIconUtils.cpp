@@ -6,8 +6,8 @@
 #include "storage/LinkParser.h"
 #include "storage/MetaParser.h"
 #include "storage/TileParser.h"
-#include "tools/ToolsConstants.h"
 #include "storage/WebsiteIconLink.h"
+#include "tools/ToolsConstants.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -8,11 +8,11 @@
 #include "shell/LockedState.h"
 #include "shell/SetupPlanModel.h"
 #include "shell/WindowModel.h"
-#include "sync/DatabaseManager.h"
-#include "sync/EntryStateModel.h"
 #include "storage/EraseDataModel.h"
 #include "support/TestEnvironment.h"
 #include "sync/CloudDriverRegistry.h"
+#include "sync/DatabaseManager.h"
+#include "sync/EntryStateModel.h"
 #include "sync/SyncNames.h"
 
 #include <gtest/gtest.h>

@@ -6,11 +6,11 @@
 #include "foundation/XCardBuilder.h"
 #include "platform/Reachability.h"
 #include "platform/UserDefaults.h"
-#include "sync/DatabaseModel.h"
-#include "storage/Model.h"
 #include "storage/DownloadHelper.h"
-#include "tools/ToolsConstants.h"
+#include "storage/Model.h"
 #include "storage/WebsiteIconModel.h"
+#include "sync/DatabaseModel.h"
+#include "tools/ToolsConstants.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -10,9 +10,9 @@
 #include "storage/LinkParser.h"
 #include "storage/MetaParser.h"
 #include "storage/TileParser.h"
-#include "tools/ToolsConstants.h"
 #include "storage/WebsiteIconModel.h"
 #include "storage/WebsiteIconUtils.h"
+#include "tools/ToolsConstants.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -9,8 +9,6 @@
 #include "platform/Paths.h"
 #include "platform/Reachability.h"
 #include "shell/AppServices.h"
-#include "sync/DatabaseManager.h"
-#include "sync/DatabaseModel.h"
 #include "storage/DatabaseService.h"
 #include "storage/Model.h"
 #include "storage/StorageConstants.h"

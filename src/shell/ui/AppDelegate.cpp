@@ -13,11 +13,11 @@
 #include "shell/WindowModel.h"
 #include "shell/ui/AppActions.h"
 #include "shell/ui/AppShellPort.h"
-#include "sync/DatabaseManager.h"
-#include "sync/DatabaseModel.h"
 #include "storage/DatabaseService.h"
 #include "storage/EraseDataModel.h"
 #include "sync/Cloud.h"
+#include "sync/DatabaseManager.h"
+#include "sync/DatabaseModel.h"
 #include "sync/GDriveDriver.h"
 #include "sync/ICloudDriver.h"
 

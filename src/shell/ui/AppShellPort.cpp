@@ -4,9 +4,9 @@
 #include "shell/ui/LockWindowController.h"
 #include "shell/ui/MainWindowController.h"
 #include "shell/ui/SetupWindowController.h"
+#include "storage/TouchIDModel.h"
 #include "sync/DatabaseManager.h"
 #include "sync/EntryStateModel.h"
-#include "storage/TouchIDModel.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -11,9 +11,9 @@
 #include "shell/ui/Outlet.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
-#include "sync/DatabaseModel.h"
 #include "storage/TouchIDModel.h"
 #include "storage/UnlockModel.h"
+#include "sync/DatabaseModel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,7 +30,7 @@
 namespace {
 std::shared_ptr<DatabaseModel> mainDatabase() {
     static const std::shared_ptr<DataSource> source = DataSourceFactory::mainSource();
-    return source->databaseModel();
+    return std::dynamic_pointer_cast<DatabaseModel>(source->databaseModel());
 }
 
 QLineEdit *secureField(QWidget *parent, const QString &name) {

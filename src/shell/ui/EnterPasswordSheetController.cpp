@@ -6,8 +6,8 @@
 #include "shell/AuthorizationViewModel.h"
 #include "shell/ui/Outlet.h"
 #include "shell/ui/SheetLayout.h"
-#include "sync/DatabaseModel.h"
 #include "storage/TouchIDModel.h"
+#include "sync/DatabaseModel.h"
 
 #include <QCheckBox>
 #include <QDebug>

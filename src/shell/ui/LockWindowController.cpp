@@ -9,10 +9,10 @@
 #include "shell/ui/Outlet.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
-#include "sync/DatabaseModel.h"
-#include "sync/EntryStateModel.h"
 #include "storage/EraseDataModel.h"
 #include "storage/UnlockModel.h"
+#include "sync/DatabaseModel.h"
+#include "sync/EntryStateModel.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -27,7 +27,7 @@ QPointer<LockWindowController> &currentInstance() {
 constexpr qint64 nextSheetDelayMs = 500;
 
 QString mainDisplayName() {
-    const std::shared_ptr<DatabaseModel> database = DataSourceFactory::mainSource()->databaseModel();
+    const auto database = std::dynamic_pointer_cast<DatabaseModel>(DataSourceFactory::mainSource()->databaseModel());
     return database ? database->displayName() : MiscUtils::appName();
 }
 } // namespace

@@ -40,7 +40,7 @@ SetupWindowController::CloudRestorePresenter &cloudRestorePresenter() {
 
 std::shared_ptr<DatabaseModel> mainDatabase() {
     static const std::shared_ptr<DataSource> source = DataSourceFactory::mainSource();
-    return source->databaseModel();
+    return std::dynamic_pointer_cast<DatabaseModel>(source->databaseModel());
 }
 
 const QString optionKeys[] = {QStringLiteral("database_setup_item_1"), QStringLiteral("database_setup_item_2"),
