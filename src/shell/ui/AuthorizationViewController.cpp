@@ -79,8 +79,8 @@ AuthorizationViewController::AuthorizationViewController(bool shouldLoadExtraDat
     passwordLayout->addWidget(m_showPasswordButton);
     auto *buttons = new QHBoxLayout;
     m_helpButton = Outlet::named(new QPushButton(m_passwordView), QStringLiteral("helpButton"));
-    m_helpButton->setIcon(
-        QIcon::fromTheme(QStringLiteral("help-contents"), style()->standardIcon(QStyle::SP_DialogHelpButton)));
+    // Without an icon theme the style's help icon draws as a broken image; a "?" reads everywhere.
+    m_helpButton->setText(QStringLiteral("?"));
     buttons->addWidget(m_helpButton);
     buttons->addStretch(1);
     m_touchIDButton = Outlet::named(new QPushButton(m_passwordView), QStringLiteral("touchIDButton"));

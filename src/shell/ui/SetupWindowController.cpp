@@ -93,7 +93,8 @@ QWidget *SetupWindowController::loadWindow() {
     layout->addStretch(1);
     auto *buttons = new QHBoxLayout;
     m_helpButton = Outlet::named(new QPushButton(w), QStringLiteral("helpButton"));
-    m_helpButton->setIcon(w->style()->standardIcon(QStyle::SP_DialogHelpButton));
+    // Without an icon theme the style's help icon draws as a broken image; a "?" reads everywhere.
+    m_helpButton->setText(QStringLiteral("?"));
     buttons->addWidget(m_helpButton);
     buttons->addStretch(1);
     m_nextButton = Outlet::named(new QPushButton(w), QStringLiteral("nextButton"));
