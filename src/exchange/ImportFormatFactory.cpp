@@ -2,6 +2,7 @@
 
 #include "exchange/ImportFormat.h"
 #include "exchange/KestrovaFormat.h"
+#include "platform/NeverDestroyed.h"
 
 #include <algorithm>
 
@@ -14,11 +15,11 @@ bool isOrderedBefore(const ImportFormat &a, const ImportFormat &b) {
 } // namespace
 
 ImportFormatFactory &ImportFormatFactory::instance() {
-    static ImportFormatFactory *factory = [] {
-        auto *made = new ImportFormatFactory;
-        made->populate();
+    static NeverDestroyed<ImportFormatFactory> factory([] {
+        ImportFormatFactory made;
+        made.populate();
         return made;
-    }();
+    });
     return *factory;
 }
 

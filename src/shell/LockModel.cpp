@@ -1,11 +1,12 @@
 #include "shell/LockModel.h"
 
 #include "platform/DispatchQueue.h"
+#include "platform/NeverDestroyed.h"
 #include "shell/ShellNames.h"
 
 LockModel &LockModel::instance() {
-    static LockModel model;
-    return model;
+    static NeverDestroyed<LockModel> model([] { return LockModel(); });
+    return *model;
 }
 
 LockModel::LockModel(LockSettings settings)

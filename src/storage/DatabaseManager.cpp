@@ -2,6 +2,7 @@
 
 #include "foundation/SettingsModel.h"
 #include "platform/Clock.h"
+#include "platform/NeverDestroyed.h"
 #include "storage/DatabaseModel.h"
 #include "storage/DatabaseModelProxy.h"
 #include "storage/DatabaseTask.h"
@@ -15,13 +16,12 @@ constexpr qint64 hourMs = 3600 * 1000;
 }
 
 DatabaseManager &DatabaseManager::instance() {
-    // Never destroyed: tasks may still look databases up while static objects are torn down.
-    static DatabaseManager *manager = [] {
-        auto *holder = new std::shared_ptr<DatabaseManager>(new DatabaseManager);
-        (*holder)->installHooks();
-        return holder->get();
-    }();
-    return *manager;
+    static NeverDestroyed<std::shared_ptr<DatabaseManager>> manager([] {
+        std::shared_ptr<DatabaseManager> made(new DatabaseManager);
+        made->installHooks();
+        return made;
+    });
+    return **manager;
 }
 
 DatabaseManager::DatabaseManager()

@@ -3,6 +3,7 @@
 #include "foundation/LogModel.h"
 #include "foundation/SettingsModel.h"
 #include "platform/Clock.h"
+#include "platform/NeverDestroyed.h"
 #include "platform/UserDefaults.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
@@ -18,12 +19,12 @@ constexpr qint64 dayMs = 86400 * 1000;
 }
 
 UnlockModel &UnlockModel::instance() {
-    static UnlockModel *model = [] {
-        auto *holder = new std::shared_ptr<UnlockModel>(new UnlockModel);
-        DatabaseManager::instance().observeUnlockModel(**holder);
-        return holder->get();
-    }();
-    return *model;
+    static NeverDestroyed<std::shared_ptr<UnlockModel>> model([] {
+        std::shared_ptr<UnlockModel> made(new UnlockModel);
+        DatabaseManager::instance().observeUnlockModel(*made);
+        return made;
+    });
+    return **model;
 }
 
 UnlockModel::UnlockModel() = default;

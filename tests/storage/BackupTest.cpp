@@ -1,6 +1,6 @@
 #include "AppStateFixture.h"
 
-#include "FileMode.h"
+#include "support/FileMode.h"
 #include "storage/AutoBackupModel.h"
 #include "storage/BackupTask.h"
 

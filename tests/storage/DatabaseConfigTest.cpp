@@ -1,5 +1,5 @@
 #include "storage/DatabaseConfig.h"
-#include "FileMode.h"
+#include "support/FileMode.h"
 #include "platform/Paths.h"
 #include "storage/StorageConstants.h"
 

@@ -1,5 +1,5 @@
 #include "storage/DatabaseUtils.h"
-#include "FileMode.h"
+#include "support/FileMode.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "storage/Compression.h"

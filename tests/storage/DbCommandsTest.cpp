@@ -1,4 +1,4 @@
-#include "FileMode.h"
+#include "support/FileMode.h"
 #include "foundation/XDatabase.h"
 #include "platform/Paths.h"
 #include "storage/DatabaseUtils.h"

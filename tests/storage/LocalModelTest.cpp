@@ -1,4 +1,4 @@
-#include "FileMode.h"
+#include "support/FileMode.h"
 #include "foundation/XDatabase.h"
 #include "storage/BackupRestoreModel.h"
 #include "storage/BackupRestoreModelProxy.h"

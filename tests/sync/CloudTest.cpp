@@ -9,6 +9,7 @@
 #include "sync/MsGraphCloud.h"
 #include "sync/NoneCloud.h"
 #include "sync/SyncError.h"
+#include "support/EnumPrinters.h"
 #include "sync/WebDavCloud.h"
 
 #include <typeindex>

@@ -24,7 +24,8 @@ int runUrlCommand(const QStringList &arguments);
 // sync [--webdav URL --webdav-user USER], each with --data DIR (the Documents folder), --password-file
 // FILE (the master password) and, optionally (required by sync), --webdav-password-file FILE: the main
 // database through the database manager and the card model, with a keychain in memory. sync prints
-// "sync ok", or "sync_error <code>: <text>" and exits 2.
+// "sync ok", or "sync_error <code>: <text>" followed, when known, by " (<the error and the chain of
+// errors under it>)", and exits 2.
 int runVaultCommand(const QStringList &arguments);
 
 // Shared console streams and argument helpers.
