@@ -140,16 +140,19 @@ DispatchQueue::~DispatchQueue() {
     Clock::removeListener(d->clockListener);
     if (d->isMain)
         return;
-    // Dropped work is destroyed last, outside the lock: its captures may reach this queue again.
-    std::deque<Task> droppedReady;
-    std::multimap<qint64, Task> droppedDelayed;
     {
-        std::lock_guard lock(d->mutex);
-        d->stopping = true;
-        droppedReady.swap(d->ready);
-        droppedDelayed.swap(d->delayed);
+        std::deque<Task> droppedReady;
+        std::multimap<qint64, Task> droppedDelayed;
+        {
+            std::lock_guard lock(d->mutex);
+            d->stopping = true;
+            droppedReady.swap(d->ready);
+            droppedDelayed.swap(d->delayed);
+        }
+        d->wake.notify_all();
+        // Dropped outside the lock, as their captures may reach this queue again, and before the
+        // wait for the running item, which may itself wait for one of them (a sync() caller).
     }
-    d->wake.notify_all();
     // From one of its own work items the worker cannot be joined; it ends after that item.
     if (d->worker.get_id() == std::this_thread::get_id())
         d->worker.detach();
@@ -196,7 +199,7 @@ void DispatchQueue::sync(const Task &task) {
     // ends the wait.
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();
-    Task item = [&task, done] {
+    Task item = [&task, done = std::move(done)] {
         task();
         done->set_value();
     };
