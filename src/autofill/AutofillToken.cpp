@@ -28,3 +28,10 @@ bool AutofillToken::isExpired() {
         return true;
     return m_time + m_askPassword * 60 * 1000 < now;
 }
+
+bool AutofillToken::hasExpired() const {
+    if (m_askPassword == -1 || m_askPassword == -2)
+        return false;
+    AutofillToken copy = *this;
+    return copy.isExpired();
+}

@@ -13,6 +13,8 @@ public:
     void generate();
     // May spend a one-check token.
     bool isExpired();
+    // The same answer without spending anything: a one-check token not yet used is still alive.
+    bool hasExpired() const;
 
     const QString &value() const { return m_value; }
     void setValue(const QString &value) { m_value = value; }

@@ -42,3 +42,7 @@ bool AutofillTokenStore::validateToken(const AutofillRequest &request, const std
         return false;
     return requireUnexpired ? !match->isExpired() : true;
 }
+
+void AutofillTokenStore::pruneExpired() {
+    m_tokens.removeIf([](const AutofillToken &token) { return token.hasExpired(); });
+}

@@ -28,6 +28,8 @@ public:
     bool validateToken(const AutofillRequest &request, const std::optional<QString> &key, bool requireUnexpired);
 
     void resetTokens() { m_tokens.clear(); }
+    // Drops the tokens whose lifetime has run out (without spending one-check tokens).
+    void pruneExpired();
     const QList<AutofillToken> &tokens() const { return m_tokens; }
 
 private:

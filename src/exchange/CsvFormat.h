@@ -59,9 +59,6 @@ public:
     void csvReaderDidEndLine(qint64 lineNumber) override;
     void csvReaderDidFailWithError(const Error &error) override;
 
-    // Bytes as Mac OS Roman: every byte has a character, so this never fails.
-    static QString decodeMacRoman(const QByteArray &data);
-
 protected:
     void setHasHeaders(bool value) { m_hasHeaders = value; }
     void setDelimiter(QChar delimiter) { m_delimiter = delimiter; }
@@ -70,6 +67,11 @@ protected:
     // The card of the current data line; null when none is open.
     XCardBuilder *cardBuilder() const { return m_cardBuilder.get(); }
     void closeCard() { m_cardBuilder.reset(); }
+    // For formats that keep several cards open at once.
+    std::unique_ptr<XCardBuilder> takeCardBuilder() { return std::move(m_cardBuilder); }
+    void setCardBuilder(std::unique_ptr<XCardBuilder> builder) { m_cardBuilder = std::move(builder); }
+    // Whether the header line has a column at the index.
+    bool hasHeaderAtIndex(qint64 index) const { return index >= 0 && index < m_headers.size(); }
     bool isHeadersLine() const { return m_isHeadersLine; }
     bool isEmptyLine() const { return m_isEmptyLine; }
 

@@ -46,20 +46,24 @@ bool CsvReader::parse(CsvReaderDelegate &delegate) {
                 ++pos;
                 QString field;
                 bool closed = false;
+                // Copied in runs between quotes, not character by character: large exports quote
+                // almost every value.
+                qsizetype runStart = pos;
                 while (pos < length) {
-                    const QChar c = m_text.at(pos);
-                    if (c == QLatin1Char('"')) {
-                        if (pos + 1 < length && m_text.at(pos + 1) == QLatin1Char('"')) {
-                            field += c;
-                            pos += 2;
-                            continue;
-                        }
+                    if (m_text.at(pos) != QLatin1Char('"')) {
                         ++pos;
-                        closed = true;
-                        break;
+                        continue;
                     }
-                    field += c;
+                    field.append(QStringView(m_text).mid(runStart, pos - runStart));
+                    if (pos + 1 < length && m_text.at(pos + 1) == QLatin1Char('"')) {
+                        field += QLatin1Char('"');
+                        pos += 2;
+                        runStart = pos;
+                        continue;
+                    }
                     ++pos;
+                    closed = true;
+                    break;
                 }
                 if (!closed) {
                     // An unterminated quote swallows the rest of the text; the field is dropped.

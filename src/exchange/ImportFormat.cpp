@@ -98,7 +98,9 @@ qint32 ImportFormat::addItem(const XItem &item) {
     const XItemPtr built = builder.build();
     if (m_database)
         m_database->addItem(*built);
-    logMessage(logDescription(*built));
+    // Describing an item is the costly part of a large conversion; only a listener needs it.
+    if (m_logger)
+        m_logger(logDescription(*built));
     return itemId;
 }
 

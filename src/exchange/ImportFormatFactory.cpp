@@ -1,7 +1,49 @@
 #include "exchange/ImportFormatFactory.h"
 
+#include "exchange/AWalletFormat.h"
+#include "exchange/AcrylicWalletFormat.h"
+#include "exchange/AviraFormat.h"
+#include "exchange/BFoldersFormat.h"
+#include "exchange/BitwardenCsvFormat.h"
+#include "exchange/BlackBerryPasswordKeeperFormat.h"
+#include "exchange/BraveFormat.h"
+#include "exchange/ChromeFormat.h"
+#include "exchange/CommonCsvFormat.h"
+#include "exchange/DashlaneCsvFormat.h"
+#include "exchange/DataGuardianFormat.h"
+#include "exchange/DataVaultFormat.h"
+#include "exchange/EdgeFormat.h"
+#include "exchange/FirefoxFormat.h"
 #include "exchange/ImportFormat.h"
+#include "exchange/KeePassXFormat.h"
+#include "exchange/KeeperFormat.h"
 #include "exchange/KestrovaFormat.h"
+#include "exchange/LastPassFormat.h"
+#include "exchange/MSecureFormat4.h"
+#include "exchange/MSecureFormat5.h"
+#include "exchange/MSecureFormat6.h"
+#include "exchange/MindWalletFormat.h"
+#include "exchange/MoxierWalletFormat.h"
+#include "exchange/MyKiFormat.h"
+#include "exchange/NordPassFormat.h"
+#include "exchange/NortonIdentitySafeFormat.h"
+#include "exchange/OISafeFormat.h"
+#include "exchange/OnePasswordCsvFormat.h"
+#include "exchange/OneSafeFormat.h"
+#include "exchange/OperaFormat.h"
+#include "exchange/PassWalletFormat.h"
+#include "exchange/PasswordSafeAppFormat.h"
+#include "exchange/PasswordWalletFormat.h"
+#include "exchange/PasswordsPlusFormat.h"
+#include "exchange/PwSafeFormat.h"
+#include "exchange/RememBearFormat.h"
+#include "exchange/RhythmPasswordSafeFormat.h"
+#include "exchange/RoboFormFormat.h"
+#include "exchange/SecretsFormat.h"
+#include "exchange/SplashIDFormat.h"
+#include "exchange/TinyPasswordFormat.h"
+#include "exchange/TrueKeyFormat.h"
+#include "exchange/UPMFormat.h"
 #include "platform/NeverDestroyed.h"
 
 #include <algorithm>
@@ -27,7 +69,50 @@ ImportFormatFactory::ImportFormatFactory() = default;
 
 void ImportFormatFactory::populate() {
     m_formats.clear();
+    // Every offered format, one line each, in the wizard's order in English.
+    registerFormat(std::make_shared<OnePasswordCsvFormat>());
+    registerFormat(std::make_shared<AcrylicWalletFormat>());
+    registerFormat(std::make_shared<AviraFormat>());
+    registerFormat(std::make_shared<AWalletFormat>());
+    registerFormat(std::make_shared<BFoldersFormat>());
+    registerFormat(std::make_shared<BitwardenCsvFormat>());
+    registerFormat(std::make_shared<BlackBerryPasswordKeeperFormat>());
+    registerFormat(std::make_shared<BraveFormat>());
+    registerFormat(std::make_shared<CommonCsvFormat>());
+    registerFormat(std::make_shared<DashlaneCsvFormat>());
+    registerFormat(std::make_shared<DataGuardianFormat>());
+    registerFormat(std::make_shared<DataVaultFormat>());
+    registerFormat(std::make_shared<FirefoxFormat>());
+    registerFormat(std::make_shared<ChromeFormat>());
+    registerFormat(std::make_shared<KeePassXFormat>());
+    registerFormat(std::make_shared<KeeperFormat>());
     registerFormat(std::make_shared<KestrovaFormat>());
+    registerFormat(std::make_shared<LastPassFormat>());
+    registerFormat(std::make_shared<EdgeFormat>());
+    registerFormat(std::make_shared<MindWalletFormat>());
+    registerFormat(std::make_shared<MoxierWalletFormat>());
+    registerFormat(std::make_shared<MSecureFormat4>());
+    registerFormat(std::make_shared<MSecureFormat5>());
+    registerFormat(std::make_shared<MSecureFormat6>());
+    registerFormat(std::make_shared<MyKiFormat>());
+    registerFormat(std::make_shared<NordPassFormat>());
+    registerFormat(std::make_shared<NortonIdentitySafeFormat>());
+    registerFormat(std::make_shared<OISafeFormat>());
+    registerFormat(std::make_shared<OneSafeFormat>());
+    registerFormat(std::make_shared<OperaFormat>());
+    registerFormat(std::make_shared<PassWalletFormat>());
+    registerFormat(std::make_shared<PasswordSafeAppFormat>());
+    registerFormat(std::make_shared<RhythmPasswordSafeFormat>());
+    registerFormat(std::make_shared<PasswordsPlusFormat>());
+    registerFormat(std::make_shared<PasswordWalletFormat>());
+    registerFormat(std::make_shared<PwSafeFormat>());
+    registerFormat(std::make_shared<RememBearFormat>());
+    registerFormat(std::make_shared<RoboFormFormat>());
+    registerFormat(std::make_shared<SecretsFormat>());
+    registerFormat(std::make_shared<SplashIDFormat>());
+    registerFormat(std::make_shared<TinyPasswordFormat>());
+    registerFormat(std::make_shared<TrueKeyFormat>());
+    registerFormat(std::make_shared<UPMFormat>());
 }
 
 void ImportFormatFactory::registerFormat(std::shared_ptr<ImportFormat> format) {

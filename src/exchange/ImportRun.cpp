@@ -6,6 +6,7 @@
 #include "storage/DatabaseModel.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 std::shared_ptr<XDatabase> ImportRun::convertFiles(ImportFormat &format, const QStringList &paths,
                                                    const ImportFormat::Logger &logger, Error *error) {
@@ -22,6 +23,12 @@ std::shared_ptr<XDatabase> ImportRun::convertFiles(ImportFormat &format, const Q
             return nullptr;
         }
         const QByteArray data = file.readAll();
+        // Nothing to convert is a mistake the user should hear about, not an import of nothing.
+        if (data.isEmpty()) {
+            setError(error,
+                     Error(errorDomain, 0, QStringLiteral("The file %1 is empty").arg(QFileInfo(path).fileName())));
+            return nullptr;
+        }
         Error conversionError;
         if (!format.convertData(data, document, path, &conversionError, logger)) {
             setError(error, conversionError);

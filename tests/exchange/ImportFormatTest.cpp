@@ -5,6 +5,7 @@
 #include "exchange/XmlFormat.h"
 #include "foundation/XDatabase.h"
 #include "foundation/XLabel.h"
+#include "support/ImportSample.h"
 #include "support/TestEnvironment.h"
 
 #include <QStringList>
@@ -246,9 +247,33 @@ TEST(ImportFormatFactory, ListsRegisteredFormatsByNameIgnoringCase) {
 
     ImportFormatFactory &shared = ImportFormatFactory::instance();
     EXPECT_EQ(&shared, &ImportFormatFactory::instance());
-    ASSERT_FALSE(shared.formats().empty());
-    EXPECT_EQ(shared.formats().front()->name(), u"Kestrova (.xml)"_qs);
-    EXPECT_EQ(shared.formats().front()->ext(), u"xml"_qs);
+    QStringList shown;
+    for (const auto &format : shared.formats())
+        shown << format->name();
+    // The English order of the wizard, whatever formats stand between these.
+    const QStringList expected{u"1Password 8 (.csv)"_qs,
+                               u"Acrylic Wallet"_qs,
+                               u"aWallet"_qs,
+                               u"B-Folders"_qs,
+                               u"Data Guardian"_qs,
+                               u"DataVault"_qs,
+                               u"Keeper"_qs,
+                               u"Kestrova (.xml)"_qs,
+                               u"mSecure 6"_qs,
+                               u"MYKI"_qs,
+                               u"Password Safe (Rhythm Software)"_qs,
+                               u"Passwords Plus"_qs,
+                               u"PasswordWallet"_qs,
+                               u"Universal Password Manager"_qs};
+    qsizetype last = -1;
+    for (const QString &name : expected) {
+        const qsizetype at = shown.indexOf(name);
+        EXPECT_GT(at, last) << name.toStdString();
+        last = at;
+    }
+    EXPECT_FALSE(shown.contains(u"STRIP Password Manager"_qs));
+    EXPECT_EQ(ImportSample::format(u"Kestrova (.xml)"_qs)->ext(), u"xml"_qs);
+    EXPECT_EQ(ImportSample::format(u"LastPass"_qs)->ext(), QString());
 }
 
 TEST(ImportRun, ConvertsEveryFileIntoOneDocumentWithSharedLabels) {

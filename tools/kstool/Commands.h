@@ -2,6 +2,10 @@
 
 #include <QStringList>
 #include <QTextStream>
+#include <functional>
+#include <memory>
+
+class XDatabase;
 
 // One command group of the tool: receives the arguments after the group name and returns the exit
 // code (0 success, 1 usage error, 2 failure).
@@ -26,7 +30,17 @@ int runUrlCommand(const QStringList &arguments);
 // database through the database manager and the card model, with a keychain in memory. sync prints
 // "sync ok", or "sync_error <code>: <text>" followed, when known, by " (<the error and the chain of
 // errors under it>)", and exits 2.
+// vault import --format NAME FILE...: merges the converted files into the main database through
+// the import task and prints the number of cards added.
 int runVaultCommand(const QStringList &arguments);
+// import --list: the registered import formats in the wizard's order, one display name a line.
+// import --format NAME FILE...: converts the files as the import wizard does and prints its log,
+// then the import document's XML. A failed conversion prints "<domain> <code>: <text>" and exits 2.
+int runImportCommand(const QStringList &arguments);
+// The import run shared by both commands: null after printing why.
+std::shared_ptr<XDatabase> convertImportFiles(const QString &formatName, const QStringList &paths,
+                                              const std::function<void(const QString &)> &logger);
+int countImportedCards(const XDatabase &document);
 
 // Shared console streams and argument helpers.
 QTextStream &out();

@@ -1,6 +1,8 @@
 #include "Commands.h"
 
+#include "exchange/ExchangeConstants.h"
 #include "foundation/XCardBuilder.h"
+#include "foundation/XDatabase.h"
 #include "platform/Clock.h"
 #include "platform/KeychainStore.h"
 #include "platform/MemoryKeychainStore.h"
@@ -27,13 +29,13 @@
 
 namespace {
 
-const QString vaultUsage =
-    QStringLiteral("vault <create | add-card --title T --login L --secret-file F --website W | list | delete-card ID | "
-                   "sync [--webdav URL --webdav-user USER]> --data DIR --password-file FILE "
-                   "[--webdav-password-file FILE]\n"
-                   "  The keychain lives in memory only: the WebDAV password is needed on every sync (and lets the "
-                   "synchronisation queued by an edit reach the server); the account's address and user are stored "
-                   "with the database after the first sync.");
+const QString vaultUsage = QStringLiteral(
+    "vault <create | add-card --title T --login L --secret-file F --website W | list | delete-card ID | "
+    "sync [--webdav URL --webdav-user USER] | import --format NAME FILE...> --data DIR --password-file FILE "
+    "[--webdav-password-file FILE]\n"
+    "  The keychain lives in memory only: the WebDAV password is needed on every sync (and lets the "
+    "synchronisation queued by an edit reach the server); the account's address and user are stored "
+    "with the database after the first sync.");
 
 // Every request of the tool ends within this time, so a silent server cannot hold a command.
 constexpr qint64 requestTimeoutMs = 30000;
@@ -216,6 +218,24 @@ int list(VaultSession &session) {
     return VaultSession::finish(0);
 }
 
+// The wizard's two halves: every file converted into one import document, then, only when all of
+// them converted, the merge as the import task on the database's queue.
+int importFiles(VaultSession &session, QStringList arguments) {
+    const QString formatName = takeOption(arguments, QStringLiteral("--format"));
+    if (formatName.isEmpty() || arguments.isEmpty())
+        return usage(vaultUsage);
+    if (!session.load())
+        return VaultSession::finish(2);
+    const std::shared_ptr<XDatabase> document = convertImportFiles(formatName, arguments, {});
+    if (!document)
+        return VaultSession::finish(2);
+    const int cards = countImportedCards(*document);
+    session.database().importDatabase(document);
+    VaultSession::waitForUpdate(session.database(), {Exchange::UpdateName::importDatabaseCompletion});
+    out() << cards << Qt::endl;
+    return VaultSession::finish(0);
+}
+
 int deleteCard(VaultSession &session, const QStringList &arguments) {
     bool ok = false;
     const qint32 itemId = arguments.size() == 1 ? arguments.first().toInt(&ok) : 0;
@@ -357,6 +377,8 @@ int runVaultCommand(const QStringList &arguments) {
         return addCard(*session, rest);
     if (command == QLatin1String("list") && rest.isEmpty())
         return list(*session);
+    if (command == QLatin1String("import"))
+        return importFiles(*session, rest);
     if (command == QLatin1String("delete-card"))
         return deleteCard(*session, rest);
     if (command == QLatin1String("sync"))

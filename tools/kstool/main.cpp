@@ -70,13 +70,10 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kestrova"));
     const std::map<QString, CommandGroup> groups = {
-        {QStringLiteral("db"), runDbCommand},
-        {QStringLiteral("doc"), runDocCommand},
-        {QStringLiteral("expiry"), runExpiryCommand},
-        {QStringLiteral("otp"), runOtpCommand},
-        {QStringLiteral("strength"), runStrengthCommand},
-        {QStringLiteral("url"), runUrlCommand},
-        {QStringLiteral("vault"), runVaultCommand},
+        {QStringLiteral("db"), runDbCommand},         {QStringLiteral("doc"), runDocCommand},
+        {QStringLiteral("expiry"), runExpiryCommand}, {QStringLiteral("import"), runImportCommand},
+        {QStringLiteral("otp"), runOtpCommand},       {QStringLiteral("strength"), runStrengthCommand},
+        {QStringLiteral("url"), runUrlCommand},       {QStringLiteral("vault"), runVaultCommand},
     };
     QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty() || !groups.count(arguments.first())) {
