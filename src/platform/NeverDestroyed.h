@@ -12,11 +12,9 @@
 //     return *log;
 // The factory runs inside the class's own member, so it may use private constructors; its result
 // is built in place, so the class need not be copyable or movable.
-template <typename T>
-class NeverDestroyed {
+template <typename T> class NeverDestroyed {
 public:
-    template <typename Factory>
-    explicit NeverDestroyed(Factory &&make) {
+    template <typename Factory> explicit NeverDestroyed(Factory &&make) {
         ::new (static_cast<void *>(m_storage)) T(std::forward<Factory>(make)());
     }
     ~NeverDestroyed() = default;

@@ -481,8 +481,8 @@ bool WebDavDriver::test(QString *message) {
     if (prepare(&error)) {
         makeDir();
         // A name of its own: two devices testing the same account at once must not meet.
-        const QString fileName = Names::testFileNamePrefix + QString::fromLatin1(Crypto::randomBytes(8).toHex()) +
-                                 Names::testFileNameSuffix;
+        const QString fileName =
+            Names::testFileNamePrefix + QString::fromLatin1(Crypto::randomBytes(8).toHex()) + Names::testFileNameSuffix;
         const QByteArray bytes = Crypto::randomBytes(Names::testFileSize);
         if (uploadFile(fileName, bytes, &error, &statusCode)) {
             deleteFile(fileName, nullptr);

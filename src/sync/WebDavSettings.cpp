@@ -3,7 +3,6 @@
 #include "foundation/JsonUtils.h"
 #include "foundation/StringUtils.h"
 
-
 namespace {
 
 using Json = JsonUtils::Json;

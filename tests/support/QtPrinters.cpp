@@ -22,7 +22,8 @@ void printQuoted(const QByteArray &utf8, std::ostream *os) {
         else if (c == '\r')
             *os << "\\r";
         else if (byte < 0x20 || byte == 0x7f)
-            *os << "\\x" << "0123456789abcdef"[byte >> 4] << "0123456789abcdef"[byte & 0xf];
+            *os << "\\x"
+                << "0123456789abcdef"[byte >> 4] << "0123456789abcdef"[byte & 0xf];
         else
             *os << c;
     }

@@ -38,7 +38,9 @@ public:
     }
 
 private:
-    static Error unscripted() { return SyncError::error(SyncNames::ErrorCode::Transient, QStringLiteral("unscripted")); }
+    static Error unscripted() {
+        return SyncError::error(SyncNames::ErrorCode::Transient, QStringLiteral("unscripted"));
+    }
 };
 
 class CloudDriverTest : public CloudTest {

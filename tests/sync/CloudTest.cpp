@@ -3,13 +3,13 @@
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 #include "shell/LockModel.h"
+#include "support/EnumPrinters.h"
 #include "sync/DropboxCloud.h"
 #include "sync/GDriveCloud.h"
 #include "sync/ICloudCloud.h"
 #include "sync/MsGraphCloud.h"
 #include "sync/NoneCloud.h"
 #include "sync/SyncError.h"
-#include "support/EnumPrinters.h"
 #include "sync/WebDavCloud.h"
 
 #include <typeindex>

@@ -152,9 +152,9 @@ TEST(WebDavDriverAnswersTest, connectionTestMakesTheMissingFoldersUploadsAndDele
         seen << request.method + ' ' + request.target;
     ASSERT_EQ(seen.size(), 12);
     const QByteArray testFile = server.requests()[4].target;
-    EXPECT_EQ(seen.mid(0, 7), QList<QByteArray>({"PROPFIND /A/B%20C", "PROPFIND /A", "PROPFIND /A/B%20C",
-                                                 "MKCOL /A/B%20C", "PUT " + testFile, "PROPFIND " + testFile,
-                                                 "DELETE " + testFile}));
+    EXPECT_EQ(seen.mid(0, 7),
+              QList<QByteArray>({"PROPFIND /A/B%20C", "PROPFIND /A", "PROPFIND /A/B%20C", "MKCOL /A/B%20C",
+                                 "PUT " + testFile, "PROPFIND " + testFile, "DELETE " + testFile}));
     EXPECT_EQ(server.requests()[4].body.size(), 1024);
     // Each test has a file name of its own, which no database listing takes for a database.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^/A/B%20C/Kestrova\\.[0-9a-f]{16}\\.tmp$"))
@@ -172,10 +172,8 @@ TEST(WebDavDriverAnswersTest, uploadTakesEntityTagsDifferingOnlyInTheWeakMarkAsT
         QString expected;
         bool accepted;
     } cases[] = {
-        {"\"abc\"", QStringLiteral("W/\"abc\""), true},
-        {"W/\"abc\"", QStringLiteral("\"abc\""), true},
-        {"W/\"abc\"", QStringLiteral("W/\"abc\""), true},
-        {"\"abc\"", QStringLiteral("W/\"abd\""), false},
+        {"\"abc\"", QStringLiteral("W/\"abc\""), true},    {"W/\"abc\"", QStringLiteral("\"abc\""), true},
+        {"W/\"abc\"", QStringLiteral("W/\"abc\""), true},  {"\"abc\"", QStringLiteral("W/\"abd\""), false},
         {"W/\"abc\"", QStringLiteral("w/\"abc\""), false},
     };
     for (const auto &c : cases) {
@@ -183,8 +181,8 @@ TEST(WebDavDriverAnswersTest, uploadTakesEntityTagsDifferingOnlyInTheWeakMarkAsT
         FakeHttpServer server;
         server.setHandler([&](const FakeHttpServer::Request &request) {
             if (request.method == "PROPFIND")
-                return FakeHttpServer::multiStatus(listing(QStringLiteral("/Kestrova.db"),
-                                                           "<D:getetag>" + QByteArray(c.stored) + "</D:getetag>"));
+                return FakeHttpServer::multiStatus(
+                    listing(QStringLiteral("/Kestrova.db"), "<D:getetag>" + QByteArray(c.stored) + "</D:getetag>"));
             return status(201);
         });
         WebDavDriver driver(settingsFor(server, QString()));
