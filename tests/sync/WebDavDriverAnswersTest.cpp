@@ -150,7 +150,7 @@ TEST(WebDavDriverAnswersTest, connectionTestMakesTheMissingFoldersUploadsAndDele
     QList<QByteArray> seen;
     for (const auto &request : server.requests())
         seen << request.method + ' ' + request.target;
-    ASSERT_EQ(seen.size(), 12);
+    ASSERT_EQ(seen.size(), 11);
     const QByteArray testFile = server.requests()[4].target;
     EXPECT_EQ(seen.mid(0, 7),
               QList<QByteArray>({"PROPFIND /A/B%20C", "PROPFIND /A", "PROPFIND /A/B%20C", "MKCOL /A/B%20C",
@@ -161,7 +161,7 @@ TEST(WebDavDriverAnswersTest, connectionTestMakesTheMissingFoldersUploadsAndDele
                     .match(QString::fromUtf8(testFile))
                     .hasMatch())
         << testFile.constData();
-    const QByteArray secondFile = server.requests()[9].target;
+    const QByteArray secondFile = server.requests()[8].target;
     EXPECT_EQ(seen.mid(8), QList<QByteArray>({"PUT " + secondFile, "PROPFIND " + secondFile, "DELETE " + secondFile}));
     EXPECT_NE(secondFile, testFile);
 }
