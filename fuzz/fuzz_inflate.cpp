@@ -1,6 +1,6 @@
 // Inflation of zlib and gzip streams, with a small cap so that large outputs end early.
 #include "FuzzSupport.h"
-#include "storage/Compression.h"
+#include "foundation/Compression.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     FuzzSupport::startApplication();

@@ -6,10 +6,10 @@
 #include "autofill/MGHTTPServer.h"
 #include "foundation/FoundationNames.h"
 #include "foundation/SettingsModel.h"
+#include "platform/NeverDestroyed.h"
 
 AutofillService &AutofillService::instance() {
-    // Never destroyed: observers and the event loop may still reach it during exit.
-    static AutofillService *service = new AutofillService();
+    static NeverDestroyed<AutofillService> service([] { return AutofillService(); });
     return *service;
 }
 

@@ -2,6 +2,7 @@
 
 #include "exchange/ImportText.h"
 #include "exchange/KeyNames.h"
+#include "foundation/StringUtils.h"
 
 namespace {
 
@@ -64,10 +65,10 @@ void DashlaneCsvFormat::formatDidFindField(const QString &text, qint64 index) {
     } else if (header == QLatin1String("category")) {
         formatDidFindLabel(text);
     } else if (header == QLatin1String("expiration_month")) {
-        m_expMonth = ImportText::leadingInteger(text);
+        m_expMonth = StringUtils::integerValue(text);
         addMonthYearField();
     } else if (header == QLatin1String("expiration_year")) {
-        m_expYear = ImportText::leadingInteger(text);
+        m_expYear = StringUtils::integerValue(text);
         addMonthYearField();
     } else {
         const QString name = sanitizeText(header);

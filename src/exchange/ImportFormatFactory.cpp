@@ -61,6 +61,7 @@
 #include "exchange/TinyPasswordFormat.h"
 #include "exchange/TrueKeyFormat.h"
 #include "exchange/UPMFormat.h"
+#include "platform/NeverDestroyed.h"
 
 #include <algorithm>
 
@@ -73,11 +74,11 @@ bool isOrderedBefore(const ImportFormat &a, const ImportFormat &b) {
 } // namespace
 
 ImportFormatFactory &ImportFormatFactory::instance() {
-    static ImportFormatFactory *factory = [] {
-        auto *made = new ImportFormatFactory;
-        made->populate();
+    static NeverDestroyed<ImportFormatFactory> factory([] {
+        ImportFormatFactory made;
+        made.populate();
         return made;
-    }();
+    });
     return *factory;
 }
 

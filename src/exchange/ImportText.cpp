@@ -1,6 +1,5 @@
 #include "exchange/ImportText.h"
 
-#include "foundation/XElement.h"
 #include "platform/Strings.h"
 
 #include <QRegularExpression>
@@ -64,10 +63,6 @@ QString ImportText::decodeMacRoman(const QByteArray &data) {
         text += b < 0x80 ? QChar(b) : QChar(macRomanHigh[b - 0x80]);
     }
     return text;
-}
-
-qint64 ImportText::leadingInteger(QStringView text) {
-    return XElement::parseLong(text);
 }
 
 QDateTime ImportText::dateTimeFromIsoText(const QString &text) {

@@ -19,11 +19,6 @@ public:
     static QByteArray encode(const QString &text, QStringConverter::Encoding encoding);
     static QString decodeMacRoman(const QByteArray &data);
 
-    // The integer at the start of the text: leading white space skipped, an optional sign, then the
-    // digits up to the first other character; saturates at the 64-bit limits; 0 when there are no
-    // digits.
-    static qint64 leadingInteger(QStringView text);
-
     // The text of a key of the string table "database", the names the user's language gives the
     // standard fields; looked up at each call so a conversion follows the current language.
     static QString databaseText(const char *key);

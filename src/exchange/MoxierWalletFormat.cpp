@@ -1,6 +1,7 @@
 #include "exchange/MoxierWalletFormat.h"
 
 #include "exchange/ImportText.h"
+#include "foundation/StringUtils.h"
 
 MoxierWalletFormat::MoxierWalletFormat() {
     setName(QStringLiteral("MoxierWallet for Mac"));
@@ -90,7 +91,7 @@ QString MoxierWalletFormat::unescape(const QString &text) {
 }
 
 QString MoxierWalletFormat::sanitizeCardSymbol(const QString &symbol) {
-    return symbolAtIndex(ImportText::leadingInteger(symbol));
+    return symbolAtIndex(StringUtils::integerValue(symbol));
 }
 
 void MoxierWalletFormat::formatDidFindField(const QString &text, qint64 index) {

@@ -1,6 +1,7 @@
 #include "exchange/SplashIDFormat.h"
 
 #include "exchange/ImportText.h"
+#include "foundation/StringUtils.h"
 
 SplashIDFormat::SplashIDFormat() {
     setName(QStringLiteral("SplashID for Mac"));
@@ -83,7 +84,7 @@ void SplashIDFormat::reset() {
 }
 
 QString SplashIDFormat::sanitizeCardSymbol(const QString &symbol) {
-    return symbolAtIndex(ImportText::leadingInteger(symbol));
+    return symbolAtIndex(StringUtils::integerValue(symbol));
 }
 
 void SplashIDFormat::csvReaderDidBeginLine(qint64) {}

@@ -1,5 +1,7 @@
 #include "foundation/DomainModel.h"
 
+#include "platform/NeverDestroyed.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -12,8 +14,8 @@ QString readRules() {
 } // namespace
 
 DomainModel &DomainModel::instance() {
-    static DomainModel model(readRules());
-    return model;
+    static NeverDestroyed<DomainModel> model([] { return DomainModel(readRules()); });
+    return *model;
 }
 
 DomainModel::DomainModel(const QString &rules)

@@ -2,13 +2,14 @@
 
 #include "foundation/MiscUtils.h"
 #include "platform/Clock.h"
+#include "platform/NeverDestroyed.h"
 
 #include <QDateTime>
 #include <QSysInfo>
 
 LogModel &LogModel::instance() {
-    static LogModel log;
-    return log;
+    static NeverDestroyed<LogModel> log([] { return LogModel(); });
+    return *log;
 }
 
 LogModel::LogModel() {

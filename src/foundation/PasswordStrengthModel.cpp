@@ -1,16 +1,18 @@
 #include "foundation/PasswordStrengthModel.h"
 
+#include "platform/NeverDestroyed.h"
+
 #include <QThreadPool>
 
 PasswordStrengthModel::PasswordStrengthModel() = default;
 
 PasswordStrengthModel &PasswordStrengthModel::instance() {
-    static PasswordStrengthModel *model = [] {
-        auto *created = new PasswordStrengthModel;
-        // Ready before the first rating is asked for, off the start-up path. The model is never
-        // destroyed, so the warm-up may outlive main().
-        QThreadPool::globalInstance()->start([created] { created->strengthEstimator(); });
-        return created;
+    static NeverDestroyed<PasswordStrengthModel> model([] { return PasswordStrengthModel(); });
+    // Ready before the first rating is asked for, off the start-up path. The model is never
+    // destroyed, so the warm-up may outlive main().
+    [[maybe_unused]] static const bool warming = [] {
+        QThreadPool::globalInstance()->start([] { model->strengthEstimator(); });
+        return true;
     }();
     return *model;
 }

@@ -1,6 +1,7 @@
 #include "foundation/SettingsModel.h"
 
 #include "foundation/FoundationNames.h"
+#include "platform/NeverDestroyed.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
 
@@ -17,8 +18,8 @@ QVariant orRemove(const QString &value) {
 } // namespace
 
 SettingsModel &SettingsModel::instance() {
-    static SettingsModel model(UserDefaults::standard());
-    return model;
+    static NeverDestroyed<SettingsModel> model([] { return SettingsModel(UserDefaults::standard()); });
+    return *model;
 }
 
 SettingsModel::SettingsModel(UserDefaults &defaults) : m_defaults(defaults) {

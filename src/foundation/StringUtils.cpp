@@ -2,6 +2,43 @@
 
 #include "platform/Crypto.h"
 
+namespace {
+qint64 leadingInteger(QStringView text, qint64 minimum, qint64 maximum) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    // Accumulate towards the sign's side so the smallest value fits without overflow.
+    qint64 value = 0;
+    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        const int digit = text[i].unicode() - u'0';
+        if (negative) {
+            if (value < (minimum + digit) / 10)
+                return minimum;
+            value = value * 10 - digit;
+        } else {
+            if (value > (maximum - digit) / 10)
+                return maximum;
+            value = value * 10 + digit;
+        }
+    }
+    return value;
+}
+} // namespace
+
+qint32 StringUtils::intValue(QStringView text) {
+    return qint32(leadingInteger(text, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+}
+
+qint64 StringUtils::integerValue(QStringView text) {
+    return leadingInteger(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+}
+
 bool StringUtils::isLegalChar(char16_t unit) {
     return unit == 0x9 || unit == 0xA || unit == 0xD || (unit >= 0x20 && unit <= 0xD7FF) ||
            (unit >= 0xE000 && unit <= 0xFFFD);

@@ -41,6 +41,12 @@ public:
                                                             const std::function<bool(QChar)> &isSeparator,
                                                             bool removeEmpty);
 
+    // The integer the text begins with, read as the platform reads one: leading white space
+    // skipped, an optional sign, then decimal digits up to the first other character. A value
+    // beyond the type's range reads as its largest or smallest value; no digits read 0.
+    static qint32 intValue(QStringView text);
+    static qint64 integerValue(QStringView text);
+
     // The text before the first line terminator; the whole string when there is none; nothing for
     // the empty string.
     static std::optional<QString> firstLine(const QString &string);

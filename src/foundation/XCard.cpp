@@ -201,7 +201,7 @@ QList<qint32> XCard::labelIds() const {
     return remember(&Memo::labelIds, [this] {
         QList<qint32> list;
         for (const XElementPtr &child : element()->elementsWithName(labelIdElementName))
-            list.append(XElement::parseInt(child->text()));
+            list.append(StringUtils::intValue(child->text()));
         return list;
     });
 }

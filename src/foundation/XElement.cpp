@@ -1,5 +1,6 @@
 #include "foundation/XElement.h"
 
+#include "foundation/StringUtils.h"
 #include "foundation/XArena.h"
 #include "foundation/XText.h"
 
@@ -215,59 +216,14 @@ bool XElement::attributeValueCapacityWasted() const {
     return m_owned && m_owned->values.capacity() > m_owned->values.size() + 16;
 }
 
-qint64 XElement::parseInteger(QStringView text, qint64 minimum, qint64 maximum) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r' || text[i] == u'\v' ||
-                     text[i] == u'\f'))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    // Accumulate towards the sign's side so the smallest value fits without overflow.
-    qint64 value = 0;
-    bool saturated = false;
-    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        const int digit = text[i].unicode() - u'0';
-        if (saturated)
-            continue;
-        if (negative) {
-            if (value < (minimum + digit) / 10) {
-                value = minimum;
-                saturated = true;
-            } else {
-                value = value * 10 - digit;
-            }
-        } else {
-            if (value > (maximum - digit) / 10) {
-                value = maximum;
-                saturated = true;
-            } else {
-                value = value * 10 + digit;
-            }
-        }
-    }
-    return value;
-}
-
-qint32 XElement::parseInt(QStringView text) {
-    return qint32(parseInteger(text, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
-}
-
-qint64 XElement::parseLong(QStringView text) {
-    return parseInteger(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
-}
-
 qint32 XElement::intValueForAttributeName(QStringView name, qint32 defaultValue) const {
     const auto value = attribute(name);
-    return value ? parseInt(*value) : defaultValue;
+    return value ? StringUtils::intValue(*value) : defaultValue;
 }
 
 qint64 XElement::longValueForAttributeName(QStringView name, qint64 defaultValue) const {
     const auto value = attribute(name);
-    return value ? parseLong(*value) : defaultValue;
+    return value ? StringUtils::integerValue(*value) : defaultValue;
 }
 
 QString XElement::stringValueForAttributeName(QStringView name, const QString &defaultValue) const {

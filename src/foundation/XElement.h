@@ -86,11 +86,6 @@ public:
     void setStringValue(const QString &value, QStringView name);
     void setBoolValue(bool value, QStringView name);
 
-    // The integer reading rule on its own, for texts that are not attributes (label ids, say).
-    static qint64 parseInteger(QStringView text, qint64 minimum, qint64 maximum);
-    static qint32 parseInt(QStringView text);
-    static qint64 parseLong(QStringView text);
-
     // The children as a range of shared pointers, made as they are read.
     class Children {
     public:

@@ -1,5 +1,6 @@
 #include "foundation/XHistory.h"
 
+#include "foundation/StringUtils.h"
 #include "foundation/XElement.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ QStringList XHistory::values() const {
     entries.reserve(m_object.size());
     for (const auto &[key, value] : m_object) {
         if (value && !value->isEmpty())
-            entries.emplace_back(XElement::parseLong(key), *value);
+            entries.emplace_back(StringUtils::integerValue(key), *value);
     }
     std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     QStringList list;

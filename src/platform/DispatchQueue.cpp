@@ -1,6 +1,7 @@
 #include "platform/DispatchQueue.h"
 
 #include "platform/Clock.h"
+#include "platform/NeverDestroyed.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -13,10 +14,11 @@
 #include <thread>
 
 namespace {
-thread_local const DispatchQueue *currentQueue = nullptr;
-}
+// The state of the serial queue whose worker runs on this thread; compared, never dereferenced.
+thread_local const void *currentQueue = nullptr;
+} // namespace
 
-struct DispatchQueue::Impl {
+struct DispatchQueue::Impl : std::enable_shared_from_this<DispatchQueue::Impl> {
     QString label;
     bool isMain = false;
     std::mutex mutex;
@@ -35,8 +37,10 @@ struct DispatchQueue::Impl {
         }
     }
 
-    void runWorker(const DispatchQueue *self) {
-        currentQueue = self;
+    // Serial queues: the worker's loop. The caller holds a reference, so the state outlives a
+    // work item that destroys the queue object.
+    void runWorker() {
+        currentQueue = this;
         std::unique_lock lock(mutex);
         for (;;) {
             promoteDue(Clock::nowMs());
@@ -60,6 +64,18 @@ struct DispatchQueue::Impl {
         }
     }
 
+    // Serial queues: false when the queue is stopping, and the task is dropped.
+    bool enqueue(Task task) {
+        {
+            std::lock_guard lock(mutex);
+            if (stopping)
+                return false;
+            ready.push_back(std::move(task));
+        }
+        wake.notify_one();
+        return true;
+    }
+
     // Main queue: runs what is due on the main thread and arranges the next run.
     void pumpMain() {
         std::deque<Task> due;
@@ -77,39 +93,46 @@ struct DispatchQueue::Impl {
         if (next >= 0 && !Clock::isManual() && (timerDue < 0 || next < timerDue)) {
             timerDue = next;
             qint64 wait = qMax<qint64>(next - Clock::nowMs(), 0);
-            QTimer::singleShot(std::chrono::milliseconds(wait), QCoreApplication::instance(), [this] {
-                timerDue = -1;
-                pumpMain();
-            });
+            QTimer::singleShot(std::chrono::milliseconds(wait), QCoreApplication::instance(),
+                               [self = shared_from_this()] {
+                                   self->timerDue = -1;
+                                   self->pumpMain();
+                               });
         }
     }
 
     void postPump() {
         if (auto *app = QCoreApplication::instance())
             QMetaObject::invokeMethod(
-                app, [this] { pumpMain(); }, Qt::QueuedConnection);
+                app, [self = shared_from_this()] { self->pumpMain(); }, Qt::QueuedConnection);
     }
 };
 
 DispatchQueue &DispatchQueue::main() {
-    static DispatchQueue queue(QStringLiteral("main"), true);
-    return queue;
+    static NeverDestroyed<DispatchQueue> queue([] { return DispatchQueue(QStringLiteral("main"), true); });
+    return *queue;
 }
 
 DispatchQueue::DispatchQueue(QString label) : DispatchQueue(std::move(label), false) {}
 
-DispatchQueue::DispatchQueue(QString label, bool isMain) : d(std::make_unique<Impl>()) {
+DispatchQueue::DispatchQueue(QString label, bool isMain) : d(std::make_shared<Impl>()) {
     d->label = std::move(label);
     d->isMain = isMain;
-    Impl *impl = d.get();
+    // A notification may still be on its way while the queue is destroyed: it finds nothing then.
+    std::weak_ptr<Impl> weak = d;
     if (isMain) {
-        d->clockListener = Clock::addListener([impl] { impl->postPump(); });
-    } else {
-        d->clockListener = Clock::addListener([impl] {
-            std::lock_guard lock(impl->mutex);
-            impl->wake.notify_all();
+        d->clockListener = Clock::addListener([weak] {
+            if (auto impl = weak.lock())
+                impl->postPump();
         });
-        d->worker = std::thread([impl, this] { impl->runWorker(this); });
+    } else {
+        d->clockListener = Clock::addListener([weak] {
+            if (auto impl = weak.lock()) {
+                std::lock_guard lock(impl->mutex);
+                impl->wake.notify_all();
+            }
+        });
+        d->worker = std::thread([impl = d] { impl->runWorker(); });
     }
 }
 
@@ -118,12 +141,19 @@ DispatchQueue::~DispatchQueue() {
     if (d->isMain)
         return;
     {
-        std::lock_guard lock(d->mutex);
-        d->stopping = true;
-        d->ready.clear();
-        d->delayed.clear();
+        std::deque<Task> droppedReady;
+        std::multimap<qint64, Task> droppedDelayed;
+        {
+            std::lock_guard lock(d->mutex);
+            d->stopping = true;
+            droppedReady.swap(d->ready);
+            droppedDelayed.swap(d->delayed);
+        }
+        d->wake.notify_all();
+        // Dropped outside the lock, as their captures may reach this queue again, and before the
+        // wait for the running item, which may itself wait for one of them (a sync() caller).
     }
-    d->wake.notify_all();
+    // From one of its own work items the worker cannot be joined; it ends after that item.
     if (d->worker.get_id() == std::this_thread::get_id())
         d->worker.detach();
     else if (d->worker.joinable())
@@ -140,13 +170,7 @@ void DispatchQueue::async(Task task) {
             QMetaObject::invokeMethod(app, std::move(task), Qt::QueuedConnection);
         return;
     }
-    {
-        std::lock_guard lock(d->mutex);
-        if (d->stopping)
-            return;
-        d->ready.push_back(std::move(task));
-    }
-    d->wake.notify_one();
+    d->enqueue(std::move(task));
 }
 
 void DispatchQueue::asyncAfter(qint64 ms, Task task) {
@@ -171,18 +195,29 @@ void DispatchQueue::sync(const Task &task) {
         task();
         return;
     }
-    std::promise<void> done;
-    async([&task, &done] {
+    // The work item owns the promise: if the queue drops the item unrun, the broken promise still
+    // ends the wait.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    Task item = [&task, done = std::move(done)] {
         task();
-        done.set_value();
-    });
-    done.get_future().wait();
+        done->set_value();
+    };
+    if (d->isMain) {
+        auto *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(app, std::move(item), Qt::QueuedConnection);
+    } else if (!d->enqueue(std::move(item))) {
+        return;
+    }
+    finished.wait();
 }
 
 bool DispatchQueue::isCurrent() const {
     if (d->isMain)
         return isMainThread();
-    return currentQueue == this;
+    return currentQueue == d.get();
 }
 
 bool DispatchQueue::isMainThread() {

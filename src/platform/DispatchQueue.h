@@ -16,6 +16,8 @@ public:
 
     explicit DispatchQueue(QString label);
     // Waits for the running work item, drops the work still queued and ends the worker thread.
+    // Destroying a queue from one of its own work items is allowed: the worker then finishes that
+    // item and ends on its own.
     ~DispatchQueue();
 
     DispatchQueue(const DispatchQueue &) = delete;
@@ -27,7 +29,8 @@ public:
     // Runs the task once the clock has moved on by at least ms milliseconds.
     void asyncAfter(qint64 ms, Task task);
     // Runs the task on this queue and waits for it. On the queue's own thread it runs at once,
-    // where a plain wait could never end.
+    // where a plain wait could never end. On a queue that is being destroyed it returns at once
+    // without running the task.
     void sync(const Task &task);
 
     bool isCurrent() const;
@@ -36,5 +39,7 @@ public:
 private:
     struct Impl;
     DispatchQueue(QString label, bool isMain);
-    std::unique_ptr<Impl> d;
+    // Shared with the worker thread and the clock listener, which may both outlive the queue
+    // object by the rest of a work item or one notification.
+    std::shared_ptr<Impl> d;
 };

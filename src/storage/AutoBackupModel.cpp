@@ -5,6 +5,7 @@
 #include "foundation/SettingsModel.h"
 #include "platform/Clock.h"
 #include "platform/DispatchQueue.h"
+#include "platform/NeverDestroyed.h"
 #include "storage/BackupTask.h"
 #include "storage/DataSource.h"
 #include "storage/DatabaseService.h"
@@ -30,14 +31,13 @@ std::function<void(const QString &)> &revealHandler() {
 } // namespace
 
 AutoBackupModel &AutoBackupModel::instance() {
-    // Never destroyed: backup tasks may report while static objects are torn down.
-    static AutoBackupModel *model = [] {
-        auto *holder = new std::shared_ptr<AutoBackupModel>(new AutoBackupModel);
-        (*holder)->observeSettings();
-        (*holder)->startBackupTimer();
-        return holder->get();
-    }();
-    return *model;
+    static NeverDestroyed<std::shared_ptr<AutoBackupModel>> model([] {
+        std::shared_ptr<AutoBackupModel> made(new AutoBackupModel);
+        made->observeSettings();
+        made->startBackupTimer();
+        return made;
+    });
+    return **model;
 }
 
 AutoBackupModel::AutoBackupModel() = default;

@@ -2,6 +2,7 @@
 
 #include "foundation/CardIcon.h"
 #include "foundation/StringUtils.h"
+#include "platform/NeverDestroyed.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
 #include "storage/DatabaseConfig.h"
@@ -42,9 +43,9 @@ std::shared_ptr<CardListModel> CardListModel::create(std::shared_ptr<LabelListMo
 }
 
 CardListModel &CardListModel::instance() {
-    static const std::shared_ptr<CardListModel> model =
-        create(std::shared_ptr<LabelListModel>(&LabelListModel::instance(), [](LabelListModel *) {}));
-    return *model;
+    static NeverDestroyed<std::shared_ptr<CardListModel>> model(
+        [] { return create(LabelListModel::instance().shared_from_this()); });
+    return **model;
 }
 
 void CardListModel::observe() {

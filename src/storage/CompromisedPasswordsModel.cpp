@@ -2,6 +2,7 @@
 #include "foundation/XRecordBuilder.h"
 #include "platform/Crypto.h"
 #include "platform/DispatchQueue.h"
+#include "platform/NeverDestroyed.h"
 #include "platform/Reachability.h"
 #include "platform/UserDefaults.h"
 #include "storage/DataSource.h"
@@ -25,8 +26,9 @@ void logLine(const QString &place, const QString &description) {
 } // namespace
 
 CompromisedPasswordsModel &CompromisedPasswordsModel::instance() {
-    static const std::shared_ptr<CompromisedPasswordsModel> model = create(UserDefaults::standard());
-    return *model;
+    static NeverDestroyed<std::shared_ptr<CompromisedPasswordsModel>> model(
+        [] { return create(UserDefaults::standard()); });
+    return **model;
 }
 
 std::shared_ptr<CompromisedPasswordsModel> CompromisedPasswordsModel::create(UserDefaults &defaults) {

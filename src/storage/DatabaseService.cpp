@@ -1,5 +1,6 @@
 #include "storage/DatabaseService.h"
 
+#include "platform/NeverDestroyed.h"
 #include "storage/TerminateAppTask.h"
 
 #include <QCoreApplication>
@@ -7,8 +8,7 @@
 #include <cmath>
 
 DatabaseService &DatabaseService::instance() {
-    // Never destroyed: its queues may still be busy when static objects are torn down at exit.
-    static DatabaseService *service = new DatabaseService;
+    static NeverDestroyed<DatabaseService> service([] { return DatabaseService(); });
     return *service;
 }
 

@@ -2,13 +2,14 @@
 
 #include "foundation/SettingsModel.h"
 #include "platform/DispatchQueue.h"
+#include "platform/NeverDestroyed.h"
 #include "storage/DatabaseService.h"
 #include "storage/EraseDataTask.h"
 
 #include <QCoreApplication>
 
 EraseDataModel &EraseDataModel::instance() {
-    static EraseDataModel *model = new EraseDataModel;
+    static NeverDestroyed<EraseDataModel> model([] { return EraseDataModel(); });
     return *model;
 }
 

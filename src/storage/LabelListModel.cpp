@@ -2,6 +2,7 @@
 
 #include "foundation/SettingsModel.h"
 #include "foundation/StringUtils.h"
+#include "platform/NeverDestroyed.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
 #include "storage/DatabaseConfig.h"
@@ -25,8 +26,8 @@ std::shared_ptr<LabelListModel> LabelListModel::create() {
 }
 
 LabelListModel &LabelListModel::instance() {
-    static const std::shared_ptr<LabelListModel> model = create();
-    return *model;
+    static NeverDestroyed<std::shared_ptr<LabelListModel>> model([] { return create(); });
+    return **model;
 }
 
 void LabelListModel::observe() {

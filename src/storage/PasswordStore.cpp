@@ -1,6 +1,7 @@
 #include "storage/PasswordStore.h"
 
 #include "platform/KeychainStore.h"
+#include "platform/NeverDestroyed.h"
 #include "storage/StorageConstants.h"
 
 #include <QDebug>
@@ -19,8 +20,8 @@ bool handleStatus(const KeychainStore::Result &result, const char *spot) {
 } // namespace
 
 PasswordStore &PasswordStore::instance() {
-    static PasswordStore store;
-    return store;
+    static NeverDestroyed<PasswordStore> store([] { return PasswordStore(); });
+    return *store;
 }
 
 QString PasswordStore::serviceForDatabaseName(const QString &databaseName) {

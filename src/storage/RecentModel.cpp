@@ -1,5 +1,6 @@
 #include "storage/RecentModel.h"
 
+#include "platform/NeverDestroyed.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
 #include "storage/DatabaseConfig.h"
@@ -11,7 +12,7 @@
 RecentModel::RecentModel() = default;
 
 RecentModel &RecentModel::instance() {
-    static RecentModel *model = new RecentModel();
+    static NeverDestroyed<RecentModel> model([] { return RecentModel(); });
     return *model;
 }
 

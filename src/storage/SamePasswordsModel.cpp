@@ -1,6 +1,7 @@
 #include "storage/SamePasswordsModel.h"
 #include "foundation/Update.h"
 #include "platform/DispatchQueue.h"
+#include "platform/NeverDestroyed.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
 #include "storage/Model.h"
@@ -8,8 +9,8 @@
 #include "storage/StorageConstants.h"
 
 SamePasswordsModel &SamePasswordsModel::instance() {
-    static const std::shared_ptr<SamePasswordsModel> model = create();
-    return *model;
+    static NeverDestroyed<std::shared_ptr<SamePasswordsModel>> model([] { return create(); });
+    return **model;
 }
 
 std::shared_ptr<SamePasswordsModel> SamePasswordsModel::create() {

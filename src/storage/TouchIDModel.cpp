@@ -2,6 +2,7 @@
 
 #include "platform/BiometricAuth.h"
 #include "platform/DispatchQueue.h"
+#include "platform/NeverDestroyed.h"
 #include "platform/Strings.h"
 #include "storage/LocalModel.h"
 #include "storage/PasswordStore.h"
@@ -13,7 +14,7 @@ constexpr qint64 replyDelayMs = 100;
 }
 
 TouchIDModel &TouchIDModel::instance() {
-    static TouchIDModel *model = new TouchIDModel;
+    static NeverDestroyed<TouchIDModel> model([] { return TouchIDModel(); });
     return *model;
 }
 

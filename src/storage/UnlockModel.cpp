@@ -3,6 +3,7 @@
 #include "foundation/LogModel.h"
 #include "foundation/SettingsModel.h"
 #include "platform/Clock.h"
+#include "platform/NeverDestroyed.h"
 #include "platform/UserDefaults.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
@@ -18,11 +19,9 @@ constexpr qint64 dayMs = 86400 * 1000;
 
 UnlockModel &UnlockModel::instance() {
     // The list of databases observes the unlock when it is made.
-    static UnlockModel *model = [] {
-        auto *holder = new std::shared_ptr<UnlockModel>(new UnlockModel);
-        return holder->get();
-    }();
-    return *model;
+    static NeverDestroyed<std::shared_ptr<UnlockModel>> model(
+        [] { return std::shared_ptr<UnlockModel>(new UnlockModel); });
+    return **model;
 }
 
 UnlockModel::UnlockModel() = default;

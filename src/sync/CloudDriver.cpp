@@ -46,14 +46,6 @@ bool CloudDriver::prepare(Error *) {
 
 void CloudDriver::reset() {}
 
-std::optional<QString> CloudDriver::fileRevision(const QString &, Error *) {
-    return std::nullopt;
-}
-
-std::optional<QByteArray> CloudDriver::downloadFile(const QString &, Error *) {
-    return std::nullopt;
-}
-
 std::optional<QString> CloudDriver::uploadFile(const QString &fileName, const QByteArray &data,
                                                const std::optional<QString> &revision, Error *error) {
     if (!checkRevision(fileName, revision, nullptr, error))
@@ -69,7 +61,7 @@ bool CloudDriver::checkRevision(const QString &fileName, const std::optional<QSt
         setError(error, revisionError);
         return false;
     }
-    if (stored && stored != revision) {
+    if (stored && !(revision && isSameRevision(*stored, *revision))) {
         setError(error, SyncError::error(SyncNames::ErrorCode::Transient, SyncNames::revisionsDoNotMatch));
         return false;
     }
@@ -78,16 +70,8 @@ bool CloudDriver::checkRevision(const QString &fileName, const std::optional<QSt
     return true;
 }
 
-std::optional<QString> CloudDriver::overwriteFile(const QString &, const QByteArray &, Error *) {
-    return std::nullopt;
-}
-
-std::optional<QStringList> CloudDriver::listDatabases(Error *) {
-    return std::nullopt;
-}
-
-bool CloudDriver::deleteFile(const QString &, Error *) {
-    return false;
+bool CloudDriver::isSameRevision(const QString &stored, const QString &expected) const {
+    return stored == expected;
 }
 
 QVariant CloudDriver::performAsyncCallWithBlock(const ProviderBlock &block, Error *error) {

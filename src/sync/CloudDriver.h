@@ -69,11 +69,14 @@ public:
     // Forgets credentials and cached clients; the next prepare() fails with code 2. Base: nothing.
     virtual void reset();
 
+    // The file operations have no base: every driver answers each one itself, so that none can
+    // answer "no file" by omission.
+    //
     // The revision of the stored file: a non-empty string that changes whenever the file changes.
     // None without an error means there is no such file; none with an error is a failure.
-    virtual std::optional<QString> fileRevision(const QString &fileName, Error *error);
+    virtual std::optional<QString> fileRevision(const QString &fileName, Error *error) = 0;
     // The whole stored file; none with an error on failure.
-    virtual std::optional<QByteArray> downloadFile(const QString &fileName, Error *error);
+    virtual std::optional<QByteArray> downloadFile(const QString &fileName, Error *error) = 0;
     // Stores the bytes only when the stored file is unchanged since the caller saw `revision` (none:
     // only when no file is stored) and answers the new revision; otherwise stores nothing and fails
     // with code 1 "Revisions do not match". Base: the check through fileRevision(), then
@@ -84,12 +87,14 @@ public:
     // file stored), with the stored revision in `current`; otherwise false with the error.
     bool checkRevision(const QString &fileName, const std::optional<QString> &revision, std::optional<QString> *current,
                        Error *error);
+    // Whether two revision texts name the same stored file. Base: equal texts.
+    virtual bool isSameRevision(const QString &stored, const QString &expected) const;
     // Creates or replaces the stored file without a check and answers the new revision.
-    virtual std::optional<QString> overwriteFile(const QString &fileName, const QByteArray &data, Error *error);
-    // The database file names stored at the provider's location.
-    virtual std::optional<QStringList> listDatabases(Error *error);
-    // Deletes the stored file; false with an error otherwise. Base: false without an error.
-    virtual bool deleteFile(const QString &fileName, Error *error);
+    virtual std::optional<QString> overwriteFile(const QString &fileName, const QByteArray &data, Error *error) = 0;
+    // The database file names stored at the provider's location; none with an error on failure.
+    virtual std::optional<QStringList> listDatabases(Error *error) = 0;
+    // Deletes the stored file; false with an error otherwise.
+    virtual bool deleteFile(const QString &fileName, Error *error) = 0;
 
     // The bridge: runs the block on the main queue and waits for the call's completion. A block that
     // throws ends the call with code 2 "Exception: <reason>"; a call that has not ended after the

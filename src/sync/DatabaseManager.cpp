@@ -2,6 +2,7 @@
 
 #include "foundation/SettingsModel.h"
 #include "platform/Clock.h"
+#include "platform/NeverDestroyed.h"
 #include "storage/DataSource.h"
 #include "storage/DatabaseTask.h"
 #include "storage/DatabaseUtils.h"
@@ -48,13 +49,12 @@ constexpr qint64 hourMs = 3600 * 1000;
 } // namespace
 
 DatabaseManager &DatabaseManager::instance() {
-    // Never destroyed: tasks may still look databases up while static objects are torn down.
-    static DatabaseManager *manager = [] {
-        auto *holder = new std::shared_ptr<DatabaseManager>(new DatabaseManager);
-        (*holder)->installHooks();
-        return holder->get();
-    }();
-    return *manager;
+    static NeverDestroyed<std::shared_ptr<DatabaseManager>> manager([] {
+        std::shared_ptr<DatabaseManager> made(new DatabaseManager);
+        made->installHooks();
+        return made;
+    });
+    return **manager;
 }
 
 DatabaseManager::DatabaseManager()

@@ -3,6 +3,7 @@
 #include "foundation/SettingsModel.h"
 #include "platform/Clock.h"
 #include "platform/DispatchQueue.h"
+#include "platform/NeverDestroyed.h"
 #include "storage/StorageConstants.h"
 #include "sync/DatabaseManager.h"
 #include "sync/DatabaseModel.h"
@@ -13,11 +14,9 @@ constexpr qint32 allCardsLabelId = -1;
 } // namespace
 
 EntryStateModel &EntryStateModel::instance() {
-    static EntryStateModel *model = [] {
-        auto *holder = new std::shared_ptr<EntryStateModel>(new EntryStateModel);
-        return holder->get();
-    }();
-    return *model;
+    static NeverDestroyed<std::shared_ptr<EntryStateModel>> model(
+        [] { return std::shared_ptr<EntryStateModel>(new EntryStateModel); });
+    return **model;
 }
 
 EntryStateModel::EntryStateModel() = default;

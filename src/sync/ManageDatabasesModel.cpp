@@ -1,18 +1,19 @@
 #include "sync/ManageDatabasesModel.h"
 
+#include "platform/NeverDestroyed.h"
 #include "storage/DatabaseUtils.h"
 #include "storage/StorageConstants.h"
 #include "sync/DatabaseManager.h"
 #include "sync/DatabaseModel.h"
 
 ManageDatabasesModel &ManageDatabasesModel::instance() {
-    static ManageDatabasesModel *model = [] {
-        auto *holder = new std::shared_ptr<ManageDatabasesModel>(new ManageDatabasesModel);
-        (*holder)->rebuild();
-        DatabaseManager::instance().addObserver(*holder, &ManageDatabasesModel::databaseManagerDidUpdate);
-        return holder->get();
-    }();
-    return *model;
+    static NeverDestroyed<std::shared_ptr<ManageDatabasesModel>> model([] {
+        std::shared_ptr<ManageDatabasesModel> made(new ManageDatabasesModel);
+        made->rebuild();
+        DatabaseManager::instance().addObserver(made, &ManageDatabasesModel::databaseManagerDidUpdate);
+        return made;
+    });
+    return **model;
 }
 
 ManageDatabasesModel::ManageDatabasesModel() = default;

@@ -101,8 +101,10 @@ inline const QString deleteDatabaseSpot = QStringLiteral("Delete database");
 namespace WebDav {
 inline const QString userCanceledAuthentication = QStringLiteral("User canceled authentication");
 inline const QString failedToGetFileRevision = QStringLiteral("Failed to get file revision");
-// The connection test's file, uploaded and deleted again.
-inline const QString testFileName = QStringLiteral("Kestrova.tmp");
+// The connection test's file, uploaded and deleted again: the prefix, random hexadecimal digits and
+// the suffix, so that tests running at once never share it.
+inline const QString testFileNamePrefix = QStringLiteral("Kestrova.");
+inline const QString testFileNameSuffix = QStringLiteral(".tmp");
 constexpr int testFileSize = 1024;
 // The file whose address the account settings preview.
 inline const QString previewFileName = QStringLiteral("Kestrova.db");

@@ -283,6 +283,27 @@ WebDavDriver::Answer WebDavDriver::perform(const Starter &start) {
     return answer;
 }
 
+WebDavDriver::Answer WebDavDriver::send(const QByteArray &method, const QString &path, const QByteArray &body) {
+    return perform([method, path, body](WebDavClient &client, const CloudCall &call, const auto &fail) {
+        const bool keepsBody = method == "GET";
+        WebDavClient::DataSuccess success = [call, keepsBody](const WebDavClient::OperationPtr &,
+                                                              const QByteArray &data) {
+            call.complete(keepsBody ? QVariant(data) : QVariant());
+        };
+        WebDavClient::Failure failure = [fail](const WebDavClient::OperationPtr &operation, const Error &error) {
+            fail(operation->statusCode(), error);
+        };
+        if (method == "GET")
+            client.GET(path, std::move(success), std::move(failure));
+        else if (method == "PUT")
+            client.PUT(path, body, std::move(success), std::move(failure));
+        else if (method == "DELETE")
+            client.DELETE(path, std::move(success), std::move(failure));
+        else
+            client.MKCOL(path, std::move(success), std::move(failure));
+    });
+}
+
 WebDavDriver::Answer WebDavDriver::propfind(const QString &path) {
     return perform([path](WebDavClient &client, const CloudCall &call, const auto &fail) {
         client.PROPFIND(
@@ -340,6 +361,15 @@ std::optional<QString> WebDavDriver::revisionFromResponse(const WebDavMultiStatu
     return std::nullopt;
 }
 
+bool WebDavDriver::isSameRevision(const QString &stored, const QString &expected) const {
+    // A server may call a file's entity tag weak just after writing it and strong a moment later
+    // (Apache does, for about a second): the same file either way.
+    const auto strong = [](const QString &tag) {
+        return tag.startsWith(QLatin1String("W/")) ? QStringView(tag).mid(2) : QStringView(tag);
+    };
+    return strong(stored) == strong(expected);
+}
+
 std::optional<QString> WebDavDriver::revision(const QString &fileName, Error *error, int *statusCode) {
     Error requestError;
     int status = 0;
@@ -369,14 +399,7 @@ std::optional<QString> WebDavDriver::fileRevision(const QString &fileName, Error
 }
 
 std::optional<QByteArray> WebDavDriver::downloadFile(const QString &fileName, Error *error) {
-    const QString path = encodedPath(settings().pathForFileName(fileName));
-    Answer answer = perform([path](WebDavClient &client, const CloudCall &call, const auto &fail) {
-        client.GET(
-            path, [call](const WebDavClient::OperationPtr &, const QByteArray &data) { call.complete(data); },
-            [fail](const WebDavClient::OperationPtr &operation, const Error &error) {
-                fail(operation->statusCode(), error);
-            });
-    });
+    Answer answer = send("GET", encodedPath(settings().pathForFileName(fileName)));
     if (!answer.error.isNull()) {
         handleError(&answer.error, answer.statusCode, Names::downloadFileSpot);
         setError(error, answer.error);
@@ -387,14 +410,7 @@ std::optional<QByteArray> WebDavDriver::downloadFile(const QString &fileName, Er
 
 std::optional<QString> WebDavDriver::uploadFile(const QString &fileName, const QByteArray &data, Error *error,
                                                 int *statusCode) {
-    const QString path = encodedPath(settings().pathForFileName(fileName));
-    Answer answer = perform([path, data](WebDavClient &client, const CloudCall &call, const auto &fail) {
-        client.PUT(
-            path, data, [call](const WebDavClient::OperationPtr &, const QByteArray &) { call.complete(QVariant()); },
-            [fail](const WebDavClient::OperationPtr &operation, const Error &error) {
-                fail(operation->statusCode(), error);
-            });
-    });
+    Answer answer = send("PUT", encodedPath(settings().pathForFileName(fileName)), data);
     if (!answer.error.isNull()) {
         if (statusCode)
             *statusCode = answer.statusCode;
@@ -428,14 +444,7 @@ std::optional<QStringList> WebDavDriver::listDatabases(Error *error) {
 }
 
 bool WebDavDriver::deleteFile(const QString &fileName, Error *error) {
-    const QString path = encodedPath(settings().pathForFileName(fileName));
-    const Answer answer = perform([path](WebDavClient &client, const CloudCall &call, const auto &fail) {
-        client.DELETE(
-            path, [call](const WebDavClient::OperationPtr &, const QByteArray &) { call.complete(QVariant()); },
-            [fail](const WebDavClient::OperationPtr &operation, const Error &error) {
-                fail(operation->statusCode(), error);
-            });
-    });
+    const Answer answer = send("DELETE", encodedPath(settings().pathForFileName(fileName)));
     setError(error, answer.error);
     return answer.error.isNull();
 }
@@ -443,13 +452,7 @@ bool WebDavDriver::deleteFile(const QString &fileName, Error *error) {
 // Folders and the connection test
 
 bool WebDavDriver::makeDir(const QString &path, Error *error) {
-    const Answer answer = perform([path](WebDavClient &client, const CloudCall &call, const auto &fail) {
-        client.MKCOL(
-            path, [call](const WebDavClient::OperationPtr &, const QByteArray &) { call.complete(QVariant()); },
-            [fail](const WebDavClient::OperationPtr &operation, const Error &error) {
-                fail(operation->statusCode(), error);
-            });
-    });
+    const Answer answer = send("MKCOL", path);
     setError(error, answer.error);
     return answer.error.isNull();
 }
@@ -477,9 +480,12 @@ bool WebDavDriver::test(QString *message) {
     int statusCode = 0;
     if (prepare(&error)) {
         makeDir();
+        // A name of its own: two devices testing the same account at once must not meet.
+        const QString fileName =
+            Names::testFileNamePrefix + QString::fromLatin1(Crypto::randomBytes(8).toHex()) + Names::testFileNameSuffix;
         const QByteArray bytes = Crypto::randomBytes(Names::testFileSize);
-        if (uploadFile(Names::testFileName, bytes, &error, &statusCode)) {
-            deleteFile(Names::testFileName, nullptr);
+        if (uploadFile(fileName, bytes, &error, &statusCode)) {
+            deleteFile(fileName, nullptr);
             LogModel::instance().logMessage(Names::testSucceededLog);
             return true;
         }

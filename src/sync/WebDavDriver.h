@@ -14,7 +14,8 @@ class WebDavClient;
 class WebDavSettingsModel;
 
 // The cloud driver of a WebDAV server (kind "webdav"): the database file lives in one folder of one
-// account. Revisions are entity tags, else last-modified texts, used exactly as the server sends them.
+// account. Revisions are entity tags, else last-modified texts, kept as the server sends them; two
+// entity tags that differ only in the weak mark "W/" are the same revision.
 //
 // The account settings live in the database configuration ("webdav_settings", without the password);
 // the password lives in the keychain, one item per database. Signing in shows the account settings
@@ -61,6 +62,7 @@ public:
     std::optional<QByteArray> downloadFile(const QString &fileName, Error *error) override;
     // The revision check is the base's: read the revision, then upload or refuse.
     using CloudDriver::uploadFile;
+    bool isSameRevision(const QString &stored, const QString &expected) const override;
     std::optional<QString> overwriteFile(const QString &fileName, const QByteArray &data, Error *error) override;
     std::optional<QStringList> listDatabases(Error *error) override;
     bool deleteFile(const QString &fileName, Error *error) override;
@@ -73,8 +75,8 @@ public:
     void makeDir();
     // MKCOL of one folder (a plain path).
     bool makeDir(const QString &path, Error *error);
-    // Creates the folders, uploads a test file of random bytes and deletes it again. On failure,
-    // the message to show the user.
+    // Creates the folders, uploads a test file of random bytes under a name of its own and deletes
+    // it again. On failure, the message to show the user.
     bool test(QString *message);
 
     WebDavSettings settings() const;
@@ -108,6 +110,8 @@ private:
 
     // One client request through the bridge; prepares the client first when needed.
     Answer perform(const Starter &start);
+    // GET, PUT, DELETE or MKCOL of a path; the result is the body of a GET answer.
+    Answer send(const QByteArray &method, const QString &path, const QByteArray &body = QByteArray());
     Answer propfind(const QString &path);
     std::optional<QString> revision(const QString &fileName, Error *error, int *statusCode);
     // The client, built on first use; none for invalid settings.

@@ -1,8 +1,7 @@
 #include "sync/WebDavSettings.h"
 
 #include "foundation/JsonUtils.h"
-
-#include <limits>
+#include "foundation/StringUtils.h"
 
 namespace {
 
@@ -72,20 +71,7 @@ std::optional<QUrl> WebDavSettings::baseUrl() const {
 }
 
 qint64 WebDavSettings::portValue() const {
-    if (!port)
-        return 0;
-    const QString &text = *port;
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
-        negative = text.at(i++) == QLatin1Char('-');
-    qint64 value = 0;
-    constexpr qint64 limit = std::numeric_limits<int>::max();
-    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i)
-        value = std::min(limit, value * 10 + (text.at(i).unicode() - '0'));
-    return negative ? -value : value;
+    return port ? StringUtils::intValue(*port) : 0;
 }
 
 std::optional<QUrl> WebDavSettings::urlForPath(const std::optional<QString> &path,

@@ -1,8 +1,10 @@
 #include "tools/OneTimePasswordModel.h"
 
 #include "foundation/Base32Codec.h"
+#include "foundation/StringUtils.h"
 #include "platform/Clock.h"
 #include "platform/DispatchQueue.h"
+#include "platform/NeverDestroyed.h"
 #include "tools/OTPGenerator.h"
 
 #include <QUrl>
@@ -58,25 +60,11 @@ std::optional<RawAddress> splitAddress(const QString &text) {
     }
     return address;
 }
-
-// Leading blanks, an optional sign and the digits that follow; 0 when there are none.
-qint64 leadingInteger(const QString &text) {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
-        negative = text.at(i++) == QLatin1Char('-');
-    qint64 value = 0;
-    for (; i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 0x80 && value < 1000000000; ++i)
-        value = value * 10 + text.at(i).digitValue();
-    return negative ? -value : value;
-}
 } // namespace
 
 OneTimePasswordModel &OneTimePasswordModel::instance() {
-    static OneTimePasswordModel model;
-    return model;
+    static NeverDestroyed<OneTimePasswordModel> model([] { return OneTimePasswordModel(); });
+    return *model;
 }
 
 std::optional<OneTimePasswordSecretKey> OneTimePasswordModel::secretKeyFromString(const QString &text) const {
@@ -98,7 +86,7 @@ std::optional<OneTimePasswordSecretKey> OneTimePasswordModel::secretKeyFromStrin
                 } else if (name == QLatin1String("algorithm")) {
                     key.setAlgorithm(value);
                 } else if (name == QLatin1String("digits")) {
-                    const qint64 digits = leadingInteger(value);
+                    const qint64 digits = StringUtils::integerValue(value);
                     key.setDigits(digits == 6 || digits == 8 ? digits : 6);
                 }
             }

@@ -1,5 +1,6 @@
 #include "tools/PasswordGenerator.h"
 #include "platform/Crypto.h"
+#include "platform/NeverDestroyed.h"
 #include "tools/PasswordSettings.h"
 #include <QFile>
 #include <QRegularExpression>
@@ -16,8 +17,8 @@ const QString dictionaryPath = QStringLiteral(":/dictionary.txt");
 } // namespace
 
 PasswordGenerator &PasswordGenerator::instance() {
-    static PasswordGenerator generator(PasswordSettings::instance());
-    return generator;
+    static NeverDestroyed<PasswordGenerator> generator([] { return PasswordGenerator(PasswordSettings::instance()); });
+    return *generator;
 }
 
 PasswordGenerator::PasswordGenerator(PasswordSettings &settings) : m_settings(settings) {}

@@ -1,4 +1,5 @@
 #include "tools/PasswordSettings.h"
+#include "platform/NeverDestroyed.h"
 #include "platform/UserDefaults.h"
 #include "tools/ToolsConstants.h"
 
@@ -8,8 +9,8 @@ const QString PasswordSettings::defaultSymbolsAlphabet = QStringLiteral("@#$&*-+
 const QString PasswordSettings::defaultSeparatorAlphabet = QStringLiteral("@#$&*-+!?%^.:\\/{}[]=()<>");
 
 PasswordSettings &PasswordSettings::instance() {
-    static PasswordSettings settings(UserDefaults::standard());
-    return settings;
+    static NeverDestroyed<PasswordSettings> settings([] { return PasswordSettings(UserDefaults::standard()); });
+    return *settings;
 }
 
 PasswordSettings::PasswordSettings(UserDefaults &defaults) : m_defaults(defaults) {

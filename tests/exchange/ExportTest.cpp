@@ -6,13 +6,13 @@
 #include "foundation/XDatabase.h"
 #include "foundation/XLabelBuilder.h"
 #include "storage/DatabaseService.h"
+#include "support/FileMode.h"
 #include "support/ModelChainFixture.h"
 
 #include "platform/Clock.h"
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <sys/stat.h>
 
 namespace {
 
@@ -101,9 +101,7 @@ TEST_F(ExportRoundTripTest, WholeDatabaseXmlExportImportsBackWithoutChange) {
     expectUpdates(*log, {u"export_database_completion"_qs});
     ASSERT_NE(log->updates().first().objectAs<QString>(), nullptr);
     EXPECT_EQ(*log->updates().first().objectAs<QString>(), path);
-    struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(fileMode(path), 0600);
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -1,5 +1,6 @@
 #include "exchange/ImportText.h"
 #include "exchange/KeyNames.h"
+#include "foundation/StringUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ TEST(ImportText, LeadingIntegerReadsLikeThePlatform) {
         {u"\t\n12"_qs, 12}, {u"-99999999999999999999"_qs, std::numeric_limits<qint64>::min()},
     };
     for (const auto &[text, value] : cases)
-        EXPECT_EQ(ImportText::leadingInteger(text), value) << text.toStdString();
+        EXPECT_EQ(StringUtils::integerValue(text), value) << text.toStdString();
 }
 
 TEST(ImportText, DecodingFollowsTheByteOrderMarkThenTheEncodingThenMacRoman) {

@@ -1,6 +1,7 @@
 #include "foundation/StringUtils.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(StringUtils, SanitisingReplacesWhatXmlCannotCarry) {
     const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character above U+FFFF
@@ -82,4 +83,45 @@ TEST(StringUtils, DigestsStopAtTheFirstZero) {
     EXPECT_EQ(StringUtils::md5Hash(QStringLiteral("abc\u0000def")), StringUtils::md5Hash(QStringLiteral("abc")));
     EXPECT_EQ(StringUtils::md5Hash(QStringLiteral("abc")), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
     EXPECT_EQ(StringUtils::sha1Hash(QStringLiteral("abc")), QStringLiteral("a9993e364706816aba3e25717850c26c9cd0d89d"));
+}
+
+TEST(StringUtils, ReadsTheLeadingIntegerSaturatedToTheType) {
+    struct Case {
+        QString text;
+        qint32 asInt;
+        qint64 asInteger;
+    };
+    constexpr qint32 intMax = std::numeric_limits<qint32>::max();
+    constexpr qint32 intMin = std::numeric_limits<qint32>::min();
+    constexpr qint64 longMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 longMin = std::numeric_limits<qint64>::min();
+    const Case cases[] = {
+        {QStringLiteral("42"), 42, 42},
+        {QStringLiteral("12abc"), 12, 12},
+        {QStringLiteral("12.9"), 12, 12},
+        {QStringLiteral(" \t\n\r-7 8"), -7, -7},
+        {QStringLiteral("\u00A0\u2003+5"), 5, 5}, // white space beyond ASCII
+        {QStringLiteral("007"), 7, 7},
+        {QStringLiteral("-0"), 0, 0},
+        {QString(), 0, 0},
+        {QStringLiteral("abc"), 0, 0},
+        {QStringLiteral("- 5"), 0, 0},
+        {QStringLiteral("+-5"), 0, 0},
+        {QStringLiteral("x5"), 0, 0},
+        {QStringLiteral("0x1F"), 0, 0},
+        {QStringLiteral("\u0661\u0662"), 0, 0}, // only ASCII digits count
+        {QStringLiteral("2147483647"), intMax, 2147483647},
+        {QStringLiteral("2147483648"), intMax, 2147483648LL},
+        {QStringLiteral("-2147483648"), intMin, -2147483648LL},
+        {QStringLiteral("-2147483649"), intMin, -2147483649LL},
+        {QStringLiteral("9223372036854775807"), intMax, longMax},
+        {QStringLiteral("9223372036854775808"), intMax, longMax},
+        {QStringLiteral("-9223372036854775808"), intMin, longMin},
+        {QStringLiteral("-99999999999999999999999"), intMin, longMin},
+        {QStringLiteral("99999999999999999999999x"), intMax, longMax},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(StringUtils::intValue(c.text), c.asInt) << c.text.toStdString();
+        EXPECT_EQ(StringUtils::integerValue(c.text), c.asInteger) << c.text.toStdString();
+    }
 }

@@ -5,6 +5,7 @@
 #include "foundation/XParser.h"
 #include "foundation/XRecordBuilder.h"
 #include "platform/Clock.h"
+#include "support/EnumPrinters.h"
 
 #include <gtest/gtest.h>
 #include <limits>

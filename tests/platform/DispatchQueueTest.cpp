@@ -6,6 +6,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -114,4 +115,58 @@ TEST(DispatchQueue, WorkerWaitsForMainQueueWithoutBlockingIt) {
     });
     ASSERT_TRUE(waitUntil([&] { return done.load(); }));
     EXPECT_EQ(answer, 42);
+}
+
+namespace {
+// An object that owns its queue, as the models do: its work items hold it alive, so the last
+// reference may drop on its own worker thread.
+struct QueueOwner {
+    explicit QueueOwner(std::atomic<bool> &destroyed) : m_destroyed(destroyed) {}
+    ~QueueOwner() { m_destroyed = true; }
+    DispatchQueue m_queue{QStringLiteral("owned")};
+    std::atomic<bool> &m_destroyed;
+};
+} // namespace
+
+TEST(DispatchQueue, OwnerReleasedByItsOwnWorkItemDestroysTheQueueSafely) {
+    std::atomic<bool> destroyed{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> queuedItemRan{false};
+    auto owner = std::make_shared<QueueOwner>(destroyed);
+    owner->m_queue.async([owner, &release] {
+        while (!release)
+            QThread::yieldCurrentThread();
+    });
+    owner->m_queue.async([&queuedItemRan] { queuedItemRan = true; });
+    owner->m_queue.asyncAfter(60'000, [&queuedItemRan] { queuedItemRan = true; });
+    owner.reset();
+    // The running item holds the last reference: the queue is destroyed on its own worker, which
+    // must still end cleanly and drop what was queued behind.
+    release = true;
+    ASSERT_TRUE(waitUntil([&] { return destroyed.load(); }));
+    spinEventLoop(20);
+    EXPECT_FALSE(queuedItemRan);
+}
+
+TEST(DispatchQueue, SyncReturnsWithoutRunningWhenTheQueueIsDestroyed) {
+    auto *queue = new DispatchQueue(QStringLiteral("stopping"));
+    std::atomic<bool> release{false};
+    std::atomic<bool> syncReturned{false};
+    std::atomic<bool> syncRan{false};
+    queue->async([&] {
+        while (!release)
+            QThread::yieldCurrentThread();
+    });
+    // The waiting item is queued behind the blocked one, or refused once destruction has begun:
+    // either way the wait must end without running it.
+    std::thread waiter([&] {
+        queue->sync([&] { syncRan = true; });
+        syncReturned = true;
+    });
+    std::thread destroyer([queue] { delete queue; });
+    EXPECT_TRUE(waitUntil([&] { return syncReturned.load(); }));
+    release = true;
+    destroyer.join();
+    waiter.join();
+    EXPECT_FALSE(syncRan);
 }

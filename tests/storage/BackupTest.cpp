@@ -1,8 +1,8 @@
 #include "AppStateFixture.h"
 
-#include "FileMode.h"
 #include "storage/AutoBackupModel.h"
 #include "storage/BackupTask.h"
+#include "support/FileMode.h"
 
 #include <QDir>
 #include <QUrl>

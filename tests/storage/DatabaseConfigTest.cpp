@@ -1,7 +1,7 @@
 #include "storage/DatabaseConfig.h"
-#include "FileMode.h"
 #include "platform/Paths.h"
 #include "storage/StorageConstants.h"
+#include "support/FileMode.h"
 
 #include <QDir>
 #include <QFile>

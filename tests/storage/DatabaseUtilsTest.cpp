@@ -1,10 +1,10 @@
 #include "storage/DatabaseUtils.h"
-#include "FileMode.h"
 #include "foundation/Compression.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "storage/DatabaseCipher.h"
 #include "storage/StorageConstants.h"
+#include "support/FileMode.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "FileMode.h"
 #include "foundation/XDatabase.h"
 #include "platform/Paths.h"
 #include "storage/DatabaseUtils.h"
+#include "support/FileMode.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>

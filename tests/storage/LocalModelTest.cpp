@@ -1,4 +1,3 @@
-#include "FileMode.h"
 #include "foundation/XDatabase.h"
 #include "storage/BackupRestoreModel.h"
 #include "storage/BackupRestoreModelProxy.h"
@@ -6,6 +5,7 @@
 #include "storage/DatabaseUtils.h"
 #include "storage/LoadDatabaseTask.h"
 #include "storage/SaveDatabaseTask.h"
+#include "support/FileMode.h"
 #include "support/ModelChainFixture.h"
 
 #include <csignal>

@@ -1,6 +1,7 @@
 #include "platform/QtKeychainStore.h"
 #include "platform/KeychainStore.h"
 #include "storage/PasswordStore.h"
+#include "support/EnumPrinters.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>

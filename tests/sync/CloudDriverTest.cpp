@@ -4,6 +4,7 @@
 #include "sync/SyncError.h"
 
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -21,6 +22,24 @@ public:
     // A driver whose own code throws while it handles an answer.
     std::optional<QByteArray> downloadFile(const QString &, Error *) override {
         throw std::runtime_error("bad answer");
+    }
+    // Not part of any script here: a failure, never a silent "nothing".
+    std::optional<QString> overwriteFile(const QString &, const QByteArray &, Error *error) override {
+        setError(error, unscripted());
+        return std::nullopt;
+    }
+    std::optional<QStringList> listDatabases(Error *error) override {
+        setError(error, unscripted());
+        return std::nullopt;
+    }
+    bool deleteFile(const QString &, Error *error) override {
+        setError(error, unscripted());
+        return false;
+    }
+
+private:
+    static Error unscripted() {
+        return SyncError::error(SyncNames::ErrorCode::Transient, QStringLiteral("unscripted"));
     }
 };
 
@@ -129,16 +148,13 @@ TEST_F(CloudDriverTest, FileOperationOnTheMainThreadIsRefused) {
     EXPECT_FALSE(started);
 }
 
-TEST_F(CloudDriverTest, BaseDriverAnswersNothing) {
-    CloudDriver base(*cloud);
+// The file operations have no base answer; the rest of the interface has harmless defaults.
+static_assert(std::is_abstract_v<CloudDriver>);
+
+TEST_F(CloudDriverTest, BaseDefaultsAreReadyWithoutUserInformation) {
     Error error;
-    EXPECT_TRUE(base.prepare(&error));
-    EXPECT_FALSE(base.userInfo().has_value());
-    EXPECT_FALSE(base.fileRevision("Kestrova.db", &error).has_value());
-    EXPECT_FALSE(base.downloadFile("Kestrova.db", &error).has_value());
-    EXPECT_FALSE(base.overwriteFile("Kestrova.db", "x", &error).has_value());
-    EXPECT_FALSE(base.listDatabases(&error).has_value());
-    EXPECT_FALSE(base.deleteFile("Kestrova.db", &error));
+    EXPECT_TRUE(driver->prepare(&error));
+    EXPECT_FALSE(driver->userInfo().has_value());
     EXPECT_TRUE(error.isNull());
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 #include "shell/LockModel.h"
+#include "support/EnumPrinters.h"
 #include "sync/DropboxCloud.h"
 #include "sync/GDriveCloud.h"
 #include "sync/ICloudCloud.h"

@@ -97,7 +97,7 @@ TEST_P(VaultSync, TwoDevicesStayInStepThroughTheServer) {
     ASSERT_EQ(sync(deviceA, true), QStringLiteral("sync ok"));
     // The sign-in made the folders; its test file is gone again.
     EXPECT_TRUE(QFile::exists(serverFile(QStringLiteral("Kestrova.db"))));
-    EXPECT_FALSE(QFile::exists(serverFile(QStringLiteral("Kestrova.tmp"))));
+    EXPECT_EQ(QDir(serverFile(QString())).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
 
     // B starts with a database of its own under the same master password; its first
     // synchronisation merges the server copy into it.

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
 #include <future>
 #include <gtest/gtest.h>
@@ -121,6 +122,7 @@ TEST(WebDavDriverAnswersTest, connectionTestMakesTheMissingFoldersUploadsAndDele
     FakeHttpServer server;
     QSet<QByteArray> folders{"/A"};
     QMutex mutex;
+    QSet<QByteArray> files;
     server.setHandler([&](const FakeHttpServer::Request &request) {
         QMutexLocker lock(&mutex);
         const QByteArray target = request.target;
@@ -128,7 +130,7 @@ TEST(WebDavDriverAnswersTest, connectionTestMakesTheMissingFoldersUploadsAndDele
             if (folders.contains(target))
                 return FakeHttpServer::multiStatus(
                     listing(QString::fromUtf8(target), "<D:resourcetype><D:collection/></D:resourcetype>"));
-            if (target == "/A/B%20C/Kestrova.tmp")
+            if (files.contains(target))
                 return FakeHttpServer::multiStatus(listing(QString::fromUtf8(target), "<D:getetag>\"t\"</D:getetag>"));
             return status(404);
         }
@@ -136,19 +138,68 @@ TEST(WebDavDriverAnswersTest, connectionTestMakesTheMissingFoldersUploadsAndDele
             folders.insert(target);
             return status(201);
         }
+        if (request.method == "PUT")
+            files.insert(target);
         return status(request.method == "PUT" ? 201 : 204);
     });
     WebDavDriver driver(settingsFor(server, QStringLiteral("A/B C")));
     QString message;
     ASSERT_TRUE(offMain([&] { return driver.test(&message); })) << message.toStdString();
+    ASSERT_TRUE(offMain([&] { return driver.test(&message); })) << message.toStdString();
 
     QList<QByteArray> seen;
     for (const auto &request : server.requests())
         seen << request.method + ' ' + request.target;
-    EXPECT_EQ(seen, QList<QByteArray>({"PROPFIND /A/B%20C", "PROPFIND /A", "PROPFIND /A/B%20C", "MKCOL /A/B%20C",
-                                       "PUT /A/B%20C/Kestrova.tmp", "PROPFIND /A/B%20C/Kestrova.tmp",
-                                       "DELETE /A/B%20C/Kestrova.tmp"}));
+    ASSERT_EQ(seen.size(), 11);
+    const QByteArray testFile = server.requests()[4].target;
+    EXPECT_EQ(seen.mid(0, 7),
+              QList<QByteArray>({"PROPFIND /A/B%20C", "PROPFIND /A", "PROPFIND /A/B%20C", "MKCOL /A/B%20C",
+                                 "PUT " + testFile, "PROPFIND " + testFile, "DELETE " + testFile}));
     EXPECT_EQ(server.requests()[4].body.size(), 1024);
+    // Each test has a file name of its own, which no database listing takes for a database.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^/A/B%20C/Kestrova\\.[0-9a-f]{16}\\.tmp$"))
+                    .match(QString::fromUtf8(testFile))
+                    .hasMatch())
+        << testFile.constData();
+    const QByteArray secondFile = server.requests()[8].target;
+    EXPECT_EQ(seen.mid(8), QList<QByteArray>({"PUT " + secondFile, "PROPFIND " + secondFile, "DELETE " + secondFile}));
+    EXPECT_NE(secondFile, testFile);
+}
+
+TEST(WebDavDriverAnswersTest, uploadTakesEntityTagsDifferingOnlyInTheWeakMarkAsTheSameRevision) {
+    const struct {
+        const char *stored;
+        QString expected;
+        bool accepted;
+    } cases[] = {
+        {"\"abc\"", QStringLiteral("W/\"abc\""), true},    {"W/\"abc\"", QStringLiteral("\"abc\""), true},
+        {"W/\"abc\"", QStringLiteral("W/\"abc\""), true},  {"\"abc\"", QStringLiteral("W/\"abd\""), false},
+        {"W/\"abc\"", QStringLiteral("w/\"abc\""), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored + (" / " + c.expected.toStdString()));
+        FakeHttpServer server;
+        server.setHandler([&](const FakeHttpServer::Request &request) {
+            if (request.method == "PROPFIND")
+                return FakeHttpServer::multiStatus(
+                    listing(QStringLiteral("/Kestrova.db"), "<D:getetag>" + QByteArray(c.stored) + "</D:getetag>"));
+            return status(201);
+        });
+        WebDavDriver driver(settingsFor(server, QString()));
+        Error error;
+        const auto uploaded =
+            offMain([&] { return driver.uploadFile(QStringLiteral("Kestrova.db"), "data", c.expected, &error); });
+        EXPECT_EQ(uploaded.has_value(), c.accepted);
+        QList<QByteArray> methods;
+        for (const auto &request : server.requests())
+            methods << request.method;
+        if (c.accepted) {
+            EXPECT_TRUE(methods.contains("PUT"));
+        } else {
+            EXPECT_FALSE(methods.contains("PUT"));
+            EXPECT_EQ(error.description, SyncNames::revisionsDoNotMatch);
+        }
+    }
 }
 
 TEST(WebDavDriverAnswersTest, connectionTestMessagesLookThroughToTheRequestError) {

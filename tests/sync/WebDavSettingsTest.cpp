@@ -1,5 +1,6 @@
 #include "sync/WebDavSettings.h"
 #include "platform/Strings.h"
+#include "support/EnumPrinters.h"
 #include "support/TestEnvironment.h"
 #include "support/WebDavServer.h"
 #include "sync/WebDavSettingsModel.h"

@@ -29,8 +29,9 @@ int runUrlCommand(const QStringList &arguments);
 // sync [--webdav URL --webdav-user USER], each with --data DIR (the Documents folder), --password-file
 // FILE (the master password) and, optionally (required by sync), --webdav-password-file FILE: the main
 // database through the database manager and the card model, with a keychain in memory. sync prints
-// "sync ok", or "sync_error <code>: <text>" and exits 2. A save that does not reach the file prints
-// "database_error 2: <cause>" and exits 2 (add-card then prints no id).
+// "sync ok", or "sync_error <code>: <text>" followed, when known, by " (<the error and the chain of
+// errors under it>)", and exits 2. A save that does not reach the file prints "database_error 2:
+// <cause>" and exits 2 (add-card then prints no id).
 // vault import --format NAME FILE...: merges the converted files into the main database through
 // the import task and prints the number of cards added.
 int runVaultCommand(const QStringList &arguments);

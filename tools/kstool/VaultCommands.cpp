@@ -317,8 +317,12 @@ bool signIn(SyncModel &database, bool isReauthentication, const SheetInput &inpu
     return false;
 }
 
-int printSyncError(qint64 code, const QString &description) {
-    out() << SyncNames::errorDomain << ' ' << code << ": " << description << Qt::endl;
+// The code alone rarely says what went wrong; the chain of underlying errors does.
+int printSyncError(qint64 code, const QString &description, const std::optional<QString> &chain = std::nullopt) {
+    out() << SyncNames::errorDomain << ' ' << code << ": " << description;
+    if (chain && !chain->isEmpty())
+        out() << " (" << *chain << ')';
+    out() << Qt::endl;
     return VaultSession::finish(2);
 }
 
@@ -363,8 +367,7 @@ int sync(VaultSession &session, QStringList arguments) {
     const QString outcome =
         VaultSession::waitForUpdate(database, {SyncNames::syncDatabaseCompletion, SyncNames::syncDatabaseFail});
     if (outcome == SyncNames::syncDatabaseFail) {
-        err() << database.lastSyncErrorInfo().value_or(QString()) << Qt::endl;
-        return printSyncError(database.lastSyncError(), database.syncErrorText());
+        return printSyncError(database.lastSyncError(), database.syncErrorText(), database.lastSyncErrorInfo());
     }
     const int code = session.finishSaving(0);
     if (code == 0)
