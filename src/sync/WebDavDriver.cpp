@@ -385,24 +385,58 @@ std::optional<QByteArray> WebDavDriver::downloadFile(const QString &fileName, Er
     return answer.result.toByteArray();
 }
 
+WebDavDriver::Answer WebDavDriver::transfer(const QByteArray &method, const QString &path, const QByteArray &data,
+                                            const QString &destination) {
+    return perform([method, path, data, destination](WebDavClient &client, const CloudCall &call, const auto &fail) {
+        auto success = [call](const WebDavClient::OperationPtr &, const QByteArray &) { call.complete(QVariant()); };
+        auto failure = [fail](const WebDavClient::OperationPtr &operation, const Error &error) {
+            fail(operation->statusCode(), error);
+        };
+        if (method == "PUT")
+            client.PUT(path, data, success, failure);
+        else if (method == "MOVE")
+            client.MOVE(path, destination, true, success, failure);
+        else
+            client.DELETE(path, success, failure);
+    });
+}
+
 std::optional<QString> WebDavDriver::uploadFile(const QString &fileName, const QByteArray &data, Error *error,
                                                 int *statusCode) {
-    const QString path = encodedPath(settings().pathForFileName(fileName));
-    Answer answer = perform([path, data](WebDavClient &client, const CloudCall &call, const auto &fail) {
-        client.PUT(
-            path, data, [call](const WebDavClient::OperationPtr &, const QByteArray &) { call.complete(QVariant()); },
-            [fail](const WebDavClient::OperationPtr &operation, const Error &error) {
-                fail(operation->statusCode(), error);
-            });
-    });
-    if (!answer.error.isNull()) {
+    // Some servers write an interrupted PUT straight into the file; a cut upload must never leave
+    // a truncated database where the previous copy was.
+    const QString temporaryName =
+        fileName + QLatin1Char('.') + QString::fromLatin1(Crypto::randomBytes(8).toHex()) + Names::uploadSuffix;
+    const QString temporaryPlainPath = settings().pathForFileName(temporaryName);
+    const QString temporaryPath = encodedPath(temporaryPlainPath);
+    const auto fail = [&](Answer answer) -> std::optional<QString> {
+        transfer("DELETE", temporaryPath);
         if (statusCode)
             *statusCode = answer.statusCode;
         handleError(&answer.error, answer.statusCode, Names::uploadFileSpot);
         setError(error, answer.error);
         return std::nullopt;
+    };
+
+    Answer answer = transfer("PUT", temporaryPath, data);
+    if (!answer.error.isNull())
+        return fail(answer);
+    Error listError;
+    const auto records = filesAtPath(temporaryPlainPath, &listError);
+    if (records && !records->isEmpty() && records->first().contentLength() != 0 &&
+        records->first().contentLength() != quint64(data.size())) {
+        answer.error = SyncError::error(SyncNames::ErrorCode::Transient, Names::uploadIncomplete);
+        return fail(answer);
     }
-    return revision(fileName, error, statusCode);
+    answer = transfer("MOVE", temporaryPath, {}, encodedPath(settings().pathForFileName(fileName)));
+    if (!answer.error.isNull())
+        return fail(answer);
+    std::optional<QString> stored = revision(fileName, error, statusCode);
+    // Apache marks a tag weak for the second after a write and strong afterwards: remembered strong,
+    // the next run with nothing changed sees the same revision and downloads nothing.
+    if (stored && stored->startsWith(QLatin1String("W/")))
+        stored = stored->mid(2);
+    return stored;
 }
 
 std::optional<QString> WebDavDriver::overwriteFile(const QString &fileName, const QByteArray &data, Error *error) {
