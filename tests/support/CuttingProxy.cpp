@@ -14,12 +14,15 @@ CuttingProxy::CuttingProxy(const QUrl &target, QObject *parent)
 CuttingProxy::~CuttingProxy() = default;
 
 bool CuttingProxy::start() {
-    return m_server->listen(QHostAddress::LocalHost, 0);
+    if (!m_server->listen(QHostAddress::LocalHost, 0))
+        return false;
+    m_port = m_server->serverPort();
+    return true;
 }
 
 QUrl CuttingProxy::baseUrl() const {
     QUrl url = m_target;
-    url.setPort(m_server->serverPort());
+    url.setPort(m_port);
     return url;
 }
 
@@ -69,6 +72,13 @@ void CuttingProxy::accept() {
             client->write(upstream->readAll());
         });
         connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
+        // A server that is down refuses the connection: so does the proxy.
+        connect(upstream, &QTcpSocket::errorOccurred, client, [client](QAbstractSocket::SocketError error) {
+            if (error == QAbstractSocket::ConnectionRefusedError)
+                client->abort();
+            else
+                client->disconnectFromHost();
+        });
         connect(client, &QTcpSocket::disconnected, client, [client] { client->deleteLater(); });
     }
 }

@@ -19,6 +19,8 @@ public:
     bool start();
     QUrl baseUrl() const;
 
+    // The server of later connections (a restarted server listens elsewhere); the proxy's own address stays.
+    void setTarget(const QUrl &target) { m_target = target; }
     // Below 0, nothing is cut (the default).
     void setPutCutAfter(qint64 bytes) { m_cutAfter = bytes; }
     int cutCount() const { return m_cutCount; }
@@ -27,6 +29,7 @@ private:
     void accept();
 
     QUrl m_target;
+    quint16 m_port = 0;
     QTcpServer *m_server;
     qint64 m_cutAfter = -1;
     int m_cutCount = 0;
