@@ -431,12 +431,7 @@ std::optional<QString> WebDavDriver::uploadFile(const QString &fileName, const Q
     answer = transfer("MOVE", temporaryPath, {}, encodedPath(settings().pathForFileName(fileName)));
     if (!answer.error.isNull())
         return fail(answer);
-    std::optional<QString> stored = revision(fileName, error, statusCode);
-    // Apache marks a tag weak for the second after a write and strong afterwards: remembered strong,
-    // the next run with nothing changed sees the same revision and downloads nothing.
-    if (stored && stored->startsWith(QLatin1String("W/")))
-        stored = stored->mid(2);
-    return stored;
+    return revision(fileName, error, statusCode);
 }
 
 std::optional<QString> WebDavDriver::overwriteFile(const QString &fileName, const QByteArray &data, Error *error) {

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
 #include <future>
 #include <gtest/gtest.h>
@@ -112,9 +113,11 @@ TEST(WebDavDriverAnswersTest, aFolderWithASpaceIsEncodedOnceForEveryMethod) {
         return driver.deleteFile(QStringLiteral("Kestrova.db"), nullptr);
     });
     const auto requests = server.requests();
-    ASSERT_EQ(requests.size(), 4);
+    // The upload is a PUT to a temporary name, its listing and a MOVE, then the revision.
+    ASSERT_EQ(requests.size(), 6);
     for (const auto &request : requests)
-        EXPECT_EQ(request.target, "/My%20Dbs/Kestrova.db") << request.method.constData();
+        EXPECT_TRUE(request.target.startsWith("/My%20Dbs/Kestrova.db"))
+            << request.method.constData() << ' ' << request.target.constData();
 }
 
 TEST(WebDavDriverAnswersTest, connectionTestMakesTheMissingFoldersUploadsAndDeletesItsFile) {
@@ -143,10 +146,15 @@ TEST(WebDavDriverAnswersTest, connectionTestMakesTheMissingFoldersUploadsAndDele
     ASSERT_TRUE(offMain([&] { return driver.test(&message); })) << message.toStdString();
 
     QList<QByteArray> seen;
+    // The upload goes to a temporary name of random digits and is moved over the file.
+    const QRegularExpression temporary(QStringLiteral("Kestrova\\.tmp\\.[0-9a-f]{16}\\.upload"));
     for (const auto &request : server.requests())
-        seen << request.method + ' ' + request.target;
+        seen << QString::fromUtf8(request.method + ' ' + request.target)
+                    .replace(temporary, QStringLiteral("Kestrova.tmp.*.upload"))
+                    .toUtf8();
     EXPECT_EQ(seen, QList<QByteArray>({"PROPFIND /A/B%20C", "PROPFIND /A", "PROPFIND /A/B%20C", "MKCOL /A/B%20C",
-                                       "PUT /A/B%20C/Kestrova.tmp", "PROPFIND /A/B%20C/Kestrova.tmp",
+                                       "PUT /A/B%20C/Kestrova.tmp.*.upload", "PROPFIND /A/B%20C/Kestrova.tmp.*.upload",
+                                       "MOVE /A/B%20C/Kestrova.tmp.*.upload", "PROPFIND /A/B%20C/Kestrova.tmp",
                                        "DELETE /A/B%20C/Kestrova.tmp"}));
     EXPECT_EQ(server.requests()[4].body.size(), 1024);
 }
