@@ -11,9 +11,9 @@
 #include "platform/KeychainStore.h"
 #include "platform/MemoryKeychainStore.h"
 #include "platform/Paths.h"
-#include "storage/DatabaseManager.h"
-#include "storage/DatabaseModel.h"
 #include "storage/Model.h"
+#include "sync/DatabaseManager.h"
+#include "sync/DatabaseModel.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

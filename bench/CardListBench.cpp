@@ -1,15 +1,15 @@
 // Card-list search over 10,000 cards: a new list for the label of all cards, filtered by the search
 // words and sorted in the label's order, as the card list builds it for each query. The budget is
 // 5 ms per query.
-#include "foundation/BuiltInLabel.h"
 #include "foundation/SettingsModel.h"
 #include "foundation/XCardBuilder.h"
-#include "foundation/XCardList.h"
 #include "platform/KeychainStore.h"
 #include "platform/MemoryKeychainStore.h"
 #include "platform/Paths.h"
-#include "storage/DatabaseModel.h"
+#include "storage/BuiltInLabel.h"
 #include "storage/Model.h"
+#include "storage/XCardList.h"
+#include "sync/DatabaseModel.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

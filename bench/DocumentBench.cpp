@@ -5,10 +5,10 @@
 // parse of the same bytes. "Open" does the same decrypt and inflate, then our parse into the shared
 // tree and the card tables. The budget: open within twice the floor, and under 1 KB of heap per card
 // beyond the document text.
+#include "foundation/Compression.h"
 #include "foundation/DatabaseAdapter.h"
 #include "foundation/XDatabase.h"
 #include "platform/Crypto.h"
-#include "storage/Compression.h"
 
 #include <QCoreApplication>
 #include <atomic>

@@ -3,9 +3,9 @@
 #include "autofill/AFItemFactory.h"
 #include "foundation/MiscUtils.h"
 #include "foundation/SettingsModel.h"
-#include "storage/DatabaseManager.h"
-#include "storage/DatabaseModel.h"
 #include "storage/Model.h"
+#include "sync/DatabaseManager.h"
+#include "sync/DatabaseModel.h"
 
 #include <QCollator>
 #include <QHash>

@@ -2,9 +2,9 @@
 
 #include "autofill/AFAccountUtils.h"
 #include "autofill/AFItemFactory.h"
-#include "autofill/XAutofillUtils.h"
-#include "storage/DatabaseManager.h"
-#include "storage/DatabaseModel.h"
+#include "foundation/XAutofillUtils.h"
+#include "sync/DatabaseManager.h"
+#include "sync/DatabaseModel.h"
 
 QList<AFCard> AFCardUtils::cards() {
     QList<AFCard> result;

@@ -1,10 +1,10 @@
 #include "autofill/AFItemFactory.h"
 
-#include "autofill/XAutofillUtils.h"
+#include "foundation/ExpiryUtils.h"
+#include "foundation/XAutofillUtils.h"
 #include "foundation/XCard.h"
 #include "foundation/XField.h"
 #include "platform/Clock.h"
-#include "tools/ExpiryUtils.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -3,8 +3,8 @@
 #include "autofill/AutofillConstants.h"
 #include "autofill/AutofillHandler.h"
 #include "autofill/RottenBool.h"
-#include "storage/DatabaseManager.h"
-#include "storage/DatabaseModel.h"
+#include "sync/DatabaseManager.h"
+#include "sync/DatabaseModel.h"
 
 AuthorizationModel::AuthorizationModel(AutofillHandler &handler) : m_handler(handler) {}
 

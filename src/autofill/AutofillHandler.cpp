@@ -13,14 +13,14 @@
 #include "platform/Crypto.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Strings.h"
-#include "storage/DatabaseManager.h"
-#include "storage/DatabaseModel.h"
 #include "storage/Model.h"
 #include "storage/PasswordStore.h"
 #include "storage/StorageConstants.h"
 #include "storage/TouchIDModel.h"
 #include "storage/UnlockModel.h"
 #include "sync/Cloud.h"
+#include "sync/DatabaseManager.h"
+#include "sync/DatabaseModel.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
 #include "autofill/AutofillSet.h"
 
-#include "autofill/XAutofillUtils.h"
+#include "foundation/XAutofillUtils.h"
 #include "platform/Strings.h"
 
 const QStringList &AutofillSet::values() {

@@ -1,8 +1,8 @@
 #include "autofill/RecentLoginUtils.h"
 
 #include "autofill/AFAccountUtils.h"
-#include "storage/DatabaseManager.h"
-#include "storage/DatabaseModel.h"
+#include "sync/DatabaseManager.h"
+#include "sync/DatabaseModel.h"
 
 #include <QSet>
 #include <algorithm>

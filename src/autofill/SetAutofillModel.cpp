@@ -1,7 +1,7 @@
 #include "autofill/SetAutofillModel.h"
 
 #include "autofill/AutofillSet.h"
-#include "autofill/XAutofillUtils.h"
+#include "foundation/XAutofillUtils.h"
 #include "foundation/XField.h"
 #include "storage/EditCardModel.h"
 

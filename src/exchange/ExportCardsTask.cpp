@@ -4,7 +4,7 @@
 #include "foundation/CsvUtils.h"
 #include "foundation/XDatabase.h"
 #include "storage/AtomicFile.h"
-#include "storage/DatabaseModel.h"
+#include "storage/LocalModel.h"
 #include "storage/Model.h"
 
 #include <QFileInfo>
@@ -17,7 +17,7 @@ const QString separatorLine(30, QLatin1Char('-'));
 
 } // namespace
 
-ExportCardsTask::ExportCardsTask(const DatabaseModel &databaseModel, std::optional<QList<XCardPtr>> cards, QString path,
+ExportCardsTask::ExportCardsTask(const LocalModel &databaseModel, std::optional<QList<XCardPtr>> cards, QString path,
                                  QString ext)
     : ExportCardsTask(databaseModel.name(), std::move(cards), {}, std::move(path), std::move(ext)) {
     const std::shared_ptr<Model> model = databaseModel.model();

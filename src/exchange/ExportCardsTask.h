@@ -8,7 +8,7 @@
 #include <QList>
 #include <optional>
 
-class DatabaseModel;
+class LocalModel;
 
 // Writes cards of a database to a file on the database's queue: as the database's own XML document
 // ("xml"), as CSV ("csv") or as plain text ("txt"). Reports the written path or the error through
@@ -22,8 +22,7 @@ public:
 
     // Main thread. No cards means the whole database: the whole document for XML, else every card
     // that is neither a template, deleted nor archived.
-    ExportCardsTask(const DatabaseModel &databaseModel, std::optional<QList<XCardPtr>> cards, QString path,
-                    QString ext);
+    ExportCardsTask(const LocalModel &databaseModel, std::optional<QList<XCardPtr>> cards, QString path, QString ext);
     // The same with the cards and labels already taken.
     ExportCardsTask(QString databaseName, std::optional<QList<XCardPtr>> cards, QList<XLabelPtr> labels, QString path,
                     QString ext);

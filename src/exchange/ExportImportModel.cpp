@@ -3,8 +3,8 @@
 #include "exchange/ExchangeConstants.h"
 #include "exchange/ExportCardsTask.h"
 #include "exchange/ImportDatabaseTask.h"
-#include "storage/DatabaseModel.h"
 #include "storage/DatabaseService.h"
+#include "storage/Model.h"
 
 ExportImportModel::ExportImportModel(const QString &fileName) : BackupRestoreModel(fileName) {}
 
@@ -13,11 +13,10 @@ void ExportImportModel::importDatabase(std::shared_ptr<XDatabase> database) {
 }
 
 void ExportImportModel::exportCards(std::optional<QList<XCardPtr>> cards, const QString &path, const QString &ext) {
-    const auto *databaseModel = dynamic_cast<const DatabaseModel *>(this);
-    if (!databaseModel)
+    // Only the top of the chain has cards to export.
+    if (!model())
         return;
-    DatabaseService::instance().postTask(
-        std::make_shared<ExportCardsTask>(*databaseModel, std::move(cards), path, ext));
+    DatabaseService::instance().postTask(std::make_shared<ExportCardsTask>(*this, std::move(cards), path, ext));
 }
 
 void ExportImportModel::importDatabaseDidComplete() {

@@ -1,9 +1,9 @@
 #include "exchange/ExportUtils.h"
 
+#include "exchange/ExportImportModel.h"
 #include "platform/Clock.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
-#include "storage/DatabaseModel.h"
 
 #include <QDateTime>
 
@@ -15,7 +15,7 @@ bool ExportUtils::isMasterPassword(const QString &password) {
     if (password.isEmpty())
         return false;
     const std::shared_ptr<DataSource> source = DataSourceFactory::currentSource();
-    const std::shared_ptr<DatabaseModel> model = source ? source->databaseModel() : nullptr;
+    const std::shared_ptr<LocalModel> model = source ? source->databaseModel() : nullptr;
     return model && model->validatePassword(password);
 }
 
@@ -27,7 +27,7 @@ QString ExportUtils::proposedFileName(const QString &databaseFileName, const QSt
 
 bool ExportUtils::doExportCards(std::optional<QList<XCardPtr>> cards, const QString &path, const QString &ext) {
     const std::shared_ptr<DataSource> source = DataSourceFactory::currentSource();
-    const std::shared_ptr<DatabaseModel> model = source ? source->databaseModel() : nullptr;
+    const auto model = std::dynamic_pointer_cast<ExportImportModel>(source ? source->databaseModel() : nullptr);
     if (!model)
         return false;
     model->exportCards(std::move(cards), path, ext);

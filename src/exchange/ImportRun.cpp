@@ -1,9 +1,9 @@
 #include "exchange/ImportRun.h"
 
+#include "exchange/ExportImportModel.h"
 #include "foundation/XDatabase.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
-#include "storage/DatabaseModel.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +40,7 @@ std::shared_ptr<XDatabase> ImportRun::convertFiles(ImportFormat &format, const Q
 
 bool ImportRun::importDocument(std::shared_ptr<XDatabase> document) {
     const std::shared_ptr<DataSource> source = DataSourceFactory::currentSource();
-    const std::shared_ptr<DatabaseModel> model = source ? source->databaseModel() : nullptr;
+    const auto model = std::dynamic_pointer_cast<ExportImportModel>(source ? source->databaseModel() : nullptr);
     if (!model || !document)
         return false;
     model->importDatabase(std::move(document));

@@ -1,7 +1,7 @@
 #include "foundation/DataUtils.h"
 
+#include "foundation/Base32Codec.h"
 #include "platform/Crypto.h"
-#include "tools/Base32Codec.h"
 
 QString DataUtils::md5Hash(const QByteArray &data) {
     return QString::fromLatin1(Crypto::md5(data).toHex());

@@ -1,6 +1,6 @@
 #include "foundation/MiscUtils.h"
 
-#include "autofill/DomainModel.h"
+#include "foundation/DomainModel.h"
 #include "foundation/RegexUtils.h"
 #include "platform/Strings.h"
 

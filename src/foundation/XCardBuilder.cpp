@@ -1,7 +1,7 @@
 #include "foundation/XCardBuilder.h"
 
-#include "autofill/XAutofillUtils.h"
 #include "foundation/StringUtils.h"
+#include "foundation/XAutofillUtils.h"
 #include "foundation/XFieldBuilder.h"
 #include "foundation/XFileBuilder.h"
 #include "foundation/XImageBuilder.h"

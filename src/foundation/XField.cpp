@@ -1,12 +1,12 @@
 #include "foundation/XField.h"
 
+#include "foundation/ExpiryUtils.h"
 #include "foundation/NameUtils.h"
+#include "foundation/PasswordStrengthModel.h"
 #include "foundation/RegexUtils.h"
 #include "foundation/SettingsModel.h"
 #include "foundation/StringUtils.h"
 #include "foundation/XHistory.h"
-#include "tools/ExpiryUtils.h"
-#include "tools/PasswordStrengthModel.h"
 
 XField::XField(XElementPtr element) : m_cache(std::move(element)) {}
 

@@ -1,7 +1,7 @@
 #include "foundation/XFile.h"
 
+#include "foundation/Compression.h"
 #include "foundation/XImage.h"
-#include "storage/Compression.h"
 
 std::optional<QByteArray> XFile::data() const {
     const QByteArray deflated = XImage::dataFromBase64(m_element->text());

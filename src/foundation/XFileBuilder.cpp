@@ -1,8 +1,8 @@
 #include "foundation/XFileBuilder.h"
 
+#include "foundation/Compression.h"
 #include "foundation/StringUtils.h"
 #include "foundation/XImageBuilder.h"
-#include "storage/Compression.h"
 
 XFileBuilder::XFileBuilder() : m_element(XElement::create(XFile::elementName)) {}
 

@@ -1,7 +1,7 @@
 #include "platform/Error.h"
 
-Error::Error(QString domain, int code, QString description, std::shared_ptr<const Error> underlying)
-    : domain(std::move(domain)), code(code), description(std::move(description)), underlying(std::move(underlying)) {}
+Error::Error(QString errorDomain, int errorCode, QString text, std::shared_ptr<const Error> cause)
+    : domain(std::move(errorDomain)), code(errorCode), description(std::move(text)), underlying(std::move(cause)) {}
 
 QString Error::toString() const {
     return QStringLiteral("%1 %2: %3").arg(domain).arg(code).arg(description);

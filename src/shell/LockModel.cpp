@@ -2,9 +2,18 @@
 
 #include "platform/DispatchQueue.h"
 #include "shell/ShellNames.h"
+#include "sync/Cloud.h"
 
 LockModel &LockModel::instance() {
     static LockModel model;
+    // Signing in to a cloud in the browser must not lock the application behind the user's back.
+    static const bool hooked = [] {
+        Cloud::setSignInHandler([](bool isAuthenticating) {
+            instance().setDelayLockFor(isAuthenticating ? ShellNames::cloudSignInLockDelaySeconds : 0);
+        });
+        return true;
+    }();
+    Q_UNUSED(hooked);
     return model;
 }
 

@@ -6,9 +6,9 @@
 #include "platform/Clock.h"
 #include "platform/DispatchQueue.h"
 #include "storage/BackupTask.h"
-#include "storage/DatabaseManager.h"
-#include "storage/DatabaseModel.h"
+#include "storage/DataSource.h"
 #include "storage/DatabaseService.h"
+#include "storage/DatabaseUtils.h"
 #include "storage/StorageConstants.h"
 
 #include <QDesktopServices>
@@ -63,7 +63,8 @@ bool AutoBackupModel::isAvailable() const {
 }
 
 bool AutoBackupModel::canBackupNow() const {
-    return !SettingsModel::instance().backupLocation().isEmpty() && DatabaseManager::mainDatabaseExists();
+    return !SettingsModel::instance().backupLocation().isEmpty() &&
+           DatabaseUtils::fileExists(DatabaseUtils::databaseFileNameForName(QString()));
 }
 
 bool AutoBackupModel::backupNow() {
@@ -73,8 +74,8 @@ bool AutoBackupModel::backupNow() {
     }
     // The main database's result arms the timer again.
     stopBackupTimer();
-    for (const auto &model : DatabaseManager::instance().allDatabaseModels())
-        DatabaseService::instance().postTask(std::make_shared<BackupTask>(model->name()));
+    for (const QString &name : DataSource::databaseNames())
+        DatabaseService::instance().postTask(std::make_shared<BackupTask>(name));
     return true;
 }
 

@@ -1,13 +1,12 @@
 #include "storage/CardListModel.h"
 
+#include "foundation/CardIcon.h"
 #include "foundation/StringUtils.h"
-#include "mainwindow/CardIcon.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
 #include "storage/DatabaseConfig.h"
-#include "storage/DatabaseManager.h"
-#include "storage/DatabaseModel.h"
 #include "storage/LabelListModel.h"
+#include "storage/LocalModel.h"
 #include "storage/Model.h"
 #include "storage/ModelProxy.h"
 #include "storage/StorageConstants.h"
@@ -346,7 +345,7 @@ bool CardListModel::mergeCards(const QList<XCardPtr> &cards) {
 }
 
 bool CardListModel::duplicateSelectedCardsToDatabase(const QString &databaseName) {
-    const auto databaseModel = DatabaseManager::instance().databaseModelByName(databaseName);
+    const auto databaseModel = DataSource::databaseModelNamed(databaseName);
     const auto target = databaseModel ? databaseModel->model() : nullptr;
     if (!target)
         return false;

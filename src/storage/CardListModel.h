@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/ObservableModel.h"
-#include "foundation/XCardList.h"
-#include "foundation/XLabelList.h"
+#include "storage/XCardList.h"
+#include "storage/XLabelList.h"
 
 #include <QByteArray>
 #include <QSet>

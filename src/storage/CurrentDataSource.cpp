@@ -1,17 +1,16 @@
 #include "storage/CurrentDataSource.h"
 
-#include "storage/DatabaseManager.h"
+#include "storage/LocalModel.h"
+#include "storage/ModelProxy.h"
 
 CurrentDataSource::CurrentDataSource() : DataSource(std::nullopt) {}
 
-std::shared_ptr<DatabaseModel> CurrentDataSource::databaseModel() const {
-    return DatabaseManager::instance().currentDatabaseModel();
-}
-
-std::shared_ptr<DatabaseModelProxy> CurrentDataSource::databaseModelProxy() const {
-    return DatabaseManager::instance().currentDatabaseModelProxy();
+std::shared_ptr<LocalModel> CurrentDataSource::databaseModel() const {
+    const auto resolve = resolver().databaseModel;
+    return resolve ? resolve(false) : nullptr;
 }
 
 std::shared_ptr<ModelProxy> CurrentDataSource::modelProxy() const {
-    return DatabaseManager::instance().currentModelProxy();
+    const auto resolve = resolver().modelProxy;
+    return resolve ? resolve(false) : nullptr;
 }

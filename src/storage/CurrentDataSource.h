@@ -7,7 +7,6 @@ class CurrentDataSource : public DataSource {
 public:
     CurrentDataSource();
 
-    std::shared_ptr<DatabaseModel> databaseModel() const override;
-    std::shared_ptr<DatabaseModelProxy> databaseModelProxy() const override;
+    std::shared_ptr<LocalModel> databaseModel() const override;
     std::shared_ptr<ModelProxy> modelProxy() const override;
 };

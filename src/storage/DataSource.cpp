@@ -1,19 +1,30 @@
 #include "storage/DataSource.h"
 
-#include "storage/DatabaseModel.h"
-#include "storage/DatabaseModelProxy.h"
+#include "storage/LocalModel.h"
 #include "storage/Model.h"
 #include "storage/ModelProxy.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex &resolverMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+DataSource::Resolver &installedResolver() {
+    static DataSource::Resolver resolver;
+    return resolver;
+}
+
+} // namespace
 
 DataSource::DataSource(std::optional<QString> prevDatabaseName) : m_prevDatabaseName(std::move(prevDatabaseName)) {}
 
 DataSource::~DataSource() = default;
 
-std::shared_ptr<DatabaseModel> DataSource::databaseModel() const {
-    return nullptr;
-}
-
-std::shared_ptr<DatabaseModelProxy> DataSource::databaseModelProxy() const {
+std::shared_ptr<LocalModel> DataSource::databaseModel() const {
     return nullptr;
 }
 
@@ -36,11 +47,6 @@ std::shared_ptr<DatabaseConfig> DataSource::config() const {
     return model ? model->config() : nullptr;
 }
 
-std::shared_ptr<Cloud> DataSource::cloud() const {
-    const auto model = databaseModel();
-    return model ? model->cloud() : nullptr;
-}
-
 bool DataSource::isDatabaseChanged() {
     const auto model = databaseModel();
     const std::optional<QString> name = model ? std::optional<QString>(model->name()) : std::nullopt;
@@ -48,4 +54,24 @@ bool DataSource::isDatabaseChanged() {
         return false;
     m_prevDatabaseName = name;
     return true;
+}
+
+void DataSource::setResolver(Resolver resolver) {
+    std::lock_guard lock(resolverMutex());
+    installedResolver() = std::move(resolver);
+}
+
+DataSource::Resolver DataSource::resolver() {
+    std::lock_guard lock(resolverMutex());
+    return installedResolver();
+}
+
+std::shared_ptr<LocalModel> DataSource::databaseModelNamed(const QString &databaseName) {
+    const auto find = resolver().databaseModelNamed;
+    return find ? find(databaseName) : nullptr;
+}
+
+QStringList DataSource::databaseNames() {
+    const auto names = resolver().databaseNames;
+    return names ? names() : QStringList();
 }

@@ -1,10 +1,10 @@
 #include "storage/DatabaseUtils.h"
 
+#include "foundation/Compression.h"
 #include "platform/Clock.h"
 #include "platform/Crypto.h"
 #include "platform/Paths.h"
 #include "storage/AtomicFile.h"
-#include "storage/Compression.h"
 #include "storage/DatabaseCipher.h"
 #include "storage/StorageConstants.h"
 

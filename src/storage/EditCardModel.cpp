@@ -1,13 +1,13 @@
 #include "storage/EditCardModel.h"
 
-#include "autofill/XAutofillUtils.h"
-#include "foundation/MLabelFactory.h"
+#include "foundation/CardIcon.h"
+#include "foundation/XAutofillUtils.h"
 #include "foundation/XFieldBuilder.h"
-#include "mainwindow/CardIcon.h"
 #include "platform/Clock.h"
 #include "storage/CardListModel.h"
-#include "storage/DatabaseModel.h"
 #include "storage/LabelListModel.h"
+#include "storage/LocalModel.h"
+#include "storage/MLabelFactory.h"
 #include "storage/Model.h"
 
 namespace {
@@ -16,11 +16,11 @@ template <class T> std::shared_ptr<T> unowned(T &object) {
 }
 } // namespace
 
-EditCardModel::EditCardModel(std::shared_ptr<DatabaseModel> databaseModel)
+EditCardModel::EditCardModel(std::shared_ptr<LocalModel> databaseModel)
     : EditCardModel(std::move(databaseModel), unowned(CardListModel::instance()), unowned(LabelListModel::instance())) {
 }
 
-EditCardModel::EditCardModel(std::shared_ptr<DatabaseModel> databaseModel, std::shared_ptr<CardListModel> cardListModel,
+EditCardModel::EditCardModel(std::shared_ptr<LocalModel> databaseModel, std::shared_ptr<CardListModel> cardListModel,
                              std::shared_ptr<LabelListModel> labelListModel)
     : m_databaseModel(std::move(databaseModel)), m_cardListModel(std::move(cardListModel)),
       m_labelListModel(std::move(labelListModel)) {}

@@ -10,7 +10,7 @@
 #include <optional>
 
 class CardListModel;
-class DatabaseModel;
+class LocalModel;
 class LabelListModel;
 
 // One edit of one card for the card editor: every change goes at once to a private working copy,
@@ -19,8 +19,8 @@ class LabelListModel;
 class EditCardModel {
 public:
     // The editor's database, and the list models whose current card and label it starts from.
-    explicit EditCardModel(std::shared_ptr<DatabaseModel> databaseModel);
-    EditCardModel(std::shared_ptr<DatabaseModel> databaseModel, std::shared_ptr<CardListModel> cardListModel,
+    explicit EditCardModel(std::shared_ptr<LocalModel> databaseModel);
+    EditCardModel(std::shared_ptr<LocalModel> databaseModel, std::shared_ptr<CardListModel> cardListModel,
                   std::shared_ptr<LabelListModel> labelListModel);
 
     // Starting an edit.
@@ -35,7 +35,7 @@ public:
     XCardPtr card();
     bool isNewCard() const;
     bool isModified() const { return m_modificationTime != 0; }
-    const std::shared_ptr<DatabaseModel> &databaseModel() const { return m_databaseModel; }
+    const std::shared_ptr<LocalModel> &databaseModel() const { return m_databaseModel; }
     const XCardBuilder &builder() const { return m_builder; }
     qint64 modificationTime() const { return m_modificationTime; }
 
@@ -71,7 +71,7 @@ private:
     void startEdit(XCardBuilder builder);
     XFieldPtr fieldAtIndex(int index);
 
-    std::shared_ptr<DatabaseModel> m_databaseModel;
+    std::shared_ptr<LocalModel> m_databaseModel;
     std::shared_ptr<CardListModel> m_cardListModel;
     std::shared_ptr<LabelListModel> m_labelListModel;
     XCardPtr m_card;

@@ -4,13 +4,21 @@
 #include <map>
 #include <mutex>
 
-// Starts the wipe of all data (EraseDataTask). The wipe itself erases the databases, the unlock
-// bookkeeping and the log; the services of other parts of the program plug their own erase step in
-// here, and the shell its way of quitting. Main thread.
+// Starts the wipe of all data (EraseDataTask). The wipe itself erases the unlock bookkeeping and the
+// log; the list of databases installs the step that erases the databases; the services of other parts of the program
+// plug their own erase step in here, and the shell its way of quitting. Main thread.
 class EraseDataModel {
 public:
     // The steps other parts of the program provide, in the order the wipe runs them.
-    enum class Step { WebsiteIcons, AutofillService, Recents, PasswordGenerator, CompromisedPasswords, SetupPlan };
+    enum class Step {
+        Databases,
+        WebsiteIcons,
+        AutofillService,
+        Recents,
+        PasswordGenerator,
+        CompromisedPasswords,
+        SetupPlan
+    };
 
     static EraseDataModel &instance();
 

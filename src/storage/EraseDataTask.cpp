@@ -2,7 +2,6 @@
 
 #include "foundation/LogModel.h"
 #include "platform/DispatchQueue.h"
-#include "storage/DatabaseManager.h"
 #include "storage/EraseDataModel.h"
 #include "storage/UnlockModel.h"
 
@@ -15,7 +14,7 @@ void EraseDataTask::execute() {
     }
     // Each step ignores its own failures: the wipe always goes on and always ends by quitting.
     EraseDataModel &eraser = EraseDataModel::instance();
-    DatabaseManager::instance().eraseData();
+    eraser.runStep(EraseDataModel::Step::Databases);
     eraser.runStep(EraseDataModel::Step::WebsiteIcons);
     UnlockModel::instance().eraseData();
     eraser.runStep(EraseDataModel::Step::AutofillService);

@@ -5,7 +5,6 @@
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
 #include "storage/DatabaseConfig.h"
-#include "storage/EntryStateModel.h"
 #include "storage/Model.h"
 #include "storage/ModelProxy.h"
 #include "storage/RecentModel.h"
@@ -73,7 +72,7 @@ QList<MLabelPtr> LabelListModel::labelsInGroup(const QString &groupId) const {
 }
 
 void LabelListModel::saveLastUsedLabel() {
-    if (EntryStateModel::isDefaultDatabase(m_dataSource->databaseName()))
+    if (m_dataSource->databaseName() == SettingsModel::instance().defaultDatabase())
         SettingsModel::instance().setLastUsedLabel(currentLabelId());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/MLabelList.h"
 #include "foundation/ObservableModel.h"
+#include "storage/MLabelList.h"
 
 #include <QList>
 #include <QString>

@@ -12,6 +12,7 @@
 #include <optional>
 
 class DatabaseConfig;
+class Model;
 class XDatabase;
 
 // The bottom layer of a database model: one database file, loaded or not. It holds the load state,
@@ -65,6 +66,11 @@ public:
     // runs it on the calling thread and answers false.
     bool loadDatabaseWithPassword(const QString &password, bool async);
     void saveDatabase();
+    // The card model over this database. The top layer of the chain owns one; the lower layers,
+    // which storage code sees, none.
+    virtual std::shared_ptr<Model> model() const { return nullptr; }
+    // After every completed card transaction; the sync layer schedules a synchronisation.
+    virtual void syncDatabaseAfterDelay() {}
     // Back to a fresh, unloaded database without password, keychain item or configuration. Layers
     // above extend it.
     virtual void reset();

@@ -1,17 +1,16 @@
 #include "storage/MainDataSource.h"
 
-#include "storage/DatabaseManager.h"
+#include "storage/LocalModel.h"
+#include "storage/ModelProxy.h"
 
 MainDataSource::MainDataSource() : DataSource(QString()) {}
 
-std::shared_ptr<DatabaseModel> MainDataSource::databaseModel() const {
-    return DatabaseManager::instance().mainDatabaseModel();
-}
-
-std::shared_ptr<DatabaseModelProxy> MainDataSource::databaseModelProxy() const {
-    return DatabaseManager::instance().mainDatabaseModelProxy();
+std::shared_ptr<LocalModel> MainDataSource::databaseModel() const {
+    const auto resolve = resolver().databaseModel;
+    return resolve ? resolve(true) : nullptr;
 }
 
 std::shared_ptr<ModelProxy> MainDataSource::modelProxy() const {
-    return DatabaseManager::instance().mainModelProxy();
+    const auto resolve = resolver().modelProxy;
+    return resolve ? resolve(true) : nullptr;
 }

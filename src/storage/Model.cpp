@@ -6,7 +6,7 @@
 #include "foundation/XLabelBuilder.h"
 #include "platform/Crypto.h"
 #include "platform/Strings.h"
-#include "storage/DatabaseModel.h"
+#include "storage/LocalModel.h"
 #include "storage/StorageConstants.h"
 
 #include <QDebug>
@@ -32,7 +32,7 @@ QList<XCardPtr> seedCards() {
 
 } // namespace
 
-std::shared_ptr<Model> Model::create(DatabaseModel &databaseModel) {
+std::shared_ptr<Model> Model::create(LocalModel &databaseModel) {
     std::shared_ptr<Model> model(new Model(databaseModel));
     // The owner is still in its constructor and has no shared pointer yet: read it directly.
     model->updateModelFrom(databaseModel);
@@ -40,16 +40,16 @@ std::shared_ptr<Model> Model::create(DatabaseModel &databaseModel) {
     return model;
 }
 
-Model::Model(DatabaseModel &databaseModel) : m_owner(&databaseModel) {}
+Model::Model(LocalModel &databaseModel) : m_owner(&databaseModel) {}
 
 Model::~Model() = default;
 
-std::shared_ptr<DatabaseModel> Model::databaseModel() const {
+std::shared_ptr<LocalModel> Model::databaseModel() const {
     std::lock_guard lock(m_ownerMutex);
     if (!m_owner)
         return nullptr;
     // Empty while the owner is still being constructed or already being destroyed.
-    return std::static_pointer_cast<DatabaseModel>(m_owner->weak_from_this().lock());
+    return m_owner->weak_from_this().lock();
 }
 
 void Model::detachDatabaseModel() {
@@ -68,11 +68,11 @@ void Model::databaseDidUpdate(const Update &) {
 }
 
 void Model::updateModel() {
-    if (const std::shared_ptr<DatabaseModel> owner = databaseModel())
+    if (const std::shared_ptr<LocalModel> owner = databaseModel())
         updateModelFrom(*owner);
 }
 
-void Model::updateModelFrom(DatabaseModel &owner) {
+void Model::updateModelFrom(LocalModel &owner) {
     m_adapter.populateFromDatabase(*owner.getDatabase());
     owner.releaseDatabaseAndNotifyUpdate(false);
     calcCardCounts();
@@ -187,7 +187,7 @@ void Model::beginTransaction() {
 }
 
 void Model::endTransaction() {
-    const std::shared_ptr<DatabaseModel> owner = std::move(m_transactionOwner);
+    const std::shared_ptr<LocalModel> owner = std::move(m_transactionOwner);
     m_database = nullptr;
     owner->releaseDatabaseAndNotifyUpdate(false);
     owner->saveDatabase();

@@ -12,7 +12,7 @@
 #include <memory>
 #include <mutex>
 
-class DatabaseModel;
+class LocalModel;
 class XDatabase;
 
 // The in-memory card model of one database: an id-indexed mirror of the document for reads, and
@@ -32,11 +32,11 @@ public:
 
     // Creates the model of a database model, mirrors its document and follows its
     // "database_update". Only DatabaseModel calls it, from its constructor.
-    static std::shared_ptr<Model> create(DatabaseModel &databaseModel);
+    static std::shared_ptr<Model> create(LocalModel &databaseModel);
     ~Model() override;
 
     // The owning database model; none once it is gone.
-    std::shared_ptr<DatabaseModel> databaseModel() const;
+    std::shared_ptr<LocalModel> databaseModel() const;
 
     void databaseDidUpdate(const Update &update);
     // Re-reads the whole document, recounts, posts "model_update".
@@ -102,13 +102,13 @@ public:
     void restoreTemplates();
 
 private:
-    explicit Model(DatabaseModel &databaseModel);
+    explicit Model(LocalModel &databaseModel);
     friend class DatabaseModel;
     // The database model is being destroyed: never reach it again.
     void detachDatabaseModel();
 
     void listenToNotifications();
-    void updateModelFrom(DatabaseModel &owner);
+    void updateModelFrom(LocalModel &owner);
     void beginTransaction();
     void endTransaction();
     void requireTransaction() const;
@@ -122,8 +122,8 @@ private:
     void updateCardCounts();
 
     mutable std::mutex m_ownerMutex; // guards m_owner: the owner may go away on a task thread
-    DatabaseModel *m_owner;
-    std::shared_ptr<DatabaseModel> m_transactionOwner; // keeps the owner alive while a transaction is open
+    LocalModel *m_owner;
+    std::shared_ptr<LocalModel> m_transactionOwner; // keeps the owner alive while a transaction is open
 
     DatabaseAdapter m_adapter;
     QHash<qint32, Count> m_cardCounts;

@@ -6,10 +6,9 @@
 #include "platform/UserDefaults.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
-#include "storage/DatabaseManager.h"
-#include "storage/DatabaseModel.h"
 #include "storage/EraseDataModel.h"
 #include "storage/FastUnlockUtils.h"
+#include "storage/LocalModel.h"
 #include "storage/PasswordStore.h"
 #include "storage/StorageConstants.h"
 
@@ -18,9 +17,9 @@ constexpr qint64 dayMs = 86400 * 1000;
 }
 
 UnlockModel &UnlockModel::instance() {
+    // The list of databases observes the unlock when it is made.
     static UnlockModel *model = [] {
         auto *holder = new std::shared_ptr<UnlockModel>(new UnlockModel);
-        DatabaseManager::instance().observeUnlockModel(**holder);
         return holder->get();
     }();
     return *model;

@@ -3,8 +3,6 @@
 #include "foundation/LogModel.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
-#include "shell/LockModel.h"
-#include "shell/ShellNames.h"
 #include "storage/DatabaseConfig.h"
 #include "storage/StorageConstants.h"
 #include "sync/CloudDriver.h"
@@ -16,8 +14,23 @@
 
 #include <QDebug>
 #include <exception>
+#include <mutex>
 
 namespace Key = Storage::ConfigKey;
+
+namespace {
+
+std::mutex &signInHandlerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<void(bool)> &signInHandler() {
+    static std::function<void(bool)> handler;
+    return handler;
+}
+
+} // namespace
 
 Cloud::Cloud(const QString &name, CloudOwner *databaseModel, bool shouldMigrate)
     : m_name(name), m_databaseModel(databaseModel) {
@@ -34,7 +47,7 @@ void Cloud::createDriver(bool shouldMigrate) {
 }
 
 DatabaseConfig &Cloud::config() const {
-    return m_databaseModel->config();
+    return m_databaseModel->cloudConfig();
 }
 
 QString Cloud::oldKeyForSetting(const QString &suffix) const {
@@ -171,7 +184,18 @@ std::optional<QString> Cloud::warningForRestoreMode(bool) const {
 
 void Cloud::setIsAuthenticating(bool isAuthenticating) {
     m_isAuthenticating = isAuthenticating;
-    LockModel::instance().setDelayLockFor(isAuthenticating ? ShellNames::cloudSignInLockDelaySeconds : 0);
+    std::function<void(bool)> handler;
+    {
+        std::lock_guard lock(signInHandlerMutex());
+        handler = signInHandler();
+    }
+    if (handler)
+        handler(isAuthenticating);
+}
+
+void Cloud::setSignInHandler(std::function<void(bool isAuthenticating)> handler) {
+    std::lock_guard lock(signInHandlerMutex());
+    signInHandler() = std::move(handler);
 }
 
 void Cloud::authenticationDidStart() {

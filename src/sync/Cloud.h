@@ -117,8 +117,10 @@ public:
     void handleError(const Error &error);
 
     bool isAuthenticating() const { return m_isAuthenticating; }
-    // Also holds off auto-lock while the user signs in in a browser.
+    // Also tells the sign-in handler, so that auto-lock holds off while the user signs in in a browser.
     void setIsAuthenticating(bool isAuthenticating);
+    // The lock model installs this; sync stays below the shell. Any thread.
+    static void setSignInHandler(std::function<void(bool isAuthenticating)> handler);
     bool isUserInfoUpdated() const { return m_isUserInfoUpdated; }
     void setIsUserInfoUpdated(bool isUserInfoUpdated) { m_isUserInfoUpdated = isUserInfoUpdated; }
     bool isReauthentication() const { return m_isReauthentication; }

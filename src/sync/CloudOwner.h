@@ -11,7 +11,7 @@ public:
     virtual ~CloudOwner() = default;
 
     // The database's configuration, where the account keeps all of its state.
-    virtual DatabaseConfig &config() = 0;
+    virtual DatabaseConfig &cloudConfig() = 0;
     // The account's state changed ("cloud_state_update").
     virtual void cloudStateDidChange(Cloud &cloud) = 0;
     // The user name or e-mail address changed ("user_info_update").

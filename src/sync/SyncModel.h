@@ -91,7 +91,7 @@ public:
     // cloud copy without a revision check; deleteInCloud() removes the cloud copy.
     void syncDatabase() override;
     void syncDatabaseWithBackoff();
-    void syncDatabaseAfterDelay();
+    void syncDatabaseAfterDelay() override;
     void changeCloudPassword(const QString &password);
     void restoreFromCloud();
     void overwriteCloudDatabase();

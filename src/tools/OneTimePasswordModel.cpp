@@ -1,8 +1,8 @@
 #include "tools/OneTimePasswordModel.h"
 
+#include "foundation/Base32Codec.h"
 #include "platform/Clock.h"
 #include "platform/DispatchQueue.h"
-#include "tools/Base32Codec.h"
 #include "tools/OTPGenerator.h"
 
 #include <QUrl>

@@ -1,8 +1,8 @@
 #include "tools/StrengthIndicatorModel.h"
 
+#include "foundation/PasswordStrengthModel.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Strings.h"
-#include "tools/PasswordStrengthModel.h"
 
 #include <QPointer>
 #include <QThreadPool>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/PasswordStrength.h"
+#include "foundation/PasswordStrength.h"
 
 #include <QColor>
 #include <QObject>

@@ -32,3 +32,11 @@ inline const QString progressTotalCardsKey = QStringLiteral("totalCards");
 // The record that holds the breached passwords of a database.
 inline constexpr qint32 compromisedPasswordsRecordId = 999;
 } // namespace ToolsConstants
+
+namespace ToolsConstants {
+// Website icons: the icon service's address (user defaults) and the cache folder in Documents.
+inline const QString websiteIconServiceUrlKey = QStringLiteral("website_icon_service_url");
+inline const QString defaultWebsiteIconServiceUrl = QStringLiteral("https://www.google.com");
+inline const QString websiteIconsFolder = QStringLiteral("Icons");
+inline const QString websiteIconsIndexFile = QStringLiteral("index.dat");
+} // namespace ToolsConstants

@@ -1,4 +1,5 @@
 #include "foundation/XField.h"
+#include "foundation/Compression.h"
 #include "foundation/StringUtils.h"
 #include "foundation/XFieldBuilder.h"
 #include "foundation/XFile.h"
@@ -7,7 +8,6 @@
 #include "foundation/XImage.h"
 #include "foundation/XImageBuilder.h"
 #include "foundation/XParser.h"
-#include "storage/Compression.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

@@ -3,9 +3,10 @@
 #include "foundation/SettingsModel.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
-#include "storage/DatabaseModelProxy.h"
 #include "storage/ModelProxy.h"
 #include "storage/PasswordStore.h"
+#include "sync/DatabaseModelProxy.h"
+#include "sync/SyncModel.h"
 
 namespace {
 
@@ -177,10 +178,10 @@ TEST_F(DatabaseManagerTest, DataSourcesResolveAfreshAndTellWhenTheCurrentDatabas
     EXPECT_EQ(current->databaseName(), QStringLiteral("Work"));
     EXPECT_EQ(current->model(), manager().databaseModelByName(QStringLiteral("Work"))->model());
     EXPECT_EQ(current->modelProxy(), manager().currentModelProxy());
-    EXPECT_EQ(current->databaseModelProxy()->models().first(), current->databaseModel());
+    EXPECT_EQ(manager().currentDatabaseModelProxy()->models().first(), current->databaseModel());
     EXPECT_EQ(main->model(), manager().mainDatabaseModel()->model());
     EXPECT_TRUE(current->config());
-    EXPECT_TRUE(current->cloud());
+    EXPECT_TRUE(std::dynamic_pointer_cast<SyncModel>(current->databaseModel())->cloud());
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "storage/DatabaseUtils.h"
 #include "FileMode.h"
+#include "foundation/Compression.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
-#include "storage/Compression.h"
 #include "storage/DatabaseCipher.h"
 #include "storage/StorageConstants.h"
 

@@ -2,11 +2,11 @@
 
 #include "foundation/MiscUtils.h"
 #include "platform/Strings.h"
-#include "storage/ManageDatabasesModel.h"
 #include "support/FolderCloudDriver.h"
 #include "sync/Cloud.h"
 #include "sync/CloudDriverRegistry.h"
 #include "sync/CloudFactory.h"
+#include "sync/ManageDatabasesModel.h"
 #include "sync/SyncNames.h"
 
 class ManageDatabasesModelTest : public AppStateTest {

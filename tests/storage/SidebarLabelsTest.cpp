@@ -1,14 +1,14 @@
 #include "LabelFixture.h"
 
-#include "foundation/BuiltInLabel.h"
-#include "foundation/MLabelFactory.h"
-#include "foundation/MLabelList.h"
 #include "foundation/PasswordChecks.h"
 #include "foundation/StringUtils.h"
-#include "foundation/UserLabel.h"
-#include "foundation/XCardList.h"
 #include "foundation/XLabelBuilder.h"
+#include "storage/BuiltInLabel.h"
+#include "storage/MLabelFactory.h"
+#include "storage/MLabelList.h"
 #include "storage/RecentModel.h"
+#include "storage/UserLabel.h"
+#include "storage/XCardList.h"
 
 #include <QMap>
 

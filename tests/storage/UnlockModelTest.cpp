@@ -2,13 +2,13 @@
 
 #include "foundation/LogModel.h"
 #include "platform/Reachability.h"
-#include "storage/EntryStateModel.h"
 #include "storage/EraseDataModel.h"
 #include "storage/FastUnlockUtils.h"
 #include "storage/UnlockModel.h"
 #include "support/FolderCloudDriver.h"
 #include "sync/Cloud.h"
 #include "sync/CloudDriverRegistry.h"
+#include "sync/EntryStateModel.h"
 #include "sync/SyncNames.h"
 
 class UnlockModelTest : public AppStateTest {

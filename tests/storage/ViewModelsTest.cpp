@@ -1,12 +1,12 @@
 #include "LabelFixture.h"
 
+#include "foundation/ColorModel.h"
+#include "foundation/SearchUtils.h"
 #include "foundation/StringUtils.h"
 #include "storage/CardListModel.h"
-#include "storage/ColorModel.h"
 #include "storage/EditCardModel.h"
 #include "storage/LabelListModel.h"
 #include "storage/RecentModel.h"
-#include "storage/SearchUtils.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include "platform/MemoryKeychainStore.h"
 #include "platform/Paths.h"
 #include "storage/DatabaseConfig.h"
-#include "storage/DatabaseManager.h"
-#include "storage/DatabaseModel.h"
-#include "storage/DatabaseModelProxy.h"
 #include "storage/DatabaseService.h"
 #include "storage/DatabaseUtils.h"
 #include "storage/Model.h"
 #include "storage/ModelProxy.h"
 #include "storage/StorageConstants.h"
 #include "support/TestEnvironment.h"
+#include "sync/DatabaseManager.h"
+#include "sync/DatabaseModel.h"
+#include "sync/DatabaseModelProxy.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

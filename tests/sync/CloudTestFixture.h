@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DispatchQueue.h"
+#include "shell/LockModel.h"
 #include "storage/DatabaseConfig.h"
 #include "support/FolderCloudDriver.h"
 #include "support/TestEnvironment.h"
@@ -21,7 +22,8 @@ class TestCloudOwner : public CloudOwner {
 public:
     explicit TestCloudOwner(const QString &databaseName) : m_config(databaseName) { m_config.reset(); }
 
-    DatabaseConfig &config() override { return m_config; }
+    DatabaseConfig &cloudConfig() override { return m_config; }
+    DatabaseConfig &config() { return m_config; }
     void cloudStateDidChange(Cloud &cloud) override { states.push_back(cloud.state()); }
     void userInfoDidChange(Cloud &) override { ++userInfoChanges; }
 
@@ -38,6 +40,7 @@ class CloudTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(store.isValid());
+        LockModel::instance(); // installs the sign-in handler the lock delay checks below rely on
         for (const QString &kind : {SyncNames::Kind::gdrive, SyncNames::Kind::icloud, SyncNames::Kind::webdav})
             FolderCloudDriver::registerForKind(kind, store.path());
     }

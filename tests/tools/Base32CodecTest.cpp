@@ -1,4 +1,4 @@
-#include "tools/Base32Codec.h"
+#include "foundation/Base32Codec.h"
 #include "tools/OneTimePasswordModel.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "foundation/Base32Codec.h"
 #include "platform/Clock.h"
 #include "support/TestEnvironment.h"
-#include "tools/Base32Codec.h"
 #include "tools/OTPGenerator.h"
 #include "tools/OneTimePasswordModel.h"
 

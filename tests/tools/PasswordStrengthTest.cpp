@@ -1,6 +1,6 @@
+#include "foundation/PasswordStrengthModel.h"
 #include "platform/Strings.h"
 #include "support/TestEnvironment.h"
-#include "tools/PasswordStrengthModel.h"
 #include "tools/StrengthIndicatorModel.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "Commands.h"
 
-#include "tools/ExpiryUtils.h"
+#include "foundation/ExpiryUtils.h"
+#include "foundation/PasswordStrengthModel.h"
 #include "tools/OneTimePasswordModel.h"
-#include "tools/PasswordStrengthModel.h"
 
 #include <QFile>
 

@@ -1,0 +1,51 @@
+#include "storage/MLabelList.h"
+
+#include "foundation/StringUtils.h"
+#include "storage/Model.h"
+#include "storage/XLabelList.h"
+
+#include <algorithm>
+
+MLabelList::MLabelList(const Model &model) {
+    populateWithModel(model);
+}
+
+void MLabelList::populateWithModel(const Model &model) {
+    static constexpr qint32 top[] = {LabelId::allCards, LabelId::favorites, LabelId::creditCards,
+                                     LabelId::notes,    LabelId::totp,      LabelId::recent};
+    static constexpr qint32 bottom[] = {LabelId::compromisedPasswords,
+                                        LabelId::weakPasswords,
+                                        LabelId::samePasswords,
+                                        LabelId::expiring,
+                                        LabelId::expired,
+                                        LabelId::archived,
+                                        LabelId::templates,
+                                        LabelId::trash};
+    QList<MLabelPtr> labels;
+    for (qint32 labelId : top)
+        labels << MLabelFactory::labelWithModel(model, labelId);
+    const XLabelList userLabels(model);
+    for (const XLabelPtr &label : userLabels.objects())
+        labels << MLabelFactory::labelWithModel(model, label);
+    for (qint32 labelId : bottom)
+        labels << MLabelFactory::labelWithModel(model, labelId);
+    m_objects = std::move(labels);
+}
+
+qsizetype MLabelList::indexOfLabelWithId(qint32 labelId) const {
+    for (qsizetype i = 0; i < m_objects.size(); ++i) {
+        if (m_objects[i]->labelId() == labelId)
+            return i;
+    }
+    return StringUtils::notFound;
+}
+
+MLabelPtr MLabelList::labelWithId(qint32 labelId) const {
+    const qsizetype index = indexOfLabelWithId(labelId);
+    return index == StringUtils::notFound ? nullptr : m_objects.at(index);
+}
+
+bool MLabelList::isEqual(const MLabelList &other) const {
+    return std::equal(m_objects.begin(), m_objects.end(), other.m_objects.begin(), other.m_objects.end(),
+                      [](const MLabelPtr &a, const MLabelPtr &b) { return a->isEqual(*b); });
+}

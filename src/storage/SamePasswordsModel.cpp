@@ -1,0 +1,129 @@
+#include "storage/SamePasswordsModel.h"
+#include "foundation/Update.h"
+#include "platform/DispatchQueue.h"
+#include "storage/DataSource.h"
+#include "storage/DataSourceFactory.h"
+#include "storage/Model.h"
+#include "storage/ModelProxy.h"
+#include "storage/StorageConstants.h"
+
+SamePasswordsModel &SamePasswordsModel::instance() {
+    static const std::shared_ptr<SamePasswordsModel> model = create();
+    return *model;
+}
+
+std::shared_ptr<SamePasswordsModel> SamePasswordsModel::create() {
+    std::shared_ptr<SamePasswordsModel> model(new SamePasswordsModel());
+    if (const auto proxy = model->m_dataSource->modelProxy())
+        proxy->addObserver(model, &SamePasswordsModel::modelDidUpdate, Storage::UpdateName::modelUpdate);
+    return model;
+}
+
+SamePasswordsModel::SamePasswordsModel()
+    : m_dataSource(DataSourceFactory::currentSource()),
+      m_queue(std::make_unique<DispatchQueue>(QStringLiteral("SamePasswordsModel"))) {}
+
+SamePasswordsModel::~SamePasswordsModel() {
+    // A build in progress stops at its next card.
+    m_updateAgain = true;
+    m_queue.reset();
+}
+
+void SamePasswordsModel::modelDidUpdate(const Update &) {
+    if (m_isUpdating) {
+        m_updateAgain = true;
+        return;
+    }
+    updatePasswords();
+}
+
+void SamePasswordsModel::updatePasswords() {
+    m_isUpdating = true;
+    QList<XCardPtr> cards;
+    if (const auto model = m_dataSource->model()) {
+        for (const XCardPtr &card : model->cards()) {
+            if (!card->isTemplate() && !card->isDeleted() && !card->isArchived())
+                cards.append(card);
+        }
+    }
+    std::weak_ptr<SamePasswordsModel> weak = weak_from_this();
+    m_queue->async([weak, cards] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        PasswordMap map;
+        for (const XCardPtr &card : cards) {
+            if (self->m_updateAgain.load())
+                break;
+            const std::optional<QString> password = card->password();
+            if (!password || password->isEmpty())
+                continue;
+            QStringList &domains = map[*password];
+            for (const QString &domain : card->domains()) {
+                if (!domains.contains(domain))
+                    domains.append(domain);
+            }
+        }
+        DispatchQueue::main().async([weak, map] {
+            if (const auto model = weak.lock())
+                model->passwordsDidUpdate(map);
+        });
+    });
+}
+
+void SamePasswordsModel::passwordsDidUpdate(const PasswordMap &passwords) {
+    m_isUpdating = false;
+    if (m_updateAgain.exchange(false)) {
+        updatePasswords();
+        return;
+    }
+    if (isDictionaryEqualTo(m_passwords, passwords))
+        return;
+    m_passwords = passwords;
+    if (const auto model = m_dataSource->model())
+        model->simulateUpdate();
+}
+
+bool SamePasswordsModel::isDictionaryEqualTo(const PasswordMap &oldMap, const PasswordMap &newMap) {
+    if (oldMap.size() != newMap.size())
+        return false;
+    for (auto it = oldMap.cbegin(); it != oldMap.cend(); ++it) {
+        const auto found = newMap.constFind(it.key());
+        if (found == newMap.cend() || found->size() != it->size())
+            return false;
+        for (const QString &domain : *it) {
+            if (!found->contains(domain))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool SamePasswordsModel::hasSamePassword(const XCard &card) const {
+    const std::optional<QString> password = card.password();
+    if (!password || password->isEmpty())
+        return false;
+    const QStringList own = card.domains();
+    if (own.isEmpty())
+        return false;
+    const auto found = m_passwords.constFind(*password);
+    return found != m_passwords.cend() && found->size() > own.size();
+}
+
+std::optional<QStringList> SamePasswordsModel::domainsForCard(const XCard &card) const {
+    const std::optional<QString> password = card.password();
+    if (!password || password->isEmpty())
+        return std::nullopt;
+    const auto found = m_passwords.constFind(*password);
+    if (found == m_passwords.cend())
+        return std::nullopt;
+    const QStringList own = card.domains();
+    QStringList others;
+    for (const QString &domain : *found) {
+        if (!own.contains(domain))
+            others.append(domain);
+    }
+    if (others.isEmpty())
+        return std::nullopt;
+    return others;
+}

@@ -1,0 +1,86 @@
+#include "sync/EntryStateModel.h"
+
+#include "foundation/SettingsModel.h"
+#include "platform/Clock.h"
+#include "platform/DispatchQueue.h"
+#include "storage/StorageConstants.h"
+#include "sync/DatabaseManager.h"
+#include "sync/DatabaseModel.h"
+
+namespace {
+constexpr qint64 entryStateMinutes = 60;
+constexpr qint32 allCardsLabelId = -1;
+} // namespace
+
+EntryStateModel &EntryStateModel::instance() {
+    static EntryStateModel *model = [] {
+        auto *holder = new std::shared_ptr<EntryStateModel>(new EntryStateModel);
+        return holder->get();
+    }();
+    return *model;
+}
+
+EntryStateModel::EntryStateModel() = default;
+EntryStateModel::~EntryStateModel() = default;
+
+void EntryStateModel::loginDidComplete() {
+    const qint64 now = Clock::nowMs();
+    if (!m_lastLoginMs || (now - *m_lastLoginMs) / 1000 / 60 >= entryStateMinutes)
+        setEntryState();
+    m_lastLoginMs = now;
+}
+
+bool EntryStateModel::shouldAskQuestions() {
+    const bool value = m_shouldAskQuestions;
+    m_shouldAskQuestions = false;
+    return value;
+}
+
+std::shared_ptr<DatabaseModel> EntryStateModel::defaultDatabase() {
+    return DatabaseManager::instance().databaseModelByName(SettingsModel::instance().defaultDatabase());
+}
+
+bool EntryStateModel::isDefaultDatabase(const QString &databaseName) {
+    return databaseName == SettingsModel::instance().defaultDatabase();
+}
+
+void EntryStateModel::setLabelList(std::function<void(qint32)> setCurrentLabelId,
+                                   std::function<qint32()> currentLabelId) {
+    m_setCurrentLabelId = std::move(setCurrentLabelId);
+    m_currentLabelId = std::move(currentLabelId);
+}
+
+void EntryStateModel::setEntryState() {
+    m_shouldAskQuestions = true;
+    const auto database = defaultDatabase();
+    if (!database || !database->isLoaded())
+        return;
+    DatabaseManager &manager = DatabaseManager::instance();
+    // The label list follows the current database only once the manager has announced the change.
+    manager.removeObserver(this);
+    manager.addObserver(shared_from_this(), &EntryStateModel::currentDatabaseDidChange,
+                        Storage::UpdateName::currentDatabaseChange);
+    if (!manager.setCurrentDatabaseModelWithName(database->name()))
+        setDefaultLabel();
+}
+
+void EntryStateModel::currentDatabaseDidChange(const Update &) {
+    setDefaultLabel();
+}
+
+void EntryStateModel::setDefaultLabel() {
+    DatabaseManager::instance().removeObserver(this);
+    const std::weak_ptr<EntryStateModel> weak = weak_from_this();
+    DispatchQueue::main().async([weak] {
+        const auto self = weak.lock();
+        if (!self || !self->m_setCurrentLabelId || !self->m_currentLabelId)
+            return;
+        const SettingsModel &settings = SettingsModel::instance();
+        qint32 labelId = settings.defaultLabel();
+        if (labelId == 0)
+            labelId = settings.lastUsedLabel();
+        self->m_setCurrentLabelId(labelId);
+        if (self->m_currentLabelId() != labelId)
+            self->m_setCurrentLabelId(allCardsLabelId);
+    });
+}

@@ -1,0 +1,272 @@
+#include "platform/Crypto.h"
+#include "platform/Reachability.h"
+#include "platform/UserDefaults.h"
+#include "storage/CompromisedPasswordsModel.h"
+#include "storage/SamePasswordsModel.h"
+#include "support/FakeHttpServer.h"
+#include "support/ManagerFixture.h"
+#include "tools/ToolsConstants.h"
+#include <QVariantMap>
+
+using namespace ToolsConstants;
+
+namespace {
+const QString breached = QStringLiteral("hunter2");
+
+QString sha1Hex(const QString &password) {
+    return QString::fromLatin1(Crypto::sha1(password.toUtf8()).toHex());
+}
+
+XCardPtr webCard(const QString &title, const QString &password, const QStringList &websites) {
+    XCardBuilder builder;
+    builder.setTitle(title);
+    if (!password.isNull())
+        builder.addFieldWithName(QStringLiteral("Password"), password, QStringLiteral("password"),
+                                 QStringLiteral("current-password"));
+    for (const QString &website : websites)
+        builder.addFieldWithName(QStringLiteral("Website"), website, QStringLiteral("url"), QStringLiteral("url"));
+    return builder.build();
+}
+
+// Collects the updates a model posts.
+struct Recorder {
+    QList<Update> updates;
+    int count(const QString &name) const {
+        return int(std::count_if(updates.begin(), updates.end(), [&](const Update &u) { return u.name == name; }));
+    }
+};
+} // namespace
+
+class PasswordAuditTest : public ManagerTest {
+protected:
+    void SetUp() override {
+        ManagerTest::SetUp();
+        Reachability::setOverride(true);
+        main = createMain();
+    }
+    void TearDown() override {
+        Reachability::setOverride(std::nullopt);
+        ManagerTest::TearDown();
+    }
+    QList<qint32> save(const QList<XCardPtr> &cards) {
+        QList<qint32> ids;
+        main->model()->executeTransaction([&](Model &m) {
+            for (const XCardPtr &card : cards)
+                ids.append(m.saveCard(card));
+            return true;
+        });
+        return ids;
+    }
+    std::shared_ptr<DatabaseModel> main;
+};
+
+class CompromisedPasswordsTest : public PasswordAuditTest {
+protected:
+    void SetUp() override {
+        PasswordAuditTest::SetUp();
+        // The range service knows one password, and answers in upper case as the real one does.
+        server.setHandler([](const FakeHttpServer::Request &request) {
+            const QString digest = sha1Hex(breached).toUpper();
+            if (request.target.toUpper() == "/RANGE/" + digest.left(5).toLatin1())
+                return FakeHttpServer::Response{
+                    200, {}, "0018A45C4D1DEF81644B54AB7F969B88D65:1\r\n" + digest.mid(5).toLatin1() + ":17\r\n"};
+            return FakeHttpServer::Response{200, {}, "0018A45C4D1DEF81644B54AB7F969B88D65:1\r\n"};
+        });
+        defaults.setObject(breachRangeServiceUrlKey, server.baseUrl().toString());
+        defaults.setObject(breachRangeServiceApiKeyKey, QStringLiteral("0123456789abcdef0123456789abcdef"));
+        model = CompromisedPasswordsModel::create(defaults);
+        model->addObserver(recorder, [](Recorder &r, const Update &u) { r.updates.append(u); });
+    }
+    void checkAndWait() {
+        model->checkPasswords();
+        ASSERT_TRUE(waitUntil([&] {
+            return recorder->count(checkPasswordsCompletedUpdate) + recorder->count(checkPasswordsCanceledUpdate) +
+                       recorder->count(checkPasswordsFailedUpdate) >
+                   0;
+        }));
+        spinEventLoop(20);
+    }
+    QTemporaryDir settingsDir;
+    UserDefaults defaults{settingsDir.filePath(QStringLiteral("settings.conf"))};
+    FakeHttpServer server;
+    std::shared_ptr<CompromisedPasswordsModel> model;
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+};
+
+TEST_F(CompromisedPasswordsTest, FindsKnownPasswordSendingOnlyThePrefixAndStoresRecord999) {
+    const auto ids = save({webCard(QStringLiteral("A"), breached, {}), webCard(QStringLiteral("B"), breached, {}),
+                           webCard(QStringLiteral("C"), QStringLiteral("Hunter2"), {}),
+                           webCard(QStringLiteral("D"), QStringLiteral("pässwörd unknown"), {}),
+                           webCard(QStringLiteral("E"), QString(), {})});
+    checkAndWait();
+
+    // One query per distinct password, each carrying only five digits of its digest.
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3);
+    QSet<QByteArray> prefixes;
+    for (const auto &request : requests) {
+        EXPECT_EQ(request.method, "GET");
+        EXPECT_EQ(request.target.size(), qsizetype(strlen("/range/") + 5));
+        EXPECT_EQ(request.header("user-agent"), "Kestrova Password Manager");
+        EXPECT_EQ(request.header("hibp-api-key"), "0123456789abcdef0123456789abcdef");
+        prefixes.insert(request.target.mid(7));
+    }
+    EXPECT_TRUE(prefixes.contains(sha1Hex(QStringLiteral("pässwörd unknown")).left(5).toLatin1()));
+    EXPECT_EQ(recorder->count(checkPasswordsProgressUpdate), 3);
+
+    const auto completed = std::find_if(recorder->updates.begin(), recorder->updates.end(),
+                                        [](const Update &u) { return u.name == checkPasswordsCompletedUpdate; });
+    ASSERT_NE(completed, recorder->updates.end());
+    EXPECT_EQ(*completed->objectAs<qint64>(), 1);
+    EXPECT_FALSE(model->isChecking());
+
+    const auto &cards = *main->model();
+    EXPECT_TRUE(model->cardHasCompromisedPassword(*cards.cardWithId(ids[0])));
+    EXPECT_TRUE(model->cardHasCompromisedPassword(*cards.cardWithId(ids[1])));
+    EXPECT_FALSE(model->cardHasCompromisedPassword(*cards.cardWithId(ids[2]))); // differs in case only
+    EXPECT_FALSE(model->cardHasCompromisedPassword(*cards.cardWithId(ids[3])));
+    EXPECT_FALSE(model->cardHasCompromisedPassword(*cards.cardWithId(ids[4])));
+
+    const XRecordPtr record = cards.recordWithId(compromisedPasswordsRecordId);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->value(), QStringLiteral("[\"hunter2\"]"));
+    EXPECT_EQ(model->lastCheckTimeValue(), record->timeStamp());
+    ASSERT_TRUE(model->lastCheckTime());
+}
+
+TEST_F(CompromisedPasswordsTest, CancelledCheckKeepsThePreviousListAndStoresNothing) {
+    save({webCard(QStringLiteral("A"), breached, {}), webCard(QStringLiteral("B"), QStringLiteral("other"), {})});
+    server.setHandler([](const FakeHttpServer::Request &) { return FakeHttpServer::Response{200, {}, "", 200}; });
+    model->checkPasswords();
+    model->checkPasswords(); // a second start while one runs does nothing
+    ASSERT_TRUE(model->isChecking());
+    model->cancelCheck();
+    ASSERT_TRUE(waitUntil([&] { return recorder->count(checkPasswordsCanceledUpdate) == 1; }));
+    spinEventLoop(300);
+    EXPECT_EQ(recorder->count(checkPasswordsCompletedUpdate), 0);
+    EXPECT_LE(server.requests().size(), 1);
+    EXPECT_FALSE(main->model()->recordWithId(compromisedPasswordsRecordId));
+    EXPECT_EQ(model->lastCheckTimeValue(), 0);
+}
+
+TEST_F(CompromisedPasswordsTest, EmptyDatabaseStoresEmptyListWithoutQueries) {
+    checkAndWait();
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(recorder->count(checkPasswordsProgressUpdate), 0);
+    const XRecordPtr record = main->model()->recordWithId(compromisedPasswordsRecordId);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->value(), QStringLiteral("[]"));
+}
+
+TEST_F(CompromisedPasswordsTest, UnreachableInternetFailsAndStoresNothing) {
+    save({webCard(QStringLiteral("A"), breached, {})});
+    Reachability::setOverride(false);
+    checkAndWait();
+    EXPECT_EQ(recorder->count(checkPasswordsFailedUpdate), 1);
+    EXPECT_FALSE(model->isChecking());
+    EXPECT_FALSE(main->model()->recordWithId(compromisedPasswordsRecordId));
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(CompromisedPasswordsTest, InsecureServiceAddressIsNeverQueried) {
+    save({webCard(QStringLiteral("A"), breached, {})});
+    defaults.setObject(breachRangeServiceUrlKey, QStringLiteral("http://example.com"));
+    checkAndWait();
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(recorder->count(checkPasswordsProgressUpdate), 0);
+}
+
+TEST_F(CompromisedPasswordsTest, NewerRecordFromElsewhereReplacesListAndBadRecordIsIgnored) {
+    const auto ids = save({webCard(QStringLiteral("A"), QStringLiteral("abc"), {})});
+    Clock::advance(1000);
+    main->model()->executeTransaction([](Model &m) {
+        m.saveRecord(
+            XRecordBuilder().setValue(QStringLiteral("[\"abc\"]")).setItemId(compromisedPasswordsRecordId).build());
+        return true;
+    });
+    ASSERT_TRUE(model->passwords());
+    EXPECT_EQ(*model->passwords(), QStringList{QStringLiteral("abc")});
+    EXPECT_TRUE(model->cardHasCompromisedPassword(*main->model()->cardWithId(ids[0])));
+
+    Clock::advance(1000);
+    main->model()->executeTransaction([](Model &m) {
+        m.saveRecord(
+            XRecordBuilder().setValue(QStringLiteral("{\"no\":1}")).setItemId(compromisedPasswordsRecordId).build());
+        return true;
+    });
+    EXPECT_EQ(*model->passwords(), QStringList{QStringLiteral("abc")});
+
+    model->eraseData();
+    EXPECT_FALSE(model->passwords());
+    EXPECT_EQ(model->lastCheckTimeValue(), 0);
+}
+
+class SamePasswordsTest : public PasswordAuditTest {
+protected:
+    void settle() {
+        ASSERT_TRUE(waitUntil([&] { return !model->isUpdating(); }));
+        spinEventLoop(20);
+    }
+    std::shared_ptr<SamePasswordsModel> model = SamePasswordsModel::create();
+};
+
+TEST_F(SamePasswordsTest, GroupsPasswordsByRegistrableDomain) {
+    const auto ids = save({
+        webCard(QStringLiteral("Mail"), QStringLiteral("same-site"), {QStringLiteral("https://mail.example.com")}),
+        webCard(QStringLiteral("Shop"), QStringLiteral("same-site"), {QStringLiteral("https://shop.example.com")}),
+        webCard(QStringLiteral("One"), QStringLiteral("shared"), {QStringLiteral("https://one.org")}),
+        webCard(QStringLiteral("Two"), QStringLiteral("shared"), {QStringLiteral("https://two.net")}),
+        webCard(QStringLiteral("Bare"), QStringLiteral("shared"), {}),
+        webCard(QStringLiteral("Both"), QStringLiteral("solo"),
+                {QStringLiteral("https://three.org"), QStringLiteral("https://four.org")}),
+        webCard(QStringLiteral("Case"), QStringLiteral("Shared"), {QStringLiteral("https://five.org")}),
+    });
+    settle();
+    const Model &cards = *main->model();
+    auto card = [&](int i) { return cards.cardWithId(ids[i]); };
+
+    EXPECT_FALSE(model->hasSamePassword(*card(0)));
+    EXPECT_FALSE(model->hasSamePassword(*card(1)));
+    EXPECT_FALSE(model->domainsForCard(*card(0)));
+    EXPECT_TRUE(model->hasSamePassword(*card(2)));
+    EXPECT_TRUE(model->hasSamePassword(*card(3)));
+    EXPECT_EQ(model->domainsForCard(*card(2)), QStringList{QStringLiteral("two.net")});
+    EXPECT_EQ(model->domainsForCard(*card(3)), QStringList{QStringLiteral("one.org")});
+    EXPECT_FALSE(model->hasSamePassword(*card(4)));
+    // Discovery order follows the card list; the set is what matters here.
+    auto others = model->domainsForCard(*card(4)).value_or(QStringList());
+    others.sort();
+    EXPECT_EQ(others, (QStringList{QStringLiteral("one.org"), QStringLiteral("two.net")}));
+    EXPECT_FALSE(model->hasSamePassword(*card(5)));
+    EXPECT_FALSE(model->hasSamePassword(*card(6)));
+
+    // A deleted card no longer counts.
+    main->model()->executeTransaction([&](Model &m) { return m.deleteCardWithId(ids[3]); });
+    settle();
+    EXPECT_FALSE(model->hasSamePassword(*card(2)));
+}
+
+TEST_F(SamePasswordsTest, UnchangedPasswordsPostNoSimulatedUpdate) {
+    const auto ids =
+        save({webCard(QStringLiteral("One"), QStringLiteral("shared"), {QStringLiteral("https://one.org")}),
+              webCard(QStringLiteral("Two"), QStringLiteral("shared"), {QStringLiteral("https://two.net")})});
+    settle();
+    auto recorder = std::make_shared<Recorder>();
+    main->model()->addObserver(recorder, [](Recorder &r, const Update &u) { r.updates.append(u); });
+    main->model()->executeTransaction([&](Model &m) { return m.setCardWithIdHasStar(ids[0], true); });
+    settle();
+    EXPECT_EQ(recorder->count(Storage::UpdateName::simulatedUpdate), 0);
+    main->model()->executeTransaction([&](Model &m) { return m.deleteCardWithId(ids[1]); });
+    settle();
+    EXPECT_EQ(recorder->count(Storage::UpdateName::simulatedUpdate), 1);
+}
+
+TEST(SamePasswordsMapTest, EqualityIgnoresDomainOrder) {
+    using Map = SamePasswordsModel::PasswordMap;
+    const Map a{{QStringLiteral("p"), {QStringLiteral("x.com"), QStringLiteral("y.com")}}};
+    EXPECT_TRUE(SamePasswordsModel::isDictionaryEqualTo(
+        a, Map{{QStringLiteral("p"), {QStringLiteral("y.com"), QStringLiteral("x.com")}}}));
+    EXPECT_FALSE(SamePasswordsModel::isDictionaryEqualTo(a, Map{{QStringLiteral("p"), {QStringLiteral("x.com")}}}));
+    EXPECT_FALSE(SamePasswordsModel::isDictionaryEqualTo(
+        a, Map{{QStringLiteral("q"), {QStringLiteral("x.com"), QStringLiteral("y.com")}}}));
+}
