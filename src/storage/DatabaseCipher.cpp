@@ -182,6 +182,34 @@ std::optional<QByteArray> DatabaseCipher::decryptedData(const QByteArray &data, 
     }
 }
 
+bool DatabaseCipher::isDamaged(const QByteArray &data, const QString &password) {
+    ByteReader reader(data);
+    QByteArray passwordBytes, salt, keyBlockIv, checkSalt, keyBlock;
+    try {
+        if (reader.getShort() != magic)
+            return true;
+        passwordBytes = strategyForVersion(reader.getByte())->passwordBytes(password);
+        salt = reader.getByteArray();
+        keyBlockIv = reader.getByteArray();
+        checkSalt = reader.getByteArray();
+        keyBlock = reader.getByteArray();
+    } catch (const CipherFailure &) {
+        return true; // cut short before the payload
+    }
+    try {
+        ByteReader keyBlockReader(keyBlock);
+        const QByteArray keyBlockPlain =
+            keyBlockReader.getDecryptedData(deriveKey(passwordBytes, salt, keyRounds), keyBlockIv);
+        ByteReader plainReader(keyBlockPlain);
+        plainReader.getByteArray();
+        const QByteArray dataKey = plainReader.getByteArray();
+        const QByteArray storedCheckValue = plainReader.getByteArray();
+        return Crypto::constantTimeEquals(deriveKey(dataKey, checkSalt, checkRounds), storedCheckValue);
+    } catch (const CipherFailure &) {
+        return false; // a key block that does not open is another password's
+    }
+}
+
 bool DatabaseCipher::checkFileMagic(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

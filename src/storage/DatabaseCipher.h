@@ -35,6 +35,12 @@ public:
     // or why the container could not be read (damaged, truncated, wrong password).
     static std::optional<QByteArray> decryptedData(const QByteArray &data, const QString &password, Error *error);
 
+    // Whether a container that does not open with the password is damaged rather than locked with another
+    // password: it lacks the magic, ends before its payload, or its key block opens with the password
+    // (the check value matches) so that only the payload can be at fault. False when the password does
+    // not open the key block, which is what a container of another password looks like.
+    static bool isDamaged(const QByteArray &data, const QString &password);
+
     // Whether the file can be read and starts with the magic. Says nothing of whether it decrypts.
     static bool checkFileMagic(const QString &path);
 

@@ -4,6 +4,7 @@
 #include "foundation/XDatabase.h"
 #include "platform/Clock.h"
 #include "storage/AtomicFile.h"
+#include "storage/DatabaseCipher.h"
 #include "storage/DatabaseUtils.h"
 #include "storage/StorageConstants.h"
 #include "sync/Cloud.h"
@@ -75,6 +76,7 @@ bool DatabaseSynchronizer::syncDatabase(SyncModel &model, const std::optional<QS
     // against a missed change, once eight whole days have passed since the last completion.
     const bool unchanged =
         prevCloudRevision && prevCloudRevision == cloudRevision && days < SyncNames::forcedDownloadDays;
+    bool cloudIsDamaged = false;
     if (cloudRevision && !unchanged) {
         const std::optional<QByteArray> data = cloud->downloadFile(fileName, error);
         if (!data)
@@ -83,21 +85,35 @@ bool DatabaseSynchronizer::syncDatabase(SyncModel &model, const std::optional<QS
         log(QStringLiteral("Database size: "), QString::number(data->size()));
 
         Error openError;
+        bool damaged = false;
         const std::shared_ptr<XDatabase> cloudDatabase =
-            decryptAndParseDatabase(*data, cloudPassword, model.password(), &openError);
-        if (!cloudDatabase) {
+            decryptAndParseDatabase(*data, cloudPassword, model.password(), &openError, &damaged);
+        if (damaged) {
+            // A download cut short would look the same; only a second identical copy proves the
+            // stored file itself is damaged, before the local file replaces it.
+            const std::optional<QByteArray> again = cloud->downloadFile(fileName, error);
+            if (!again)
+                return false;
+            if (*again != *data) {
+                setError(error, SyncError::error(SyncNames::ErrorCode::Transient, SyncNames::cloudCopyChanged,
+                                                 std::make_shared<const Error>(openError)));
+                return false;
+            }
+            log(QStringLiteral("Cloud database damaged: "), openError.description);
+            cloudIsDamaged = true;
+        } else if (!cloudDatabase) {
             if (openError.domain == Storage::errorDomain && openError.code == Storage::ErrorCode::DecryptFailed)
                 openError = SyncError::error(SyncNames::ErrorCode::WrongPassword, QString(),
                                              std::make_shared<const Error>(openError));
             setError(error, openError);
             return false;
+        } else {
+            log(QStringLiteral("Database decrypted: "), name);
+            if (!mergeAndSaveDatabase(model, *cloudDatabase, error))
+                return false;
+            // What this revision holds is now in the local file.
+            cloud->setCloudFileRevision(cloudRevision);
         }
-        log(QStringLiteral("Database decrypted: "), name);
-
-        if (!mergeAndSaveDatabase(model, *cloudDatabase, error))
-            return false;
-        // What this revision holds is now in the local file.
-        cloud->setCloudFileRevision(cloudRevision);
     }
 
     const QString path = model.path();
@@ -107,7 +123,7 @@ bool DatabaseSynchronizer::syncDatabase(SyncModel &model, const std::optional<QS
     log(QStringLiteral("prevLocalRevision: "), prevLocalRevision);
 
     const bool shouldUpload =
-        cloudPassword || !cloudRevision || !prevLocalRevision || prevLocalRevision != localRevision;
+        cloudIsDamaged || cloudPassword || !cloudRevision || !prevLocalRevision || prevLocalRevision != localRevision;
     if (!shouldUpload)
         return true;
 
@@ -131,26 +147,37 @@ bool DatabaseSynchronizer::syncDatabase(SyncModel &model, const std::optional<QS
 std::shared_ptr<XDatabase> DatabaseSynchronizer::decryptAndParseDatabase(const QByteArray &data,
                                                                          const std::optional<QString> &cloudPassword,
                                                                          const std::optional<QString> &localPassword,
-                                                                         Error *error) {
+                                                                         Error *error, bool *damaged) {
+    if (damaged)
+        *damaged = false;
     std::optional<QByteArray> document;
     Error lastError;
-    if (cloudPassword) {
+    bool anyDamaged = false;
+    const auto tryPassword = [&](const QString &password) {
         lastError = Error();
-        document = DatabaseUtils::loadDatabaseFromData(data, *cloudPassword, &lastError);
-    }
+        document = DatabaseUtils::loadDatabaseFromData(data, password, &lastError);
+        if (!document && DatabaseCipher::isDamaged(data, password))
+            anyDamaged = true;
+    };
+    if (cloudPassword)
+        tryPassword(*cloudPassword);
     // Without a password in memory there is nothing to try; the caller reports a transient failure
     // and a later run, after the database has loaded, opens the copy.
-    if (!document && localPassword) {
-        lastError = Error();
-        document = DatabaseUtils::loadDatabaseFromData(data, *localPassword, &lastError);
-    }
+    if (!document && localPassword)
+        tryPassword(*localPassword);
     if (!document) {
+        if (damaged)
+            *damaged = anyDamaged;
         setError(error, lastError);
         return nullptr;
     }
     auto database = std::make_shared<XDatabase>();
-    if (!database->parseData(*document, error))
+    if (!database->parseData(*document, error)) {
+        // It opened with a password of this database, so its text is at fault.
+        if (damaged)
+            *damaged = true;
         return nullptr;
+    }
     return database;
 }
 

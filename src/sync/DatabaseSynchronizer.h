@@ -20,7 +20,9 @@ public:
     // The two-way synchronisation: download and merge the cloud copy when it changed (or every
     // eight days), then upload the local file when the cloud copy may lack something, with a
     // revision check so that a copy another device changed meanwhile is never overwritten unseen.
-    // A cloud password opens a copy encrypted before a password change and forces one upload.
+    // A cloud password opens a copy encrypted before a password change and forces one upload. A
+    // damaged cloud copy (an upload cut short, say) is replaced by the local file, under the same
+    // revision check, rather than reported as a password mismatch nobody could resolve.
     static bool syncDatabase(SyncModel &model, const std::optional<QString> &cloudPassword, Error *error);
     // Replaces the local file with the cloud copy; code 4 when there is none.
     static bool restoreFromCloud(SyncModel &model, Error *error);
@@ -30,11 +32,13 @@ public:
     static bool deleteInCloud(SyncModel &model, Error *error);
 
     // Opens downloaded bytes with the cloud password, else (or when it fails) the local one, and
-    // parses them. None when neither opens (the last attempt's error) or the text does not parse.
+    // parses them. None when neither opens (the last attempt's error) or the text does not parse;
+    // then `damaged` tells a damaged copy (see DatabaseCipher::isDamaged(), or a document that does
+    // not parse) from one that only another password opens.
     static std::shared_ptr<XDatabase> decryptAndParseDatabase(const QByteArray &data,
                                                               const std::optional<QString> &cloudPassword,
-                                                              const std::optional<QString> &localPassword,
-                                                              Error *error);
+                                                              const std::optional<QString> &localPassword, Error *error,
+                                                              bool *damaged = nullptr);
     // Merges the downloaded document into the model's and saves the file when that changed
     // anything. False without an error when the model is not loaded.
     static bool mergeAndSaveDatabase(SyncModel &model, const XDatabase &cloudDatabase, Error *error);

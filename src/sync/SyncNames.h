@@ -21,6 +21,7 @@ constexpr int NoCloudCopy = 4;    // there is no cloud copy of the database
 // Descriptions of "sync_error" values.
 inline const QString cannotSync = QStringLiteral("Cannot sync");
 inline const QString revisionsDoNotMatch = QStringLiteral("Revisions do not match");
+inline const QString cloudCopyChanged = QStringLiteral("The cloud copy changed while it was read");
 inline const QString exceptionFormat = QStringLiteral("Exception: %1");
 inline const QString notAuthorized = QStringLiteral("Not authorized");
 inline const QString invalidSettings = QStringLiteral("Invalid settings");
@@ -106,6 +107,9 @@ inline const QString failedToGetFileRevision = QStringLiteral("Failed to get fil
 inline const QString testFileNamePrefix = QStringLiteral("Kestrova.");
 inline const QString testFileNameSuffix = QStringLiteral(".tmp");
 constexpr int testFileSize = 1024;
+// Appended (after random digits) to the database's name while an upload is on its way.
+inline const QString uploadSuffix = QStringLiteral(".upload");
+inline const QString uploadIncomplete = QStringLiteral("The server stored an incomplete upload");
 // The file whose address the account settings preview.
 inline const QString previewFileName = QStringLiteral("Kestrova.db");
 // Keychain item of each database's WebDAV password: service "Kestrova" + database name, this account.

@@ -306,6 +306,14 @@ WebDavClient::OperationPtr WebDavClient::GET(const QString &path, DataSuccess su
     return d->enqueue("GET", urlForEncodedPath(path), {}, {}, {}, std::move(success), std::move(failure));
 }
 
+WebDavClient::OperationPtr WebDavClient::MOVE(const QString &path, const QString &destination, bool overwrite,
+                                              DataSuccess success, Failure failure) {
+    return d->enqueue(
+        "MOVE", urlForEncodedPath(path), {},
+        {{"Destination", urlForEncodedPath(destination).toEncoded()}, {"Overwrite", overwrite ? "T" : "F"}}, {},
+        std::move(success), std::move(failure));
+}
+
 WebDavClient::OperationPtr WebDavClient::DELETE(const QString &path, DataSuccess success, Failure failure) {
     return d->enqueue("DELETE", urlForEncodedPath(path), {}, {}, {}, std::move(success), std::move(failure));
 }

@@ -17,7 +17,7 @@
 
 class WebDavClientPrivate;
 
-// A WebDAV (RFC 4918) client for one server: PROPFIND, PUT and MKCOL of its own, plain GET and DELETE.
+// A WebDAV (RFC 4918) client for one server: PROPFIND, PUT, MKCOL and MOVE of its own, plain GET and DELETE.
 //
 // The client may be created and configured on any thread, but every request must be started on the
 // main thread. Requests run one at a time in the order they were queued. Each request reports through
@@ -66,6 +66,10 @@ public:
     OperationPtr MKCOL(const QString &path, DataSuccess success, Failure failure);
     // path: percent-encoded URL text. The body is the success callback's data and the operation's.
     OperationPtr GET(const QString &path, DataSuccess success, Failure failure);
+    // Renames path to destination (both percent-encoded URL text), replacing an existing destination
+    // only when overwrite is set (RFC 4918 "Overwrite: T").
+    OperationPtr MOVE(const QString &path, const QString &destination, bool overwrite, DataSuccess success,
+                      Failure failure);
     // path: percent-encoded URL text.
     OperationPtr DELETE(const QString &path, DataSuccess success, Failure failure);
 

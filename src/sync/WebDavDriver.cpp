@@ -283,8 +283,9 @@ WebDavDriver::Answer WebDavDriver::perform(const Starter &start) {
     return answer;
 }
 
-WebDavDriver::Answer WebDavDriver::send(const QByteArray &method, const QString &path, const QByteArray &body) {
-    return perform([method, path, body](WebDavClient &client, const CloudCall &call, const auto &fail) {
+WebDavDriver::Answer WebDavDriver::send(const QByteArray &method, const QString &path, const QByteArray &body,
+                                        const QString &destination) {
+    return perform([method, path, body, destination](WebDavClient &client, const CloudCall &call, const auto &fail) {
         const bool keepsBody = method == "GET";
         WebDavClient::DataSuccess success = [call, keepsBody](const WebDavClient::OperationPtr &,
                                                               const QByteArray &data) {
@@ -299,6 +300,8 @@ WebDavDriver::Answer WebDavDriver::send(const QByteArray &method, const QString 
             client.PUT(path, body, std::move(success), std::move(failure));
         else if (method == "DELETE")
             client.DELETE(path, std::move(success), std::move(failure));
+        else if (method == "MOVE")
+            client.MOVE(path, destination, true, std::move(success), std::move(failure));
         else
             client.MKCOL(path, std::move(success), std::move(failure));
     });
@@ -410,14 +413,34 @@ std::optional<QByteArray> WebDavDriver::downloadFile(const QString &fileName, Er
 
 std::optional<QString> WebDavDriver::uploadFile(const QString &fileName, const QByteArray &data, Error *error,
                                                 int *statusCode) {
-    Answer answer = send("PUT", encodedPath(settings().pathForFileName(fileName)), data);
-    if (!answer.error.isNull()) {
+    // Some servers write an interrupted PUT straight into the file; a cut upload must never leave
+    // a truncated database where the previous copy was.
+    const QString temporaryName =
+        fileName + QLatin1Char('.') + QString::fromLatin1(Crypto::randomBytes(8).toHex()) + Names::uploadSuffix;
+    const QString temporaryPlainPath = settings().pathForFileName(temporaryName);
+    const QString temporaryPath = encodedPath(temporaryPlainPath);
+    const auto fail = [&](Answer answer) -> std::optional<QString> {
+        send("DELETE", temporaryPath);
         if (statusCode)
             *statusCode = answer.statusCode;
         handleError(&answer.error, answer.statusCode, Names::uploadFileSpot);
         setError(error, answer.error);
         return std::nullopt;
+    };
+
+    Answer answer = send("PUT", temporaryPath, data);
+    if (!answer.error.isNull())
+        return fail(answer);
+    Error listError;
+    const auto records = filesAtPath(temporaryPlainPath, &listError);
+    if (records && !records->isEmpty() && records->first().contentLength() != 0 &&
+        records->first().contentLength() != quint64(data.size())) {
+        answer.error = SyncError::error(SyncNames::ErrorCode::Transient, Names::uploadIncomplete);
+        return fail(answer);
     }
+    answer = send("MOVE", temporaryPath, {}, encodedPath(settings().pathForFileName(fileName)));
+    if (!answer.error.isNull())
+        return fail(answer);
     return revision(fileName, error, statusCode);
 }
 

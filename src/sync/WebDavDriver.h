@@ -67,7 +67,9 @@ public:
     std::optional<QStringList> listDatabases(Error *error) override;
     bool deleteFile(const QString &fileName, Error *error) override;
 
-    // PUT of the file, then its revision read anew. statusCode: the HTTP status of the failed
+    // The file is stored whole or not at all: PUT to a temporary name in the same folder, its size
+    // checked where the server lists one, then MOVE over the file; the temporary file is deleted on
+    // failure. Then the file's revision is read anew. statusCode: the HTTP status of the failed
     // request's answer, 0 when none arrived.
     std::optional<QString> uploadFile(const QString &fileName, const QByteArray &data, Error *error,
                                       int *statusCode = nullptr);
@@ -110,8 +112,10 @@ private:
 
     // One client request through the bridge; prepares the client first when needed.
     Answer perform(const Starter &start);
-    // GET, PUT, DELETE or MKCOL of a path; the result is the body of a GET answer.
-    Answer send(const QByteArray &method, const QString &path, const QByteArray &body = QByteArray());
+    // GET, PUT, DELETE, MOVE (with overwrite, to `destination`) or MKCOL of a percent-encoded path;
+    // the result is the body of a GET answer.
+    Answer send(const QByteArray &method, const QString &path, const QByteArray &body = QByteArray(),
+                const QString &destination = QString());
     Answer propfind(const QString &path);
     std::optional<QString> revision(const QString &fileName, Error *error, int *statusCode);
     // The client, built on first use; none for invalid settings.

@@ -1,6 +1,10 @@
 #include "SyncTestFixture.h"
 
+#include "storage/DatabaseCipher.h"
 #include "sync/DatabaseSynchronizer.h"
+
+#include <QFile>
+#include <functional>
 
 namespace {
 
@@ -226,4 +230,42 @@ TEST_F(SyncTest, LocalRevisionIsTheModificationTimeInUtcOrNone) {
     ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
     file.close();
     EXPECT_EQ(DatabaseSynchronizer::localFileRevision(path), QStringLiteral("2023-11-14 22:13:20.123 +0000"));
+}
+
+TEST_F(SyncTest, ADamagedCloudCopyIsReplacedByTheLocalOneInsteadOfAskingForAPassword) {
+    const int header = DatabaseCipher::headerSize;
+    const std::vector<std::pair<const char *, std::function<QByteArray(QByteArray)>>> damages = {
+        {"bad magic", [](QByteArray bytes) { return bytes.replace(0, 1, "x"); }},
+        {"cut in the header", [](QByteArray bytes) { return bytes.left(100); }},
+        {"cut in the payload", [header](QByteArray bytes) { return bytes.left(header + 40); }},
+        {"payload does not inflate",
+         [header](QByteArray bytes) {
+             bytes[header + 20] = char(bytes[header + 20] ^ 0x5a);
+             return bytes;
+         }},
+    };
+    open(a);
+    open(b);
+    const qint32 fromA = addCard(a, QStringLiteral("From A"));
+    sync(a);
+    sync(b);
+    for (const auto &[what, damage] : damages) {
+        SCOPED_TRACE(what);
+        QFile file(store.filePath(cloudFileName()));
+        const QByteArray damaged = damage(cloudBytes());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+        file.close();
+        const qint32 fromB = addCard(b, QString::fromLatin1(what));
+
+        sync(b);
+        EXPECT_EQ(b.model->lastSyncError(), 0) << b.model->lastSyncErrorInfo().value_or(QString()).toStdString();
+        Error error;
+        EXPECT_TRUE(DatabaseUtils::loadDatabaseFromData(cloudBytes(), password, &error))
+            << error.toString().toStdString();
+        sync(a);
+        EXPECT_EQ(a.model->lastSyncError(), 0);
+        EXPECT_TRUE(hasCard(a, fromA));
+        EXPECT_TRUE(hasCard(a, fromB));
+    }
 }

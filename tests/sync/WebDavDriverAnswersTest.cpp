@@ -113,9 +113,11 @@ TEST(WebDavDriverAnswersTest, aFolderWithASpaceIsEncodedOnceForEveryMethod) {
         return driver.deleteFile(QStringLiteral("Kestrova.db"), nullptr);
     });
     const auto requests = server.requests();
-    ASSERT_EQ(requests.size(), 4);
+    // The upload is a PUT to a temporary name, its listing and a MOVE, then the revision.
+    ASSERT_EQ(requests.size(), 6);
     for (const auto &request : requests)
-        EXPECT_EQ(request.target, "/My%20Dbs/Kestrova.db") << request.method.constData();
+        EXPECT_TRUE(request.target.startsWith("/My%20Dbs/Kestrova.db"))
+            << request.method.constData() << ' ' << request.target.constData();
 }
 
 TEST(WebDavDriverAnswersTest, connectionTestMakesTheMissingFoldersUploadsAndDeletesItsFile) {
@@ -140,6 +142,9 @@ TEST(WebDavDriverAnswersTest, connectionTestMakesTheMissingFoldersUploadsAndDele
         }
         if (request.method == "PUT")
             files.insert(target);
+        if (request.method == "MOVE" && files.remove(target))
+            files.insert(
+                QUrl(QString::fromUtf8(request.headers.value("destination"))).path(QUrl::FullyEncoded).toUtf8());
         return status(request.method == "PUT" ? 201 : 204);
     });
     WebDavDriver driver(settingsFor(server, QStringLiteral("A/B C")));
@@ -148,21 +153,29 @@ TEST(WebDavDriverAnswersTest, connectionTestMakesTheMissingFoldersUploadsAndDele
     ASSERT_TRUE(offMain([&] { return driver.test(&message); })) << message.toStdString();
 
     QList<QByteArray> seen;
+    // Each upload goes to a temporary name of random digits and is moved over the file.
+    const QRegularExpression temporary(QStringLiteral("\\.tmp\\.[0-9a-f]{16}\\.upload"));
     for (const auto &request : server.requests())
-        seen << request.method + ' ' + request.target;
-    ASSERT_EQ(seen.size(), 11);
-    const QByteArray testFile = server.requests()[4].target;
-    EXPECT_EQ(seen.mid(0, 7),
+        seen << QString::fromUtf8(request.method + ' ' + request.target)
+                    .replace(temporary, QStringLiteral(".tmp.*.upload"))
+                    .toUtf8();
+    ASSERT_EQ(seen.size(), 15);
+    const QByteArray testFile = server.requests()[7].target;
+    EXPECT_EQ(seen.mid(0, 9),
               QList<QByteArray>({"PROPFIND /A/B%20C", "PROPFIND /A", "PROPFIND /A/B%20C", "MKCOL /A/B%20C",
-                                 "PUT " + testFile, "PROPFIND " + testFile, "DELETE " + testFile}));
+                                 "PUT " + testFile + ".*.upload", "PROPFIND " + testFile + ".*.upload",
+                                 "MOVE " + testFile + ".*.upload", "PROPFIND " + testFile, "DELETE " + testFile}));
     EXPECT_EQ(server.requests()[4].body.size(), 1024);
     // Each test has a file name of its own, which no database listing takes for a database.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^/A/B%20C/Kestrova\\.[0-9a-f]{16}\\.tmp$"))
                     .match(QString::fromUtf8(testFile))
                     .hasMatch())
         << testFile.constData();
-    const QByteArray secondFile = server.requests()[8].target;
-    EXPECT_EQ(seen.mid(8), QList<QByteArray>({"PUT " + secondFile, "PROPFIND " + secondFile, "DELETE " + secondFile}));
+    const QByteArray secondFile = server.requests()[13].target;
+    EXPECT_EQ(
+        seen.mid(10),
+        QList<QByteArray>({"PUT " + secondFile + ".*.upload", "PROPFIND " + secondFile + ".*.upload",
+                           "MOVE " + secondFile + ".*.upload", "PROPFIND " + secondFile, "DELETE " + secondFile}));
     EXPECT_NE(secondFile, testFile);
 }
 

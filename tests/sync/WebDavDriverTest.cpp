@@ -6,6 +6,7 @@
 #include "platform/Strings.h"
 #include "storage/DatabaseUtils.h"
 #include "storage/StorageConstants.h"
+#include "support/CuttingProxy.h"
 #include "support/WebDavServer.h"
 #include "sync/SyncError.h"
 #include "sync/WebDavSettingsModel.h"
@@ -159,6 +160,39 @@ TEST_P(WebDavDriverTest, uploadRevisionAndDownloadRoundTrip) {
     EXPECT_EQ(revision, uploaded);
     EXPECT_EQ(downloaded, content);
     EXPECT_EQ(cloud->state(), Cloud::Authenticated);
+}
+
+TEST_P(WebDavDriverTest, aCutUploadLeavesThePreviousCopyWholeAndListsNoTemporaryFile) {
+    CuttingProxy proxy(server.baseUrl());
+    ASSERT_TRUE(proxy.start());
+    WebDavSettings settings = settingsFor(server, QString());
+    settings.port = QString::number(proxy.baseUrl().port());
+    auto cloud = makeAccount(settings);
+    const QByteArray first = QByteArray("first copy ").repeated(400);
+    const QByteArray second = QByteArray("second copy ").repeated(500);
+
+    const auto outcome = tasks.run([&] {
+        Error error;
+        const auto revision = cloud->uploadFile(dbName, first, std::nullopt, &error);
+        proxy.setPutCutAfter(1234);
+        Error cutError;
+        const auto cut = cloud->uploadFile(dbName, second, revision, &cutError);
+        proxy.setPutCutAfter(-1);
+        const auto after = cloud->fileRevision(dbName, &error);
+        const auto stored = cloud->downloadFile(dbName, &error);
+        const auto listed = cloud->listDatabases(&error);
+        return std::make_tuple(revision, cut, cutError, after, stored, listed, error);
+    });
+    const auto &[revision, cut, cutError, after, stored, listed, error] = outcome;
+    ASSERT_TRUE(error.isNull()) << error.toString().toStdString();
+    ASSERT_TRUE(revision);
+    EXPECT_GE(proxy.cutCount(), 1);
+    EXPECT_FALSE(cut);
+    EXPECT_FALSE(cutError.isNull());
+    EXPECT_EQ(stored, first);
+    // rclone may finish writing the cut PUT after the DELETE of it, leaving a stray temporary file
+    // on disk; it never lists as a database.
+    EXPECT_EQ(listed, QStringList{dbName});
 }
 
 TEST_P(WebDavDriverTest, uploadWithAStaleRevisionIsRefusedAndWritesNothing) {
