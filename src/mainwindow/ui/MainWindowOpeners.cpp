@@ -1,0 +1,32 @@
+#include "mainwindow/ui/MainWindowOpeners.h"
+
+namespace {
+MainWindowOpeners::EditorOpener &editor() {
+    static MainWindowOpeners::EditorOpener opener;
+    return opener;
+}
+
+QHash<QString, MainWindowOpeners::CommandOpener> &commands() {
+    static QHash<QString, MainWindowOpeners::CommandOpener> openers;
+    return openers;
+}
+} // namespace
+
+void MainWindowOpeners::setEditorOpener(EditorOpener opener) {
+    editor() = std::move(opener);
+}
+
+const MainWindowOpeners::EditorOpener &MainWindowOpeners::editorOpener() {
+    return editor();
+}
+
+void MainWindowOpeners::setCommandOpener(const QString &command, CommandOpener opener) {
+    if (opener)
+        commands().insert(command, std::move(opener));
+    else
+        commands().remove(command);
+}
+
+MainWindowOpeners::CommandOpener MainWindowOpeners::commandOpener(const QString &command) {
+    return commands().value(command);
+}

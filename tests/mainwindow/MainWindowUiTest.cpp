@@ -1,0 +1,309 @@
+#include "support/ManagerFixture.h"
+
+#include "foundation/FoundationNames.h"
+#include "foundation/MGroupFactory.h"
+#include "foundation/SettingsModel.h"
+#include "mainwindow/LabelListItemModel.h"
+#include "mainwindow/MainWindowNames.h"
+#include "mainwindow/ui/AddLabelSheetController.h"
+#include "mainwindow/ui/LabelListViewController.h"
+#include "mainwindow/ui/MainWindowController.h"
+#include "mainwindow/ui/SortingSheetController.h"
+#include "mainwindow/ui/SplitView.h"
+#include "shell/ui/Popover.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/CustomAlert.h"
+#include "shell/ui/CommandRouter.h"
+#include "shell/ui/CommandTarget.h"
+#include "storage/LabelListModel.h"
+#include "storage/MLabel.h"
+#include "storage/StorageConstants.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace Command = MainWindowNames::Command;
+
+namespace {
+
+class MainWindowUiTest : public ManagerTest {
+protected:
+    void SetUp() override {
+        ManagerTest::SetUp();
+        database = createMain();
+        CustomAlert::resetScripting();
+        UserDefaults::standard().removeObject(MainWindowNames::paneWidthsKey);
+        for (const QString &group : MainWindowNames::sidebarGroupIds)
+            MGroupFactory::groupWithId(group)->setIsExpanded(true);
+    }
+    void TearDown() override {
+        if (MainWindowController *main = MainWindowController::current())
+            main->close();
+        spinEventLoop(10);
+        CustomAlert::resetScripting();
+        ManagerTest::TearDown();
+    }
+
+    qint32 addLabel(const QString &name, bool pinned) {
+        qint32 labelId = 0;
+        database->model()->executeTransaction([&](Model &m) {
+            labelId = m.addLabelWithName(name, QString(), pinned);
+            return true;
+        });
+        return labelId;
+    }
+
+    QWidget parent;
+    std::shared_ptr<DatabaseModel> database;
+};
+
+TEST_F(MainWindowUiTest, AddLabelSheetEnablesOkOnlyWithANameAndPreviewsTheColour) {
+    auto *sheet = new AddLabelSheetController;
+    bool completed = false;
+    sheet->beginSheet(&parent, [&] { completed = true; });
+    auto *name = sheet->dialog()->findChild<QLineEdit *>(QStringLiteral("nameField"));
+    auto *ok = sheet->dialog()->findChild<QPushButton *>(QStringLiteral("okButton"));
+    ASSERT_TRUE(name && ok);
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::keyClicks(name, QStringLiteral(" "));
+    EXPECT_TRUE(ok->isEnabled()); // spaces are a name
+    QTest::keyClick(name, Qt::Key_Backspace);
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::keyClicks(name, QStringLiteral("Work"));
+
+    EXPECT_EQ(sheet->iconName(), QStringLiteral("label"));
+    sheet->setColor(QStringLiteral("0xffd32f2f"));
+    EXPECT_EQ(sheet->iconName(), QStringLiteral("label_fill"));
+    // A second click while the picker is open opens nothing more.
+    sheet->colorButtonDidClick();
+    QPointer<Popover> first = sheet->popover();
+    sheet->colorButtonDidClick();
+    EXPECT_EQ(sheet->popover(), first);
+
+    ok->click();
+    spinEventLoop(5);
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(sheet->result());
+    EXPECT_EQ(sheet->name(), QStringLiteral("Work"));
+    EXPECT_EQ(sheet->color(), QStringLiteral("0xffd32f2f"));
+}
+
+TEST_F(MainWindowUiTest, CancelledAddLabelSheetHasNoResult) {
+    auto *sheet = new AddLabelSheetController;
+    bool result = true;
+    sheet->beginSheet(&parent, [&] { result = sheet->result(); });
+    sheet->setName(QStringLiteral("Work"));
+    sheet->dialog()->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+    spinEventLoop(5);
+    EXPECT_FALSE(result);
+}
+
+TEST_F(MainWindowUiTest, SortingSheetStoresANewOrderOnceAndResortsWithoutDataChange) {
+    SettingsModel::instance().setSorting(QStringLiteral("no_such_order"));
+    auto *sheet = new SortingSheetController(SettingsModel::instance().sorting());
+    sheet->beginSheet(&parent, [] {});
+    EXPECT_EQ(sheet->selectedRow(), 0);
+    sheet->cancelSheet();
+    spinEventLoop(5);
+
+    SettingsModel::instance().setSorting(QStringLiteral("title_asc"));
+    spinEventLoop(5); // the setting's own update arrives on the main queue
+    auto log = std::make_shared<QStringList>();
+    SettingsModel::instance().addObserver(log, [](QStringList &l, const Update &) { l.append(QStringLiteral("sorting")); },
+                                          SettingsKey::sorting);
+    database->model()->addObserver(log, [](QStringList &l, const Update &) { l.append(QStringLiteral("simulated")); },
+                                   Storage::UpdateName::simulatedUpdate);
+
+    const auto choose = [&](const QString &value) {
+        QDialog *dialog = SortingSheetController::run(&parent)->dialog();
+        dialog->findChild<QRadioButton *>(value)->setChecked(true);
+        dialog->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+        spinEventLoop(5);
+    };
+    choose(QStringLiteral("title_asc"));
+    EXPECT_TRUE(log->isEmpty());
+    choose(QStringLiteral("modified_desc"));
+    spinEventLoop(5);
+    log->sort();
+    EXPECT_EQ(*log, (QStringList{QStringLiteral("simulated"), QStringLiteral("sorting")}));
+    EXPECT_EQ(SettingsModel::instance().sorting(), QStringLiteral("modified_desc"));
+}
+
+TEST_F(MainWindowUiTest, SidebarRowsFollowGroupsPinningAndTheCurrentLabel) {
+    const qint32 zebra = addLabel(QStringLiteral("Zebra"), false);
+    addLabel(QStringLiteral("Alpha"), false);
+    const qint32 work = addLabel(QStringLiteral("Work"), true);
+    const auto labels = LabelListModel::create();
+    LabelListItemModel rows(*labels);
+
+    QStringList names;
+    int labelsGroup = -1;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (rows.isGroupRow(row) && rows.index(row).data(LabelListItemModel::GroupIdRole).toString() == u"labels")
+            labelsGroup = row;
+        else if (labelsGroup >= 0 && !rows.isGroupRow(row) &&
+                 rows.index(row).data(LabelListItemModel::LabelIdRole).toInt() > 0)
+            names << rows.index(row).data().toString();
+    }
+    ASSERT_GE(labelsGroup, 0);
+    // Pinned first, then by name; the seed's labels sort among them.
+    EXPECT_EQ(names.first(), QStringLiteral("Work"));
+    EXPECT_LT(names.indexOf(QStringLiteral("Alpha")), names.indexOf(QStringLiteral("Zebra")));
+
+    // Choosing a group header changes nothing; a label row becomes current.
+    const qint32 before = labels->currentLabelId();
+    rows.chooseRow(labelsGroup);
+    EXPECT_EQ(labels->currentLabelId(), before);
+    rows.chooseRow(labelsGroup + 1);
+    EXPECT_EQ(labels->currentLabelId(), work);
+    EXPECT_EQ(rows.currentRow(), labelsGroup + 1);
+
+    // Collapsing the group of the current label leaves no row current, and is remembered.
+    rows.toggleGroup(labelsGroup);
+    EXPECT_EQ(rows.currentRow(), -1);
+    LabelListItemModel later(*labels);
+    EXPECT_FALSE(later.index(labelsGroup).data(LabelListItemModel::ExpandedRole).toBool());
+    later.toggleGroup(labelsGroup);
+    EXPECT_EQ(later.currentRow(), labelsGroup + 1);
+    Q_UNUSED(zebra);
+}
+
+TEST_F(MainWindowUiTest, SidebarCommandsApplyToTheRightLabels) {
+    const qint32 user = addLabel(QStringLiteral("Work"), false);
+    const auto labels = LabelListModel::create();
+    LabelListItemModel rows(*labels);
+    struct Case {
+        qint32 label;
+        QStringList enabled;
+    };
+    const QList<Case> cases{
+        {user, {Command::deleteLabel, Command::renameLabel, Command::selectLabelColor, Command::pinLabelToTop}},
+        {LabelId::trash, {}},            // empty trash: nothing to empty
+        {LabelId::templates, {Command::restoreTemplates, Command::exportLabel}},
+        {LabelId::recent, {}},
+    };
+    const QStringList all{Command::deleteLabel, Command::renameLabel,  Command::selectLabelColor,
+                          Command::pinLabelToTop, Command::exportLabel, Command::clearRecent,
+                          Command::emptyTrash,  Command::restoreTemplates};
+    for (const Case &c : cases) {
+        labels->setCurrentLabelId(c.label);
+        ASSERT_EQ(labels->currentLabelId(), c.label);
+        for (const QString &command : all) {
+            const bool cardsInTemplates = command == Command::exportLabel && c.label == LabelId::templates &&
+                                          labels->currentLabel()->cardCount() == 0;
+            EXPECT_EQ(rows.validateAction(command), c.enabled.contains(command) && !cardsInTemplates)
+                << c.label << " " << command.toStdString();
+        }
+    }
+}
+
+TEST_F(MainWindowUiTest, DeleteKeyAsksOnlyForAUserLabel) {
+    const qint32 user = addLabel(QStringLiteral("Work"), false);
+    const auto labels = LabelListModel::create();
+    LabelListViewController pane(*labels);
+    pane.show();
+    labels->setCurrentLabelId(LabelId::allCards);
+    CustomAlert::scriptAnswer(CustomAlert::firstButtonReturn);
+    QTest::keyClick(pane.tableView(), Qt::Key_Delete);
+    EXPECT_EQ(CustomAlert::scriptedAnswerCount(), 1);
+
+    labels->setCurrentLabelId(user);
+    QTest::keyClick(pane.tableView(), Qt::Key_Backspace);
+    spinEventLoop(5);
+    EXPECT_EQ(CustomAlert::scriptedAnswerCount(), 0);
+    EXPECT_EQ(labels->labels().labelWithId(user), nullptr);
+}
+
+TEST_F(MainWindowUiTest, PaneWidthsStartAtTheDefaultsAndAreRestored) {
+    MainWindowController *main = MainWindowController::instance();
+    main->showWindow();
+    spinEventLoop(5);
+    EXPECT_EQ(main->splitView()->paneWidths().mid(0, 2), (QList<double>{200, 298}));
+
+    main->splitView()->splitHandleDidDragBy(main->splitView()->handle1(), 40);
+    main->close();
+    spinEventLoop(5);
+    const QVariantList stored = UserDefaults::standard().object(MainWindowNames::paneWidthsKey).toList();
+    ASSERT_EQ(stored.size(), 3);
+    EXPECT_EQ(stored.at(0).toDouble(), 240);
+    EXPECT_EQ(stored.at(1).toDouble(), 258);
+
+    main = MainWindowController::instance();
+    main->showWindow();
+    spinEventLoop(5);
+    EXPECT_EQ(main->splitView()->paneWidths().mid(0, 2), (QList<double>{240, 258}));
+}
+
+TEST_F(MainWindowUiTest, EraseAsksTwiceAndTheSecondNoKeepsTheData) {
+    MainWindowController *main = MainWindowController::instance();
+    main->showWindow();
+    CustomAlert::scriptAnswer(CustomAlert::secondButtonReturn);
+    EXPECT_TRUE(main->router()->perform(Command::eraseData));
+    QTest::qWait(700);
+    EXPECT_EQ(CustomAlert::scriptedAnswerCount(), 0);
+
+    int alerts = 0;
+    CustomAlert::setAnswerHook([&](const CustomAlert &) {
+        ++alerts;
+        return alerts == 1 ? CustomAlert::firstButtonReturn : CustomAlert::secondButtonReturn;
+    });
+    main->router()->perform(Command::eraseData);
+    QTest::qWait(700);
+    EXPECT_EQ(alerts, 2);
+    finishAllTasks();
+    EXPECT_TRUE(DatabaseManager::mainDatabaseExists());
+}
+
+class RecordingTarget : public CommandTarget {
+public:
+    explicit RecordingTarget(QStringList commands, bool enabled = true)
+        : m_commands(std::move(commands)), m_enabled(enabled) {}
+    bool respondsToCommand(const QString &command) const override { return m_commands.contains(command); }
+    bool validateCommand(const QString &) const override { return m_enabled; }
+    void performCommand(const QString &command) override { performed.append(command); }
+    QStringList performed;
+
+private:
+    QStringList m_commands;
+    bool m_enabled;
+};
+
+TEST_F(MainWindowUiTest, RouterSendsCommandsAlongTheFocusChainFirst) {
+    QWidget window;
+    auto *list = new QListView(&window);
+    auto *other = new QLineEdit(&window);
+    CommandRouter router(&window);
+    RecordingTarget pane({QStringLiteral("delete")});
+    RecordingTarget windowTarget({QStringLiteral("delete"), QStringLiteral("lock")});
+    RecordingTarget disabled({QStringLiteral("sync")}, false);
+    CommandRouter::setTarget(list, &pane);
+    router.addTarget(&windowTarget);
+    router.addTarget(&disabled);
+    QAction *sync = router.addAction(new QAction(&window), QStringLiteral("sync"));
+    QAction *find = router.addAction(new QAction(&window), QStringLiteral("find"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+
+    list->setFocus();
+    spinEventLoop(5);
+    router.perform(QStringLiteral("delete"));
+    other->setFocus();
+    spinEventLoop(5);
+    router.perform(QStringLiteral("delete"));
+    router.perform(QStringLiteral("lock"));
+    EXPECT_EQ(pane.performed, QStringList{QStringLiteral("delete")});
+    EXPECT_EQ(windowTarget.performed, (QStringList{QStringLiteral("delete"), QStringLiteral("lock")}));
+    // Disabled by its target, or by having none.
+    EXPECT_FALSE(sync->isEnabled());
+    EXPECT_FALSE(find->isEnabled());
+    EXPECT_FALSE(router.perform(QStringLiteral("sync")));
+}
+
+} // namespace
