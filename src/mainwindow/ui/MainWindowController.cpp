@@ -158,10 +158,10 @@ QWidget *MainWindowController::loadWindow() {
     m_labelListController->tableView()->setFocus();
 
     listenToModelNotifications();
+    // Quitting does not close the window; the widths are kept then too.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindowController::savePaneWidths);
     updateTitle();
-    const QList<double> widths = m_splitView->paneWidths();
     w->resize(int(m_splitView->geometry().handle2()) + 3 + 450, 620);
-    Q_UNUSED(widths);
     setAboveAll();
     m_router->revalidate();
     return w;
