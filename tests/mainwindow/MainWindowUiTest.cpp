@@ -8,6 +8,8 @@
 #include "mainwindow/ui/AddLabelSheetController.h"
 #include "mainwindow/ui/LabelListViewController.h"
 #include "mainwindow/ui/MainWindowController.h"
+#include "mainwindow/ui/SetLabelsSheetController.h"
+#include "mainwindow/ui/SetLabelsViewController.h"
 #include "mainwindow/ui/SortingSheetController.h"
 #include "mainwindow/ui/SplitView.h"
 #include "shell/ui/Popover.h"
@@ -20,6 +22,7 @@
 #include "storage/StorageConstants.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -304,6 +307,73 @@ TEST_F(MainWindowUiTest, RouterSendsCommandsAlongTheFocusChainFirst) {
     EXPECT_FALSE(sync->isEnabled());
     EXPECT_FALSE(find->isEnabled());
     EXPECT_FALSE(router.perform(QStringLiteral("sync")));
+}
+
+} // namespace
+
+namespace {
+
+class SetLabelsTest : public MainWindowUiTest {
+protected:
+    XCardPtr cardWithLabels(const QList<qint32> &labelIds) {
+        const qint32 id = addCard(*database->model(), QStringLiteral("Card %1").arg(++m_count), labelIds);
+        return database->model()->cardWithId(id);
+    }
+    int m_count = 0;
+};
+
+TEST_F(SetLabelsTest, SeveralCardsShowMixedLabelsAndLeaveThemAlone) {
+    const qint32 home = addLabel(QStringLiteral("Home"), false);
+    const qint32 work = addLabel(QStringLiteral("Work"), false);
+    const qint32 spare = addLabel(QStringLiteral("Spare"), false);
+    const QList<XCardPtr> cards{cardWithLabels({home, work}), cardWithLabels({home}), cardWithLabels({home})};
+
+    SetLabelsViewController view(database->model());
+    view.setCards(cards);
+    const auto stateOf = [&](qint32 labelId) {
+        for (const SetLabelsModel::Item &item : view.model().items()) {
+            if (item.labelId == labelId)
+                return item.state;
+        }
+        return 99;
+    };
+    EXPECT_EQ(stateOf(home), SetLabelsModel::On);
+    EXPECT_EQ(stateOf(work), SetLabelsModel::Mixed);
+    EXPECT_EQ(stateOf(spare), SetLabelsModel::Off);
+    EXPECT_TRUE(view.model().allowsMixedState());
+    EXPECT_FALSE(view.model().labelIdsWithState(SetLabelsModel::On).contains(work));
+    EXPECT_FALSE(view.model().labelIdsWithState(SetLabelsModel::Off).contains(work));
+
+    // One card never shows mixed, even when asked to.
+    view.setCard(cards.at(0));
+    EXPECT_FALSE(view.model().allowsMixedState());
+    for (int row = 0; row < view.model().items().size(); ++row) {
+        view.model().setState(row, SetLabelsModel::Mixed);
+        EXPECT_NE(view.model().items().at(row).state, SetLabelsModel::Mixed);
+        EXPECT_FALSE(view.checkBoxAt(row)->isTristate());
+    }
+}
+
+TEST_F(SetLabelsTest, ListHeightGrowsToTwelveLabels) {
+    EXPECT_EQ(SetLabelsModel::heightForLabelCount(0), 110);
+    EXPECT_EQ(SetLabelsModel::heightForLabelCount(11), 110 + 19 * 11);
+    EXPECT_EQ(SetLabelsModel::heightForLabelCount(12), 338);
+    EXPECT_EQ(SetLabelsModel::heightForLabelCount(40), 338);
+}
+
+TEST_F(SetLabelsTest, SheetAddsANewLabelUncheckedAtItsPlaceAndReturnsCheckedIds) {
+    const qint32 zeta = addLabel(QStringLiteral("Zeta"), false);
+    const XCardPtr card = cardWithLabels({zeta});
+    auto *sheet = new SetLabelsSheetController(card, database->model());
+    std::optional<QList<qint32>> result;
+    sheet->beginSheet(&parent, [&] { result = sheet->labelIds(); });
+    SetLabelsModel &model = sheet->controller()->model();
+    const qsizetype row = model.addLabel(QStringLiteral("Pinned"), QString(), true);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(model.items().at(0).state, SetLabelsModel::Off);
+    sheet->dialog()->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+    spinEventLoop(5);
+    EXPECT_EQ(result, QList<qint32>{zeta});
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "shell/ui/Popover.h"
 #include "shell/ui/SheetController.h"
 
 #include <QPointer>
 #include <optional>
 
-class Popover;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
