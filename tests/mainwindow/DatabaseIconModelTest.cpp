@@ -34,3 +34,22 @@ TEST(DatabaseIconModelTest, TheLetterIsTheFirstCharacterWholeOrNone) {
               QString::fromUtf8("\xF0\x9F\x94\x91"));
     EXPECT_EQ(DatabaseIconModel(QString(), false, QString()).letter(), QString());
 }
+
+#include "mainwindow/CardIconState.h"
+
+TEST(CardIconStateTest, WebsiteIconGeometryFollowsTheWidth) {
+    WebsiteIcon icon;
+    icon.image = QImage(48, 48, QImage::Format_ARGB32);
+    EXPECT_TRUE(CardIconState::isHiresIcon(icon));
+    icon.image = QImage(47, 47, QImage::Format_ARGB32);
+    EXPECT_FALSE(CardIconState::isHiresIcon(icon));
+    // A 96-pixel image on a 2x screen is 48 points wide.
+    icon.image = QImage(96, 96, QImage::Format_ARGB32);
+    icon.image.setDevicePixelRatio(2);
+    EXPECT_TRUE(CardIconState::isHiresIcon(icon));
+
+    const QRectF bounds(0, 0, 32, 32);
+    EXPECT_EQ(CardIconState::hiresImageRect(bounds, false), bounds);
+    EXPECT_EQ(CardIconState::hiresImageRect(bounds, true), QRectF(4, 4, 24, 24)); // ceil(3.2)
+    EXPECT_EQ(CardIconState::lowresImageRect(bounds), QRectF(8, 8, 16, 16));
+}

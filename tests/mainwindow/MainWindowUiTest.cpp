@@ -6,6 +6,8 @@
 #include "mainwindow/LabelListItemModel.h"
 #include "mainwindow/MainWindowNames.h"
 #include "mainwindow/ui/AddLabelSheetController.h"
+#include "mainwindow/ui/CardIconView.h"
+#include "mainwindow/ui/SymbolView.h"
 #include "mainwindow/ui/LabelListViewController.h"
 #include "mainwindow/ui/MainWindowController.h"
 #include "mainwindow/ui/SetLabelsSheetController.h"
@@ -22,6 +24,7 @@
 #include "storage/StorageConstants.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QApplication>
 #include <QDialog>
@@ -374,6 +377,32 @@ TEST_F(SetLabelsTest, SheetAddsANewLabelUncheckedAtItsPlaceAndReturnsCheckedIds)
     sheet->dialog()->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     spinEventLoop(5);
     EXPECT_EQ(result, QList<qint32>{zeta});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowUiTest, CardIconShowsTheCustomPictureBeforeAnythingElse) {
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+
+    CardIconView icon;
+    icon.resize(32, 32);
+    const XCardPtr custom = XCardBuilder().setTitle(QStringLiteral("A")).setCustomIcon(png).build();
+    icon.setCard(*custom);
+    EXPECT_EQ(icon.state(), CardIconState::State::Custom);
+    EXPECT_FALSE(icon.symbolView()->isVisible());
+
+    // The same view reused for a card without website: its symbol on its colour.
+    const XCardPtr plain = XCardBuilder().setTitle(QStringLiteral("B")).build();
+    icon.setCard(*plain);
+    EXPECT_EQ(icon.state(), CardIconState::State::Symbol);
+    EXPECT_EQ(icon.symbolView()->symbol(), plain->symbol());
 }
 
 } // namespace
