@@ -8,6 +8,10 @@
 #include "mainwindow/ui/AddLabelSheetController.h"
 #include "mainwindow/ui/CardIconView.h"
 #include "mainwindow/ui/SymbolView.h"
+#include "mainwindow/ui/SelectColorViewController.h"
+#include "mainwindow/ui/SelectSymbolViewController.h"
+#include "mainwindow/SymbolModel.h"
+#include "foundation/ColorModel.h"
 #include "mainwindow/ui/LabelListViewController.h"
 #include "mainwindow/ui/MainWindowController.h"
 #include "mainwindow/ui/SetLabelsSheetController.h"
@@ -34,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace Command = MainWindowNames::Command;
 
@@ -403,6 +408,58 @@ TEST_F(MainWindowUiTest, CardIconShowsTheCustomPictureBeforeAnythingElse) {
     icon.setCard(*plain);
     EXPECT_EQ(icon.state(), CardIconState::State::Symbol);
     EXPECT_EQ(icon.symbolView()->symbol(), plain->symbol());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowUiTest, SymbolPickerOpensOnTheSymbolsGroupAndPagesThroughGroups) {
+    const QStringList groups = SymbolModel::instance().groups();
+    ASSERT_GE(groups.size(), 2);
+    SelectSymbolViewController unknown(QStringLiteral("0xffd32f2f"), QStringLiteral("no_such_symbol"));
+    EXPECT_EQ(unknown.selectedIndex(), 0);
+    EXPECT_FALSE(unknown.leftButton()->isEnabled());
+    unknown.setSelectedIndex(int(groups.size()) - 1);
+    EXPECT_FALSE(unknown.rightButton()->isEnabled());
+    EXPECT_TRUE(unknown.leftButton()->isEnabled());
+
+    const int visaGroup = int(groups.indexOf(SymbolModel::instance().pathForSymbol(QStringLiteral("visa"))->section(u'/', 2, 2)));
+    SelectSymbolViewController visa(QStringLiteral("0xffd32f2f"), QStringLiteral("visa"));
+    EXPECT_EQ(visa.selectedIndex(), visaGroup);
+
+    QString chosen;
+    visa.didSelectSymbol = [&](const QString &symbol) { chosen = symbol; };
+    auto *swatch = visa.findChild<QToolButton *>(QStringLiteral("visa"));
+    ASSERT_TRUE(swatch);
+    // Released outside the swatch: nothing.
+    QTest::mousePress(swatch, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(swatch, Qt::LeftButton, {}, QPoint(200, 200));
+    EXPECT_TRUE(chosen.isEmpty());
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    EXPECT_EQ(chosen, QStringLiteral("visa"));
+}
+
+TEST_F(MainWindowUiTest, ColourPickerResetReportsNoColour) {
+    SelectColorViewController picker;
+    std::optional<std::optional<QString>> reported;
+    picker.didSelectColor = [&](const std::optional<QString> &color) { reported = color; };
+    picker.findChild<QPushButton *>(QStringLiteral("resetButton"))->click();
+    ASSERT_TRUE(reported.has_value());
+    EXPECT_EQ(*reported, std::nullopt);
+    picker.findChild<QToolButton *>(ColorModel::names().at(3))->click();
+    EXPECT_EQ(*reported, ColorModel::names().at(3));
+}
+
+TEST_F(MainWindowUiTest, SymbolViewDrawsInsideATenthInsetAndKeepsItsPictureForEmpty) {
+    SymbolView view;
+    view.resize(40, 40);
+    view.setSymbol(QStringLiteral("visa"));
+    EXPECT_EQ(view.symbolRect(), QRectF(4, 4, 32, 32));
+    const QString visa = view.symbolFile();
+    EXPECT_FALSE(visa.isEmpty());
+    view.setSymbol(QStringLiteral("empty"));
+    EXPECT_EQ(view.symbolFile(), visa);
 }
 
 } // namespace
