@@ -17,10 +17,15 @@ shot add-label
 keys Return
 sleep 0.5
 
+# Collapse the "security" group with the keyboard: the sidebar has the focus on "All Cards"; the
+# header lies ten rows further down (six labels, the labels group, Work, Personal, Web Accounts).
+keys Down Down Down Down Down Down Down Down Down Down space
+shot security-collapsed
 keys ctrl+q
 sleep 0.5
 keys Return
 expect_exit_code 0 "quit exit code"
+[ "$(setting security_expanded2)" = false ] || fail "collapsed group not stored"
 widths=$(setting pane_widths_2)
 case "$widths" in 200*298*) ;; *) fail "pane widths not stored: '$widths'" ;; esac
 
@@ -32,6 +37,10 @@ keys Return
 main=$(wait_role MainWindowController)
 focus "$main"
 shot main-window-again
+# The window at its smallest.
+xdotool windowsize "$main" 200 200
+sleep 0.5
+shot main-window-minimum
 keys ctrl+q
 sleep 0.5
 keys Return
