@@ -14,6 +14,7 @@
 #include "foundation/ColorModel.h"
 #include "mainwindow/ui/LabelListViewController.h"
 #include "mainwindow/ui/MainWindowController.h"
+#include "mainwindow/ui/MainWindowOpeners.h"
 #include "mainwindow/ui/SetLabelsSheetController.h"
 #include "mainwindow/ui/SetLabelsViewController.h"
 #include "mainwindow/ui/SortingSheetController.h"
@@ -460,6 +461,35 @@ TEST_F(MainWindowUiTest, SymbolViewDrawsInsideATenthInsetAndKeepsItsPictureForEm
     EXPECT_FALSE(visa.isEmpty());
     view.setSymbol(QStringLiteral("empty"));
     EXPECT_EQ(view.symbolFile(), visa);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowUiTest, DatabaseInfoActionsShowLabelsThenOpenTheirTools) {
+    MainWindowController *main = MainWindowController::instance();
+    main->showWindow();
+    QStringList log;
+    MainWindowOpeners::setCommandOpener(Command::checkPasswords, [&](QWidget *) {
+        log << QStringLiteral("check %1").arg(LabelListModel::instance().currentLabelId());
+    });
+    MainWindowOpeners::setOptionsOpener([&](QWidget *, int tab) { log << QStringLiteral("options %1").arg(tab); });
+
+    main->databaseInfoDidEnd(5);
+    main->databaseInfoDidEnd(3);
+    main->databaseInfoDidEnd(0);
+    main->databaseInfoDidEnd(42);
+    EXPECT_EQ(log, (QStringList{QStringLiteral("check -13"), QStringLiteral("options 5")}));
+    main->databaseInfoDidEnd(7);
+    EXPECT_EQ(LabelListModel::instance().currentLabelId(), LabelId::samePasswords);
+
+    // Without an opener its commands are disabled.
+    MainWindowOpeners::setCommandOpener(Command::checkPasswords, nullptr);
+    MainWindowOpeners::setOptionsOpener(nullptr);
+    EXPECT_FALSE(main->router()->validate(Command::checkPasswords));
+    EXPECT_FALSE(main->router()->validate(Command::manageDatabases));
+    EXPECT_TRUE(main->router()->validate(Command::lock));
 }
 
 } // namespace

@@ -72,9 +72,9 @@ QString currentDisplayName() {
 
 // Commands carried out by a window of another folder, through its opener.
 const QStringList &openerCommands() {
-    static const QStringList commands{Command::changePassword, Command::checkPasswords, Command::manageDatabases,
-                                      Command::configureCloud, Command::generator,      Command::passwordHistory,
-                                      Command::databaseInfo,   Command::preferences,    Command::addCard};
+    static const QStringList commands{Command::changePassword,  Command::checkPasswords, Command::configureCloud,
+                                      Command::generator,       Command::passwordHistory, Command::databaseInfo,
+                                      Command::preferences,     Command::addCard};
     return commands;
 }
 
@@ -381,7 +381,8 @@ void MainWindowController::setAboveAll() {
 bool MainWindowController::respondsToCommand(const QString &command) const {
     static const QStringList own{Command::sync,       Command::lock,      Command::eraseData,  Command::importData,
                                  Command::exportData, Command::find,      Command::aboveAll,   Command::addNote,
-                                 Command::addTemplate, Command::addLabel, Command::sorting,  Command::setup};
+                                 Command::addTemplate, Command::addLabel, Command::sorting,  Command::setup,
+                                 Command::manageDatabases};
     return own.contains(command) || openerCommands().contains(command);
 }
 
@@ -392,8 +393,8 @@ bool MainWindowController::validateCommand(const QString &command) const {
         return false;
     if (command == Command::addNote || command == Command::addTemplate)
         return bool(MainWindowOpeners::editorOpener());
-    if (command == Command::sync)
-        return true;
+    if (command == Command::manageDatabases)
+        return bool(MainWindowOpeners::optionsOpener());
     if (openerCommands().contains(command))
         return bool(MainWindowOpeners::commandOpener(command));
     return true;
@@ -428,6 +429,8 @@ void MainWindowController::performCommand(const QString &command) {
         openEditor([](EditCardModel &model) { model.editNewTemplate(); });
     } else if (command == Command::addLabel) {
         addLabel();
+    } else if (command == Command::manageDatabases) {
+        showOptionsWithTab(0);
     } else if (command == Command::setup) {
         SetupPlanModel::instance().setIsShowPlan(true);
     } else if (command == Command::sorting) {
@@ -472,6 +475,40 @@ void MainWindowController::editCurrentCard() {
 
 void MainWindowController::showLabelWithId(qint32 labelId) {
     LabelListModel::instance().setCurrentLabelId(labelId);
+}
+
+void MainWindowController::showOptionsWithTab(int tab) {
+    if (const MainWindowOpeners::OptionsOpener &opener = MainWindowOpeners::optionsOpener())
+        opener(m_window, tab);
+}
+
+void MainWindowController::databaseInfoDidEnd(int action) {
+    switch (action) {
+    case 1:
+        m_router->perform(Command::changePassword);
+        break;
+    case 2:
+        m_router->perform(Command::configureCloud);
+        break;
+    case 3:
+        showOptionsWithTab(5);
+        break;
+    case 4:
+        showLabelWithId(LabelId::compromisedPasswords);
+        break;
+    case 5:
+        showLabelWithId(LabelId::compromisedPasswords);
+        m_router->perform(Command::checkPasswords);
+        break;
+    case 6:
+        showLabelWithId(LabelId::weakPasswords);
+        break;
+    case 7:
+        showLabelWithId(LabelId::samePasswords);
+        break;
+    default:
+        break;
+    }
 }
 
 void MainWindowController::addLabel() {

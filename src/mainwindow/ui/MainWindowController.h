@@ -33,6 +33,9 @@ public:
     // Opens (or brings forward) the editor of the current card; nothing without one.
     void editCurrentCard();
     void showLabelWithId(qint32 labelId);
+    void showOptionsWithTab(int tab);
+    // What the database information sheet asked for when it ended (0 or unknown: nothing).
+    void databaseInfoDidEnd(int action);
     // Pane factories: the panes of the card list and the card view.
     static QWidget *createCardListPane(QWidget *parent);
     static QWidget *createCardViewPane(QWidget *parent);

@@ -10,6 +10,10 @@ QHash<QString, MainWindowOpeners::CommandOpener> &commands() {
     static QHash<QString, MainWindowOpeners::CommandOpener> openers;
     return openers;
 }
+MainWindowOpeners::OptionsOpener &options() {
+    static MainWindowOpeners::OptionsOpener opener;
+    return opener;
+}
 } // namespace
 
 void MainWindowOpeners::setEditorOpener(EditorOpener opener) {
@@ -29,4 +33,12 @@ void MainWindowOpeners::setCommandOpener(const QString &command, CommandOpener o
 
 MainWindowOpeners::CommandOpener MainWindowOpeners::commandOpener(const QString &command) {
     return commands().value(command);
+}
+
+void MainWindowOpeners::setOptionsOpener(OptionsOpener opener) {
+    options() = std::move(opener);
+}
+
+const MainWindowOpeners::OptionsOpener &MainWindowOpeners::optionsOpener() {
+    return options();
 }

@@ -23,4 +23,10 @@ public:
 
     static void setCommandOpener(const QString &command, CommandOpener opener);
     static CommandOpener commandOpener(const QString &command);
+
+    // Shows the preferences window on a pane (0 databases, 5 automatic backup), as a child of the
+    // main window. The "preferences" command opens it on the pane it shows last.
+    using OptionsOpener = std::function<void(QWidget *mainWindow, int tab)>;
+    static void setOptionsOpener(OptionsOpener opener);
+    static const OptionsOpener &optionsOpener();
 };
