@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QList>
 
 // The rows of the toolbar's add menu: common kinds of card, each with its menu text key (table
 // "database"), value, image and built-in template id (0 where the row opens no template).

@@ -12,8 +12,7 @@ DatabaseIconModel DatabaseIconModel::forDatabase(const MDatabase &database) {
 }
 
 DatabaseIconModel::DatabaseIconModel(const QString &displayName, bool isMainDatabase, const QString &cloudLogo)
-    : m_backgroundColor(isMainDatabase ? ColorUtils::tintColor() : colorForName(displayName)),
-      m_cloudLogo(cloudLogo) {
+    : m_backgroundColor(isMainDatabase ? ColorUtils::tintColor() : colorForName(displayName)), m_cloudLogo(cloudLogo) {
     if (!displayName.isEmpty())
         m_letter = displayName.left(displayName.at(0).isHighSurrogate() ? 2 : 1);
 }

@@ -13,18 +13,27 @@
 LabelListItemModel::LabelListItemModel(LabelListModel &labels, QObject *parent)
     : QAbstractListModel(parent), m_labels(labels), m_observerToken(std::make_shared<int>(0)) {
     QPointer<LabelListItemModel> self(this);
-    m_labels.addObserver(m_observerToken, [self](int &, const Update &) {
-        if (self)
-            self->update();
-    }, Storage::UpdateName::labelListModelUpdate);
-    m_labels.addObserver(m_observerToken, [self](int &, const Update &) {
-        if (self)
-            Q_EMIT self->currentRowChanged();
-    }, Storage::UpdateName::currentLabelChange);
-    SettingsModel::instance().addObserver(m_observerToken, [self](int &, const Update &) {
-        if (self)
-            self->update();
-    }, SettingsKey::showCardCount);
+    m_labels.addObserver(
+        m_observerToken,
+        [self](int &, const Update &) {
+            if (self)
+                self->update();
+        },
+        Storage::UpdateName::labelListModelUpdate);
+    m_labels.addObserver(
+        m_observerToken,
+        [self](int &, const Update &) {
+            if (self)
+                Q_EMIT self->currentRowChanged();
+        },
+        Storage::UpdateName::currentLabelChange);
+    SettingsModel::instance().addObserver(
+        m_observerToken,
+        [self](int &, const Update &) {
+            if (self)
+                self->update();
+        },
+        SettingsKey::showCardCount);
     update();
 }
 

@@ -1,5 +1,5 @@
-#include "mainwindow/AddActionSet.h"
 #include "mainwindow/MainWindowCommands.h"
+#include "mainwindow/AddActionSet.h"
 #include "mainwindow/MainWindowNames.h"
 
 #include <gtest/gtest.h>

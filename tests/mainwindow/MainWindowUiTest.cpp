@@ -1,37 +1,38 @@
 #include "support/ManagerFixture.h"
 
+#include "foundation/ColorModel.h"
 #include "foundation/FoundationNames.h"
 #include "foundation/MGroupFactory.h"
 #include "foundation/SettingsModel.h"
 #include "mainwindow/LabelListItemModel.h"
 #include "mainwindow/MainWindowNames.h"
+#include "mainwindow/SymbolModel.h"
 #include "mainwindow/ui/AddLabelSheetController.h"
 #include "mainwindow/ui/CardIconView.h"
-#include "mainwindow/ui/SymbolView.h"
-#include "mainwindow/ui/SelectColorViewController.h"
-#include "mainwindow/ui/SelectSymbolViewController.h"
-#include "mainwindow/SymbolModel.h"
-#include "foundation/ColorModel.h"
 #include "mainwindow/ui/LabelListViewController.h"
 #include "mainwindow/ui/MainWindowController.h"
 #include "mainwindow/ui/MainWindowOpeners.h"
+#include "mainwindow/ui/SelectColorViewController.h"
+#include "mainwindow/ui/SelectSymbolViewController.h"
 #include "mainwindow/ui/SetLabelsSheetController.h"
 #include "mainwindow/ui/SetLabelsViewController.h"
 #include "mainwindow/ui/SortingSheetController.h"
 #include "mainwindow/ui/SplitView.h"
-#include "shell/ui/Popover.h"
+#include "mainwindow/ui/StripPane.h"
+#include "mainwindow/ui/SymbolView.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/CustomAlert.h"
 #include "shell/ui/CommandRouter.h"
 #include "shell/ui/CommandTarget.h"
+#include "shell/ui/Popover.h"
 #include "storage/LabelListModel.h"
 #include "storage/MLabel.h"
 #include "storage/StorageConstants.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
-#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -128,10 +129,11 @@ TEST_F(MainWindowUiTest, SortingSheetStoresANewOrderOnceAndResortsWithoutDataCha
     SettingsModel::instance().setSorting(QStringLiteral("title_asc"));
     spinEventLoop(5); // the setting's own update arrives on the main queue
     auto log = std::make_shared<QStringList>();
-    SettingsModel::instance().addObserver(log, [](QStringList &l, const Update &) { l.append(QStringLiteral("sorting")); },
-                                          SettingsKey::sorting);
-    database->model()->addObserver(log, [](QStringList &l, const Update &) { l.append(QStringLiteral("simulated")); },
-                                   Storage::UpdateName::simulatedUpdate);
+    SettingsModel::instance().addObserver(
+        log, [](QStringList &l, const Update &) { l.append(QStringLiteral("sorting")); }, SettingsKey::sorting);
+    database->model()->addObserver(
+        log, [](QStringList &l, const Update &) { l.append(QStringLiteral("simulated")); },
+        Storage::UpdateName::simulatedUpdate);
 
     const auto choose = [&](const QString &value) {
         QDialog *dialog = SortingSheetController::run(&parent)->dialog();
@@ -197,13 +199,13 @@ TEST_F(MainWindowUiTest, SidebarCommandsApplyToTheRightLabels) {
     };
     const QList<Case> cases{
         {user, {Command::deleteLabel, Command::renameLabel, Command::selectLabelColor, Command::pinLabelToTop}},
-        {LabelId::trash, {}},            // empty trash: nothing to empty
+        {LabelId::trash, {}}, // empty trash: nothing to empty
         {LabelId::templates, {Command::restoreTemplates, Command::exportLabel}},
         {LabelId::recent, {}},
     };
-    const QStringList all{Command::deleteLabel, Command::renameLabel,  Command::selectLabelColor,
-                          Command::pinLabelToTop, Command::exportLabel, Command::clearRecent,
-                          Command::emptyTrash,  Command::restoreTemplates};
+    const QStringList all{Command::deleteLabel,   Command::renameLabel,     Command::selectLabelColor,
+                          Command::pinLabelToTop, Command::exportLabel,     Command::clearRecent,
+                          Command::emptyTrash,    Command::restoreTemplates};
     for (const Case &c : cases) {
         labels->setCurrentLabelId(c.label);
         ASSERT_EQ(labels->currentLabelId(), c.label);
@@ -425,7 +427,8 @@ TEST_F(MainWindowUiTest, SymbolPickerOpensOnTheSymbolsGroupAndPagesThroughGroups
     EXPECT_FALSE(unknown.rightButton()->isEnabled());
     EXPECT_TRUE(unknown.leftButton()->isEnabled());
 
-    const int visaGroup = int(groups.indexOf(SymbolModel::instance().pathForSymbol(QStringLiteral("visa"))->section(u'/', 2, 2)));
+    const int visaGroup =
+        int(groups.indexOf(SymbolModel::instance().pathForSymbol(QStringLiteral("visa"))->section(u'/', 2, 2)));
     SelectSymbolViewController visa(QStringLiteral("0xffd32f2f"), QStringLiteral("visa"));
     EXPECT_EQ(visa.selectedIndex(), visaGroup);
 
@@ -490,6 +493,48 @@ TEST_F(MainWindowUiTest, DatabaseInfoActionsShowLabelsThenOpenTheirTools) {
     EXPECT_FALSE(main->router()->validate(Command::checkPasswords));
     EXPECT_FALSE(main->router()->validate(Command::manageDatabases));
     EXPECT_TRUE(main->router()->validate(Command::lock));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowUiTest, BottomStripsShareOneBandAndTheContentEndsAboveIt) {
+    StripPane pane;
+    auto *content = new QWidget;
+    auto *setup = new QWidget;
+    auto *sync = new QWidget;
+    pane.setContent(content);
+    pane.addBottomStrip(setup);
+    pane.addBottomStrip(sync);
+    setup->hide();
+    sync->hide();
+    pane.resize(200, 500);
+    pane.show();
+    EXPECT_EQ(content->geometry(), QRect(0, 0, 200, 500));
+
+    setup->show();
+    sync->show();
+    EXPECT_EQ(content->geometry(), QRect(0, 0, 200, 420));
+    EXPECT_EQ(sync->geometry(), setup->geometry());
+    EXPECT_EQ(pane.childAt(100, 450), sync); // the sync strip covers the setup progress strip
+
+    sync->hide();
+    EXPECT_EQ(content->height(), 420);
+    setup->hide();
+    EXPECT_EQ(content->height(), 500);
+}
+
+TEST_F(MainWindowUiTest, TheEdgeStripCoversTheRightOfTheContent) {
+    StripPane pane;
+    auto *content = new QWidget;
+    auto *plan = new QWidget;
+    pane.setContent(content);
+    pane.setEdgeStrip(plan);
+    pane.resize(600, 400);
+    pane.show();
+    EXPECT_EQ(content->geometry(), QRect(0, 0, 600, 400));
+    EXPECT_EQ(plan->geometry(), QRect(250, 0, 350, 400));
 }
 
 } // namespace

@@ -52,8 +52,10 @@ TEST(SymbolModelTest, ScansGroupsAndResolvesNames) {
     touch(root.filePath(QStringLiteral("Symbols/Animals/cat.svg")));
     const SymbolModel model(root.path());
 
-    EXPECT_EQ(model.groups(), (QStringList{QStringLiteral("Animals"), QStringLiteral("general"), QStringLiteral("web")}));
-    EXPECT_EQ(model.namesForGroup(QStringLiteral("web")), (QStringList{QStringLiteral("brands/shop"), QStringLiteral("globe")}));
+    EXPECT_EQ(model.groups(),
+              (QStringList{QStringLiteral("Animals"), QStringLiteral("general"), QStringLiteral("web")}));
+    EXPECT_EQ(model.namesForGroup(QStringLiteral("web")),
+              (QStringList{QStringLiteral("brands/shop"), QStringLiteral("globe")}));
     // Only a lower-case "svg" extension makes a symbol.
     EXPECT_EQ(model.namesForGroup(QStringLiteral("general")), QStringList{QStringLiteral("default")});
     EXPECT_TRUE(model.namesForGroup(QStringLiteral("missing")).isEmpty());
@@ -74,7 +76,8 @@ TEST(SymbolModelTest, NoFolderMeansNoSymbolsAndNoDefault) {
 
 TEST(SymbolModelTest, TheBuiltInCatalogueHasTheDefaultAndEveryBrand) {
     const SymbolModel &model = SymbolModel::instance();
-    for (const char *name : {"default", "visa", "mastercard", "mir", "amex", "discover", "meastro", "diners_club", "jcb"})
+    for (const char *name :
+         {"default", "visa", "mastercard", "mir", "amex", "discover", "meastro", "diners_club", "jcb"})
         EXPECT_EQ(model.pathForSymbol(QString::fromLatin1(name)).value_or(QString()).section(u'/', -1),
                   QString::fromLatin1(name) + QStringLiteral(".svg"));
 }

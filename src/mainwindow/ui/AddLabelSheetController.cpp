@@ -52,13 +52,12 @@ void AddLabelSheetController::buildSheet(QDialog *dialog) {
     layout->addWidget(m_pinToTopButton);
 
     auto *buttons = new QDialogButtonBox(dialog);
-    auto *cancelButton =
-        Outlet::named(buttons->addButton(Strings::localized(QStringLiteral("cancel_button")),
-                                         QDialogButtonBox::RejectRole),
-                      QStringLiteral("cancelButton"));
-    m_okButton = Outlet::named(
-        buttons->addButton(Strings::localized(QStringLiteral("ok_button")), QDialogButtonBox::AcceptRole),
-        QStringLiteral("okButton"));
+    auto *cancelButton = Outlet::named(
+        buttons->addButton(Strings::localized(QStringLiteral("cancel_button")), QDialogButtonBox::RejectRole),
+        QStringLiteral("cancelButton"));
+    m_okButton =
+        Outlet::named(buttons->addButton(Strings::localized(QStringLiteral("ok_button")), QDialogButtonBox::AcceptRole),
+                      QStringLiteral("okButton"));
     m_okButton->setDefault(true);
     m_okButton->setEnabled(m_isOkEnabled);
     layout->addWidget(buttons);
@@ -93,8 +92,8 @@ void AddLabelSheetController::setColor(const std::optional<QString> &color) {
 void AddLabelSheetController::updateIcon() {
     if (!m_iconView)
         return;
-    const QColor tint = m_color ? ColorModel::colorForName(m_color).value_or(ColorUtils::tintColor())
-                                : ColorUtils::tintColor();
+    const QColor tint =
+        m_color ? ColorModel::colorForName(m_color).value_or(ColorUtils::tintColor()) : ColorUtils::tintColor();
     m_iconView->setPixmap(TintedImage::pixmap(iconName(), tint, 24, m_iconView->devicePixelRatioF()));
 }
 

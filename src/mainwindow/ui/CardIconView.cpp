@@ -43,10 +43,13 @@ void CardIconView::setCard(const XCard &card) {
     if (choice.state == CardIconState::State::Downloading) {
         m_observerToken = std::make_shared<int>(0);
         QPointer<CardIconView> self(this);
-        icons.addObserver(m_observerToken, [self](int &, const Update &) {
-            if (self)
-                self->enter(CardIconState::afterDownload(self->m_website, WebsiteIconModel::instance()));
-        }, m_website);
+        icons.addObserver(
+            m_observerToken,
+            [self](int &, const Update &) {
+                if (self)
+                    self->enter(CardIconState::afterDownload(self->m_website, WebsiteIconModel::instance()));
+            },
+            m_website);
     }
     enter(choice);
 }

@@ -25,8 +25,9 @@ void LabelListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QRect r = opt.rect.adjusted(8, 0, -8, 0);
     const QString icon = index.data(LabelListItemModel::IconRole).toString();
     QColor tint = index.data(LabelListItemModel::TintRole).value<QColor>();
-    const QColor text = selected ? palette.color(active ? QPalette::Active : QPalette::Inactive, QPalette::HighlightedText)
-                                 : palette.color(QPalette::Text);
+    const QColor text = selected
+                            ? palette.color(active ? QPalette::Active : QPalette::Inactive, QPalette::HighlightedText)
+                            : palette.color(QPalette::Text);
     if (!tint.isValid() || selected)
         tint = selected ? text : palette.color(QPalette::Text);
 

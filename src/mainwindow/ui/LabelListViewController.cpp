@@ -198,12 +198,12 @@ void LabelListViewController::performCommand(const QString &command) {
         confirm(QStringLiteral("empty_trash_query"), QStringLiteral("ok_button"), QStringLiteral("cancel_button"),
                 [this] { m_labels.emptyTrash(); });
     else if (command == Command::restoreTemplates)
-        confirm(QStringLiteral("restore_templates_query"), QStringLiteral("ok_button"),
-                QStringLiteral("cancel_button"), [this] { m_labels.restoreTemplates(); });
+        confirm(QStringLiteral("restore_templates_query"), QStringLiteral("ok_button"), QStringLiteral("cancel_button"),
+                [this] { m_labels.restoreTemplates(); });
 }
 
-void LabelListViewController::confirm(const QString &question, const QString &firstButton,
-                                      const QString &secondButton, std::function<void()> action) {
+void LabelListViewController::confirm(const QString &question, const QString &firstButton, const QString &secondButton,
+                                      std::function<void()> action) {
     auto alert = CustomAlert::alertWithMessage(databaseDisplayName(), Strings::localized(firstButton),
                                                Strings::localized(secondButton), QString(),
                                                Strings::localized(question), CustomAlert::WarningStyle);

@@ -15,12 +15,12 @@
 #include "mainwindow/ui/MainWindowOpeners.h"
 #include "mainwindow/ui/SortingSheetController.h"
 #include "mainwindow/ui/SplitView.h"
+#include "mainwindow/ui/StripPane.h"
 #include "mainwindow/ui/TintedImage.h"
 #include "platform/Reachability.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/CustomAlert.h"
-#include "shell/ui/Popover.h"
 #include "shell/SetupPlanModel.h"
 #include "shell/ShellNames.h"
 #include "shell/WindowModel.h"
@@ -28,6 +28,7 @@
 #include "shell/ui/CommandRouter.h"
 #include "shell/ui/MainWindowPresenter.h"
 #include "shell/ui/Outlet.h"
+#include "shell/ui/Popover.h"
 #include "storage/EditCardModel.h"
 #include "storage/EraseDataModel.h"
 #include "storage/LabelListModel.h"
@@ -42,7 +43,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
@@ -51,6 +51,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace Command = MainWindowNames::Command;
@@ -72,9 +73,9 @@ QString currentDisplayName() {
 
 // Commands carried out by a window of another folder, through its opener.
 const QStringList &openerCommands() {
-    static const QStringList commands{Command::changePassword,  Command::checkPasswords, Command::configureCloud,
-                                      Command::generator,       Command::passwordHistory, Command::databaseInfo,
-                                      Command::preferences,     Command::addCard};
+    static const QStringList commands{Command::changePassword, Command::checkPasswords,  Command::configureCloud,
+                                      Command::generator,      Command::passwordHistory, Command::databaseInfo,
+                                      Command::preferences,    Command::addCard};
     return commands;
 }
 
@@ -142,14 +143,8 @@ QWidget *MainWindowController::loadWindow() {
     w->setCentralWidget(m_splitView);
     restorePaneWidths();
     setLeftPane();
-    m_cardListPane = createCardListPane(m_splitView->middlePane());
-    m_cardViewPane = createCardViewPane(m_splitView->rightPane());
-    for (QWidget *pane : {m_splitView->middlePane(), m_splitView->rightPane()}) {
-        auto *layout = new QVBoxLayout(pane);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        layout->addWidget(pane == m_splitView->middlePane() ? m_cardListPane : m_cardViewPane);
-    }
+    setMiddlePane();
+    setRightPane();
 
     buildToolbar(w);
     buildMenus(w);
@@ -183,13 +178,46 @@ void MainWindowController::savePaneWidths() {
     UserDefaults::standard().synchronize();
 }
 
-void MainWindowController::setLeftPane() {
-    QWidget *pane = m_splitView->leftPane();
+namespace {
+// Fills a pane of the split view with a pane of strips.
+StripPane *stripPaneIn(QWidget *pane) {
     auto *layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_labelListController = new LabelListViewController(LabelListModel::instance(), pane);
-    layout->addWidget(m_labelListController);
+    auto *strips = new StripPane(pane);
+    layout->addWidget(strips);
+    return strips;
+}
+
+// The strips' windows come with their subsystems; until then each is an empty, hidden widget.
+QWidget *hiddenStrip(const QString &name) {
+    auto *strip = new QWidget;
+    strip->setObjectName(name);
+    strip->hide();
+    return strip;
+}
+} // namespace
+
+void MainWindowController::setLeftPane() {
+    StripPane *pane = stripPaneIn(m_splitView->leftPane());
+    m_labelListController = new LabelListViewController(LabelListModel::instance());
+    pane->setContent(m_labelListController);
+    // The sync strip lies above the setup progress strip.
+    pane->addBottomStrip(hiddenStrip(QStringLiteral("SetupProgressViewController")));
+    pane->addBottomStrip(hiddenStrip(QStringLiteral("SyncProgressViewController")));
+}
+
+void MainWindowController::setMiddlePane() {
+    StripPane *pane = stripPaneIn(m_splitView->middlePane());
+    m_cardListPane = createCardListPane(pane);
+    pane->setContent(m_cardListPane);
+    pane->addBottomStrip(hiddenStrip(QStringLiteral("CompromisedPasswordsViewController")));
+}
+
+void MainWindowController::setRightPane() {
+    StripPane *pane = stripPaneIn(m_splitView->rightPane());
+    m_cardViewPane = createCardViewPane(pane);
+    pane->setContent(m_cardViewPane);
+    pane->setEdgeStrip(hiddenStrip(QStringLiteral("SetupPlanViewController")));
 }
 
 QAction *MainWindowController::commandAction(const QString &command, const QString &titleKey,
@@ -205,15 +233,8 @@ void MainWindowController::buildMenus(QMainWindow *w) {
     QMenu *file = bar->addMenu(Strings::localized(QStringLiteral("file_menu")));
     QMenu *newMenu = file->addMenu(Strings::localized(QStringLiteral("new_card_menu")));
     newMenu->setObjectName(QStringLiteral("new_card_menu"));
-    for (qsizetype row = 0; row < AddActionSet::values().size(); ++row) {
-        const QString value = AddActionSet::values().at(row);
-        QAction *item = newMenu->addAction(TintedImage::icon(AddActionSet::images().at(row)),
-                                           Strings::localized(AddActionSet::names().at(row), Strings::databaseTable));
-        item->setObjectName(value);
-        if (row == 0)
-            item->setShortcut(QKeySequence::New);
-        connect(item, &QAction::triggered, this, [this, value] { addActionDidSelect(value); });
-    }
+    fillAddMenu(newMenu);
+    newMenu->actions().constFirst()->setShortcut(QKeySequence::New);
     file->addAction(commandAction(Command::addNote, QStringLiteral("new_note_menu"),
                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)));
     file->addAction(commandAction(Command::addTemplate, QStringLiteral("new_template_menu")));
@@ -250,19 +271,19 @@ void MainWindowController::buildMenus(QMainWindow *w) {
     view->addAction(m_aboveAllButton);
 
     QMenu *database = bar->addMenu(Strings::localized(QStringLiteral("database_menu")));
-    database->addAction(commandAction(Command::sync, QStringLiteral("sync_menu"),
-                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
+    database->addAction(
+        commandAction(Command::sync, QStringLiteral("sync_menu"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
     database->addAction(commandAction(Command::configureCloud, QStringLiteral("configure_cloud_menu")));
     database->addSeparator();
-    database->addAction(commandAction(Command::databaseInfo, QStringLiteral("database_info_menu"),
-                                      QKeySequence(Qt::CTRL | Qt::Key_I)));
+    database->addAction(
+        commandAction(Command::databaseInfo, QStringLiteral("database_info_menu"), QKeySequence(Qt::CTRL | Qt::Key_I)));
     database->addAction(commandAction(Command::changePassword, QStringLiteral("change_password_menu")));
     database->addAction(commandAction(Command::checkPasswords, QStringLiteral("check_passwords_menu")));
     database->addAction(commandAction(Command::manageDatabases, QStringLiteral("manage_databases_menu")));
 
     QMenu *tools = bar->addMenu(Strings::localized(QStringLiteral("tools_menu")));
-    tools->addAction(commandAction(Command::generator, QStringLiteral("generator_menu"),
-                                   QKeySequence(Qt::CTRL | Qt::Key_G)));
+    tools->addAction(
+        commandAction(Command::generator, QStringLiteral("generator_menu"), QKeySequence(Qt::CTRL | Qt::Key_G)));
     tools->addAction(commandAction(Command::passwordHistory, QStringLiteral("password_history_menu")));
     tools->addSeparator();
     tools->addAction(commandAction(Command::setup, QStringLiteral("setup_menu")));
@@ -275,6 +296,16 @@ void MainWindowController::buildMenus(QMainWindow *w) {
         m_router->watchMenu(menu);
 }
 
+void MainWindowController::fillAddMenu(QMenu *menu) {
+    for (qsizetype row = 0; row < AddActionSet::values().size(); ++row) {
+        const QString value = AddActionSet::values().at(row);
+        QAction *item = menu->addAction(TintedImage::icon(AddActionSet::images().at(row)),
+                                        Strings::localized(AddActionSet::names().at(row), Strings::databaseTable));
+        item->setObjectName(value);
+        connect(item, &QAction::triggered, this, [this, value] { addActionDidSelect(value); });
+    }
+}
+
 void MainWindowController::buildToolbar(QMainWindow *w) {
     QToolBar *toolbar = w->addToolBar(Strings::localized(QStringLiteral("toolbar_title")));
     toolbar->setObjectName(QStringLiteral("toolbar"));
@@ -285,13 +316,7 @@ void MainWindowController::buildToolbar(QMainWindow *w) {
 
     auto *addMenu = new QMenu(w);
     addMenu->setObjectName(QStringLiteral("addMenu"));
-    for (qsizetype row = 0; row < AddActionSet::values().size(); ++row) {
-        const QString value = AddActionSet::values().at(row);
-        QAction *item = addMenu->addAction(TintedImage::icon(AddActionSet::images().at(row)),
-                                           Strings::localized(AddActionSet::names().at(row), Strings::databaseTable));
-        item->setObjectName(value);
-        connect(item, &QAction::triggered, this, [this, value] { addActionDidSelect(value); });
-    }
+    fillAddMenu(addMenu);
     m_addButton = Outlet::named(new QToolButton(toolbar), QStringLiteral("addButton"));
     m_addButton->setIcon(TintedImage::icon(QStringLiteral("add")));
     m_addButton->setToolTip(Strings::localized(QStringLiteral("add_button")));
@@ -331,30 +356,36 @@ void MainWindowController::listenToModelNotifications() {
     DatabaseManager::instance().addObserver(m_observerToken, refresh);
     if (const auto proxy = DatabaseManager::instance().currentDatabaseModelProxy()) {
         proxy->addObserver(m_observerToken, refresh);
-        proxy->addObserver(m_observerToken, [self](int &, const Update &update) {
-            if (!self || !self->m_window)
-                return;
-            const QString path = std::any_cast<QString>(update.object);
-            auto alert = CustomAlert::alertWithMessage(
-                QStringLiteral("%1 %2").arg(Strings::localized(QStringLiteral("data_exported_message")), path),
-                Strings::localized(QStringLiteral("ok_button")), Strings::localized(QStringLiteral("show_button")),
-                QString(), Strings::localized(QStringLiteral("export_warning_message")),
-                CustomAlert::InformationalStyle);
-            CustomAlert::beginSheetModal(std::move(alert), self->m_window, [path](int answer) {
-                if (answer == CustomAlert::secondButtonReturn)
-                    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
-            });
-        }, Exchange::UpdateName::exportDatabaseCompletion);
-        proxy->addObserver(m_observerToken, [self](int &, const Update &update) {
-            if (!self || !self->m_window)
-                return;
-            const QString text = update.object.has_value() ? std::any_cast<QString>(update.object) : QString();
-            CustomAlert::beginSheetModal(
-                CustomAlert::alertWithMessage(Strings::localized(QStringLiteral("error_title")),
-                                              Strings::localized(QStringLiteral("ok_button")), QString(), QString(),
-                                              text, CustomAlert::WarningStyle),
-                self->m_window, nullptr);
-        }, Exchange::UpdateName::exportDatabaseFail);
+        proxy->addObserver(
+            m_observerToken,
+            [self](int &, const Update &update) {
+                if (!self || !self->m_window)
+                    return;
+                const QString path = std::any_cast<QString>(update.object);
+                auto alert = CustomAlert::alertWithMessage(
+                    QStringLiteral("%1 %2").arg(Strings::localized(QStringLiteral("data_exported_message")), path),
+                    Strings::localized(QStringLiteral("ok_button")), Strings::localized(QStringLiteral("show_button")),
+                    QString(), Strings::localized(QStringLiteral("export_warning_message")),
+                    CustomAlert::InformationalStyle);
+                CustomAlert::beginSheetModal(std::move(alert), self->m_window, [path](int answer) {
+                    if (answer == CustomAlert::secondButtonReturn)
+                        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+                });
+            },
+            Exchange::UpdateName::exportDatabaseCompletion);
+        proxy->addObserver(
+            m_observerToken,
+            [self](int &, const Update &update) {
+                if (!self || !self->m_window)
+                    return;
+                const QString text = update.object.has_value() ? std::any_cast<QString>(update.object) : QString();
+                CustomAlert::beginSheetModal(
+                    CustomAlert::alertWithMessage(Strings::localized(QStringLiteral("error_title")),
+                                                  Strings::localized(QStringLiteral("ok_button")), QString(), QString(),
+                                                  text, CustomAlert::WarningStyle),
+                    self->m_window, nullptr);
+            },
+            Exchange::UpdateName::exportDatabaseFail);
     }
 }
 
@@ -379,9 +410,9 @@ void MainWindowController::setAboveAll() {
 }
 
 bool MainWindowController::respondsToCommand(const QString &command) const {
-    static const QStringList own{Command::sync,       Command::lock,      Command::eraseData,  Command::importData,
-                                 Command::exportData, Command::find,      Command::aboveAll,   Command::addNote,
-                                 Command::addTemplate, Command::addLabel, Command::sorting,  Command::setup,
+    static const QStringList own{Command::sync,           Command::lock,     Command::eraseData, Command::importData,
+                                 Command::exportData,     Command::find,     Command::aboveAll,  Command::addNote,
+                                 Command::addTemplate,    Command::addLabel, Command::sorting,   Command::setup,
                                  Command::manageDatabases};
     return own.contains(command) || openerCommands().contains(command);
 }
@@ -521,10 +552,10 @@ void MainWindowController::addLabel() {
 }
 
 void MainWindowController::eraseData() {
-    auto alert = CustomAlert::alertWithMessage(
-        MiscUtils::appName(), Strings::localized(QStringLiteral("ok_button")),
-        Strings::localized(QStringLiteral("cancel_button")), QString(),
-        Strings::localized(QStringLiteral("erase_data_text")), CustomAlert::WarningStyle);
+    auto alert =
+        CustomAlert::alertWithMessage(MiscUtils::appName(), Strings::localized(QStringLiteral("ok_button")),
+                                      Strings::localized(QStringLiteral("cancel_button")), QString(),
+                                      Strings::localized(QStringLiteral("erase_data_text")), CustomAlert::WarningStyle);
     QPointer<MainWindowController> self(this);
     CustomAlert::beginSheetModal(std::move(alert), m_window, [self](int answer) {
         if (answer != CustomAlert::firstButtonReturn)
@@ -570,10 +601,10 @@ bool MainWindowController::checkConnection() {
 }
 
 void MainWindowController::configureCloudSync() {
-    auto alert = CustomAlert::alertWithMessage(
-        currentDisplayName(), Strings::localized(QStringLiteral("ok_button")),
-        Strings::localized(QStringLiteral("cancel_button")), QString(),
-        Strings::localized(QStringLiteral("configure_cloud_sync_query")), CustomAlert::InformationalStyle);
+    auto alert = CustomAlert::alertWithMessage(currentDisplayName(), Strings::localized(QStringLiteral("ok_button")),
+                                               Strings::localized(QStringLiteral("cancel_button")), QString(),
+                                               Strings::localized(QStringLiteral("configure_cloud_sync_query")),
+                                               CustomAlert::InformationalStyle);
     QPointer<MainWindowController> self(this);
     CustomAlert::beginSheetModal(std::move(alert), m_window, [self](int answer) {
         if (answer != CustomAlert::firstButtonReturn || !self)
@@ -589,10 +620,9 @@ void MainWindowController::askQuestions() {
         return;
     if (database->shouldWarnOutOfSync()) {
         CustomAlert::beginSheetModal(
-            CustomAlert::alertWithMessage(database->displayName(), Strings::localized(QStringLiteral("ok_button")),
-                                          QString(), QString(),
-                                          Strings::localized(QStringLiteral("out_of_sync_warning")),
-                                          CustomAlert::WarningStyle),
+            CustomAlert::alertWithMessage(
+                database->displayName(), Strings::localized(QStringLiteral("ok_button")), QString(), QString(),
+                Strings::localized(QStringLiteral("out_of_sync_warning")), CustomAlert::WarningStyle),
             m_window, nullptr);
     }
 }

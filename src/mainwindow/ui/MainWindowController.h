@@ -11,6 +11,7 @@ class CommandRouter;
 class LabelListViewController;
 class QAction;
 class QMainWindow;
+class QMenu;
 class QToolButton;
 class SplitView;
 
@@ -59,10 +60,14 @@ protected:
 private:
     void buildMenus(QMainWindow *window);
     void buildToolbar(QMainWindow *window);
+    // The add menu's kinds of card, in the toolbar's menu and in File > New Card.
+    void fillAddMenu(QMenu *menu);
     QAction *commandAction(const QString &command, const QString &titleKey, const QKeySequence &shortcut = {});
     void restorePaneWidths();
     void savePaneWidths();
     void setLeftPane();
+    void setMiddlePane();
+    void setRightPane();
     void setAboveAll();
     void listenToModelNotifications();
     void modelDidUpdate();

@@ -101,9 +101,9 @@ QString SelectSymbolViewController::groupName() const {
 
 void SelectSymbolViewController::update() {
     const int index = selectedIndex();
-    m_groupNameField->setText(index < 0 ? QString()
-                                        : Strings::localized(m_groups.at(index) + QStringLiteral("_group"),
-                                                             Strings::databaseTable));
+    m_groupNameField->setText(
+        index < 0 ? QString()
+                  : Strings::localized(m_groups.at(index) + QStringLiteral("_group"), Strings::databaseTable));
     m_leftButton->setEnabled(index > 0);
     m_rightButton->setEnabled(index + 1 < m_groups.size());
 }

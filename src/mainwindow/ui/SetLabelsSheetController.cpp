@@ -5,8 +5,7 @@
 #include <QDialog>
 #include <QVBoxLayout>
 
-SetLabelsSheetController::SetLabelsSheetController(const XCardPtr &card, std::shared_ptr<Model> model,
-                                                   QObject *parent)
+SetLabelsSheetController::SetLabelsSheetController(const XCardPtr &card, std::shared_ptr<Model> model, QObject *parent)
     : SheetController(parent), m_card(card), m_model(std::move(model)) {}
 
 void SetLabelsSheetController::buildSheet(QDialog *dialog) {

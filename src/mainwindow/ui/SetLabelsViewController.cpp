@@ -85,7 +85,7 @@ void SetLabelsViewController::reload() {
         item->setSizeHint(box->sizeHint());
         m_tableView->setItemWidget(item, box);
         connect(box, &QCheckBox::stateChanged, this, [this, row](int state) {
-            m_model.setState(row, state == Qt::Checked          ? SetLabelsModel::On
+            m_model.setState(row, state == Qt::Checked            ? SetLabelsModel::On
                                   : state == Qt::PartiallyChecked ? SetLabelsModel::Mixed
                                                                   : SetLabelsModel::Off);
         });

@@ -5,8 +5,8 @@
 #include "platform/Strings.h"
 #include "shell/ui/Outlet.h"
 #include "shell/ui/SheetLayout.h"
-#include "storage/DataSourceFactory.h"
 #include "storage/DataSource.h"
+#include "storage/DataSourceFactory.h"
 #include "storage/Model.h"
 
 #include <QButtonGroup>
@@ -44,9 +44,9 @@ void SortingSheetController::buildSheet(QDialog *dialog) {
     auto *cancelButton = Outlet::named(
         buttons->addButton(Strings::localized(QStringLiteral("cancel_button")), QDialogButtonBox::RejectRole),
         QStringLiteral("cancelButton"));
-    auto *okButton = Outlet::named(
-        buttons->addButton(Strings::localized(QStringLiteral("ok_button")), QDialogButtonBox::AcceptRole),
-        QStringLiteral("okButton"));
+    auto *okButton =
+        Outlet::named(buttons->addButton(Strings::localized(QStringLiteral("ok_button")), QDialogButtonBox::AcceptRole),
+                      QStringLiteral("okButton"));
     okButton->setDefault(true);
     layout->addWidget(buttons);
     connect(okButton, &QPushButton::clicked, this, [this] {

@@ -18,7 +18,8 @@ void Popover::showBeside(QWidget *anchor, const QRect &anchorRect) {
         const QRect available = screen->availableGeometry();
         if (position.x() + width() > available.right())
             position.setX(anchor->mapToGlobal(anchorRect.topLeft()).x() - width());
-        position.setY(std::clamp(position.y(), available.top(), std::max(available.top(), available.bottom() - height())));
+        position.setY(
+            std::clamp(position.y(), available.top(), std::max(available.top(), available.bottom() - height())));
     }
     move(position);
     show();
