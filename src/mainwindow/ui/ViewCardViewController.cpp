@@ -155,6 +155,10 @@ void ViewCardViewController::buildCardIconMenu() {
     connect(website, &QAction::triggered, this, [this] { m_cards->setCurrentCardUseWebsiteIcon(); });
 }
 
+ViewCardHeaderCell *ViewCardViewController::headerCell() const {
+    return m_headerCell;
+}
+
 XCardPtr ViewCardViewController::currentCard() const {
     return m_cards->currentCard();
 }

@@ -35,7 +35,7 @@ public:
 
     XCardPtr currentCard() const;
     QWidget *rowsView() const { return m_rowsView; }
-    ViewCardHeaderCell *headerCell() const { return m_headerCell; }
+    ViewCardHeaderCell *headerCell() const;
     QList<ViewCardFieldCell *> fieldCells() const;
     ClipboardToast *clipboardToast() const { return m_clipboardToast; }
     QMenu *cardIconMenu() const { return m_cardIconMenu; }
