@@ -90,8 +90,7 @@ void CardListPaneModel::addRecentCard(const XCardPtr &card) {
     if (!card || labels().currentLabelId() == LabelId::recent || card->isTemplate() || card->isDeleted() ||
         card->isArchived())
         return;
-    RecentModel::instance().addRecentCardId(card->itemId(), Storage::RecentType::cards,
-                                            Storage::RecentType::maxCards);
+    RecentModel::instance().addRecentCardId(card->itemId(), Storage::RecentType::cards, Storage::RecentType::maxCards);
 }
 
 void CardListPaneModel::toggleStarOfCard(qint32 cardId) {
@@ -144,8 +143,9 @@ QString CardListPaneModel::deleteQuestion() const {
 }
 
 QString CardListPaneModel::archiveQuestion() const {
-    return Strings::localized(m_cards->selectedCardIndexes().size() == 1 ? QStringLiteral("archive_card_query")
-                                                                         : QStringLiteral("archive_selected_cards_query"));
+    return Strings::localized(m_cards->selectedCardIndexes().size() == 1
+                                  ? QStringLiteral("archive_card_query")
+                                  : QStringLiteral("archive_selected_cards_query"));
 }
 
 bool CardListPaneModel::copyCardAsText() {

@@ -75,7 +75,8 @@ QString ViewCardModel::samePasswordMessage(const QStringList &domains) {
     QStringList sorted = domains;
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(sorted.begin(), sorted.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    std::sort(sorted.begin(), sorted.end(),
+              [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
     QString text = Strings::localized(QStringLiteral("same_passwords_message")) + QLatin1Char('\n');
     for (const QString &domain : sorted)
         text += QLatin1Char('\n') + domain;

@@ -26,7 +26,8 @@ bool ExpiringCardsModel::shouldWarnExpiringCards() {
         return false;
     const XCardList expiring(*model, BuiltInLabel(*model, LabelId::expiring));
     const QString stored = config->stringValueForKey(Storage::ConfigKey::expiringCardsHash).value_or(QString());
-    const std::optional<QString> hash = warningHash(warnDays, expiring.count() > 0 ? expiring.MD5Hash() : QString(), stored);
+    const std::optional<QString> hash =
+        warningHash(warnDays, expiring.count() > 0 ? expiring.MD5Hash() : QString(), stored);
     if (!hash)
         return false;
     config->setStringValue(*hash, Storage::ConfigKey::expiringCardsHash);

@@ -20,12 +20,12 @@ struct Row {
     const char *rule;
 };
 const Row table[] = {
-    {C::EditCard, "111-"},        {C::CopyCardAsText, "1111"}, {C::PrintCard, "1111"},
-    {C::ShareCard, "1111"},       {C::SaveCardAsTemplate, "11--"}, {C::DuplicateCards, "+++-"},
-    {C::MoveCards, "+++-"},       {C::SelectCardColor, "+++-"}, {C::SelectCardSymbol, "+++-"},
-    {C::UseCustomIcon, "+++-"},   {C::SetCardLabels, "+++-"},   {C::ExportCard, "++++"},
-    {C::Delete, "++++"},          {C::ArchiveCard, "+--+"},     {C::UnarchiveCard, "-+--"},
-    {C::RestoreCard, "---+"},     {C::MergeCards, "2222"},      {C::UseWebsiteIcon, "ww--"},
+    {C::EditCard, "111-"},      {C::CopyCardAsText, "1111"},     {C::PrintCard, "1111"},
+    {C::ShareCard, "1111"},     {C::SaveCardAsTemplate, "11--"}, {C::DuplicateCards, "+++-"},
+    {C::MoveCards, "+++-"},     {C::SelectCardColor, "+++-"},    {C::SelectCardSymbol, "+++-"},
+    {C::UseCustomIcon, "+++-"}, {C::SetCardLabels, "+++-"},      {C::ExportCard, "++++"},
+    {C::Delete, "++++"},        {C::ArchiveCard, "+--+"},        {C::UnarchiveCard, "-+--"},
+    {C::RestoreCard, "---+"},   {C::MergeCards, "2222"},         {C::UseWebsiteIcon, "ww--"},
 };
 
 bool expected(char rule, const Selection &s) {

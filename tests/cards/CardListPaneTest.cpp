@@ -173,17 +173,28 @@ TEST_F(CardListCellTest, LoginFallsBackToTheFirstAddressOrNumberThenTheWebsite) 
         QString login;
     };
     const QList<Case> cases = {
-        {"number", [&](XCardBuilder &b) { b.addFieldWithName(QStringLiteral("No"), number, QStringLiteral("number"), QString()); },
+        {"number",
+         [&](XCardBuilder &b) {
+             b.addFieldWithName(QStringLiteral("No"), number, QStringLiteral("number"), QString());
+         },
          MiscUtils::formatCreditCardNumber(number)},
         {"email before number",
          [&](XCardBuilder &b) {
-             b.addFieldWithName(QStringLiteral("Mail"), QStringLiteral("a@b.example"), QStringLiteral("email"), QString());
+             b.addFieldWithName(QStringLiteral("Mail"), QStringLiteral("a@b.example"), QStringLiteral("email"),
+                                QString());
              b.addFieldWithName(QStringLiteral("No"), number, QStringLiteral("number"), QString());
          },
          QStringLiteral("a@b.example")},
-        {"website", [](XCardBuilder &b) { b.addFieldWithName(QStringLiteral("Site"), QStringLiteral("https://shop.example"), QStringLiteral("website"), QStringLiteral("url")); },
+        {"website",
+         [](XCardBuilder &b) {
+             b.addFieldWithName(QStringLiteral("Site"), QStringLiteral("https://shop.example"),
+                                QStringLiteral("website"), QStringLiteral("url"));
+         },
          QStringLiteral("https://shop.example")},
-        {"nothing", [](XCardBuilder &b) { b.addFieldWithName(QStringLiteral("Note"), QStringLiteral("x"), QStringLiteral("text"), QString()); },
+        {"nothing",
+         [](XCardBuilder &b) {
+             b.addFieldWithName(QStringLiteral("Note"), QStringLiteral("x"), QStringLiteral("text"), QString());
+         },
          QString()},
     };
     for (const Case &c : cases) {

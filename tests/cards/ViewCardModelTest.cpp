@@ -1,7 +1,7 @@
+#include "mainwindow/ViewCardModel.h"
 #include "foundation/MiscUtils.h"
 #include "foundation/XCardBuilder.h"
 #include "mainwindow/ViewCardFieldModel.h"
-#include "mainwindow/ViewCardModel.h"
 #include "platform/Strings.h"
 
 #include <gtest/gtest.h>
@@ -41,10 +41,10 @@ TEST(ViewCardFieldModel, HiddenValuesAreMaskedToAFixedLengthAndCardNumbersGroupe
         EXPECT_EQ(ViewCardFieldModel::displayValue(*field, true), c.shown) << c.type << " " << c.value;
         EXPECT_EQ(ViewCardFieldModel::clipboardValue(*field), QString::fromLatin1(c.value));
     }
-    EXPECT_NE(ViewCardFieldModel::displayValue(*fieldOf(QStringLiteral("4111111111111111"), QStringLiteral("text"),
-                                                        QStringLiteral("cc-number")),
-                                               false),
-              QStringLiteral("4111111111111111"));
+    EXPECT_NE(
+        ViewCardFieldModel::displayValue(
+            *fieldOf(QStringLiteral("4111111111111111"), QStringLiteral("text"), QStringLiteral("cc-number")), false),
+        QStringLiteral("4111111111111111"));
 }
 
 TEST(ViewCardFieldModel, ActionsAndHistoryFollowTheFieldsKind) {
@@ -54,7 +54,8 @@ TEST(ViewCardFieldModel, ActionsAndHistoryFollowTheFieldsKind) {
               QStringLiteral("website"));
     EXPECT_EQ(ViewCardFieldModel::actionType(*fieldOf(QStringLiteral("a@b.example"), QStringLiteral("text"))),
               QStringLiteral("email"));
-    const QString plain = ViewCardFieldModel::actionType(*fieldOf(QStringLiteral("just words"), QStringLiteral("text")));
+    const QString plain =
+        ViewCardFieldModel::actionType(*fieldOf(QStringLiteral("just words"), QStringLiteral("text")));
     EXPECT_NE(plain, QStringLiteral("website"));
     EXPECT_NE(plain, QStringLiteral("password"));
 
@@ -95,7 +96,8 @@ TEST(ViewCardModel, RowsKeepTheFieldsPlaceInTheCard) {
     builder.setTitle(QStringLiteral("Login"))
         .addFieldWithName(QStringLiteral("User"), QString(), QStringLiteral("login"))
         .addFieldWithName(QStringLiteral("Password"), QStringLiteral("pw"), QStringLiteral("password"))
-        .addFieldWithName(QStringLiteral("Code"), QStringLiteral("JBSWY3DPEHPK3PXP"), QStringLiteral("one_time_password"))
+        .addFieldWithName(QStringLiteral("Code"), QStringLiteral("JBSWY3DPEHPK3PXP"),
+                          QStringLiteral("one_time_password"))
         .setNotes(QStringLiteral("remember"))
         .addImage(QByteArray("not an image"))
         .addFileWithName(QStringLiteral("a.txt"), QByteArray("abc"));
@@ -145,7 +147,7 @@ TEST(ViewCardModel, ButtonsFollowTheCardsState) {
 
 TEST(ViewCardModel, ImageRowsFitTheWidthUpTo200Points) {
     EXPECT_EQ(ViewCardModel::imageRowHeight(440, QSize(1000, 500)), 210);
-    EXPECT_EQ(ViewCardModel::imageRowHeight(440, QSize(100, 50)), 60);   // never above its own height
+    EXPECT_EQ(ViewCardModel::imageRowHeight(440, QSize(100, 50)), 60);    // never above its own height
     EXPECT_EQ(ViewCardModel::imageRowHeight(440, QSize(100, 1000)), 210); // capped
     EXPECT_EQ(ViewCardModel::imageRowHeight(440, QSize()), 10);
 }
@@ -155,7 +157,8 @@ TEST(ViewCardModel, WarningAndStampTexts) {
     EXPECT_EQ(ViewCardModel::samePasswordMessage({QStringLiteral("zeta.example"), QStringLiteral("Alpha.example")}),
               Strings::localized(QStringLiteral("same_passwords_message")) +
                   QStringLiteral("\n\nAlpha.example\nzeta.example"));
-    EXPECT_EQ(ViewCardModel::expiringMessage(12), Strings::localized(QStringLiteral("card_expiring_warning")) + QStringLiteral(" 12"));
+    EXPECT_EQ(ViewCardModel::expiringMessage(12),
+              Strings::localized(QStringLiteral("card_expiring_warning")) + QStringLiteral(" 12"));
     EXPECT_TRUE(ViewCardModel::stampText(QStringLiteral("modified_prompt"), 0).isEmpty());
     EXPECT_TRUE(ViewCardModel::stampText(QStringLiteral("modified_prompt"), 1'700'000'000'000)
                     .startsWith(Strings::localized(QStringLiteral("modified_prompt")) + QLatin1Char(' ')));

@@ -1,6 +1,6 @@
 #include "foundation/ExpiryUtils.h"
-#include "support/TestEnvironment.h"
 #include "storage/ExpiringCardsModel.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

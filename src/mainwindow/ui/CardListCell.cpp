@@ -113,14 +113,15 @@ void CardListCell::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     const QString query = m_model->cards().searchQuery();
     const auto model = DataSourceFactory::currentSource()->model();
 
-    QFont titleFont = option.font;
-    titleFont.setPointSizeF(13 * titleFont.pointSizeF() / qMax(1.0, QFont().pointSizeF()));
+    // The system font for the title, and the line under it two sizes smaller.
+    const QFont titleFont = option.font;
     const int titleHeight = QFontMetrics(titleFont).height();
     const CardListCellModel::Line line = CardListCellModel::lineForCard(model.get(), *card, query);
     QFont lineFont = option.font;
     lineFont.setPointSizeF(lineFont.pointSizeF() * 11.0 / 13.0);
-    const int lineHeight = QFontMetrics(lineFont).height();
-    const int top = row.center().y() - (titleHeight + lineHeight + 2) / 2;
+    // Without a line the title stands in the middle of the row.
+    const int lineHeight = line.text.isEmpty() ? 0 : QFontMetrics(lineFont).height();
+    const int top = row.center().y() - (titleHeight + lineHeight + (lineHeight ? 2 : 0)) / 2;
     drawLine(painter, card->title(), query, titleFont, QRect(textLeft, top, textRight - textLeft, titleHeight), text);
     drawLine(painter, line.text, line.isPreview ? query : QString(), lineFont,
              QRect(textLeft, top + titleHeight + 2, textRight - textLeft, lineHeight), secondary);

@@ -303,14 +303,14 @@ QRect CardListViewController::activeRowFrame() const {
 void CardListViewController::ask(const QString &question, const QString &firstButtonKey, int style,
                                  std::function<void()> then) {
     QPointer<CardListViewController> self(this);
-    CustomAlert::beginSheetModal(
-        CustomAlert::alertWithMessage(currentDatabaseDisplayName(), Strings::localized(firstButtonKey),
-                                      Strings::localized(QStringLiteral("cancel_button")), QString(), question,
-                                      CustomAlert::Style(style)),
-        window(), [self, then = std::move(then)](int answer) {
-            if (self && answer == CustomAlert::firstButtonReturn)
-                then();
-        });
+    CustomAlert::beginSheetModal(CustomAlert::alertWithMessage(currentDatabaseDisplayName(),
+                                                               Strings::localized(firstButtonKey),
+                                                               Strings::localized(QStringLiteral("cancel_button")),
+                                                               QString(), question, CustomAlert::Style(style)),
+                                 window(), [self, then = std::move(then)](int answer) {
+                                     if (self && answer == CustomAlert::firstButtonReturn)
+                                         then();
+                                 });
 }
 
 void CardListViewController::performCommand(CardCommand command) {
@@ -386,9 +386,9 @@ void CardListViewController::performCommand(CardCommand command) {
 }
 
 void CardListViewController::saveCardAsTemplate() {
-    auto *sheet = new EditTextSheetController(Strings::localized(QStringLiteral("save_as_template_title")),
-                                              Strings::localized(QStringLiteral("name_prompt")), QString(),
-                                              std::nullopt, this);
+    auto *sheet =
+        new EditTextSheetController(Strings::localized(QStringLiteral("save_as_template_title")),
+                                    Strings::localized(QStringLiteral("name_prompt")), QString(), std::nullopt, this);
     QPointer<CardListViewController> self(this);
     QPointer<EditTextSheetController> ended(sheet);
     sheet->beginSheet(window(), [self, ended] {
@@ -396,13 +396,11 @@ void CardListViewController::saveCardAsTemplate() {
             return;
         if (self->m_cards->saveCurrentCardAsTemplateWithTitle(*ended->text()) == 0)
             return;
-        CustomAlert::beginSheetModal(CustomAlert::alertWithMessage(currentDatabaseDisplayName(),
-                                                                   Strings::localized(QStringLiteral("ok_button")),
-                                                                   QString(), QString(),
-                                                                   Strings::localized(
-                                                                       QStringLiteral("template_saved_message")),
-                                                                   CustomAlert::WarningStyle),
-                                     self->window(), nullptr);
+        CustomAlert::beginSheetModal(
+            CustomAlert::alertWithMessage(
+                currentDatabaseDisplayName(), Strings::localized(QStringLiteral("ok_button")), QString(), QString(),
+                Strings::localized(QStringLiteral("template_saved_message")), CustomAlert::WarningStyle),
+            self->window(), nullptr);
     });
 }
 
@@ -413,8 +411,8 @@ void CardListViewController::chooseDatabase(std::function<void(const QString &da
         const auto database = DataSource::databaseModelNamed(name);
         titles << (database ? database->displayName() : name);
     }
-    auto *sheet = new SelectItemSheetController(Strings::localized(QStringLiteral("select_database_title")), titles,
-                                                this);
+    auto *sheet =
+        new SelectItemSheetController(Strings::localized(QStringLiteral("select_database_title")), titles, this);
     QPointer<CardListViewController> self(this);
     QPointer<SelectItemSheetController> ended(sheet);
     sheet->beginSheet(window(), [self, ended, names, then = std::move(then)] {

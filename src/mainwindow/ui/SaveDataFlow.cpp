@@ -60,12 +60,12 @@ void SaveDataFlow::didChoosePath(QWidget *window, const QByteArray &data, const 
                                  const QString &messageKey) {
     QString error;
     if (!write(path, data, &error)) {
-        CustomAlert::beginSheetModal(CustomAlert::alertWithMessage(
-                                         Strings::localized(QStringLiteral("error_title")),
-                                         Strings::localized(QStringLiteral("ok_button")), QString(), QString(),
-                                         QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), error),
-                                         CustomAlert::WarningStyle),
-                                     window, nullptr);
+        CustomAlert::beginSheetModal(
+            CustomAlert::alertWithMessage(Strings::localized(QStringLiteral("error_title")),
+                                          Strings::localized(QStringLiteral("ok_button")), QString(), QString(),
+                                          QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), error),
+                                          CustomAlert::WarningStyle),
+            window, nullptr);
         return;
     }
     CustomAlert::beginSheetModal(

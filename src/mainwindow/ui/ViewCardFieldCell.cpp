@@ -123,7 +123,8 @@ void ViewCardFieldCell::setAction() {
 void ViewCardFieldCell::setActionType(const QString &type) {
     m_actionType = type;
     if (type == QLatin1String("website"))
-        setButtonLook(m_actionButton, "internet-web-browser", QStringLiteral("\u2197"), QStringLiteral("browse_button"));
+        setButtonLook(m_actionButton, "internet-web-browser", QStringLiteral("\u2197"),
+                      QStringLiteral("browse_button"));
     else if (type == QLatin1String("email"))
         setButtonLook(m_actionButton, "mail-message-new", QStringLiteral("\u2709"), QStringLiteral("compose_button"));
     else if (type == QLatin1String("phone"))

@@ -24,10 +24,12 @@ ViewCardHeaderCell::ViewCardHeaderCell(QWidget *parent)
       m_titleField(Outlet::named(new ClickableTextField(this), QStringLiteral("titleField"))),
       m_labelsField(Outlet::named(new QLabel(this), QStringLiteral("labelsField"))),
       m_starButton(Outlet::named(new StarButton(this), QStringLiteral("starButton"))),
-      m_compromisedPasswordButton(warningButton(QStringLiteral("compromisedPasswordButton"),
-                                                QStringLiteral("compromised_password_message"))),
-      m_weakPasswordButton(warningButton(QStringLiteral("weakPasswordButton"), QStringLiteral("weak_password_message"))),
-      m_samePasswordButton(warningButton(QStringLiteral("samePasswordButton"), QStringLiteral("same_passwords_message"))),
+      m_compromisedPasswordButton(
+          warningButton(QStringLiteral("compromisedPasswordButton"), QStringLiteral("compromised_password_message"))),
+      m_weakPasswordButton(
+          warningButton(QStringLiteral("weakPasswordButton"), QStringLiteral("weak_password_message"))),
+      m_samePasswordButton(
+          warningButton(QStringLiteral("samePasswordButton"), QStringLiteral("same_passwords_message"))),
       m_expiringButton(warningButton(QStringLiteral("expiringButton"), QStringLiteral("card_expiring_warning"))),
       m_expiredButton(warningButton(QStringLiteral("expiredButton"), QStringLiteral("card_expired_warning"))) {
     m_cardIconButton->setAutoRaise(true);
@@ -51,8 +53,8 @@ ViewCardHeaderCell::ViewCardHeaderCell(QWidget *parent)
     layout->setContentsMargins(16, 8, 16, 8);
     layout->addWidget(m_cardIconButton);
     layout->addLayout(texts, 1);
-    for (QToolButton *button : {m_compromisedPasswordButton, m_weakPasswordButton, m_samePasswordButton,
-                                m_expiringButton, m_expiredButton})
+    for (QToolButton *button :
+         {m_compromisedPasswordButton, m_weakPasswordButton, m_samePasswordButton, m_expiringButton, m_expiredButton})
         layout->addWidget(button);
     layout->addWidget(m_starButton);
 

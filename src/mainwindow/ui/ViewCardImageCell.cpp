@@ -3,9 +3,9 @@
 #include "mainwindow/ViewCardModel.h"
 #include "shell/ui/Outlet.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
-#include <QBuffer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>

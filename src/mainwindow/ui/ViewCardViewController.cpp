@@ -1,5 +1,6 @@
 #include "mainwindow/ui/ViewCardViewController.h"
 
+#include "foundation/UrlUtils.h"
 #include "mainwindow/CardListCellModel.h"
 #include "mainwindow/ViewCardModel.h"
 #include "mainwindow/ui/HistoryViewController.h"
@@ -12,7 +13,6 @@
 #include "mainwindow/ui/ViewCardOneTimePasswordCell.h"
 #include "mainwindow/ui/ViewCardPasswordCell.h"
 #include "mainwindow/ui/ViewImageSheetController.h"
-#include "foundation/UrlUtils.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
 #include "shell/ClipboardModel.h"
@@ -59,7 +59,8 @@ ViewCardViewController::ViewCardViewController(std::shared_ptr<CardListModel> ca
     m_clipboardToast->adjustSize();
 
     QPointer<ViewCardViewController> self(this);
-    for (const QString &name : {Storage::UpdateName::cardListModelUpdate, Storage::UpdateName::currentCardChange, Storage::UpdateName::searchQueryUpdated}) {
+    for (const QString &name : {Storage::UpdateName::cardListModelUpdate, Storage::UpdateName::currentCardChange,
+                                Storage::UpdateName::searchQueryUpdated}) {
         m_cards->addObserver(
             m_observerToken,
             [self](int &, const Update &update) {
@@ -142,7 +143,9 @@ void ViewCardViewController::buildCardIconMenu() {
         custom->setEnabled(ViewCardModel::canStyleCard(card));
         website->setEnabled(ViewCardModel::canUseWebsiteIcon(card));
     });
-    const auto anchor = [this]() -> QWidget * { return m_headerCell ? static_cast<QWidget *>(m_headerCell->cardIconButton()) : this; };
+    const auto anchor = [this]() -> QWidget * {
+        return m_headerCell ? static_cast<QWidget *>(m_headerCell->cardIconButton()) : this;
+    };
     connect(color, &QAction::triggered, this, [this, anchor] {
         if (!Popover::openPopover(this))
             Q_EMIT selectCardColorRequested(anchor());
@@ -240,11 +243,10 @@ void ViewCardViewController::reloadRows() {
         case ViewCardModel::RowKind::Field:
         case ViewCardModel::RowKind::PasswordField:
         case ViewCardModel::RowKind::OneTimePasswordField: {
-            ViewCardFieldCell *cell = row.kind == ViewCardModel::RowKind::PasswordField
-                                          ? new ViewCardPasswordCell(m_rowsView)
-                                      : row.kind == ViewCardModel::RowKind::OneTimePasswordField
-                                          ? new ViewCardOneTimePasswordCell(m_rowsView)
-                                          : new ViewCardFieldCell(m_rowsView);
+            ViewCardFieldCell *cell =
+                row.kind == ViewCardModel::RowKind::PasswordField          ? new ViewCardPasswordCell(m_rowsView)
+                : row.kind == ViewCardModel::RowKind::OneTimePasswordField ? new ViewCardOneTimePasswordCell(m_rowsView)
+                                                                           : new ViewCardFieldCell(m_rowsView);
             cell->setObjectName(QStringLiteral("field_%1").arg(row.index));
             cell->setField(fields.at(row.index), row.index, query);
             connect(cell, &ViewCardFieldCell::cellValueDidClick, this, &ViewCardViewController::cellValueDidClick);

@@ -40,12 +40,12 @@ void ViewImageSheetController::buildSheet(QDialog *dialog) {
     layout->addWidget(scroll, 1);
 
     auto *buttons = new QDialogButtonBox(dialog);
-    m_saveButton = Outlet::named(buttons->addButton(Strings::localized(QStringLiteral("save_button")),
-                                                    QDialogButtonBox::ActionRole),
-                                 QStringLiteral("saveButton"));
-    m_closeButton = Outlet::named(buttons->addButton(Strings::localized(QStringLiteral("close_button")),
-                                                     QDialogButtonBox::RejectRole),
-                                  QStringLiteral("closeButton"));
+    m_saveButton = Outlet::named(
+        buttons->addButton(Strings::localized(QStringLiteral("save_button")), QDialogButtonBox::ActionRole),
+        QStringLiteral("saveButton"));
+    m_closeButton = Outlet::named(
+        buttons->addButton(Strings::localized(QStringLiteral("close_button")), QDialogButtonBox::RejectRole),
+        QStringLiteral("closeButton"));
     m_closeButton->setDefault(true);
     layout->addWidget(buttons);
     connect(m_saveButton, &QPushButton::clicked, this, &ViewImageSheetController::saveButtonDidClick);
