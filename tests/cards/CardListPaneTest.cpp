@@ -4,6 +4,7 @@
 #include "mainwindow/CardListCellModel.h"
 #include "mainwindow/CardListItemModel.h"
 #include "mainwindow/CardListPaneModel.h"
+#include "mainwindow/DatabaseSwitcher.h"
 #include "platform/Strings.h"
 #include "storage/BuiltInLabel.h"
 #include "storage/DatabaseConfig.h"
@@ -236,6 +237,41 @@ TEST_F(ExpiringCardsQuestionTest, WarnsOnceForEachSetAndNeverWhenSwitchedOff) {
     EXPECT_FALSE(ExpiringCardsModel::shouldWarnExpiringCards());
     SettingsModel::instance().setWarnExpiringCards(30);
     EXPECT_TRUE(ExpiringCardsModel::shouldWarnExpiringCards());
+}
+
+} // namespace
+
+namespace {
+
+class DatabaseSwitcherTest : public CardsTest {};
+
+TEST_F(DatabaseSwitcherTest, LoadedDatabasesSwitchAtOnceOthersOnlyWithTheirPassword) {
+    ASSERT_TRUE(manager().createExtraDatabaseWithName(QStringLiteral("Work"), QStringLiteral("work pass")));
+    finishAllTasks();
+    ASSERT_TRUE(DatabaseSwitcher::isLoaded(QStringLiteral("Work")));
+    EXPECT_TRUE(DatabaseSwitcher::selectLoadedDatabase(QStringLiteral("Work")));
+    EXPECT_FALSE(DatabaseSwitcher::selectLoadedDatabase(QStringLiteral("Work"))); // already current
+    EXPECT_TRUE(DatabaseSwitcher::selectLoadedDatabase(QString()));
+
+    manager().databaseModelByName(QStringLiteral("Work"))->unloadDatabase();
+    ASSERT_FALSE(DatabaseSwitcher::isLoaded(QStringLiteral("Work")));
+    EXPECT_FALSE(DatabaseSwitcher::selectLoadedDatabase(QStringLiteral("Work")));
+    DatabaseSwitcher switcher;
+    QStringList failed;
+    QList<bool> loaded;
+    QObject::connect(&switcher, &DatabaseSwitcher::databaseDidFailToLoad,
+                     [&](const QString &name, const QString &) { failed << name; });
+    QObject::connect(&switcher, &DatabaseSwitcher::databaseDidLoad,
+                     [&](const QString &, bool changed) { loaded << changed; });
+    ASSERT_TRUE(switcher.loadDatabase(QStringLiteral("Work"), QStringLiteral("wrong")));
+    finishAllTasks();
+    EXPECT_EQ(failed, QStringList{QStringLiteral("Work")});
+    EXPECT_EQ(manager().currentDatabaseModel(), database);
+
+    ASSERT_TRUE(switcher.loadDatabase(QStringLiteral("Work"), QStringLiteral("work pass")));
+    finishAllTasks();
+    EXPECT_EQ(loaded, QList<bool>{true});
+    EXPECT_EQ(manager().currentDatabaseModel()->name(), QStringLiteral("Work"));
 }
 
 } // namespace

@@ -6,11 +6,13 @@
 #include "mainwindow/CardListItemModel.h"
 #include "mainwindow/CardListPaneModel.h"
 #include "mainwindow/CardListStrategy.h"
+#include "mainwindow/DatabaseSwitcher.h"
 #include "mainwindow/ui/CardListCell.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
 #include "shell/ui/ClipboardToast.h"
 #include "shell/ui/EditTextSheetController.h"
+#include "shell/ui/EnterPasswordSheetController.h"
 #include "shell/ui/Outlet.h"
 #include "shell/ui/Popover.h"
 #include "shell/ui/SelectItemSheetController.h"
@@ -19,17 +21,22 @@
 #include "storage/DataSourceFactory.h"
 #include "storage/LocalModel.h"
 #include "storage/StorageConstants.h"
+#include "sync/DatabaseManager.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -47,7 +54,9 @@ CardListViewController::CardListViewController(std::shared_ptr<CardListModel> ca
       m_searchField(Outlet::named(new QLineEdit(this), QStringLiteral("searchField"))),
       m_tableView(Outlet::named(new QListView(this), QStringLiteral("tableView"))),
       m_emptyTextField(Outlet::named(new QLabel(this), QStringLiteral("emptyTextField"))),
-      m_clipboardToast(new ClipboardToast(Strings::localized(QStringLiteral("otp_copied_message")), this)) {
+      m_clipboardToast(new ClipboardToast(Strings::localized(QStringLiteral("otp_copied_message")), this)),
+      m_databaseIconButton(Outlet::named(new QToolButton(this), QStringLiteral("databaseIconButton"))),
+      m_switcher(new DatabaseSwitcher(this)) {
     setObjectName(QStringLiteral("CardListViewController"));
     m_searchField->setPlaceholderText(Strings::localized(QStringLiteral("search_text")));
     m_searchField->setClearButtonEnabled(true);
@@ -71,9 +80,12 @@ CardListViewController::CardListViewController(std::shared_ptr<CardListModel> ca
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *searchBar = new QVBoxLayout;
+    auto *searchBar = new QHBoxLayout;
     searchBar->setContentsMargins(8, 8, 8, 8);
-    searchBar->addWidget(m_searchField);
+    searchBar->addWidget(m_databaseIconButton);
+    searchBar->addWidget(m_searchField, 1);
+    m_databaseIconButton->setAutoRaise(true);
+    m_databaseIconButton->setFocusPolicy(Qt::TabFocus);
     layout->addLayout(searchBar);
     layout->addWidget(m_tableView, 1);
     layout->addWidget(m_emptyTextField, 1);
@@ -97,6 +109,19 @@ CardListViewController::CardListViewController(std::shared_ptr<CardListModel> ca
     });
     connect(m_cell, &CardListCell::cellStarDidClick, this, &CardListViewController::cellStarDidClick);
     connect(m_cell, &CardListCell::cellOtpDidClick, this, &CardListViewController::cellOtpDidClick);
+    connect(m_databaseIconButton, &QToolButton::clicked, this, &CardListViewController::databaseIconButtonDidClick);
+    connect(m_switcher, &DatabaseSwitcher::databaseDidLoad, this, [this](const QString &, bool changed) {
+        if (changed)
+            Q_EMIT currentDatabaseDidSwitch();
+    });
+    connect(m_switcher, &DatabaseSwitcher::databaseDidFailToLoad, this,
+            [this](const QString &, const QString &displayName) {
+                CustomAlert::beginSheetModal(
+                    CustomAlert::alertWithMessage(
+                        displayName, Strings::localized(QStringLiteral("ok_button")), QString(), QString(),
+                        Strings::localized(QStringLiteral("wrong_password_error")), CustomAlert::WarningStyle),
+                    window(), nullptr);
+            });
 
     QPointer<CardListViewController> self(this);
     for (const QString &name : {Storage::UpdateName::cardListModelUpdate, Storage::UpdateName::selectedCardsChange}) {
@@ -108,15 +133,88 @@ CardListViewController::CardListViewController(std::shared_ptr<CardListModel> ca
             },
             name);
     }
+    DatabaseManager::instance().addObserver(m_managerToken, [self](int &, const Update &) {
+        if (self)
+            self->updateDatabaseIcon();
+    });
     reloadList();
+    updateDatabaseIcon();
 }
 
 CardListViewController::~CardListViewController() {
-    m_cards->removeObserver(m_observerToken);
+    windowWillClose();
 }
 
 void CardListViewController::windowWillClose() {
     m_cards->removeObserver(m_observerToken);
+    DatabaseManager::instance().removeObserver(m_managerToken);
+}
+
+void CardListViewController::updateDatabaseIcon() {
+    const QString name = currentDatabaseDisplayName();
+    // A small tile with the database's initial stands for the database until its icon is drawn.
+    m_databaseIconButton->setText(name.isEmpty() ? QStringLiteral("\u25A4") : name.left(1).toUpper());
+    m_databaseIconButton->setToolTip(name);
+    m_databaseIconButton->setAccessibleDescription(name);
+}
+
+void CardListViewController::databaseIconButtonDidClick() {
+    if (Popover::openPopover(this))
+        return;
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("SelectDatabaseViewController"));
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *list = Outlet::named(new QListWidget(content), QStringLiteral("databaseList"));
+    for (const DatabaseSwitcher::Entry &entry : DatabaseSwitcher::entries()) {
+        auto *item = new QListWidgetItem(entry.displayName, list);
+        item->setData(Qt::UserRole, entry.name);
+        QFont font = list->font();
+        font.setBold(entry.isCurrent);
+        // A database that is not loaded yet asks for its password first.
+        font.setItalic(!entry.isLoaded);
+        item->setFont(font);
+    }
+    list->setMinimumWidth(220);
+    list->setFixedHeight(qMin(8, qMax(1, list->count())) * (list->sizeHintForRow(0) + 2) + 4);
+    auto *manage =
+        Outlet::named(new QPushButton(Strings::localized(QStringLiteral("manage_databases_button")), content),
+                      QStringLiteral("manageDatabasesButton"));
+    layout->addWidget(list);
+    layout->addWidget(manage);
+    connect(list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { databaseSelectorDidSelect(item->data(Qt::UserRole).toString()); });
+    connect(list, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *item) { databaseSelectorDidSelect(item->data(Qt::UserRole).toString()); });
+    connect(manage, &QPushButton::clicked, this, [this] {
+        Popover::closePopover(this);
+        Q_EMIT manageDatabasesRequested();
+    });
+    Popover::open(this, content, m_databaseIconButton, m_databaseIconButton->rect(), Qt::BottomEdge);
+}
+
+void CardListViewController::databaseSelectorDidSelect(const QString &databaseName) {
+    Popover::closePopover(this);
+    if (DatabaseSwitcher::isLoaded(databaseName)) {
+        if (DatabaseSwitcher::selectLoadedDatabase(databaseName))
+            Q_EMIT currentDatabaseDidSwitch();
+        return;
+    }
+    loadDatabase(databaseName);
+}
+
+void CardListViewController::loadDatabase(const QString &databaseName) {
+    const auto database = DatabaseManager::instance().databaseModelByName(databaseName);
+    if (!database)
+        return;
+    auto *sheet =
+        new EnterPasswordSheetController(Strings::localized(QStringLiteral("enter_password_prompt")), database, this);
+    QPointer<CardListViewController> self(this);
+    QPointer<EnterPasswordSheetController> ended(sheet);
+    sheet->beginSheet(window(), [self, ended, databaseName] {
+        if (self && ended && ended->password())
+            self->m_switcher->loadDatabase(databaseName, *ended->password());
+    });
 }
 
 void CardListViewController::buildContextMenu() {

@@ -11,10 +11,12 @@ class CardListItemModel;
 class CardListModel;
 class CardListPaneModel;
 class ClipboardToast;
+class DatabaseSwitcher;
 class QLabel;
 class QLineEdit;
 class QListView;
 class QMenu;
+class QToolButton;
 struct Update;
 
 // The main window's middle pane: the search field and the cards of the current label that match
@@ -33,6 +35,7 @@ public:
     QLabel *emptyTextField() const { return m_emptyTextField; }
     ClipboardToast *clipboardToast() const { return m_clipboardToast; }
     QMenu *contextMenu() const { return m_contextMenu; }
+    QToolButton *databaseIconButton() const { return m_databaseIconButton; }
     CardListPaneModel &paneModel() const { return *m_paneModel; }
 
     // Ends the search: no query, an empty field.
@@ -45,6 +48,11 @@ public:
     bool validateCommand(const QString &name) const;
     void performCommand(CardCommand command);
     bool performCommand(const QString &name);
+
+    // The database switcher: a popover of the databases; a loaded one becomes current, another
+    // is unlocked with its password first.
+    void databaseIconButtonDidClick();
+    void databaseSelectorDidSelect(const QString &databaseName);
 
     // Row buttons.
     void cellStarDidClick(int row);
@@ -61,6 +69,10 @@ Q_SIGNALS:
     void selectCardSymbolRequested(QWidget *anchor, const QRect &rect);
     void setCardLabelsRequested(QWidget *anchor, const QRect &rect);
     void useCustomIconRequested();
+    // The switcher made another database current: the window asks its start-up questions.
+    void currentDatabaseDidSwitch();
+    // The switcher's "manage databases" button: the databases pane of the preferences.
+    void manageDatabasesRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -79,6 +91,8 @@ private:
     void saveCardAsTemplate();
     void printCard();
     void cardListDidUpdate(const Update &update);
+    void updateDatabaseIcon();
+    void loadDatabase(const QString &databaseName);
 
     std::shared_ptr<CardListModel> m_cards;
     CardListPaneModel *m_paneModel;
@@ -89,6 +103,9 @@ private:
     QLabel *m_emptyTextField;
     ClipboardToast *m_clipboardToast;
     QMenu *m_contextMenu = nullptr;
+    QToolButton *m_databaseIconButton;
+    DatabaseSwitcher *m_switcher;
+    std::shared_ptr<int> m_managerToken = std::make_shared<int>(0);
     bool m_isUpdating = false;
     bool m_isMouseClick = false;
     std::shared_ptr<int> m_observerToken = std::make_shared<int>(0);
