@@ -121,8 +121,9 @@ TEST_F(CardPanesTest, TypingInTheSearchFieldFiltersAndACancelEmptiesIt) {
     QTRY_VERIFY(pane.emptyTextField()->isVisible());
     EXPECT_FALSE(pane.tableView()->isVisible());
     EXPECT_EQ(pane.emptyTextField()->text(), Strings::localized(QStringLiteral("search_empty_text")));
-    pane.cancelSearch();
+    QTest::keyClick(pane.searchField(), Qt::Key_Escape);
     EXPECT_TRUE(pane.searchField()->text().isEmpty());
+    EXPECT_TRUE(cards->searchQuery().isNull());
     EXPECT_TRUE(pane.tableView()->isVisible());
 }
 

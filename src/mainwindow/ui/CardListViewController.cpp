@@ -70,6 +70,7 @@ CardListViewController::CardListViewController(std::shared_ptr<CardListModel> ca
     m_tableView->setFrameShape(QFrame::NoFrame);
     m_tableView->setMouseTracking(true);
     m_tableView->installEventFilter(this);
+    m_searchField->installEventFilter(this);
     m_tableView->viewport()->installEventFilter(this);
     m_emptyTextField->setAlignment(Qt::AlignCenter);
     m_emptyTextField->setWordWrap(true);
@@ -323,6 +324,17 @@ bool CardListViewController::eventFilter(QObject *watched, QEvent *event) {
         else if (event->type() == QEvent::MouseButtonRelease)
             // Selections made after this click are the keyboard's or the model's.
             QTimer::singleShot(0, this, [this] { m_isMouseClick = false; });
+    } else if (watched == m_searchField && event->type() == QEvent::KeyPress) {
+        // Escape ends the search; Down and Return go on to the list.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape && !m_searchField->text().isEmpty()) {
+            cancelSearch();
+            return true;
+        }
+        if ((key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) && m_tableView->isVisible()) {
+            m_tableView->setFocus(Qt::TabFocusReason);
+            return true;
+        }
     } else if (watched == m_tableView && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)
