@@ -7,6 +7,7 @@
 #include "mainwindow/ui/SaveDataFlow.h"
 #include "mainwindow/ui/ViewCardFieldCell.h"
 #include "mainwindow/ui/ViewCardFileCell.h"
+#include "mainwindow/ui/ViewCardHeaderCell.h"
 #include "mainwindow/ui/ViewCardImageCell.h"
 #include "mainwindow/ui/ViewCardOneTimePasswordCell.h"
 #include "mainwindow/ui/ViewCardViewController.h"
@@ -17,6 +18,7 @@
 #include "shell/ui/ClickableTextField.h"
 #include "shell/ui/ClipboardToast.h"
 #include "shell/ui/Popover.h"
+#include "shell/ui/StarButton.h"
 #include "storage/MLabel.h"
 #include "tools/OneTimePasswordModel.h"
 
@@ -328,13 +330,18 @@ TEST_F(CardPanesTest, ViewFollowsTheCurrentCardAndItsButtons) {
     view.show();
     EXPECT_TRUE(view.editButton()->isEnabled());
     ASSERT_TRUE(view.rowsView()->findChild<QLabel *>(QStringLiteral("notesPrompt")));
+    // The header's star flips the card; the rows are rebuilt under the click.
+    QTest::mouseClick(view.headerCell()->starButton(), Qt::LeftButton);
+    EXPECT_TRUE(cards->currentCard()->hasStar());
+    EXPECT_TRUE(view.headerCell()->starButton()->state());
     labels->setCurrentLabelId(LabelId::trash);
     ASSERT_EQ(cards->currentCardId(), gone);
+    EXPECT_FALSE(view.headerCell()->starButton()->isEnabled());
     EXPECT_FALSE(view.editButton()->isEnabled());
     EXPECT_FALSE(view.shareButton()->isEnabled());
     EXPECT_FALSE(view.autofillButton()->isEnabled());
     EXPECT_FALSE(view.rowsView()->findChild<QLabel *>(QStringLiteral("notesPrompt")));
-    labels->setCurrentLabelId(LabelId::favorites);
+    labels->setCurrentLabelId(LabelId::expired);
     EXPECT_TRUE(view.fieldCells().isEmpty());
     EXPECT_FALSE(view.editButton()->isEnabled());
 }

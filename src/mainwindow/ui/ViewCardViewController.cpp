@@ -197,7 +197,13 @@ void ViewCardViewController::reloadRows() {
         cell->stop();
     while (m_rowsLayout->count() > 1) {
         QLayoutItem *item = m_rowsLayout->takeAt(0);
-        delete item->widget();
+        // Later, not now: the model update that rebuilds the rows may come from a click in one of
+        // them (the header's star), whose handler is still running.
+        if (QWidget *row = item->widget()) {
+            row->hide();
+            row->setParent(nullptr);
+            row->deleteLater();
+        }
         delete item;
     }
     const XCardPtr card = currentCard();
