@@ -103,7 +103,6 @@ void AddLabelSheetController::colorButtonDidClick() {
     auto *picker = new SelectColorViewController;
     picker->setColor(m_color.value_or(QString()));
     picker->setSymbol(QStringLiteral("empty"));
-    m_popover = new Popover(picker, m_colorButton);
     picker->didSelectColor = [this](const std::optional<QString> &color) {
         // Reset means no colour for a label.
         setColor(color);
@@ -114,7 +113,7 @@ void AddLabelSheetController::colorButtonDidClick() {
         if (m_popover)
             m_popover->close();
     };
-    m_popover->showBeside(m_colorButton, m_colorButton->rect());
+    m_popover = Popover::open(m_colorButton, picker, m_colorButton, m_colorButton->rect(), Qt::RightEdge);
 }
 
 void AddLabelSheetController::cancel() {

@@ -242,7 +242,6 @@ void LabelListViewController::selectLabelColor() {
     auto *picker = new SelectColorViewController;
     picker->setColor(label->colorName().value_or(QString()));
     picker->setSymbol(MainWindowNames::emptySymbol);
-    m_popover = new Popover(picker, this);
     picker->didSelectColor = [this](const std::optional<QString> &color) {
         if (m_popover)
             m_popover->close();
@@ -259,7 +258,7 @@ void LabelListViewController::selectLabelColor() {
         anchor = QRect(m_tableView->viewport()->mapTo(m_tableView, rowRect.topLeft()), rowRect.size());
         anchor.setRight(m_tableView->rect().right());
     }
-    m_popover->showBeside(m_tableView, anchor);
+    m_popover = Popover::open(this, picker, m_tableView, anchor, Qt::RightEdge);
 }
 
 void LabelListViewController::exportLabel() {

@@ -2,27 +2,34 @@
 
 #include <QFrame>
 #include <QPointer>
-#include <functional>
 
-// The one popover of the windows: a transient, unanimated Qt::Popup around a content widget, shown
-// beside a rectangle of another widget and closed by a click outside. It deletes itself (and its
-// content) when it closes, after running its closed callback; openers keep a QPointer to it and
-// ignore a second request while one is open.
+// A small transient window beside a place in another widget: it closes on a click outside it or
+// on Escape, is not animated, and is deleted when it closes. An owner keeps at most one: while one
+// is open, a request for a second is refused.
 class Popover : public QFrame {
     Q_OBJECT
 public:
-    explicit Popover(QWidget *content, QWidget *parent = nullptr);
+    // Shows the content (the popover takes it) beside the rectangle of the anchor, on the given
+    // edge of it: Qt::BottomEdge below, Qt::TopEdge above, Qt::RightEdge or Qt::LeftEdge beside.
+    // None when the owner has an open popover already; then the content is deleted.
+    static Popover *open(QWidget *owner, QWidget *content, QWidget *anchor, const QRect &rect, Qt::Edge edge);
+    // The owner's open popover, or none.
+    static Popover *openPopover(const QWidget *owner);
+    // Closes the owner's open popover, if any.
+    static void closePopover(const QWidget *owner);
 
-    // Shows the popover to the right of anchorRect (in anchor's coordinates), or to its left when
-    // the screen has no room.
-    void showBeside(QWidget *anchor, const QRect &anchorRect);
-    void setClosedCallback(std::function<void()> closed) { m_closed = std::move(closed); }
     QWidget *content() const { return m_content; }
 
+Q_SIGNALS:
+    // The popover closed, by the user or by the owner.
+    void closed();
+
 protected:
-    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
-    QWidget *m_content;
-    std::function<void()> m_closed;
+    Popover(QWidget *owner, QWidget *content);
+    void place(QWidget *anchor, const QRect &rect, Qt::Edge edge);
+
+    QPointer<QWidget> m_content;
 };

@@ -11,6 +11,11 @@
 // "expiring_cards_hash" configuration value.
 class ExpiringCardsModel {
 public:
+    // The main window's question: whether the current database has expiring cards (label -8) whose
+    // set differs from the one last warned about. A yes stores the new set's hash, so the next call
+    // answers no until the set changes.
+    static bool shouldWarnExpiringCards();
+
     // The rule behind the question. warnDays is the "warn_expiring_cards" setting (0: never warn);
     // listHash is the change hash of the expiring cards (their list's MD5Hash), empty when there are
     // none; storedHash the hash stored for the database. Returns the hash to store when a warning is
