@@ -1,0 +1,190 @@
+#include "editor/ui/AddFieldSheetController.h"
+
+#include "autofill/RecentLoginUtils.h"
+#include "editor/ui/EditorPopover.h"
+#include "foundation/MiscUtils.h"
+#include "foundation/XFieldBuilder.h"
+#include "platform/Strings.h"
+#include "shell/ui/Outlet.h"
+#include "shell/ui/SheetLayout.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+AddFieldSheetController::AddFieldSheetController(const std::optional<QString> &fieldName, const QString &fieldType,
+                                                 QObject *parent)
+    : SheetController(parent), m_fieldName(fieldName), m_fieldType(fieldType) {
+    m_isOkEnabled = fieldName && !fieldName->isEmpty();
+    XFieldBuilder probe;
+    probe.setType(fieldType).setName(fieldName.value_or(QString()));
+    m_action = EditCardFieldCell::actionForField(*probe.build());
+}
+
+void AddFieldSheetController::buildSheet(QDialog *dialog) {
+    auto *layout = new QVBoxLayout(dialog);
+    m_titleField = SheetLayout::addTitle(layout, dialog);
+    auto *form = new QFormLayout;
+    m_fieldNamePrompt = new QLabel(dialog);
+    m_fieldNameField = Outlet::named(new QLineEdit(dialog), QStringLiteral("fieldNameField"));
+    m_fieldNameField->setMinimumWidth(280);
+    m_fieldNameField->setText(m_fieldName.value_or(QString()));
+    form->addRow(m_fieldNamePrompt, m_fieldNameField);
+    m_fieldValuePrompt = new QLabel(dialog);
+    m_fieldValueField = Outlet::named(new QLineEdit(dialog), QStringLiteral("fieldValueField"));
+    m_actionButton = Outlet::named(new QToolButton(dialog), QStringLiteral("actionButton"));
+    auto *valueRow = new QHBoxLayout;
+    valueRow->addWidget(m_fieldValueField, 1);
+    valueRow->addWidget(m_actionButton);
+    form->addRow(m_fieldValuePrompt, valueRow);
+    layout->addLayout(form);
+    auto *buttons = new QDialogButtonBox(dialog);
+    m_cancelButton =
+        Outlet::named(buttons->addButton(QString(), QDialogButtonBox::RejectRole), QStringLiteral("cancelButton"));
+    m_okButton = Outlet::named(buttons->addButton(QString(), QDialogButtonBox::AcceptRole), QStringLiteral("okButton"));
+    m_okButton->setDefault(true);
+    m_okButton->setEnabled(m_isOkEnabled);
+    layout->addWidget(buttons);
+
+    m_titleField->setText(Strings::localized(QStringLiteral("add_field_title")));
+    m_fieldNamePrompt->setText(Strings::localized(QStringLiteral("field_name_prompt")));
+    m_fieldValuePrompt->setText(Strings::localized(QStringLiteral("field_value_prompt")));
+    m_cancelButton->setText(Strings::localized(QStringLiteral("cancel_button")));
+    m_okButton->setText(Strings::localized(QStringLiteral("ok_button")));
+    switch (m_action) {
+    case EditCardFieldCell::Action::InsertLogins:
+        m_actionButton->setText(QStringLiteral("\u25BE"));
+        m_actionButton->setToolTip(Strings::localized(QStringLiteral("insert_logins_button")));
+        break;
+    case EditCardFieldCell::Action::GeneratePassword:
+        m_actionButton->setText(QStringLiteral("\u2684"));
+        m_actionButton->setToolTip(Strings::localized(QStringLiteral("generate_password_button")));
+        break;
+    case EditCardFieldCell::Action::SelectDate:
+        m_actionButton->setText(QStringLiteral("\U0001F4C5"));
+        m_actionButton->setToolTip(Strings::localized(QStringLiteral("select_date_button")));
+        break;
+    case EditCardFieldCell::Action::None:
+        m_actionButton->hide();
+        break;
+    }
+    if (m_fieldValue)
+        m_fieldValueField->setText(*m_fieldValue);
+
+    connect(m_fieldNameField, &QLineEdit::textEdited, this, &AddFieldSheetController::setFieldName);
+    connect(m_fieldValueField, &QLineEdit::textEdited, this, &AddFieldSheetController::setFieldValue);
+    connect(m_okButton, &QPushButton::clicked, this, &AddFieldSheetController::okButtonDidClick);
+    connect(m_cancelButton, &QPushButton::clicked, this, &AddFieldSheetController::cancelButtonDidClick);
+    connect(m_actionButton, &QToolButton::clicked, this, &AddFieldSheetController::actionButtonDidClick);
+    // The name of a typed field is already filled in from the menu; a text field needs one first.
+    QLineEdit *focus = m_fieldType == QLatin1String("text") ? m_fieldNameField : m_fieldValueField;
+    dialog->setFocusProxy(focus);
+    focus->setFocus();
+}
+
+void AddFieldSheetController::setFieldName(const QString &name) {
+    m_fieldName = name;
+    m_isOkEnabled = !name.isEmpty();
+    if (m_fieldNameField && m_fieldNameField->text() != name)
+        m_fieldNameField->setText(name);
+    if (m_okButton)
+        m_okButton->setEnabled(m_isOkEnabled);
+}
+
+void AddFieldSheetController::setFieldValue(const QString &value) {
+    m_fieldValue = value;
+    if (m_fieldValueField && m_fieldValueField->text() != value)
+        m_fieldValueField->setText(value);
+}
+
+void AddFieldSheetController::okButtonDidClick() {
+    if (m_isOkEnabled)
+        endSheet();
+}
+
+void AddFieldSheetController::cancelButtonDidClick() {
+    cancel();
+}
+
+void AddFieldSheetController::cancel() {
+    m_fieldName.reset();
+    m_fieldValue.reset();
+    SheetController::cancel();
+}
+
+void AddFieldSheetController::sheetWillEnd() {
+    closePopover();
+}
+
+void AddFieldSheetController::actionButtonDidClick() {
+    switch (m_action) {
+    case EditCardFieldCell::Action::InsertLogins: {
+        auto *menu = new QMenu;
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->setObjectName(QStringLiteral("loginsMenu"));
+        const QStringList logins = RecentLoginUtils::recentLogins();
+        for (const QString &login : logins) {
+            QAction *item = menu->addAction(login);
+            connect(item, &QAction::triggered, this, [this, item]() { insertLogin(item); });
+        }
+        if (logins.isEmpty())
+            menu->addAction(Strings::localized(QStringLiteral("no_logins_command")))->setEnabled(false);
+        menu->popup(m_actionButton->mapToGlobal(QPoint(0, m_actionButton->height())));
+        break;
+    }
+    case EditCardFieldCell::Action::GeneratePassword:
+        if (m_popover)
+            return;
+        if (QWidget *generator = EditCardFieldCell::generatorContent(
+                [this](const QString &password) {
+                    setFieldValue(password);
+                    closePopover();
+                },
+                [this]() { closePopover(); })) {
+            showPopover(generator);
+        } else {
+            setFieldValue(EditCardFieldCell::generatePassword());
+        }
+        break;
+    case EditCardFieldCell::Action::SelectDate: {
+        if (m_popover)
+            return;
+        auto *selector = new SelectDateViewController;
+        selector->setDelegate(this);
+        showPopover(selector);
+        break;
+    }
+    case EditCardFieldCell::Action::None:
+        break;
+    }
+}
+
+void AddFieldSheetController::insertLogin(QAction *item) {
+    setFieldValue(item->text());
+}
+
+void AddFieldSheetController::dateSelector(SelectDateViewController *, const QDateTime &date) {
+    setFieldValue(MiscUtils::dateStringFromDate(date));
+    closePopover();
+}
+
+void AddFieldSheetController::showPopover(QWidget *content) {
+    m_popover = new EditorPopover(content, m_actionButton);
+    connect(m_popover, &EditorPopover::popoverDidClose, this, [this]() { m_popover = nullptr; });
+    m_popover->showRelativeToAnchor();
+}
+
+void AddFieldSheetController::closePopover() {
+    if (EditorPopover *popover = m_popover) {
+        m_popover = nullptr;
+        popover->close();
+    }
+}
