@@ -36,17 +36,31 @@ std::optional<QByteArray> EditCardAttachments::imageDataFromFile(const QString &
 }
 
 EditCardAttachments::FileResult EditCardAttachments::readFile(const QString &path) {
-    const QString sizeError = Strings::localized(QStringLiteral("attach_file_error"));
     const qint64 reported = QFileInfo(path).size();
     if (reported < 1 || reported > maxFileSize)
-        return {{}, sizeError};
+        return {{}, Strings::localized(QStringLiteral("attach_file_error"))};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {{}, file.errorString()};
+    return readDevice(file, reported);
+}
+
+EditCardAttachments::FileResult EditCardAttachments::readDevice(QIODevice &device, qint64 reportedSize) {
+    const QString sizeError = Strings::localized(QStringLiteral("attach_file_error"));
+    if (reportedSize < 1 || reportedSize > maxFileSize)
+        return {{}, sizeError};
     // One byte beyond the limit tells a file that grew since its size was read.
-    QByteArray data = file.read(maxFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return {{}, file.errorString()};
+    QByteArray data(maxFileSize + 1, Qt::Uninitialized);
+    qint64 length = 0;
+    while (length < data.size()) {
+        const qint64 count = device.read(data.data() + length, data.size() - length);
+        if (count < 0)
+            return {{}, device.errorString()};
+        if (count == 0)
+            break;
+        length += count;
+    }
+    data.truncate(length);
     if (data.size() < 1 || data.size() > maxFileSize)
         return {{}, sizeError};
     return {data, {}};

@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+class QIODevice;
+
 // Reading the pictures and files a user attaches to a card from disk. Pictures are kept as JPEG
 // within 1080 × 1080; files from 1 byte to 150 KiB, checked on the bytes actually read, since the
 // size the file system reports can change or lie (a growing file, a device).
@@ -23,6 +25,8 @@ public:
         bool isAccepted() const { return error.isEmpty(); }
     };
     static FileResult readFile(const QString &path);
+    // The bytes of an open device whose size was reported as given.
+    static FileResult readDevice(QIODevice &device, qint64 reportedSize);
 
     // The height of a picture's row in a table of that width: the picture scaled to the width less
     // the row's margins, at most its own height and 200, plus the border; 6 for undecodable bytes.

@@ -190,8 +190,10 @@ EditCardWindowController::~EditCardWindowController() {
     closePopover();
 }
 
-QAction *EditCardWindowController::addCommand(const QString &key, void (EditCardWindowController::*command)()) {
-    auto *action = new QAction(key, this);
+QAction *EditCardWindowController::addCommand(QWidget *window, const QString &key,
+                                              void (EditCardWindowController::*command)()) {
+    // Owned by the window, so that tests and scripts find the commands in it.
+    auto *action = new QAction(key, window);
     action->setObjectName(key);
     connect(action, &QAction::triggered, this, command);
     return action;
@@ -227,12 +229,12 @@ QWidget *EditCardWindowController::loadWindow() {
     colors->addSeparator();
     connect(colors->addAction(QStringLiteral("reset_color_command")), &QAction::triggered, this,
             [this]() { selectCardColor(QString()); });
-    m_selectSymbolItem = addCommand(QStringLiteral("select_symbol_command"), &EditCardWindowController::selectCardSymbol);
+    m_selectSymbolItem = addCommand(w, QStringLiteral("select_symbol_command"), &EditCardWindowController::selectCardSymbol);
     m_cardIconMenu->addAction(m_selectSymbolItem);
     m_cardIconMenu->addAction(
-        addCommand(QStringLiteral("use_custom_icon_command"), &EditCardWindowController::useCustomIcon));
+        addCommand(w, QStringLiteral("use_custom_icon_command"), &EditCardWindowController::useCustomIcon));
     m_useWebsiteIconItem =
-        addCommand(QStringLiteral("use_website_icon_command"), &EditCardWindowController::useWebsiteIcon);
+        addCommand(w, QStringLiteral("use_website_icon_command"), &EditCardWindowController::useWebsiteIcon);
     m_cardIconMenu->addAction(m_useWebsiteIconItem);
     connect(m_cardIcon, &QToolButton::clicked, this, &EditCardWindowController::cardIconButtonDidClick);
     connect(m_cardIconMenu, &QMenu::aboutToShow, this, &EditCardWindowController::validateUserInterfaceItems);
@@ -241,13 +243,13 @@ QWidget *EditCardWindowController::loadWindow() {
     toolBar->setObjectName(QStringLiteral("toolBar"));
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_organizeFieldsButton =
-        addCommand(QStringLiteral("organize_fields_button"), &EditCardWindowController::organizeFields);
-    m_setLabelsItem = addCommand(QStringLiteral("set_labels_button"), &EditCardWindowController::setCardLabels);
+        addCommand(w, QStringLiteral("organize_fields_button"), &EditCardWindowController::organizeFields);
+    m_setLabelsItem = addCommand(w, QStringLiteral("set_labels_button"), &EditCardWindowController::setCardLabels);
     m_saveAsTemplateItem =
-        addCommand(QStringLiteral("save_as_template_button"), &EditCardWindowController::saveAsTemplate);
+        addCommand(w, QStringLiteral("save_as_template_button"), &EditCardWindowController::saveAsTemplate);
     toolBar->addAction(m_organizeFieldsButton);
     toolBar->addAction(m_setLabelsItem);
-    toolBar->addAction(addCommand(QStringLiteral("autofill_button"), &EditCardWindowController::autofill));
+    toolBar->addAction(addCommand(w, QStringLiteral("autofill_button"), &EditCardWindowController::autofill));
     toolBar->addAction(m_saveAsTemplateItem);
     layout->addWidget(toolBar);
 

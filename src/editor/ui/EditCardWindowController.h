@@ -104,7 +104,7 @@ protected:
     void windowWillClose() override;
 
 private:
-    QAction *addCommand(const QString &key, void (EditCardWindowController::*command)());
+    QAction *addCommand(QWidget *window, const QString &key, void (EditCardWindowController::*command)());
     void showPopover(QWidget *content);
     void closePopover();
 
