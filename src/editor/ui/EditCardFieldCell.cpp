@@ -67,6 +67,10 @@ EditCardFieldCell::EditCardFieldCell(bool password, QWidget *parent) : StackCell
     m_actionButton->setProperty("tag", int(ActionTag));
     m_actionButton->setAutoRaise(true);
     m_actionButton->setFocusPolicy(Qt::NoFocus);
+    // Rows without an action keep its room, so that the value fields line up.
+    QSizePolicy keepRoom = m_actionButton->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_actionButton->setSizePolicy(keepRoom);
     m_actionButton->hide();
     m_deleteButton = Outlet::named(new QToolButton(this), QStringLiteral("deleteButton"));
     m_deleteButton->setProperty("tag", int(DeleteTag));

@@ -24,7 +24,6 @@
 #include "tools/ui/CustomIconUtils.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -273,17 +272,19 @@ QWidget *EditCardWindowController::loadWindow() {
     m_tabView->addTab(m_filesTable, QString());
     layout->addWidget(m_tabView, 1);
 
-    auto *buttons = new QDialogButtonBox(w);
-    auto *discard = Outlet::named(buttons->addButton(QString(), QDialogButtonBox::DestructiveRole),
-                                  QStringLiteral("discard_changes_button"));
-    auto *save = Outlet::named(buttons->addButton(QString(), QDialogButtonBox::AcceptRole), QStringLiteral("save_button"));
+    auto *buttons = new QHBoxLayout;
+    auto *discard = Outlet::named(new QPushButton(w), QStringLiteral("discard_changes_button"));
+    auto *save = Outlet::named(new QPushButton(w), QStringLiteral("save_button"));
     discard->setAutoDefault(false);
     save->setAutoDefault(false);
     discard->setText(Strings::localized(QStringLiteral("discard_changes_button")));
     save->setText(Strings::localized(QStringLiteral("save_button")));
     connect(discard, &QPushButton::clicked, this, &EditCardWindowController::discardChanges);
     connect(save, &QPushButton::clicked, this, &EditCardWindowController::saveAndClose);
-    layout->addWidget(buttons);
+    buttons->addWidget(discard);
+    buttons->addStretch();
+    buttons->addWidget(save);
+    layout->addLayout(buttons);
     auto *saveShortcut = new QShortcut(QKeySequence::Save, w);
     connect(saveShortcut, &QShortcut::activated, this, &EditCardWindowController::saveAndClose);
     auto *closeShortcut = new QShortcut(QKeySequence::Close, w);
