@@ -12,6 +12,7 @@
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/CustomAlert.h"
+#include "shell/ui/SheetController.h"
 #include "shell/ui/StackView.h"
 #include "tools/ui/CustomIconUtils.h"
 
@@ -191,6 +192,21 @@ TEST_F(EditCardWindowTest, AddingAFieldFromTheMenuAndDeletingIt) {
     date->lastMenu()->actions().first()->trigger();
     ASSERT_TRUE(waitUntil([&] { return editor->fieldStack()->rowCount() == 1; }, 2000));
     EXPECT_TRUE(editor->model()->card()->fields().isEmpty());
+}
+
+TEST_F(EditCardWindowTest, ASheetEndedByLockingTakesItsCancelPath) {
+    EditCardWindowController *editor = open([](EditCardModel &e) { e.editNewCardFromTemplate(987654); });
+    QAction choice(QStringLiteral("Website"));
+    choice.setData(QStringLiteral("website"));
+    editor->fieldsTab()->addField(&choice);
+    SheetController *sheet = SheetController::attachedSheet(editor->window());
+    ASSERT_TRUE(sheet);
+    QTest::keyClicks(sheet->dialog()->findChild<QLineEdit *>(QStringLiteral("fieldValueField")),
+                     QStringLiteral("typed before the lock"));
+    editor->hideWindow(); // what the lock does to every window
+    EXPECT_FALSE(SheetController::attachedSheet(editor->window()));
+    EXPECT_TRUE(editor->model()->card()->fields().isEmpty());
+    EXPECT_FALSE(editor->model()->isModified());
 }
 
 TEST_F(EditCardWindowTest, AttachedFilesAndPicturesFollowTheLimits) {

@@ -1,6 +1,5 @@
 #include "editor/ui/AddFieldSheetController.h"
 
-#include "autofill/RecentLoginUtils.h"
 #include "editor/ui/EditorPopover.h"
 #include "foundation/MiscUtils.h"
 #include "foundation/XFieldBuilder.h"
@@ -59,23 +58,7 @@ void AddFieldSheetController::buildSheet(QDialog *dialog) {
     m_fieldValuePrompt->setText(Strings::localized(QStringLiteral("field_value_prompt")));
     m_cancelButton->setText(Strings::localized(QStringLiteral("cancel_button")));
     m_okButton->setText(Strings::localized(QStringLiteral("ok_button")));
-    switch (m_action) {
-    case EditCardFieldCell::Action::InsertLogins:
-        m_actionButton->setText(QStringLiteral("\u25BE"));
-        m_actionButton->setToolTip(Strings::localized(QStringLiteral("insert_logins_button")));
-        break;
-    case EditCardFieldCell::Action::GeneratePassword:
-        m_actionButton->setText(QStringLiteral("\u2684"));
-        m_actionButton->setToolTip(Strings::localized(QStringLiteral("generate_password_button")));
-        break;
-    case EditCardFieldCell::Action::SelectDate:
-        m_actionButton->setText(QStringLiteral("\U0001F4C5"));
-        m_actionButton->setToolTip(Strings::localized(QStringLiteral("select_date_button")));
-        break;
-    case EditCardFieldCell::Action::None:
-        m_actionButton->hide();
-        break;
-    }
+    EditCardFieldCell::setUpActionButton(m_actionButton, m_action);
     if (m_fieldValue)
         m_fieldValueField->setText(*m_fieldValue);
 
@@ -127,16 +110,7 @@ void AddFieldSheetController::sheetWillEnd() {
 void AddFieldSheetController::actionButtonDidClick() {
     switch (m_action) {
     case EditCardFieldCell::Action::InsertLogins: {
-        auto *menu = new QMenu;
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->setObjectName(QStringLiteral("loginsMenu"));
-        const QStringList logins = RecentLoginUtils::recentLogins();
-        for (const QString &login : logins) {
-            QAction *item = menu->addAction(login);
-            connect(item, &QAction::triggered, this, [this, item]() { insertLogin(item); });
-        }
-        if (logins.isEmpty())
-            menu->addAction(Strings::localized(QStringLiteral("no_logins_command")))->setEnabled(false);
+        QMenu *menu = EditCardFieldCell::recentLoginsMenu(this, [this](QAction *item) { insertLogin(item); });
         menu->popup(m_actionButton->mapToGlobal(QPoint(0, m_actionButton->height())));
         break;
     }
@@ -177,14 +151,9 @@ void AddFieldSheetController::dateSelector(SelectDateViewController *, const QDa
 }
 
 void AddFieldSheetController::showPopover(QWidget *content) {
-    m_popover = new EditorPopover(content, m_actionButton);
-    connect(m_popover, &EditorPopover::popoverDidClose, this, [this]() { m_popover = nullptr; });
-    m_popover->showRelativeToAnchor();
+    EditorPopover::present(m_popover, content, m_actionButton);
 }
 
 void AddFieldSheetController::closePopover() {
-    if (EditorPopover *popover = m_popover) {
-        m_popover = nullptr;
-        popover->close();
-    }
+    EditorPopover::dismiss(m_popover);
 }

@@ -106,6 +106,40 @@ EditCardFieldCell::Action EditCardFieldCell::actionForField(const XField &field)
     return Action::None;
 }
 
+QMenu *EditCardFieldCell::recentLoginsMenu(QObject *context, const std::function<void(QAction *)> &onChoose) {
+    auto *menu = new QMenu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("loginsMenu"));
+    const QStringList logins = RecentLoginUtils::recentLogins();
+    for (const QString &login : logins) {
+        QAction *item = menu->addAction(login);
+        QObject::connect(item, &QAction::triggered, context, [item, onChoose]() { onChoose(item); });
+    }
+    if (logins.isEmpty())
+        menu->addAction(localized("no_logins_command"))->setEnabled(false);
+    return menu;
+}
+
+void EditCardFieldCell::setUpActionButton(QToolButton *button, Action action) {
+    switch (action) {
+    case Action::InsertLogins:
+        button->setText(QStringLiteral("\u25BE"));
+        button->setToolTip(localized("insert_logins_button"));
+        break;
+    case Action::GeneratePassword:
+        button->setText(QStringLiteral("\u2684"));
+        button->setToolTip(localized("generate_password_button"));
+        break;
+    case Action::SelectDate:
+        button->setText(QStringLiteral("\U0001F4C5"));
+        button->setToolTip(localized("select_date_button"));
+        break;
+    case Action::None:
+        break;
+    }
+    button->setVisible(action != Action::None);
+}
+
 void EditCardFieldCell::setField(const XFieldPtr &field) {
     m_field = field;
     m_nameField->setText(field->name());
@@ -115,23 +149,7 @@ void EditCardFieldCell::setField(const XFieldPtr &field) {
     m_valueField->setFont(font);
     setValue(field->value());
     m_action = actionForField(*field);
-    switch (m_action) {
-    case Action::InsertLogins:
-        m_actionButton->setText(QStringLiteral("\u25BE"));
-        m_actionButton->setToolTip(localized("insert_logins_button"));
-        break;
-    case Action::GeneratePassword:
-        m_actionButton->setText(QStringLiteral("\u2684"));
-        m_actionButton->setToolTip(localized("generate_password_button"));
-        break;
-    case Action::SelectDate:
-        m_actionButton->setText(QStringLiteral("\U0001F4C5"));
-        m_actionButton->setToolTip(localized("select_date_button"));
-        break;
-    case Action::None:
-        break;
-    }
-    m_actionButton->setVisible(m_action != Action::None);
+    setUpActionButton(m_actionButton, m_action);
 }
 
 void EditCardFieldCell::setValue(const QString &value) {
@@ -146,25 +164,17 @@ void EditCardFieldCell::setValue(const QString &value) {
 
 void EditCardFieldCell::showMenu(QMenu *menu, QWidget *button) {
     m_lastMenu = menu;
-    menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
 void EditCardFieldCell::actionButtonDidClick() {
     switch (m_action) {
     case Action::InsertLogins: {
-        auto *menu = new QMenu;
-        const QStringList logins = RecentLoginUtils::recentLogins();
-        for (const QString &login : logins) {
-            QAction *item = menu->addAction(login);
+        QMenu *menu = recentLoginsMenu(this, [this](QAction *item) {
             item->setProperty("representedObject", QVariant::fromValue<QObject *>(this));
-            connect(item, &QAction::triggered, this, [this, item]() {
-                if (m_delegate)
-                    m_delegate->insertLogin(item);
-            });
-        }
-        if (logins.isEmpty())
-            menu->addAction(localized("no_logins_command"))->setEnabled(false);
+            if (m_delegate)
+                m_delegate->insertLogin(item);
+        });
         showMenu(menu, m_actionButton);
         break;
     }
@@ -196,16 +206,11 @@ void EditCardFieldCell::actionButtonDidClick() {
 }
 
 void EditCardFieldCell::showPopover(QWidget *content) {
-    m_popover = new EditorPopover(content, m_actionButton);
-    connect(m_popover, &EditorPopover::popoverDidClose, this, [this]() { m_popover = nullptr; });
-    m_popover->showRelativeToAnchor();
+    EditorPopover::present(m_popover, content, m_actionButton);
 }
 
 void EditCardFieldCell::closePopover() {
-    if (EditorPopover *popover = m_popover) {
-        m_popover = nullptr;
-        popover->close();
-    }
+    EditorPopover::dismiss(m_popover);
 }
 
 void EditCardFieldCell::dateSelector(SelectDateViewController *, const QDateTime &date) {
@@ -219,6 +224,7 @@ void EditCardFieldCell::dateSelector(SelectDateViewController *, const QDateTime
 
 void EditCardFieldCell::deleteButtonDidClick() {
     auto *menu = new QMenu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction *item = menu->addAction(localized("delete_command"));
     item->setProperty("representedObject", QVariant::fromValue<QObject *>(this));
     connect(item, &QAction::triggered, this, [this, item]() {

@@ -60,6 +60,11 @@ public:
     void setDelegate(EditCardFieldCellDelegate *delegate) { m_delegate = delegate; }
     Action action() const { return m_action; }
     static Action actionForField(const XField &field);
+    // The recent-logins menu (deleted when it closes): one item per login, or one disabled item
+    // when there is none; a chosen item goes to onChoose while the context lives.
+    static QMenu *recentLoginsMenu(QObject *context, const std::function<void(QAction *)> &onChoose);
+    // Shows the button's glyph and tip for the action; hides it for none.
+    static void setUpActionButton(QToolButton *button, Action action);
 
     void actionButtonDidClick();
     void deleteButtonDidClick();

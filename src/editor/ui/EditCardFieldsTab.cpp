@@ -3,14 +3,10 @@
 #include "editor/ui/AddFieldSheetController.h"
 #include "editor/ui/EditCardWindowController.h"
 #include "foundation/FieldTypeSet.h"
-#include "platform/Strings.h"
-#include "shell/ui/Outlet.h"
 #include "shell/ui/StackView.h"
 #include "storage/EditCardModel.h"
 
-#include <QHBoxLayout>
 #include <QMenu>
-#include <QPushButton>
 #include <QTimer>
 
 EditCardFieldsTab::EditCardFieldsTab(EditCardWindowController *controller) : EditCardTab(controller) {
@@ -29,18 +25,8 @@ double EditCardFieldsTab::heightOfRow(StackView *, qint64 row) {
 }
 
 QWidget *EditCardFieldsTab::viewForRow(StackView *, qint64 row) {
-    if (isAddFieldCellAtRow(row)) {
-        auto *view = new QWidget;
-        auto *layout = new QHBoxLayout(view);
-        layout->setContentsMargins(8, 2, 8, 2);
-        auto *button = Outlet::named(new QPushButton(Strings::localized(QStringLiteral("add_field_button")), view),
-                                     QStringLiteral("add_field_button"));
-        button->setProperty("tag", 1);
-        layout->addWidget(button);
-        layout->addStretch();
-        connect(button, &QPushButton::clicked, this, &EditCardFieldsTab::addFieldButtonDidClick);
-        return view;
-    }
+    if (isAddFieldCellAtRow(row))
+        return buttonRow(QStringLiteral("add_field_button"), [this]() { addFieldButtonDidClick(); });
     const XFieldPtr field = fieldAtIndex(row);
     EditCardFieldCell *cell = field->isPassword() ? EditCardFieldCell::passwordCell() : EditCardFieldCell::cell();
     // The delegate comes after the field, so building the row reports no change.

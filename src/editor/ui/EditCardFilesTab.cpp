@@ -4,17 +4,11 @@
 #include "editor/EditorNames.h"
 #include "editor/ui/EditCardFileCell.h"
 #include "editor/ui/EditCardWindowController.h"
-#include "foundation/MiscUtils.h"
 #include "platform/Strings.h"
-#include "platform/UserDefaults.h"
 #include "platform/ui/CustomAlert.h"
-#include "shell/ui/Outlet.h"
 #include "storage/EditCardModel.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -31,18 +25,8 @@ bool EditCardFilesTab::isAttachFileCellAtRow(int row) const {
 }
 
 QWidget *EditCardFilesTab::viewForRow(int row) {
-    if (isAttachFileCellAtRow(row)) {
-        auto *view = new QWidget;
-        auto *layout = new QHBoxLayout(view);
-        layout->setContentsMargins(6, 2, 6, 2);
-        auto *button = Outlet::named(new QPushButton(Strings::localized(QStringLiteral("attach_file_button")), view),
-                                     QStringLiteral("attach_file_button"));
-        button->setProperty("tag", 1);
-        layout->addWidget(button);
-        layout->addStretch();
-        connect(button, &QPushButton::clicked, this, &EditCardFilesTab::attachFileButtonDidClick);
-        return view;
-    }
+    if (isAttachFileCellAtRow(row))
+        return buttonRow(QStringLiteral("attach_file_button"), [this]() { attachFileButtonDidClick(); });
     auto *cell = new EditCardFileCell;
     cell->setFile(model()->card()->files().at(row));
     connect(cell, &EditCardAttachmentCell::deleteRequested, this, &EditCardFilesTab::deleteFile);
@@ -60,36 +44,11 @@ void EditCardFilesTab::reloadData() {
 }
 
 void EditCardFilesTab::attachFileButtonDidClick() {
-    UserDefaults &defaults = UserDefaults::standard();
-    if (defaults.boolForKey(EditorSettings::warnFileAttachments)) {
-        attachFile();
-        return;
-    }
-    defaults.setBool(EditorSettings::warnFileAttachments, true);
-    defaults.synchronize();
-    QPointer<EditCardFilesTab> self(this);
-    CustomAlert::beginSheetModal(CustomAlert::alertWithMessage(
-                                     MiscUtils::appName(), {Strings::localized(QStringLiteral("ok_button"))},
-                                     Strings::localized(QStringLiteral("attach_file_warning")), CustomAlert::WarningStyle),
-                                 controller()->window(), [self](int) {
-                                     if (self)
-                                         self->attachFile();
-                                 });
+    warnOnceThen(EditorSettings::warnFileAttachments, QStringLiteral("attach_file_warning"), [this]() { attachFile(); });
 }
 
 void EditCardFilesTab::attachFile() {
-    auto *panel = new QFileDialog(controller()->window());
-    panel->setObjectName(QStringLiteral("attachFilePanel"));
-    panel->setFileMode(QFileDialog::ExistingFile);
-    panel->setWindowModality(Qt::WindowModal);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<EditCardFilesTab> self(this);
-    connect(panel, &QFileDialog::accepted, this, [self, panel]() {
-        const QStringList files = panel->selectedFiles();
-        if (self && !files.isEmpty())
-            self->attachFileFromPath(files.last());
-    });
-    panel->open();
+    openFilePanel(QStringLiteral("attachFilePanel"), QString(), [this](const QString &path) { attachFileFromPath(path); });
 }
 
 std::optional<int> EditCardFilesTab::attachFileFromPath(const QString &path) {
@@ -111,13 +70,7 @@ void EditCardFilesTab::showError(const QString &text) {
 }
 
 void EditCardFilesTab::deleteFile(QAction *item) {
-    auto *view = qobject_cast<QWidget *>(item->property("representedObject").value<QObject *>());
-    QTableWidget *table = controller()->filesTable();
-    int row = -1;
-    for (int r = 0; view && r < table->rowCount(); ++r) {
-        if (table->cellWidget(r, 0) == view)
-            row = r;
-    }
+    const int row = rowForItem(controller()->filesTable(), item);
     if (row == -1)
         return;
     model()->deleteFileAtIndex(row);

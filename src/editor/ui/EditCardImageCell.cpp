@@ -17,8 +17,11 @@ void EditCardImageCell::setData(const QByteArray &data) {
 }
 
 void EditCardImageCell::fitToHeight(int height) {
-    if (!m_pixmap.isNull() && m_pixmap.height() > height)
-        contentView()->setPixmap(m_pixmap.scaledToHeight(qMax(1, height), Qt::SmoothTransformation));
+    if (m_pixmap.isNull())
+        return;
+    contentView()->setPixmap(m_pixmap.height() > height
+                                 ? m_pixmap.scaledToHeight(qMax(1, height), Qt::SmoothTransformation)
+                                 : m_pixmap);
 }
 
 double EditCardImageCell::heightForWidth(double width, const QByteArray &data) {

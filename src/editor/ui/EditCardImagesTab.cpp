@@ -4,23 +4,37 @@
 #include "editor/EditorNames.h"
 #include "editor/ui/EditCardImageCell.h"
 #include "editor/ui/EditCardWindowController.h"
-#include "foundation/MiscUtils.h"
-#include "platform/Strings.h"
-#include "platform/UserDefaults.h"
-#include "platform/ui/CustomAlert.h"
-#include "shell/ui/Outlet.h"
 #include "storage/EditCardModel.h"
 #include "tools/ui/CustomIconUtils.h"
 
-#include <QFileDialog>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QPushButton>
+#include <QResizeEvent>
 #include <QTableWidget>
 #include <QTimer>
 
 EditCardImagesTab::EditCardImagesTab(EditCardWindowController *controller) : EditCardTab(controller) {
+    controller->imagesTable()->installEventFilter(this);
     reloadData();
+}
+
+bool EditCardImagesTab::eventFilter(QObject *watched, QEvent *event) {
+    // The heights depend on the width, which is known only once the window is laid out.
+    if (event->type() == QEvent::Resize && controller() && watched == controller()->imagesTable()) {
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            updateRowHeights();
+    }
+    return EditCardTab::eventFilter(watched, event);
+}
+
+void EditCardImagesTab::updateRowHeights() {
+    m_heights.clear();
+    QTableWidget *table = controller()->imagesTable();
+    for (int row = 0; row < table->rowCount() && row < numberOfRows(); ++row) {
+        const int height = int(heightOfRow(row));
+        table->setRowHeight(row, height);
+        if (auto *cell = qobject_cast<EditCardImageCell *>(table->cellWidget(row, 0)))
+            cell->fitToHeight(height - 6);
+    }
 }
 
 int EditCardImagesTab::numberOfRows() const {
@@ -45,18 +59,8 @@ double EditCardImagesTab::heightOfRow(int row) {
 }
 
 QWidget *EditCardImagesTab::viewForRow(int row) {
-    if (isAttachImageCellAtRow(row)) {
-        auto *view = new QWidget;
-        auto *layout = new QHBoxLayout(view);
-        layout->setContentsMargins(6, 2, 6, 2);
-        auto *button = Outlet::named(new QPushButton(Strings::localized(QStringLiteral("attach_image_button")), view),
-                                     QStringLiteral("attach_image_button"));
-        button->setProperty("tag", 1);
-        layout->addWidget(button);
-        layout->addStretch();
-        connect(button, &QPushButton::clicked, this, &EditCardImagesTab::attachImageButtonDidClick);
-        return view;
-    }
+    if (isAttachImageCellAtRow(row))
+        return buttonRow(QStringLiteral("attach_image_button"), [this]() { attachImageButtonDidClick(); });
     auto *cell = new EditCardImageCell;
     cell->setData(model()->card()->images().at(row)->data());
     cell->fitToHeight(int(heightOfRow(row)) - 6);
@@ -75,37 +79,13 @@ void EditCardImagesTab::reloadData() {
 }
 
 void EditCardImagesTab::attachImageButtonDidClick() {
-    UserDefaults &defaults = UserDefaults::standard();
-    if (defaults.boolForKey(EditorSettings::warnImageAttachments)) {
-        attachImage();
-        return;
-    }
-    defaults.setBool(EditorSettings::warnImageAttachments, true);
-    defaults.synchronize();
-    QPointer<EditCardImagesTab> self(this);
-    CustomAlert::beginSheetModal(CustomAlert::alertWithMessage(
-                                     MiscUtils::appName(), {Strings::localized(QStringLiteral("ok_button"))},
-                                     Strings::localized(QStringLiteral("attach_image_warning")), CustomAlert::WarningStyle),
-                                 controller()->window(), [self](int) {
-                                     if (self)
-                                         self->attachImage();
-                                 });
+    warnOnceThen(EditorSettings::warnImageAttachments, QStringLiteral("attach_image_warning"),
+                 [this]() { attachImage(); });
 }
 
 void EditCardImagesTab::attachImage() {
-    auto *panel = new QFileDialog(controller()->window());
-    panel->setObjectName(QStringLiteral("attachImagePanel"));
-    panel->setFileMode(QFileDialog::ExistingFile);
-    panel->setNameFilter(CustomIconUtils::imageFileFilter());
-    panel->setWindowModality(Qt::WindowModal);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<EditCardImagesTab> self(this);
-    connect(panel, &QFileDialog::accepted, this, [self, panel]() {
-        const QStringList files = panel->selectedFiles();
-        if (self && !files.isEmpty())
-            self->attachImageFromFile(files.last());
-    });
-    panel->open();
+    openFilePanel(QStringLiteral("attachImagePanel"), CustomIconUtils::imageFileFilter(),
+                  [this](const QString &path) { attachImageFromFile(path); });
 }
 
 std::optional<int> EditCardImagesTab::attachImageFromFile(const QString &path) {
@@ -119,13 +99,7 @@ std::optional<int> EditCardImagesTab::attachImageFromFile(const QString &path) {
 }
 
 void EditCardImagesTab::deleteImage(QAction *item) {
-    auto *view = qobject_cast<QWidget *>(item->property("representedObject").value<QObject *>());
-    QTableWidget *table = controller()->imagesTable();
-    int row = -1;
-    for (int r = 0; view && r < table->rowCount(); ++r) {
-        if (table->cellWidget(r, 0) == view)
-            row = r;
-    }
+    const int row = rowForItem(controller()->imagesTable(), item);
     if (row == -1)
         return;
     m_heights.clear();

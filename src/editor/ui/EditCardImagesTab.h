@@ -29,8 +29,13 @@ public:
     std::optional<int> attachImageFromFile(const QString &path);
     void deleteImage(QAction *item);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *viewForRow(int row);
+    // Row heights again for the table's width; the rows stay.
+    void updateRowHeights();
 
     QHash<int, float> m_heights;
 };

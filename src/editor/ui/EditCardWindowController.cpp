@@ -152,31 +152,25 @@ EditCardWindowController *EditCardWindowController::openCard(qint32 cardId) {
     return editCurrentCard();
 }
 
-EditCardWindowController *EditCardWindowController::newCard(qint32 templateId) {
+EditCardWindowController *EditCardWindowController::newEditor(const std::function<void(EditCardModel &)> &start) {
     const std::shared_ptr<LocalModel> database = DatabaseManager::instance().currentDatabaseModel();
     if (!database)
         return nullptr;
     auto model = std::make_shared<EditCardModel>(database);
-    model->editNewCardFromTemplate(templateId);
+    start(*model);
     return showEditor(std::move(model));
+}
+
+EditCardWindowController *EditCardWindowController::newCard(qint32 templateId) {
+    return newEditor([templateId](EditCardModel &model) { model.editNewCardFromTemplate(templateId); });
 }
 
 EditCardWindowController *EditCardWindowController::newNote() {
-    const std::shared_ptr<LocalModel> database = DatabaseManager::instance().currentDatabaseModel();
-    if (!database)
-        return nullptr;
-    auto model = std::make_shared<EditCardModel>(database);
-    model->editNewNote();
-    return showEditor(std::move(model));
+    return newEditor([](EditCardModel &model) { model.editNewNote(); });
 }
 
 EditCardWindowController *EditCardWindowController::newTemplate() {
-    const std::shared_ptr<LocalModel> database = DatabaseManager::instance().currentDatabaseModel();
-    if (!database)
-        return nullptr;
-    auto model = std::make_shared<EditCardModel>(database);
-    model->editNewTemplate();
-    return showEditor(std::move(model));
+    return newEditor([](EditCardModel &model) { model.editNewTemplate(); });
 }
 
 EditCardWindowController::EditCardWindowController(std::shared_ptr<EditCardModel> model, QObject *parent)
@@ -461,14 +455,9 @@ void EditCardWindowController::cardIconButtonDidClick() {
 }
 
 void EditCardWindowController::showPopover(QWidget *content) {
-    m_popover = new EditorPopover(content, m_cardIcon);
-    connect(m_popover, &EditorPopover::popoverDidClose, this, [this]() { m_popover = nullptr; });
-    m_popover->showRelativeToAnchor();
+    EditorPopover::present(m_popover, content, m_cardIcon);
 }
 
 void EditCardWindowController::closePopover() {
-    if (EditorPopover *popover = m_popover) {
-        m_popover = nullptr;
-        popover->close();
-    }
+    EditorPopover::dismiss(m_popover);
 }

@@ -104,6 +104,7 @@ protected:
     void windowWillClose() override;
 
 private:
+    static EditCardWindowController *newEditor(const std::function<void(EditCardModel &)> &start);
     QAction *addCommand(QWidget *window, const QString &key, void (EditCardWindowController::*command)());
     void showPopover(QWidget *content);
     void closePopover();

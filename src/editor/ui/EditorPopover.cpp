@@ -41,3 +41,16 @@ void EditorPopover::hideEvent(QHideEvent *event) {
         close();
     }
 }
+
+void EditorPopover::present(QPointer<EditorPopover> &slot, QWidget *content, QWidget *anchor) {
+    dismiss(slot);
+    slot = new EditorPopover(content, anchor);
+    slot->showRelativeToAnchor();
+}
+
+void EditorPopover::dismiss(QPointer<EditorPopover> &slot) {
+    if (EditorPopover *popover = slot) {
+        slot = nullptr;
+        popover->close();
+    }
+}

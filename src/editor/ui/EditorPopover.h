@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 #include <functional>
 
 // A transient popup holding one content view, shown below an anchor widget; it closes when the
@@ -15,6 +16,11 @@ public:
     QWidget *content() const { return m_content; }
     // Replaces the content (the previous one is deleted).
     void setContent(QWidget *content);
+
+    // An owner's single popover: present() shows the content below the anchor in the slot, which empties
+    // itself when the popover closes; dismiss() closes it now.
+    static void present(QPointer<EditorPopover> &slot, QWidget *content, QWidget *anchor);
+    static void dismiss(QPointer<EditorPopover> &slot);
 
 Q_SIGNALS:
     void popoverDidClose();
