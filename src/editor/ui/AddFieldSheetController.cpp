@@ -45,19 +45,12 @@ void AddFieldSheetController::buildSheet(QDialog *dialog) {
     valueRow->addWidget(m_actionButton);
     form->addRow(m_fieldValuePrompt, valueRow);
     layout->addLayout(form);
-    auto *buttons = new QDialogButtonBox(dialog);
-    m_cancelButton =
-        Outlet::named(buttons->addButton(QString(), QDialogButtonBox::RejectRole), QStringLiteral("cancelButton"));
-    m_okButton = Outlet::named(buttons->addButton(QString(), QDialogButtonBox::AcceptRole), QStringLiteral("okButton"));
-    m_okButton->setDefault(true);
+    SheetLayout::addCancelAndOk(layout, dialog, &m_cancelButton, &m_okButton);
     m_okButton->setEnabled(m_isOkEnabled);
-    layout->addWidget(buttons);
 
     m_titleField->setText(Strings::localized(QStringLiteral("add_field_title")));
     m_fieldNamePrompt->setText(Strings::localized(QStringLiteral("field_name_prompt")));
     m_fieldValuePrompt->setText(Strings::localized(QStringLiteral("field_value_prompt")));
-    m_cancelButton->setText(Strings::localized(QStringLiteral("cancel_button")));
-    m_okButton->setText(Strings::localized(QStringLiteral("ok_button")));
     EditCardFieldCell::setUpActionButton(m_actionButton, m_action);
     if (m_fieldValue)
         m_fieldValueField->setText(*m_fieldValue);

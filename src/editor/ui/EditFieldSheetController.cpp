@@ -29,19 +29,12 @@ void EditFieldSheetController::buildSheet(QDialog *dialog) {
     form->addRow(m_nameField, m_nameEntry);
     form->addRow(m_typeField, m_typePopup);
     layout->addLayout(form);
-    auto *buttons = new QDialogButtonBox(dialog);
-    m_cancelButton =
-        Outlet::named(buttons->addButton(QString(), QDialogButtonBox::RejectRole), QStringLiteral("cancelButton"));
-    m_okButton = Outlet::named(buttons->addButton(QString(), QDialogButtonBox::AcceptRole), QStringLiteral("okButton"));
-    m_okButton->setDefault(true);
+    SheetLayout::addCancelAndOk(layout, dialog, &m_cancelButton, &m_okButton);
     m_okButton->setEnabled(m_isOkEnabled);
-    layout->addWidget(buttons);
 
     m_titleField->setText(Strings::localized(QStringLiteral("edit_field_title")));
     m_nameField->setText(Strings::localized(QStringLiteral("name_prompt")));
     m_typeField->setText(Strings::localized(QStringLiteral("type_prompt")));
-    m_cancelButton->setText(Strings::localized(QStringLiteral("cancel_button")));
-    m_okButton->setText(Strings::localized(QStringLiteral("ok_button")));
 
     m_typePopup->addItems(FieldTypeSet::names());
     setTypeValue(FieldTypeSet::nameOfValue(m_type));

@@ -25,19 +25,12 @@ void SelectTemplateSheetController::buildSheet(QDialog *dialog) {
     m_tableView = Outlet::named(new QListWidget(dialog), QStringLiteral("tableView"));
     m_tableView->setMinimumSize(320, 260);
     layout->addWidget(m_tableView, 1);
-    auto *buttons = new QDialogButtonBox(dialog);
+    QDialogButtonBox *buttons = SheetLayout::addCancelAndOk(layout, dialog, &m_cancelButton, &m_okButton);
     m_restoreButton = Outlet::named(buttons->addButton(QString(), QDialogButtonBox::ResetRole),
                                     QStringLiteral("restoreButton"));
-    m_cancelButton =
-        Outlet::named(buttons->addButton(QString(), QDialogButtonBox::RejectRole), QStringLiteral("cancelButton"));
-    m_okButton = Outlet::named(buttons->addButton(QString(), QDialogButtonBox::AcceptRole), QStringLiteral("okButton"));
-    m_okButton->setDefault(true);
     m_restoreButton->setAutoDefault(false);
-    layout->addWidget(buttons);
 
     m_titleField->setText(Strings::localized(QStringLiteral("select_template_title")));
-    m_cancelButton->setText(Strings::localized(QStringLiteral("cancel_button")));
-    m_okButton->setText(Strings::localized(QStringLiteral("ok_button")));
     m_restoreButton->setText(Strings::localized(QStringLiteral("restore_templates_button")));
 
     connect(m_okButton, &QPushButton::clicked, this, &SelectTemplateSheetController::okButtonDidClick);
