@@ -24,8 +24,7 @@ EditCardPresenter::CreditCardSymbolHook &creditCardSymbolHook() {
 EditCardPresenter::EditCardPresenter(std::shared_ptr<EditCardModel> model)
     : EditCardPresenter(std::move(model), unowned(CardListModel::instance()), unowned(LabelListModel::instance())) {}
 
-EditCardPresenter::EditCardPresenter(std::shared_ptr<EditCardModel> model,
-                                     std::shared_ptr<CardListModel> cardListModel,
+EditCardPresenter::EditCardPresenter(std::shared_ptr<EditCardModel> model, std::shared_ptr<CardListModel> cardListModel,
                                      std::shared_ptr<LabelListModel> labelListModel)
     : m_model(std::move(model)), m_cardListModel(std::move(cardListModel)),
       m_labelListModel(std::move(labelListModel)) {}
@@ -93,8 +92,8 @@ EditCardPresenter::EditingEnd EditCardPresenter::fieldEditingDidEnd(int index) {
             }
         }
     }
-    const bool defaultSymbol = card->symbol() == defaultCreditCardSymbol && !card->customIcon().has_value() &&
-                               card->isUseWebsiteIcon() != 1;
+    const bool defaultSymbol =
+        card->symbol() == defaultCreditCardSymbol && !card->customIcon().has_value() && card->isUseWebsiteIcon() != 1;
     if (field->autofill() == QLatin1String("cc-number") && defaultSymbol && creditCardSymbolHook()) {
         if (const std::optional<QString> symbol = creditCardSymbolHook()(field->value())) {
             m_model->setDefaultSymbol(*symbol);

@@ -51,7 +51,8 @@ bool TemplatePickerModel::templateDidSelectAtRow(int row) {
     if (!card)
         return false;
     m_templateId = card->itemId();
-    RecentModel::instance().addRecentCardId(m_templateId, Storage::RecentType::templates, Storage::RecentType::maxTemplates);
+    RecentModel::instance().addRecentCardId(m_templateId, Storage::RecentType::templates,
+                                            Storage::RecentType::maxTemplates);
     return true;
 }
 

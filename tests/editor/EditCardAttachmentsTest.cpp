@@ -35,7 +35,8 @@ TEST_F(AttachmentsTest, PicturesAreStoredAsJpegWithinTheLimit) {
         QSize source;
         QSize stored;
     };
-    for (const Case &c : {Case{{2160, 1080}, {1080, 540}}, Case{{800, 600}, {800, 600}}, Case{{600, 3000}, {216, 1080}}}) {
+    for (const Case &c :
+         {Case{{2160, 1080}, {1080, 540}}, Case{{800, 600}, {800, 600}}, Case{{600, 3000}, {216, 1080}}}) {
         const std::optional<QByteArray> data =
             EditCardAttachments::imageDataFromFile(writeImage(QStringLiteral("p.png"), c.source, "PNG"));
         ASSERT_TRUE(data) << c.source.width() << "x" << c.source.height();
@@ -52,7 +53,8 @@ TEST_F(AttachmentsTest, FilesOutsideOneByteTo150KiBAreRefused) {
         bool accepted;
     };
     for (const Case &c : {Case{0, false}, Case{1, true}, Case{153600, true}, Case{153601, false}}) {
-        const EditCardAttachments::FileResult result = EditCardAttachments::readFile(writeBytes(QStringLiteral("f"), c.size));
+        const EditCardAttachments::FileResult result =
+            EditCardAttachments::readFile(writeBytes(QStringLiteral("f"), c.size));
         EXPECT_EQ(result.isAccepted(), c.accepted) << c.size;
         EXPECT_EQ(result.data.size(), c.accepted ? c.size : 0);
     }
@@ -103,11 +105,10 @@ TEST_F(AttachmentsTest, CustomIconsUpTo256AreKeptAsPng) {
         QSize size;
         CustomIconImage::Status status;
     };
-    for (const Case &c : {Case{{256, 256}, CustomIconImage::Status::Accepted},
-                          Case{{16, 16}, CustomIconImage::Status::Accepted},
-                          Case{{257, 256}, CustomIconImage::Status::TooLarge},
-                          Case{{256, 257}, CustomIconImage::Status::TooLarge},
-                          Case{{1000, 1000}, CustomIconImage::Status::TooLarge}}) {
+    for (const Case &c :
+         {Case{{256, 256}, CustomIconImage::Status::Accepted}, Case{{16, 16}, CustomIconImage::Status::Accepted},
+          Case{{257, 256}, CustomIconImage::Status::TooLarge}, Case{{256, 257}, CustomIconImage::Status::TooLarge},
+          Case{{1000, 1000}, CustomIconImage::Status::TooLarge}}) {
         const CustomIconImage::Result result =
             CustomIconImage::fromFile(writeImage(QStringLiteral("icon.jpg"), c.size, "JPEG"));
         EXPECT_EQ(result.status, c.status) << c.size.width() << "x" << c.size.height();

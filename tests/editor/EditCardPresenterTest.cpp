@@ -150,8 +150,8 @@ TEST_F(EditCardPresenterTest, ACardNumberPicksTheBrandOnlyWhileTheDefaultSymbolS
         if (prepare)
             prepare(*edit);
         edit->setAutofill(true); // the number gets the role "cc-number" from its name
-        const int index =
-            edit->addFieldWithName(QStringLiteral("Card number"), QStringLiteral("4111111111111111"), QStringLiteral("number"));
+        const int index = edit->addFieldWithName(QStringLiteral("Card number"), QStringLiteral("4111111111111111"),
+                                                 QStringLiteral("number"));
         EXPECT_EQ(edit->card()->fields().at(index)->autofill(), QStringLiteral("cc-number"));
         EditCardPresenter presenter = presenterFor(edit);
         const bool changed = presenter.fieldEditingDidEnd(index).symbolChanged;

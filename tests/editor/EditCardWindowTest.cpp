@@ -4,8 +4,8 @@
 #include "editor/ui/EditCardFieldCell.h"
 #include "editor/ui/EditCardFieldsTab.h"
 #include "editor/ui/EditCardFilesTab.h"
-#include "editor/ui/EditCardTextField.h"
 #include "editor/ui/EditCardImagesTab.h"
+#include "editor/ui/EditCardTextField.h"
 #include "editor/ui/EditCardWindowController.h"
 #include "editor/ui/SelectDateViewController.h"
 #include "foundation/MiscUtils.h"
@@ -94,10 +94,10 @@ TEST_F(EditCardWindowTest, ANewWebAccountTypedInIsSavedInTheFileWithItsFieldsInO
     EXPECT_FALSE(window->isVisible());
     finishAllTasks();
 
-    const ProcessResult decrypted = runKstool({QStringLiteral("db"), QStringLiteral("decrypt"),
-                                               QStringLiteral("--password-file"), writeFile(QStringLiteral("pw"), password.toUtf8()),
-                                               dir.filePath(DatabaseUtils::databaseFileNameForName(QString())),
-                                               files.filePath(QStringLiteral("out.xml"))});
+    const ProcessResult decrypted = runKstool(
+        {QStringLiteral("db"), QStringLiteral("decrypt"), QStringLiteral("--password-file"),
+         writeFile(QStringLiteral("pw"), password.toUtf8()),
+         dir.filePath(DatabaseUtils::databaseFileNameForName(QString())), files.filePath(QStringLiteral("out.xml"))});
     ASSERT_EQ(decrypted.exitCode, 0) << decrypted.err.toStdString();
     QFile xml(files.filePath(QStringLiteral("out.xml")));
     ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
@@ -116,7 +116,8 @@ TEST_F(EditCardWindowTest, ANewWebAccountTypedInIsSavedInTheFileWithItsFieldsInO
 
 TEST_F(EditCardWindowTest, ChangingAPasswordKeepsTheOldOneAndASecondOpenRaisesTheEditor) {
     const qint32 id = put(QStringLiteral("Bank"), [](XCardBuilder &b) {
-        b.addFieldWithName(QStringLiteral("Password"), QStringLiteral("old-one"), QStringLiteral("password"), QString());
+        b.addFieldWithName(QStringLiteral("Password"), QStringLiteral("old-one"), QStringLiteral("password"),
+                           QString());
     });
     ASSERT_TRUE(CardListModel::instance().selectCardWithId(id));
     EditCardWindowController *editor = EditCardWindowController::editCurrentCard();
@@ -241,8 +242,8 @@ TEST_F(EditCardWindowTest, TheAttachWarningShowsOnceForFilesAndOnceForPictures) 
             }
         }
         for (QWidget *w : editor->window()->findChildren<QWidget *>()) {
-            if (w->objectName().startsWith(QStringLiteral("attach")) && w->objectName().endsWith(QStringLiteral("Panel")) &&
-                w->isVisible()) {
+            if (w->objectName().startsWith(QStringLiteral("attach")) &&
+                w->objectName().endsWith(QStringLiteral("Panel")) && w->isVisible()) {
                 ++panels;
                 w->close();
             }

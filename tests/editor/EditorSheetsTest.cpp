@@ -86,12 +86,12 @@ TEST_F(EditorSheetsTest, AddFieldSheetActionButtonFollowsTheType) {
         const char *type;
         EditCardFieldCell::Action action;
     };
-    for (const Case &c : {Case{"login", EditCardFieldCell::Action::InsertLogins},
-                          Case{"email", EditCardFieldCell::Action::InsertLogins},
-                          Case{"password", EditCardFieldCell::Action::GeneratePassword},
-                          Case{"date", EditCardFieldCell::Action::SelectDate},
-                          Case{"expiry", EditCardFieldCell::Action::SelectDate},
-                          Case{"phone", EditCardFieldCell::Action::None}}) {
+    for (const Case &c :
+         {Case{"login", EditCardFieldCell::Action::InsertLogins},
+          Case{"email", EditCardFieldCell::Action::InsertLogins},
+          Case{"password", EditCardFieldCell::Action::GeneratePassword},
+          Case{"date", EditCardFieldCell::Action::SelectDate}, Case{"expiry", EditCardFieldCell::Action::SelectDate},
+          Case{"phone", EditCardFieldCell::Action::None}}) {
         AddFieldSheetController sheet(QStringLiteral("Name"), QString::fromLatin1(c.type));
         EXPECT_EQ(sheet.action(), c.action) << c.type;
     }
@@ -115,7 +115,7 @@ TEST_F(EditorSheetsTest, DatePopoverTakesTheFirstDayClicked) {
     auto *selector = qobject_cast<SelectDateViewController *>(sheet->popover()->content());
     ASSERT_TRUE(selector);
     EXPECT_EQ(selector->date().date(), QDateTime::fromMSecsSinceEpoch(Clock::nowMs()).date()); // opens on today
-    sheet->actionButtonDidClick(); // one popover at a time
+    sheet->actionButtonDidClick();                                                             // one popover at a time
     const QDate day(2031, 5, 17);
     selector->calendar()->setCurrentPage(2031, 5);
     Q_EMIT selector->calendar()->clicked(day);
@@ -139,7 +139,9 @@ TEST_F(EditorSheetsTest, EditFieldSheetTurnsAnUnknownTypeIntoText) {
     EXPECT_EQ(result.type, QStringLiteral("text"));
 
     auto *cancelled = new EditFieldSheetController(QStringLiteral("Pin"), QStringLiteral("pin"));
-    cancelled->beginSheet(parent.window(), [&] { result = {cancelled->result(), cancelled->name(), cancelled->type()}; });
+    cancelled->beginSheet(parent.window(), [&] {
+        result = {cancelled->result(), cancelled->name(), cancelled->type()};
+    });
     QLineEdit *name = child<QLineEdit>(cancelled->dialog(), "nameEntry");
     name->clear();
     QTest::keyClicks(name, QStringLiteral("x"));
@@ -202,13 +204,15 @@ TEST_F(EditorSheetsTest, OrganizeSheetAddsAndEditsThroughTheFieldSheet) {
     sheet->beginSheet(parent.window(), [] {});
     auto fieldSheet = [&]() {
         QDialog *inner = nullptr;
-        EXPECT_TRUE(waitUntil([&] {
-            for (QDialog *d : sheet->dialog()->findChildren<QDialog *>()) {
-                if (d->isVisible())
-                    inner = d;
-            }
-            return inner != nullptr;
-        }, 2000));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                for (QDialog *d : sheet->dialog()->findChildren<QDialog *>()) {
+                    if (d->isVisible())
+                        inner = d;
+                }
+                return inner != nullptr;
+            },
+            2000));
         return inner;
     };
     QTest::mouseClick(child<QPushButton>(sheet->dialog(), "addButton"), Qt::LeftButton);

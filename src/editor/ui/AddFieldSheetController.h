@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/ui/SelectDateViewController.h"
 #include "editor/ui/EditCardFieldCell.h"
 #include "editor/ui/EditorPopover.h"
+#include "editor/ui/SelectDateViewController.h"
 #include "shell/ui/SheetController.h"
 
 #include <QPointer>

@@ -44,11 +44,13 @@ void EditCardFilesTab::reloadData() {
 }
 
 void EditCardFilesTab::attachFileButtonDidClick() {
-    warnOnceThen(EditorSettings::warnFileAttachments, QStringLiteral("attach_file_warning"), [this]() { attachFile(); });
+    warnOnceThen(EditorSettings::warnFileAttachments, QStringLiteral("attach_file_warning"),
+                 [this]() { attachFile(); });
 }
 
 void EditCardFilesTab::attachFile() {
-    openFilePanel(QStringLiteral("attachFilePanel"), QString(), [this](const QString &path) { attachFileFromPath(path); });
+    openFilePanel(QStringLiteral("attachFilePanel"), QString(),
+                  [this](const QString &path) { attachFileFromPath(path); });
 }
 
 std::optional<int> EditCardFilesTab::attachFileFromPath(const QString &path) {

@@ -19,9 +19,8 @@ void EditCardImageCell::setData(const QByteArray &data) {
 void EditCardImageCell::fitToHeight(int height) {
     if (m_pixmap.isNull())
         return;
-    contentView()->setPixmap(m_pixmap.height() > height
-                                 ? m_pixmap.scaledToHeight(qMax(1, height), Qt::SmoothTransformation)
-                                 : m_pixmap);
+    contentView()->setPixmap(
+        m_pixmap.height() > height ? m_pixmap.scaledToHeight(qMax(1, height), Qt::SmoothTransformation) : m_pixmap);
 }
 
 double EditCardImageCell::heightForWidth(double width, const QByteArray &data) {

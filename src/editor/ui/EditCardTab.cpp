@@ -41,13 +41,13 @@ void EditCardTab::warnOnceThen(const QString &settingKey, const QString &warning
     defaults.setBool(settingKey, true);
     defaults.synchronize();
     QPointer<EditCardTab> self(this);
-    CustomAlert::beginSheetModal(CustomAlert::alertWithMessage(MiscUtils::appName(),
-                                                               {Strings::localized(QStringLiteral("ok_button"))},
-                                                               Strings::localized(warningKey), CustomAlert::WarningStyle),
-                                 controller()->window(), [self, then](int) {
-                                     if (self)
-                                         then();
-                                 });
+    CustomAlert::beginSheetModal(
+        CustomAlert::alertWithMessage(MiscUtils::appName(), {Strings::localized(QStringLiteral("ok_button"))},
+                                      Strings::localized(warningKey), CustomAlert::WarningStyle),
+        controller()->window(), [self, then](int) {
+            if (self)
+                then();
+        });
 }
 
 void EditCardTab::openFilePanel(const QString &name, const QString &filter,

@@ -222,7 +222,8 @@ QWidget *EditCardWindowController::loadWindow() {
     colors->addSeparator();
     connect(colors->addAction(QStringLiteral("reset_color_command")), &QAction::triggered, this,
             [this]() { selectCardColor(QString()); });
-    m_selectSymbolItem = addCommand(w, QStringLiteral("select_symbol_command"), &EditCardWindowController::selectCardSymbol);
+    m_selectSymbolItem =
+        addCommand(w, QStringLiteral("select_symbol_command"), &EditCardWindowController::selectCardSymbol);
     m_cardIconMenu->addAction(m_selectSymbolItem);
     m_cardIconMenu->addAction(
         addCommand(w, QStringLiteral("use_custom_icon_command"), &EditCardWindowController::useCustomIcon));
@@ -288,8 +289,8 @@ QWidget *EditCardWindowController::loadWindow() {
     MenuUtils::localize(m_cardIconMenu);
     MenuUtils::localize(toolBar);
     m_titleField->setPlaceholderText(Strings::localized(QStringLiteral("title_hint")));
-    const QStringList tabKeys = {QStringLiteral("fields_tab"), QStringLiteral("notes_tab"), QStringLiteral("images_tab"),
-                                 QStringLiteral("files_tab")};
+    const QStringList tabKeys = {QStringLiteral("fields_tab"), QStringLiteral("notes_tab"),
+                                 QStringLiteral("images_tab"), QStringLiteral("files_tab")};
     for (int tab = 0; tab < tabKeys.size(); ++tab) {
         m_tabView->setTabText(tab, Strings::localized(tabKeys.at(tab)));
         m_tabView->widget(tab)->setAccessibleName(tabKeys.at(tab));
@@ -375,10 +376,9 @@ void EditCardWindowController::saveAsTemplate() {
         if (self->model()->saveCardAsTemplateWithTitle(*sheet->text()) == 0)
             return;
         CustomAlert::beginSheetModal(
-            CustomAlert::alertWithMessage(self->databaseModel()->displayName(),
-                                          {Strings::localized(QStringLiteral("ok_button"))},
-                                          Strings::localized(QStringLiteral("template_saved_message")),
-                                          CustomAlert::WarningStyle),
+            CustomAlert::alertWithMessage(
+                self->databaseModel()->displayName(), {Strings::localized(QStringLiteral("ok_button"))},
+                Strings::localized(QStringLiteral("template_saved_message")), CustomAlert::WarningStyle),
             self->window(), {});
     });
 }

@@ -39,8 +39,8 @@ public:
                                                std::function<void(std::optional<QList<qint32>>)> done)>;
     // The symbol picker's content for the popover: it calls back with the chosen symbol, or none on
     // cancel. Without one the symbol command is off.
-    using SymbolPickerHook = std::function<QWidget *(const QString &current,
-                                                     std::function<void(std::optional<QString>)> done)>;
+    using SymbolPickerHook =
+        std::function<QWidget *(const QString &current, std::function<void(std::optional<QString>)> done)>;
     static void setLabelsSheetHook(LabelsSheetHook hook);
     static void setSymbolPickerHook(SymbolPickerHook hook);
 

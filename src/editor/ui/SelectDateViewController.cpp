@@ -14,8 +14,7 @@ SelectDateViewController::SelectDateViewController(QWidget *parent) : QWidget(pa
     m_calendar->setSelectedDate(m_date.date());
     layout->addWidget(m_calendar);
     // A click on any day, even today's, is a choice.
-    connect(m_calendar, &QCalendarWidget::clicked, this,
-            [this](QDate day) { setDate(QDateTime(day, m_date.time())); });
+    connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate day) { setDate(QDateTime(day, m_date.time())); });
     connect(m_calendar, &QCalendarWidget::activated, this,
             [this](QDate day) { setDate(QDateTime(day, m_date.time())); });
 }

@@ -26,8 +26,8 @@ void SelectTemplateSheetController::buildSheet(QDialog *dialog) {
     m_tableView->setMinimumSize(320, 260);
     layout->addWidget(m_tableView, 1);
     QDialogButtonBox *buttons = SheetLayout::addCancelAndOk(layout, dialog, &m_cancelButton, &m_okButton);
-    m_restoreButton = Outlet::named(buttons->addButton(QString(), QDialogButtonBox::ResetRole),
-                                    QStringLiteral("restoreButton"));
+    m_restoreButton =
+        Outlet::named(buttons->addButton(QString(), QDialogButtonBox::ResetRole), QStringLiteral("restoreButton"));
     m_restoreButton->setAutoDefault(false);
 
     m_titleField->setText(Strings::localized(QStringLiteral("select_template_title")));
@@ -78,11 +78,10 @@ void SelectTemplateSheetController::restoreButtonDidClick() {
     const std::shared_ptr<LocalModel> database = DataSourceFactory::currentSource()->databaseModel();
     QPointer<SelectTemplateSheetController> self(this);
     CustomAlert::beginSheetModal(
-        CustomAlert::alertWithMessage(database ? database->displayName() : QString(),
-                                      {Strings::localized(QStringLiteral("ok_button")),
-                                       Strings::localized(QStringLiteral("cancel_button"))},
-                                      Strings::localized(QStringLiteral("restore_templates_query")),
-                                      CustomAlert::WarningStyle),
+        CustomAlert::alertWithMessage(
+            database ? database->displayName() : QString(),
+            {Strings::localized(QStringLiteral("ok_button")), Strings::localized(QStringLiteral("cancel_button"))},
+            Strings::localized(QStringLiteral("restore_templates_query")), CustomAlert::WarningStyle),
         dialog(), [self](int answer) {
             if (!self || answer != CustomAlert::firstButtonReturn)
                 return;

@@ -22,12 +22,12 @@ QLabel *SheetLayout::addTitle(QBoxLayout *layout, QWidget *parent) {
 QDialogButtonBox *SheetLayout::addCancelAndOk(QBoxLayout *layout, QWidget *parent, QPushButton **cancelButton,
                                               QPushButton **okButton) {
     auto *buttons = new QDialogButtonBox(parent);
-    *cancelButton = Outlet::named(buttons->addButton(Strings::localized(QStringLiteral("cancel_button")),
-                                                     QDialogButtonBox::RejectRole),
-                                  QStringLiteral("cancelButton"));
-    *okButton = Outlet::named(
-        buttons->addButton(Strings::localized(QStringLiteral("ok_button")), QDialogButtonBox::AcceptRole),
-        QStringLiteral("okButton"));
+    *cancelButton = Outlet::named(
+        buttons->addButton(Strings::localized(QStringLiteral("cancel_button")), QDialogButtonBox::RejectRole),
+        QStringLiteral("cancelButton"));
+    *okButton =
+        Outlet::named(buttons->addButton(Strings::localized(QStringLiteral("ok_button")), QDialogButtonBox::AcceptRole),
+                      QStringLiteral("okButton"));
     (*okButton)->setDefault(true);
     layout->addWidget(buttons);
     return buttons;

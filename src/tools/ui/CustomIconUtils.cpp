@@ -38,11 +38,11 @@ void CustomIconUtils::handleChosenFile(QWidget *window, const QString &path, con
             completion(result.png);
         break;
     case CustomIconImage::Status::TooLarge:
-        CustomAlert::beginSheetModal(CustomAlert::alertWithMessage(Strings::localized(QStringLiteral("error_title")),
-                                                                   {Strings::localized(QStringLiteral("ok_button"))},
-                                                                   Strings::localized(QStringLiteral("custom_icon_format_error")),
-                                                                   CustomAlert::WarningStyle),
-                                     window, {});
+        CustomAlert::beginSheetModal(
+            CustomAlert::alertWithMessage(
+                Strings::localized(QStringLiteral("error_title")), {Strings::localized(QStringLiteral("ok_button"))},
+                Strings::localized(QStringLiteral("custom_icon_format_error")), CustomAlert::WarningStyle),
+            window, {});
         break;
     case CustomIconImage::Status::NotAnImage:
         break;
