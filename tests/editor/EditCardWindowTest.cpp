@@ -301,6 +301,11 @@ TEST_F(EditCardWindowTest, LooksRightAtItsDefaultAndMinimumSizes) {
         window->resize(minimum);
         spinEventLoop(50);
         window->grab().save(QStringLiteral("/tmp/editor_minimum.png"));
+        editor->imagesTab()->attachImageFromFile(writeImage(QStringLiteral("wide.png"), {1600, 900}));
+        editor->tabView()->setCurrentIndex(2);
+        window->resize(540, 560);
+        spinEventLoop(50);
+        window->grab().save(QStringLiteral("/tmp/editor_images.png"));
     }
 }
 
