@@ -60,6 +60,8 @@ QWidget *MainWindowController::loadWindow() {
     lockAction->setObjectName(QStringLiteral("lock_menu"));
     lockAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     file->addSeparator();
+    file->addAction(AppActions::preferencesAction());
+    file->addSeparator();
     file->addAction(AppActions::quitAction());
     QMenu *help = w->menuBar()->addMenu(Strings::localized(QStringLiteral("help_menu")));
     help->addAction(AppActions::helpAction());

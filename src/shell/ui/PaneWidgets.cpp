@@ -1,0 +1,29 @@
+#include "shell/ui/PaneWidgets.h"
+
+#include "platform/Strings.h"
+#include "shell/HelpModel.h"
+#include "shell/ui/Outlet.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+void PaneWidgets::fill(QComboBox *popup, const QStringList &titles, int index) {
+    const QSignalBlocker blocker(popup);
+    popup->clear();
+    popup->addItems(titles);
+    popup->setCurrentIndex(index >= 0 && index < titles.size() ? index : -1);
+}
+
+QGroupBox *PaneWidgets::box(const QString &titleKey, QWidget *parent) {
+    return Outlet::named(new QGroupBox(Strings::localized(titleKey), parent), titleKey);
+}
+
+QPushButton *PaneWidgets::helpButton(const QString &helpId, QWidget *parent) {
+    // "?" rather than a themed icon, which draws as a broken image without an icon theme.
+    auto *button = Outlet::named(new QPushButton(QStringLiteral("?"), parent), QStringLiteral("helpButton"));
+    button->setToolTip(Strings::localized(QStringLiteral("help_menu_item")));
+    QObject::connect(button, &QPushButton::clicked, [helpId] { HelpModel::instance().showHelpWithId(helpId); });
+    return button;
+}
