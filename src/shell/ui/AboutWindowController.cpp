@@ -145,6 +145,7 @@ QWidget *AboutWindowController::loadWindow() {
     body->addWidget(textView(AboutModel::translators(), QStringLiteral("translatorsView"), w));
     body->addWidget(legalTitle);
     body->addWidget(textView(AboutModel::credits(), QStringLiteral("legalView"), w));
+    body->addStretch();
     body->addWidget(buttons);
     auto *layout = new QVBoxLayout(w);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -152,7 +153,7 @@ QWidget *AboutWindowController::loadWindow() {
     auto *bodyHolder = new QWidget(w);
     bodyHolder->setLayout(body);
     layout->addWidget(bodyHolder, 1);
-    w->resize(560, 600);
+    w->resize(560, 540);
     return w;
 }
 

@@ -6,7 +6,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QPushButton>
+#include <QToolButton>
 #include <QSignalBlocker>
 
 void PaneWidgets::fill(QComboBox *popup, const QStringList &titles, int index) {
@@ -20,10 +20,11 @@ QGroupBox *PaneWidgets::box(const QString &titleKey, QWidget *parent) {
     return Outlet::named(new QGroupBox(Strings::localized(titleKey), parent), titleKey);
 }
 
-QPushButton *PaneWidgets::helpButton(const QString &helpId, QWidget *parent) {
+QToolButton *PaneWidgets::helpButton(const QString &helpId, QWidget *parent) {
     // "?" rather than a themed icon, which draws as a broken image without an icon theme.
-    auto *button = Outlet::named(new QPushButton(QStringLiteral("?"), parent), QStringLiteral("helpButton"));
+    auto *button = Outlet::named(new QToolButton(parent), QStringLiteral("helpButton"));
+    button->setText(QStringLiteral("?"));
     button->setToolTip(Strings::localized(QStringLiteral("help_menu_item")));
-    QObject::connect(button, &QPushButton::clicked, [helpId] { HelpModel::instance().showHelpWithId(helpId); });
+    QObject::connect(button, &QToolButton::clicked, [helpId] { HelpModel::instance().showHelpWithId(helpId); });
     return button;
 }

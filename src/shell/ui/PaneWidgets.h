@@ -4,7 +4,7 @@
 
 class QComboBox;
 class QGroupBox;
-class QPushButton;
+class QToolButton;
 class QWidget;
 
 // Small builders shared by the preference panes.
@@ -16,5 +16,5 @@ public:
     // A box titled with the localised key, named after it.
     static QGroupBox *box(const QString &titleKey, QWidget *parent = nullptr);
     // The round help button of a pane.
-    static QPushButton *helpButton(const QString &helpId, QWidget *parent);
+    static QToolButton *helpButton(const QString &helpId, QWidget *parent);
 };

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
