@@ -90,20 +90,22 @@ const QString &AboutModel::translators() {
 }
 
 const QString &AboutModel::credits() {
-    static const QString text = QStringList{
-        QStringLiteral("Portions of this app are modifications based on work created and shared by:"),
-        QStringLiteral("Qt, https://www.qt.io"),
-        QStringLiteral("OpenSSL, https://www.openssl.org"),
-        QStringLiteral("zlib, https://zlib.net"),
-        QStringLiteral("pugixml, https://pugixml.org"),
-        QStringLiteral("libxml2, https://gitlab.gnome.org/GNOME/libxml2"),
-        QStringLiteral("JSON for Modern C++, https://github.com/nlohmann/json"),
-        QStringLiteral("libzip, https://libzip.org"),
-        QStringLiteral("zxcvbn, https://github.com/tsyrogit/zxcvbn-c"),
-        QStringLiteral("QtKeychain, https://github.com/frankosterfeld/qtkeychain"),
-        QStringLiteral("GoogleTest, https://github.com/google/googletest"),
-        QStringLiteral("Adwaita icon theme, https://gitlab.gnome.org/GNOME/adwaita-icon-theme"),
-        QStringLiteral("All logos and trademarks are property of their respective owners."),
-    }.join(QLatin1Char('\n'));
+    static const QString text =
+        QStringList{
+            QStringLiteral("Portions of this app are modifications based on work created and shared by:"),
+            QStringLiteral("Qt, https://www.qt.io"),
+            QStringLiteral("OpenSSL, https://www.openssl.org"),
+            QStringLiteral("zlib, https://zlib.net"),
+            QStringLiteral("pugixml, https://pugixml.org"),
+            QStringLiteral("libxml2, https://gitlab.gnome.org/GNOME/libxml2"),
+            QStringLiteral("JSON for Modern C++, https://github.com/nlohmann/json"),
+            QStringLiteral("libzip, https://libzip.org"),
+            QStringLiteral("zxcvbn, https://github.com/tsyrogit/zxcvbn-c"),
+            QStringLiteral("QtKeychain, https://github.com/frankosterfeld/qtkeychain"),
+            QStringLiteral("GoogleTest, https://github.com/google/googletest"),
+            QStringLiteral("Adwaita icon theme, https://gitlab.gnome.org/GNOME/adwaita-icon-theme"),
+            QStringLiteral("All logos and trademarks are property of their respective owners."),
+        }
+            .join(QLatin1Char('\n'));
     return text;
 }

@@ -118,7 +118,10 @@ void SecurityPaneModel::setPasswordAttemptsIndex(int index) {
 QString SecurityPaneModel::autoLockText() const {
     const qint64 minutes = autoLock();
     if (minutes != 0)
-        return QStringLiteral("%1: %2 %3").arg(localized("auto_lock_setting")).arg(minutes).arg(localized("minutes_abbr_text"));
+        return QStringLiteral("%1: %2 %3")
+            .arg(localized("auto_lock_setting"))
+            .arg(minutes)
+            .arg(localized("minutes_abbr_text"));
     return QStringLiteral("%1: %2").arg(localized("auto_lock_setting"), localized("never_text"));
 }
 

@@ -22,7 +22,8 @@ TEST(AboutModelTest, SupportMailBodyFollowsTheChosenLocale) {
     const QUrl mail(AboutModel::supportMailUrl());
     EXPECT_EQ(mail.scheme(), QStringLiteral("mailto"));
     EXPECT_EQ(mail.path(), AboutModel::supportAddress());
-    EXPECT_TRUE(QUrlQuery(mail).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded).contains(QStringLiteral(" v")));
+    EXPECT_TRUE(
+        QUrlQuery(mail).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded).contains(QStringLiteral(" v")));
 }
 
 TEST(AboutModelTest, CreditsHaveThirteenLines) {

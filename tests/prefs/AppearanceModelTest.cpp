@@ -1,7 +1,7 @@
+#include "shell/AppearanceModel.h"
 #include "foundation/SettingsModel.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
-#include "shell/AppearanceModel.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,6 +1,6 @@
+#include "tools/GeneratePasswordModel.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
-#include "tools/GeneratePasswordModel.h"
 #include "tools/PasswordGenerator.h"
 #include "tools/PasswordSettings.h"
 

@@ -175,8 +175,10 @@ TEST(AboutWindowTest, OneWindowWhileOpenAndAFreshOneAfterClosing) {
     ASSERT_TRUE(about);
     AboutWindowController::showAbout();
     EXPECT_EQ(AboutWindowController::current(), about.data());
-    EXPECT_TRUE(about->window()->findChild<QLabel *>(QStringLiteral("supportField"))->text().contains(
-        QStringLiteral("mailto:")));
+    EXPECT_TRUE(about->window()
+                    ->findChild<QLabel *>(QStringLiteral("supportField"))
+                    ->text()
+                    .contains(QStringLiteral("mailto:")));
     about->close();
     spinEventLoop(20);
     EXPECT_FALSE(about);

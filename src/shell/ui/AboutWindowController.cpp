@@ -105,7 +105,8 @@ QWidget *AboutWindowController::loadWindow() {
                                      AboutModel::privacyPolicyAddress(), QStringLiteral("privacyPolicyField"), w);
     auto *rateField = Outlet::named(new QLabel(localized("rate_app_prompt"), w), QStringLiteral("rate_app_prompt"));
     rateField->setWordWrap(true);
-    auto *rateButton = Outlet::named(new QPushButton(localized("rate_app_button"), w), QStringLiteral("rate_app_button"));
+    auto *rateButton =
+        Outlet::named(new QPushButton(localized("rate_app_button"), w), QStringLiteral("rate_app_button"));
     connect(rateButton, &QPushButton::clicked, this, &AboutWindowController::ratingDidClick);
     auto *mobileButton =
         Outlet::named(new QPushButton(localized("app_store_button"), w), QStringLiteral("app_store_button"));
@@ -124,12 +125,14 @@ QWidget *AboutWindowController::loadWindow() {
     }
 
     auto *buttons = new QDialogButtonBox(w);
-    QPushButton *privacyButton = Outlet::named(
-        buttons->addButton(localized("privacy_button"), QDialogButtonBox::ActionRole), QStringLiteral("privacy_button"));
-    QPushButton *logButton = Outlet::named(buttons->addButton(localized("show_log_button"), QDialogButtonBox::ActionRole),
-                                           QStringLiteral("show_log_button"));
-    QPushButton *closeButton = Outlet::named(buttons->addButton(localized("close_button"), QDialogButtonBox::AcceptRole),
-                                             QStringLiteral("close_button"));
+    QPushButton *privacyButton =
+        Outlet::named(buttons->addButton(localized("privacy_button"), QDialogButtonBox::ActionRole),
+                      QStringLiteral("privacy_button"));
+    QPushButton *logButton =
+        Outlet::named(buttons->addButton(localized("show_log_button"), QDialogButtonBox::ActionRole),
+                      QStringLiteral("show_log_button"));
+    QPushButton *closeButton = Outlet::named(
+        buttons->addButton(localized("close_button"), QDialogButtonBox::AcceptRole), QStringLiteral("close_button"));
     closeButton->setDefault(true);
     connect(privacyButton, &QPushButton::clicked, this, &AboutWindowController::privacyButtonDidClick);
     connect(logButton, &QPushButton::clicked, this, &AboutWindowController::showLogButtonDidClick);

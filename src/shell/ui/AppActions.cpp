@@ -53,7 +53,7 @@ QAction *AppActions::aboutAction() {
 QAction *AppActions::preferencesAction() {
     static QAction *action = [] {
         QAction *a = makeAction(QStringLiteral("preferences_menu"), &Handlers::preferences,
-                                 QKeySequence(Qt::CTRL | Qt::Key_Comma));
+                                QKeySequence(Qt::CTRL | Qt::Key_Comma));
         a->setMenuRole(QAction::PreferencesRole);
         return a;
     }();

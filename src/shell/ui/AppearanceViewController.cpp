@@ -33,8 +33,8 @@ AppearanceViewController::AppearanceViewController(QWidget *parent) : QWidget(pa
     setObjectName(QStringLiteral("AppearanceViewController"));
     QGroupBox *box = PaneWidgets::box(QStringLiteral("lock_screen_title"), this);
     m_backgroundPopup = Outlet::named(new QComboBox(box), QStringLiteral("lock_screen_background_prompt"));
-    m_selectTextureButton =
-        Outlet::named(new QPushButton(localized("select_texture_button"), box), QStringLiteral("select_texture_button"));
+    m_selectTextureButton = Outlet::named(new QPushButton(localized("select_texture_button"), box),
+                                          QStringLiteral("select_texture_button"));
     m_selectImageButton =
         Outlet::named(new QPushButton(localized("select_image_button"), box), QStringLiteral("select_image_button"));
     m_textField = new QLabel(localized("lock_screen_text_prompt"), box);
@@ -72,7 +72,8 @@ AppearanceViewController::AppearanceViewController(QWidget *parent) : QWidget(pa
     layout->addLayout(helpRow);
 
     const SettingsModel &settings = SettingsModel::instance();
-    PaneWidgets::fill(m_textPopup, {localized("black_text_text"), localized("white_text_text")}, int(settings.lockScreenText()));
+    PaneWidgets::fill(m_textPopup, {localized("black_text_text"), localized("white_text_text")},
+                      int(settings.lockScreenText()));
     PaneWidgets::fill(m_backgroundPopup, {localized("none_text"), localized("texture_text"), localized("image_text")},
                       int(settings.lockScreenBackground()));
     update();
@@ -124,10 +125,10 @@ void AppearanceViewController::updatePreview() {
         return;
     }
     m_previewImage->setPixmap(
-        image.isNull() ? QPixmap()
-                       : QPixmap::fromImage(image.scaled(previewSize, Qt::KeepAspectRatioByExpanding,
-                                                         Qt::SmoothTransformation)
-                                                .copy(QRect(QPoint(0, 0), previewSize))));
+        image.isNull()
+            ? QPixmap()
+            : QPixmap::fromImage(image.scaled(previewSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
+                                     .copy(QRect(QPoint(0, 0), previewSize))));
 }
 
 void AppearanceViewController::selectTexture() {
@@ -151,8 +152,9 @@ void AppearanceViewController::selectImage() {
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
-    auto *dialog = new QFileDialog(window(), localized("select_image_button"), QString(),
-                                   QStringLiteral("%1 (%2)").arg(localized("image_text"), patterns.join(QLatin1Char(' '))));
+    auto *dialog =
+        new QFileDialog(window(), localized("select_image_button"), QString(),
+                        QStringLiteral("%1 (%2)").arg(localized("image_text"), patterns.join(QLatin1Char(' '))));
     dialog->setObjectName(QStringLiteral("selectImagePanel"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setWindowModality(Qt::WindowModal);

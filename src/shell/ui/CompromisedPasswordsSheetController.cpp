@@ -65,8 +65,8 @@ void CompromisedPasswordsSheetController::buildSheet(QDialog *dialog) {
                                 QStringLiteral("haveibeenpwnedField"), dialog));
     layout->addWidget(linkField(QStringLiteral("https://www.troyhunt.com/ive-just-launched-pwned-passwords-version-2/"),
                                 QStringLiteral("articleLinkField"), dialog));
-    layout->addWidget(
-        linkField(QStringLiteral("https://en.wikipedia.org/wiki/K-anonymity"), QStringLiteral("wikipediaField"), dialog));
+    layout->addWidget(linkField(QStringLiteral("https://en.wikipedia.org/wiki/K-anonymity"),
+                                QStringLiteral("wikipediaField"), dialog));
     m_progressIndicator = Outlet::named(new QProgressBar(dialog), QStringLiteral("progressIndicator"));
     m_progressIndicator->setRange(0, 100);
     layout->addWidget(m_progressIndicator);
@@ -78,8 +78,9 @@ void CompromisedPasswordsSheetController::buildSheet(QDialog *dialog) {
             [] { HelpModel::instance().showHelpWithId(ShellNames::Help::compromised); });
     m_cancelButton = Outlet::named(buttons->addButton(localized("cancel_button"), QDialogButtonBox::ActionRole),
                                    QStringLiteral("cancelButton"));
-    m_checkPasswordsButton = Outlet::named(buttons->addButton(localized("check_passwords_button"), QDialogButtonBox::ActionRole),
-                                           QStringLiteral("checkPasswordsButton"));
+    m_checkPasswordsButton =
+        Outlet::named(buttons->addButton(localized("check_passwords_button"), QDialogButtonBox::ActionRole),
+                      QStringLiteral("checkPasswordsButton"));
     auto *closeButton = Outlet::named(buttons->addButton(localized("close_button"), QDialogButtonBox::RejectRole),
                                       QStringLiteral("closeButton"));
     connect(m_checkPasswordsButton, &QPushButton::clicked, this,

@@ -21,9 +21,8 @@ CompromisedPasswordsViewController::CompromisedPasswordsViewController(Compromis
       m_labels(labels ? *labels : LabelListModel::instance()) {
     setObjectName(QStringLiteral("CompromisedPasswordsViewController"));
     m_lastCheckField = Outlet::named(new QLabel(this), QStringLiteral("lastCheckField"));
-    auto *button =
-        Outlet::named(new QPushButton(Strings::localized(QStringLiteral("check_passwords_button")), this),
-                      QStringLiteral("checkPasswordsButton"));
+    auto *button = Outlet::named(new QPushButton(Strings::localized(QStringLiteral("check_passwords_button")), this),
+                                 QStringLiteral("checkPasswordsButton"));
     connect(button, &QPushButton::clicked, this, &CompromisedPasswordsViewController::checkPasswordsButtonDidClick);
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_lastCheckField, 1);
@@ -67,10 +66,10 @@ void CompromisedPasswordsViewController::updateView() {
 
 void CompromisedPasswordsViewController::updateLastCheck() {
     const std::optional<QDateTime> time = m_model.lastCheckTime();
-    m_lastCheckField->setText(time ? QStringLiteral("%1 %2").arg(
-                                         Strings::localized(QStringLiteral("last_check_completed_text")),
-                                         MiscUtils::timeStringFromDate(*time))
-                                   : Strings::localized(QStringLiteral("not_checked_text")));
+    m_lastCheckField->setText(
+        time ? QStringLiteral("%1 %2").arg(Strings::localized(QStringLiteral("last_check_completed_text")),
+                                           MiscUtils::timeStringFromDate(*time))
+             : Strings::localized(QStringLiteral("not_checked_text")));
 }
 
 void CompromisedPasswordsViewController::checkPasswordsButtonDidClick() {

@@ -32,7 +32,8 @@ GeneratePasswordViewController::GeneratePasswordViewController(QWidget *parent)
     auto *typeGrid = new QGridLayout;
     const char *typeKeys[] = {"memorable_text", "letters_and_numbers_text", "random_text", "numbers_only_text"};
     for (int type = 0; type < 4; ++type) {
-        auto *cell = Outlet::named(new QRadioButton(localized(typeKeys[type]), this), QString::fromLatin1(typeKeys[type]));
+        auto *cell =
+            Outlet::named(new QRadioButton(localized(typeKeys[type]), this), QString::fromLatin1(typeKeys[type]));
         m_matrix->addButton(cell, type);
         typeGrid->addWidget(cell, type / 2, type % 2);
     }
@@ -52,11 +53,13 @@ GeneratePasswordViewController::GeneratePasswordViewController(QWidget *parent)
     m_passwordField->setReadOnly(true);
     m_passwordField->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_passwordField->setMinimumWidth(360);
-    auto *refreshButton = Outlet::named(new QPushButton(localized("refresh_button"), this), QStringLiteral("refreshButton"));
+    auto *refreshButton =
+        Outlet::named(new QPushButton(localized("refresh_button"), this), QStringLiteral("refreshButton"));
     connect(refreshButton, &QPushButton::clicked, this, &GeneratePasswordViewController::refreshButtonDidClick);
     m_strengthIndicator = Outlet::named(new StrengthIndicator(this), QStringLiteral("strengthIndicator"));
 
-    auto *optionsButton = Outlet::named(new QPushButton(localized("options_button"), this), QStringLiteral("optionsButton"));
+    auto *optionsButton =
+        Outlet::named(new QPushButton(localized("options_button"), this), QStringLiteral("optionsButton"));
     connect(optionsButton, &QPushButton::clicked, this, &GeneratePasswordViewController::optionsButtonDidClick);
     m_cancelButton = Outlet::named(new QPushButton(localized("cancel_button"), this), QStringLiteral("cancelButton"));
     connect(m_cancelButton, &QPushButton::clicked, this, &GeneratePasswordViewController::cancelButtonDidClick);

@@ -40,8 +40,8 @@ void HistorySheetController::buildSheet(QDialog *dialog) {
     auto *buttons = new QDialogButtonBox(dialog);
     m_clearButton = Outlet::named(buttons->addButton(localized("clear_button"), QDialogButtonBox::ResetRole),
                                   QStringLiteral("clearButton"));
-    QPushButton *cancelButton = Outlet::named(buttons->addButton(localized("cancel_button"), QDialogButtonBox::RejectRole),
-                                              QStringLiteral("cancelButton"));
+    QPushButton *cancelButton = Outlet::named(
+        buttons->addButton(localized("cancel_button"), QDialogButtonBox::RejectRole), QStringLiteral("cancelButton"));
     m_copyButton = Outlet::named(buttons->addButton(localized("copy_text_button"), QDialogButtonBox::AcceptRole),
                                  QStringLiteral("copyButton"));
     m_copyButton->setDefault(true);
@@ -66,15 +66,15 @@ void HistorySheetController::copyButtonDidClick() {
 
 void HistorySheetController::clearButtonDidClick() {
     QPointer<HistorySheetController> self(this);
-    CustomAlert::beginSheetModal(CustomAlert::alertWithMessage(MiscUtils::appName(),
-                                                               {localized("clear_button"), localized("cancel_button")},
-                                                               localized("clear_history_query"), CustomAlert::WarningStyle),
-                                 dialog(), [self](int answer) {
-                                     if (!self || answer != CustomAlert::firstButtonReturn)
-                                         return;
-                                     PasswordGenerator::instance().clearHistory();
-                                     self->clear();
-                                 });
+    CustomAlert::beginSheetModal(
+        CustomAlert::alertWithMessage(MiscUtils::appName(), {localized("clear_button"), localized("cancel_button")},
+                                      localized("clear_history_query"), CustomAlert::WarningStyle),
+        dialog(), [self](int answer) {
+            if (!self || answer != CustomAlert::firstButtonReturn)
+                return;
+            PasswordGenerator::instance().clearHistory();
+            self->clear();
+        });
 }
 
 void HistorySheetController::clear() {

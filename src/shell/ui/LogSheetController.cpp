@@ -13,7 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-LogSheetController::LogSheetController(QString text, QObject *parent) : SheetController(parent), m_text(std::move(text)) {}
+LogSheetController::LogSheetController(QString text, QObject *parent)
+    : SheetController(parent), m_text(std::move(text)) {}
 
 void LogSheetController::buildSheet(QDialog *dialog) {
     dialog->setObjectName(QStringLiteral("LogSheetController"));

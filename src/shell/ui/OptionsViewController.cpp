@@ -61,7 +61,8 @@ OptionsViewController::OptionsViewController(QWidget *parent)
             fillDefaultLabelPopup();
     });
     m_defaultLabelPopup = Outlet::named(new QComboBox(interface), QStringLiteral("default_label_prompt"));
-    connect(m_defaultLabelPopup, &QComboBox::activated, this, [this](int index) { m_model.setDefaultLabelIndex(index); });
+    connect(m_defaultLabelPopup, &QComboBox::activated, this,
+            [this](int index) { m_model.setDefaultLabelIndex(index); });
     fillDefaultDatabasePopup();
     fillDefaultLabelPopup();
 
@@ -76,8 +77,8 @@ OptionsViewController::OptionsViewController(QWidget *parent)
                             popup("warn_expiring_cards_prompt", OptionsPaneModel::warnExpiringCardsTitles(),
                                   &OptionsPaneModel::warnExpiringCardsIndex,
                                   &OptionsPaneModel::setWarnExpiringCardsIndex));
-    interfaceLayout->addRow(
-        checkBox("favorites_at_top_setting", &OptionsPaneModel::isFavoritesAtTop, &OptionsPaneModel::setIsFavoritesAtTop));
+    interfaceLayout->addRow(checkBox("favorites_at_top_setting", &OptionsPaneModel::isFavoritesAtTop,
+                                     &OptionsPaneModel::setIsFavoritesAtTop));
     interfaceLayout->addRow(
         checkBox("hide_passwords_setting", &OptionsPaneModel::isHidePasswords, &OptionsPaneModel::setIsHidePasswords));
     interfaceLayout->addRow(
@@ -128,7 +129,8 @@ QCheckBox *OptionsViewController::checkBox(const char *key, bool (OptionsPaneMod
 }
 
 QComboBox *OptionsViewController::popup(const char *key, const QStringList &titles,
-                                        int (OptionsPaneModel::*getter)() const, void (OptionsPaneModel::*setter)(int)) {
+                                        int (OptionsPaneModel::*getter)() const,
+                                        void (OptionsPaneModel::*setter)(int)) {
     auto *box = Outlet::named(new QComboBox(this), QString::fromLatin1(key));
     PaneWidgets::fill(box, titles, (m_model.*getter)());
     connect(box, &QComboBox::activated, this, [this, setter](int index) { (m_model.*setter)(index); });
@@ -177,6 +179,7 @@ void OptionsViewController::clearCache() {
 
 void OptionsViewController::showMessage(const QString &key) {
     CustomAlert::beginSheetModal(CustomAlert::alertWithMessage(MiscUtils::appName(), {localized("ok_button")},
-                                                               Strings::localized(key), CustomAlert::InformationalStyle),
+                                                               Strings::localized(key),
+                                                               CustomAlert::InformationalStyle),
                                  window(), nullptr);
 }

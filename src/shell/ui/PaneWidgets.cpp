@@ -6,8 +6,8 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QToolButton>
 #include <QSignalBlocker>
+#include <QToolButton>
 
 void PaneWidgets::fill(QComboBox *popup, const QStringList &titles, int index) {
     const QSignalBlocker blocker(popup);

@@ -21,7 +21,8 @@ QString localized(const char *key) {
 
 PasswordOptionsViewController::PasswordOptionsViewController(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PasswordOptionsViewController"));
-    auto *memorableBox = Outlet::named(new QGroupBox(localized("memorable_text"), this), QStringLiteral("memorableBox"));
+    auto *memorableBox =
+        Outlet::named(new QGroupBox(localized("memorable_text"), this), QStringLiteral("memorableBox"));
     m_separatorsField = Outlet::named(new QLineEdit(memorableBox), QStringLiteral("separatorsField"));
     auto *memorableLayout = new QFormLayout(memorableBox);
     memorableLayout->addRow(localized("password_separators_prompt"), m_separatorsField);
@@ -29,9 +30,9 @@ PasswordOptionsViewController::PasswordOptionsViewController(QWidget *parent) : 
     m_symbolsField = Outlet::named(new QLineEdit(randomBox), QStringLiteral("symbolsField"));
     auto *randomLayout = new QFormLayout(randomBox);
     randomLayout->addRow(localized("password_symbols_prompt"), m_symbolsField);
-    m_excludeSimilarCharactersButton =
-        Outlet::named(new QCheckBox(localized("exclude_similar_characters_prompt") + QStringLiteral(" 1-l-I, 0-O"), this),
-                      QStringLiteral("excludeSimilarCharactersButton"));
+    m_excludeSimilarCharactersButton = Outlet::named(
+        new QCheckBox(localized("exclude_similar_characters_prompt") + QStringLiteral(" 1-l-I, 0-O"), this),
+        QStringLiteral("excludeSimilarCharactersButton"));
 
     PasswordSettings &settings = PasswordSettings::instance();
     connect(m_separatorsField, &QLineEdit::textEdited, this,
@@ -41,7 +42,8 @@ PasswordOptionsViewController::PasswordOptionsViewController(QWidget *parent) : 
     connect(m_excludeSimilarCharactersButton, &QCheckBox::toggled, this,
             [&settings](bool on) { settings.setExcludeSimilarCharacters(on); });
 
-    auto *restoreButton = Outlet::named(new QPushButton(localized("restore_button"), this), QStringLiteral("restoreButton"));
+    auto *restoreButton =
+        Outlet::named(new QPushButton(localized("restore_button"), this), QStringLiteral("restoreButton"));
     connect(restoreButton, &QPushButton::clicked, this, &PasswordOptionsViewController::restoreButtonDidClick);
     auto *okButton = Outlet::named(new QPushButton(localized("ok_button"), this), QStringLiteral("okButton"));
     okButton->setDefault(true);

@@ -14,9 +14,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,7 +39,8 @@ SecurityViewController::SecurityViewController(QWidget *parent)
     m_lockIfWindowClosedButton->setChecked(m_model.isLockIfWindowClosed());
     connect(m_lockIfWindowClosedButton, &QCheckBox::toggled, this,
             [this](bool on) { m_model.setIsLockIfWindowClosed(on); });
-    m_lockInBackgroundButton = named(new QCheckBox(localized("lock_in_background_button"), locks), "lock_in_background_button");
+    m_lockInBackgroundButton =
+        named(new QCheckBox(localized("lock_in_background_button"), locks), "lock_in_background_button");
     m_lockInBackgroundButton->setChecked(m_model.isLockInBackground());
     connect(m_lockInBackgroundButton, &QCheckBox::toggled, this, [this](bool on) {
         m_model.setIsLockInBackground(on);

@@ -23,8 +23,8 @@ SetupPlanViewController::SetupPlanViewController(SetupPlanModel *model, QWidget 
     m_headerField->setFont(font);
     auto *hideButton = Outlet::named(new QPushButton(Strings::localized(QStringLiteral("hide_button")), this),
                                      QStringLiteral("hide_button"));
-    auto *checkAllButton = Outlet::named(
-        new QPushButton(Strings::localized(QStringLiteral("check_all_button")), this), QStringLiteral("check_all_button"));
+    auto *checkAllButton = Outlet::named(new QPushButton(Strings::localized(QStringLiteral("check_all_button")), this),
+                                         QStringLiteral("check_all_button"));
     connect(hideButton, &QPushButton::clicked, this, [this] { m_model.setIsShowPlan(false); });
     connect(checkAllButton, &QPushButton::clicked, this, [this] { m_model.doAll(); });
 
