@@ -34,10 +34,6 @@ QString AboutModel::mobileStoreAddress() {
     return setting(ShellNames::Key::mobileStoreUrl, QStringLiteral("https://www.kestrova.example/mobile"));
 }
 
-QString AboutModel::storeAddress() {
-    return setting(ShellNames::Key::storeUrl, QStringLiteral("https://www.kestrova.example/download"));
-}
-
 QString AboutModel::versionText() {
     return QStringLiteral("%1: %2 (%3)")
         .arg(Strings::localized(QStringLiteral("version_text")), MiscUtils::appName(), MiscUtils::appVersion());

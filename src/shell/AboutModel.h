@@ -11,7 +11,6 @@ public:
     static QString supportAddress();
     static QString privacyPolicyAddress();
     static QString mobileStoreAddress();
-    static QString storeAddress();
 
     // "Version: Kestrova (1.2.3)".
     static QString versionText();

@@ -58,7 +58,6 @@ inline const QString websiteUrl = QStringLiteral("website_url");
 inline const QString supportEmail = QStringLiteral("support_email");
 inline const QString privacyPolicyUrl = QStringLiteral("privacy_policy_url");
 inline const QString mobileStoreUrl = QStringLiteral("mobile_store_url");
-inline const QString storeUrl = QStringLiteral("store_url");
 // The store's write-review page; no built-in value.
 inline const QString reviewPageUrl = QStringLiteral("review_page_url");
 } // namespace Key
