@@ -1,0 +1,6 @@
+#include "extension/SelectActionState.h"
+
+#include "extension/ExtensionConstants.h"
+#include "extension/SEPopupModel.h"
+
+void SelectActionState::findFormsDidComplete() { model().pushLayout(LayoutName::selectAction, {}); }
