@@ -35,6 +35,7 @@ public:
     const QString &clientId() const { return m_clientId; }
     const std::optional<QString> &key() const { return m_key; }
     quint16 port() const { return m_port; }
+    void setPort(quint16 port) { m_port = port; }
 
     void canAuthorize(Completion completion);
     void startAuthorization(Completion completion);
