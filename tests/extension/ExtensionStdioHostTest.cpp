@@ -2,6 +2,8 @@
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -16,6 +18,7 @@ class ExtensionStdioHostTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(::pipe(input), 0);
+        ::fcntl(input[1], F_SETFL, O_NONBLOCK);
         ASSERT_EQ(::pipe(output), 0);
         host = std::make_unique<SEStdioHost>(input[0], output[1]);
         SEHost::Events events;
@@ -31,7 +34,19 @@ protected:
             if (fd >= 0)
                 ::close(fd);
     }
-    void write(const QByteArray &bytes) { ASSERT_EQ(::write(input[1], bytes.constData(), bytes.size()), bytes.size()); }
+    // The host reads on this same thread: feed the pipe a bufferful at a time and let it drain.
+    void write(const QByteArray &bytes) {
+        qint64 done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(input[1], bytes.constData() + done, size_t(bytes.size() - done));
+            if (n > 0)
+                done += n;
+            else if (errno == EAGAIN)
+                spinEventLoop(5);
+            else
+                FAIL() << "write failed";
+        }
+    }
     Json readFrame() {
         quint32 length = 0;
         EXPECT_EQ(::read(output[0], &length, 4), 4);
