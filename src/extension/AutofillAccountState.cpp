@@ -2,8 +2,14 @@
 
 #include "extension/SEPopupModel.h"
 
-void AutofillAccountState::urlDidGet() { model().getAccounts(); }
+void AutofillAccountState::urlDidGet() {
+    model().getAccounts();
+}
 
-void AutofillAccountState::findFormsDidComplete() { model().getAccounts(); }
+void AutofillAccountState::findFormsDidComplete() {
+    model().getAccounts();
+}
 
-void AutofillAccountState::actionDidSelect() { model().getAccounts(); }
+void AutofillAccountState::actionDidSelect() {
+    model().getAccounts();
+}

@@ -2,8 +2,14 @@
 
 #include "extension/SEPopupModel.h"
 
-void AutofillCardState::urlDidGet() { model().getCards(); }
+void AutofillCardState::urlDidGet() {
+    model().getCards();
+}
 
-void AutofillCardState::findFormsDidComplete() { model().getCards(); }
+void AutofillCardState::findFormsDidComplete() {
+    model().getCards();
+}
 
-void AutofillCardState::actionDidSelect() { model().getCards(); }
+void AutofillCardState::actionDidSelect() {
+    model().getCards();
+}

@@ -2,6 +2,10 @@
 
 #include "extension/SEPopupModel.h"
 
-void InitalState::urlDidGet() { model().getDocument(); }
+void InitalState::urlDidGet() {
+    model().getDocument();
+}
 
-void InitalState::accountDidSelect(const AFAccount &account) { model().tryAutofillAccount(account); }
+void InitalState::accountDidSelect(const AFAccount &account) {
+    model().tryAutofillAccount(account);
+}

@@ -2,4 +2,6 @@
 
 #include "extension/SEPopupModel.h"
 
-SEPopupModel &PopupModelState::model() const { return SEPopupModel::instance(); }
+SEPopupModel &PopupModelState::model() const {
+    return SEPopupModel::instance();
+}

@@ -46,7 +46,9 @@ SEClient::SEClient(SEClient &&other) noexcept
       m_network(std::exchange(other.m_network, nullptr)), m_token(std::move(other.m_token)),
       m_clientId(std::move(other.m_clientId)), m_key(std::move(other.m_key)), m_port(other.m_port) {}
 
-SEClient::~SEClient() { delete m_network; }
+SEClient::~SEClient() {
+    delete m_network;
+}
 
 void SEClient::loadToken() {
     // Earlier versions kept the token in the settings in clear: move it once, and never leave it there.
@@ -209,7 +211,8 @@ void SEClient::getAuthorizationResult(Completion completion) {
 
 void SEClient::authenticateWithPassword(const QString &password, Completion completion) {
     command(
-        AutofillCommand::authenticate, [password](Sealed &sealed) { sealed.request.setPassword(sealed.encrypt(password)); },
+        AutofillCommand::authenticate,
+        [password](Sealed &sealed) { sealed.request.setPassword(sealed.encrypt(password)); },
         [this](SEClientResponse &response, const QString &key, const QString &nonce) {
             adoptToken(response, key, nonce);
         },
@@ -222,7 +225,8 @@ void SEClient::canFastUnlock(Completion completion) {
 
 void SEClient::fastUnlockWithSymbols(const QString &symbols, Completion completion) {
     command(
-        AutofillCommand::fastUnlock, [symbols](Sealed &sealed) { sealed.request.setFastUnlock(sealed.encrypt(symbols)); },
+        AutofillCommand::fastUnlock,
+        [symbols](Sealed &sealed) { sealed.request.setFastUnlock(sealed.encrypt(symbols)); },
         [this](SEClientResponse &response, const QString &key, const QString &nonce) {
             adoptToken(response, key, nonce);
         },

@@ -19,4 +19,6 @@ void SEClipboard::setText(const QString &text) {
     }
 }
 
-QString SEClipboard::lastText() { return lastCopied(); }
+QString SEClipboard::lastText() {
+    return lastCopied();
+}

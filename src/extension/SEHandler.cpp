@@ -24,7 +24,8 @@ void SEHandler::messageReceived(const QString &name, const SEPage &, const Json 
         const AFAccount account(object);
         const QString url = message.stringWithName(PageMessage::url).value_or(QString());
         if (name == PageMessage::formSubmit)
-            SEClient::instance().formSubmit(account, url, message.stringWithName(PageMessage::href).value_or(QString()));
+            SEClient::instance().formSubmit(account, url,
+                                            message.stringWithName(PageMessage::href).value_or(QString()));
         else
             SEClient::instance().changeSubmitForAccount(account, url);
         return;

@@ -4,16 +4,18 @@
 
 const QStringList &SELayoutStack::layoutNames() {
     static const QStringList names = {
-        LayoutName::password,      LayoutName::fastUnlock,    LayoutName::idle,         LayoutName::error,
-        LayoutName::options,       LayoutName::selectAccount, LayoutName::searchAccount, LayoutName::query,
-        LayoutName::notFound,      LayoutName::showAccount,   LayoutName::selectCard,   LayoutName::showCard,
-        LayoutName::selectAction,  LayoutName::selectForm,    LayoutName::addAccount,   LayoutName::changePassword,
+        LayoutName::password,         LayoutName::fastUnlock,    LayoutName::idle,          LayoutName::error,
+        LayoutName::options,          LayoutName::selectAccount, LayoutName::searchAccount, LayoutName::query,
+        LayoutName::notFound,         LayoutName::showAccount,   LayoutName::selectCard,    LayoutName::showCard,
+        LayoutName::selectAction,     LayoutName::selectForm,    LayoutName::addAccount,    LayoutName::changePassword,
         LayoutName::generatePassword,
     };
     return names;
 }
 
-bool SELayoutStack::isKnownLayout(const QString &name) { return layoutNames().contains(name); }
+bool SELayoutStack::isKnownLayout(const QString &name) {
+    return layoutNames().contains(name);
+}
 
 bool SELayoutStack::isAuthorizationName(const QString &name) {
     return name == LayoutName::password || name == LayoutName::fastUnlock || name == LayoutName::idle;

@@ -22,7 +22,9 @@ namespace {
 constexpr qint64 pageDelayMs = 250;
 constexpr qint64 authorizationPollMs = 500;
 
-QString text(const char *key) { return Strings::localized(QString::fromLatin1(key)); }
+QString text(const char *key) {
+    return Strings::localized(QString::fromLatin1(key));
+}
 
 SEPopupModel::Json searchForObject(bool login, bool registration, bool changePassword) {
     SEPopupModel::Json object = SEPopupModel::Json::object();
@@ -42,7 +44,9 @@ SEPopupModel &SEPopupModel::instance() {
     return *model;
 }
 
-SEClient &SEPopupModel::client() const { return SEClient::instance(); }
+SEClient &SEPopupModel::client() const {
+    return SEClient::instance();
+}
 
 void SEPopupModel::pushLayout(const QString &name, const QVariantMap &params) {
     if (m_popup)
@@ -54,7 +58,9 @@ void SEPopupModel::showError(const QString &errorText, bool reportProblem) {
                {{QStringLiteral("error"), errorText}, {QStringLiteral("reportProblem"), reportProblem}});
 }
 
-void SEPopupModel::showReloadPageError() { showError(text("reload_page_error"), false); }
+void SEPopupModel::showReloadPageError() {
+    showError(text("reload_page_error"), false);
+}
 
 // --- A: start
 
@@ -140,8 +146,8 @@ void SEPopupModel::fastUnlockWithSymbols(const QString &symbols) {
 }
 
 void SEPopupModel::authenticateWithPassword(const QString &password) {
-    client().authenticateWithPassword(
-        password, [this](const SEClientResponse &response) { authenticateDidComplete(response); });
+    client().authenticateWithPassword(password,
+                                      [this](const SEClientResponse &response) { authenticateDidComplete(response); });
 }
 
 void SEPopupModel::authenticateDidComplete(const SEClientResponse &response) {
@@ -195,9 +201,8 @@ void SEPopupModel::getDocument() {
                 showReloadPageError();
                 return;
             }
-            SEHandler::instance().findForms(pageRequest(), {}, [this](const SEScriptResponse &forms) {
-                findFormsDidComplete(forms);
-            });
+            SEHandler::instance().findForms(pageRequest(), {},
+                                            [this](const SEScriptResponse &forms) { findFormsDidComplete(forms); });
         });
 }
 
@@ -335,7 +340,8 @@ void SEPopupModel::getChangePasswordAccounts() {
         }
         const QList<AFAccount> accounts = response.accounts().value_or(QList<AFAccount>());
         if (accounts.size() == 1)
-            pushLayout(LayoutName::changePassword, {{QStringLiteral("account"), QVariant::fromValue(accounts.first())}});
+            pushLayout(LayoutName::changePassword,
+                       {{QStringLiteral("account"), QVariant::fromValue(accounts.first())}});
         else if (accounts.size() > 1)
             pushLayout(LayoutName::selectAccount, {{QStringLiteral("accounts"), QVariant::fromValue(accounts)},
                                                    {QStringLiteral("showSearchButton"), false}});
@@ -389,9 +395,9 @@ void SEPopupModel::searchAccount() {
         if (response.hasError())
             showError(*response.error(), false);
         else if (response.isSuccess())
-            pushLayout(LayoutName::searchAccount,
-                       {{QStringLiteral("accounts"),
-                         QVariant::fromValue(response.accounts().value_or(QList<AFAccount>()))}});
+            pushLayout(
+                LayoutName::searchAccount,
+                {{QStringLiteral("accounts"), QVariant::fromValue(response.accounts().value_or(QList<AFAccount>()))}});
         else
             acquireToken();
     });
@@ -399,15 +405,25 @@ void SEPopupModel::searchAccount() {
 
 // --- forwards to the client
 
-void SEPopupModel::addAccount(const AFAccount &account) { client().addAccount(account, m_url, m_href); }
+void SEPopupModel::addAccount(const AFAccount &account) {
+    client().addAccount(account, m_url, m_href);
+}
 
-void SEPopupModel::assignAccount(const AFAccount &account) { client().assignAccount(account, m_url, m_href); }
+void SEPopupModel::assignAccount(const AFAccount &account) {
+    client().assignAccount(account, m_url, m_href);
+}
 
-void SEPopupModel::changeAccountPassword(const AFAccount &account) { client().changeAccountPassword(account); }
+void SEPopupModel::changeAccountPassword(const AFAccount &account) {
+    client().changeAccountPassword(account);
+}
 
-void SEPopupModel::setAccountHasStar(const AFAccount &account) { client().setAccountHasStar(account); }
+void SEPopupModel::setAccountHasStar(const AFAccount &account) {
+    client().setAccountHasStar(account);
+}
 
-void SEPopupModel::setCardHasStar(const AFCard &card) { client().setCardHasStar(card); }
+void SEPopupModel::setCardHasStar(const AFCard &card) {
+    client().setCardHasStar(card);
+}
 
 void SEPopupModel::getLogins() {
     client().getLogins([this](const SEClientResponse &response) {

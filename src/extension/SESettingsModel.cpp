@@ -41,14 +41,18 @@ SESettingsModel::~SESettingsModel() {
     delete m_passwordSettings;
 }
 
-bool SESettingsModel::isHidePasswords() const { return m_defaults->boolForKey(ExtensionSettingsKey::hidePasswords); }
+bool SESettingsModel::isHidePasswords() const {
+    return m_defaults->boolForKey(ExtensionSettingsKey::hidePasswords);
+}
 
 void SESettingsModel::setIsHidePasswords(bool hide) {
     m_defaults->setBool(ExtensionSettingsKey::hidePasswords, hide);
     m_defaults->synchronize();
 }
 
-bool SESettingsModel::isCopyOtp() const { return m_defaults->boolForKey(ExtensionSettingsKey::copyOneTimePassword); }
+bool SESettingsModel::isCopyOtp() const {
+    return m_defaults->boolForKey(ExtensionSettingsKey::copyOneTimePassword);
+}
 
 void SESettingsModel::setIsCopyOtp(bool copy) {
     m_defaults->setBool(ExtensionSettingsKey::copyOneTimePassword, copy);
@@ -71,7 +75,9 @@ QString SESettingsModel::reportProblemUrl() const {
     return m_defaults->stringForKey(ExtensionSettingsKey::reportProblemUrl);
 }
 
-QString SESettingsModel::helpUrl() const { return m_defaults->stringForKey(ExtensionSettingsKey::helpUrl); }
+QString SESettingsModel::helpUrl() const {
+    return m_defaults->stringForKey(ExtensionSettingsKey::helpUrl);
+}
 
 PasswordSettings &SESettingsModel::passwordSettings() {
     if (!m_passwordSettings)

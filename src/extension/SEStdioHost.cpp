@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 namespace {
-std::string text(const QString &value) { return value.toStdString(); }
+std::string text(const QString &value) {
+    return value.toStdString();
+}
 
 QString jsonString(const SEHost::Json &object, const char *key) {
     return AutofillJson::string(object, key).value_or(QString());

@@ -3,7 +3,9 @@
 #include "extension/AutofillAccountState.h"
 #include "extension/SEPopupModel.h"
 
-void SearchState::urlDidGet() { model().searchAccount(); }
+void SearchState::urlDidGet() {
+    model().searchAccount();
+}
 
 void SearchState::accountDidSelect(const AFAccount &account) {
     model().setState(std::make_shared<AutofillAccountState>());

@@ -3,4 +3,6 @@
 #include "extension/ExtensionConstants.h"
 #include "extension/SEPopupModel.h"
 
-void SelectActionState::findFormsDidComplete() { model().pushLayout(LayoutName::selectAction, {}); }
+void SelectActionState::findFormsDidComplete() {
+    model().pushLayout(LayoutName::selectAction, {});
+}

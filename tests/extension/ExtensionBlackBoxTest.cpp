@@ -110,9 +110,10 @@ protected:
 TEST_F(ExtensionBlackBoxTest, AFormSubmissionReachesTheServerVerifiedAndEncrypted) {
     send({{"type", "page_message"},
           {"name", "form_submit"},
-          {"userInfo", {{"account", {{"login", "ann"}, {"password", "s3cret"}}},
-                        {"url", "shop.example"},
-                        {"href", "https://shop.example/login"}}},
+          {"userInfo",
+           {{"account", {{"login", "ann"}, {"password", "s3cret"}}},
+            {"url", "shop.example"},
+            {"href", "https://shop.example/login"}}},
           {"page", page}});
     ASSERT_TRUE(waitUntil([&] { return server.receivedTypes().contains(QStringLiteral("form_submit")); }));
     EXPECT_EQ(server.receivedTypes(), QStringList({"handshake", "form_submit"}));
@@ -141,8 +142,9 @@ TEST_F(ExtensionBlackBoxTest, ThePopupUnlocksWithTheMasterPasswordAndFillsTheLog
     send({{"type", "toolbar"}, {"window", {{"left", 0}, {"top", 0}, {"width", 1200}, {"height", 800}}}});
     ASSERT_TRUE(waitForScreen("PasswordLayout"));
     EXPECT_EQ(automation({{"cmd", "state"}})["visible"], true);
-    EXPECT_EQ(automation({{"cmd", "type"}, {"object", "secureField"}, {"text", server.masterPassword.toStdString()}})["ok"],
-              true);
+    EXPECT_EQ(
+        automation({{"cmd", "type"}, {"object", "secureField"}, {"text", server.masterPassword.toStdString()}})["ok"],
+        true);
     automation({{"cmd", "click"}, {"object", "okButton"}});
     ASSERT_TRUE(waitUntil([&] { return !dispatched("autofill").isEmpty(); }));
     const Json fill = dispatched("autofill").first();

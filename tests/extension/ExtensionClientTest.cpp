@@ -22,9 +22,7 @@ protected:
     }
     ~ExtensionClientTest() override { qunsetenv(AutofillConstants::portEnvironment); }
 
-    std::unique_ptr<SEClient> makeClient() {
-        return std::make_unique<SEClient>(keychain, defaults, settings);
-    }
+    std::unique_ptr<SEClient> makeClient() { return std::make_unique<SEClient>(keychain, defaults, settings); }
     SEClientResponse wait(const std::function<void(SEClient::Completion)> &command) {
         std::optional<SEClientResponse> response;
         command([&](const SEClientResponse &r) { response = r; });
@@ -47,7 +45,8 @@ TEST_F(ExtensionClientTest, UnlockAdoptsTheClearTokenAndSendsItWithTheNextAccoun
     EXPECT_FALSE(wrong.isSuccess());
     EXPECT_FALSE(client->token());
 
-    const SEClientResponse right = wait([&](auto done) { client->authenticateWithPassword(server.masterPassword, done); });
+    const SEClientResponse right =
+        wait([&](auto done) { client->authenticateWithPassword(server.masterPassword, done); });
     ASSERT_TRUE(right.isSuccess());
     EXPECT_EQ(right.token(), server.token);
     EXPECT_EQ(client->token(), server.token);
@@ -63,9 +62,8 @@ TEST_F(ExtensionClientTest, UnlockAdoptsTheClearTokenAndSendsItWithTheNextAccoun
     EXPECT_EQ(server.received().last().clear["token"], server.token.toStdString());
     EXPECT_EQ(server.received().last().clear["url"], "shop.example");
     // One full handshake for the process, then a test of the key before each command.
-    EXPECT_EQ(server.receivedTypes(),
-              QStringList({"handshake", "authenticate", "test_handshake", "authenticate", "test_handshake",
-                           "get_web_accounts_2"}));
+    EXPECT_EQ(server.receivedTypes(), QStringList({"handshake", "authenticate", "test_handshake", "authenticate",
+                                                   "test_handshake", "get_web_accounts_2"}));
     for (const auto &request : server.received()) {
         EXPECT_TRUE(request.verified) << qPrintable(request.type);
         EXPECT_EQ(request.raw["clientId"], client->clientId().toStdString());

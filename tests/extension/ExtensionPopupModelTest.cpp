@@ -10,9 +10,9 @@
 #include "extension/SEPopupModel.h"
 #include "extension/SESettingsModel.h"
 #include "platform/Strings.h"
-#include "tools/PasswordSettings.h"
 #include "support/FakeAutofillServer.h"
 #include "support/TestEnvironment.h"
+#include "tools/PasswordSettings.h"
 
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -128,13 +128,15 @@ TEST_F(ExtensionPopupModelTest, TheFormsOfThePageChooseWhatIsOffered) {
 
 TEST_F(ExtensionPopupModelTest, ChoosingAccountsOnAPageWithBothAccountFormsAsksWhichForm) {
     SEClient::instance().setToken(server->token);
-    host.replies[QStringLiteral("find_forms")] = Json({{"cardForm", true}, {"loginForm", true}, {"registrationForm", true}});
+    host.replies[QStringLiteral("find_forms")] =
+        Json({{"cardForm", true}, {"loginForm", true}, {"registrationForm", true}});
     model.start();
     ASSERT_TRUE(waitForScreen(LayoutName::selectAction));
     model.actionDidSelect(QStringLiteral("autofill_account"));
     EXPECT_EQ(popup.top(), LayoutName::selectForm);
     model.formDidSelect(QStringLiteral("login_form"));
-    EXPECT_EQ(model.searchFor(), Json({{"loginForm", true}, {"registrationForm", false}, {"changePasswordForm", false}}));
+    EXPECT_EQ(model.searchFor(),
+              Json({{"loginForm", true}, {"registrationForm", false}, {"changePasswordForm", false}}));
 }
 
 TEST_F(ExtensionPopupModelTest, WithAStoredTokenAndNoApplicationTheRunEndsOnThePasswordScreen) {
@@ -186,7 +188,8 @@ TEST_F(ExtensionPopupModelTest, PastingFromTheMenuNeedsATokenAndUsesTheCurrentAc
     host.dispatched.clear();
     menu.commandDidSelect(QStringLiteral("paste_login"), host.activePage.value());
     ASSERT_TRUE(waitUntil([&] { return !host.dispatched.isEmpty(); }));
-    EXPECT_EQ(host.dispatched[0].message["message"], Strings::localized(QStringLiteral("not_found_error")).toStdString());
+    EXPECT_EQ(host.dispatched[0].message["message"],
+              Strings::localized(QStringLiteral("not_found_error")).toStdString());
     EXPECT_EQ(SEData::instance().url(), QStringLiteral("www.example.org"));
 }
 

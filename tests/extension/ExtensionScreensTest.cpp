@@ -8,8 +8,8 @@
 #include "extension/ui/SEFastUnlockLayout.h"
 #include "extension/ui/SEPasswordLayout.h"
 #include "extension/ui/SEPopupViewController.h"
-#include "support/FakeAutofillServer.h"
 #include "platform/Strings.h"
+#include "support/FakeAutofillServer.h"
 #include "support/TestEnvironment.h"
 
 #include <QGraphicsOpacityEffect>
@@ -86,8 +86,8 @@ TEST_F(ExtensionScreensTest, FastUnlockSendsOnceAtTheFourthCharacter) {
 }
 
 TEST_F(ExtensionScreensTest, ErrorScreenShowsTheReportButtonOnlyWhenAsked) {
-    popup.pushLayout(LayoutName::error, {{QStringLiteral("error"), QStringLiteral("Broken")},
-                                         {QStringLiteral("reportProblem"), true}});
+    popup.pushLayout(LayoutName::error,
+                     {{QStringLiteral("error"), QStringLiteral("Broken")}, {QStringLiteral("reportProblem"), true}});
     auto *screen = qobject_cast<SEErrorLayout *>(popup.currentLayout());
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->isReportProblemShown());
@@ -113,9 +113,9 @@ TEST_F(ExtensionScreensTest, UnlockScreensLeaveTheStackButStayVisibleUntilTheNex
 }
 
 TEST_F(ExtensionScreensTest, ProblemReportCarriesThePageAddressAsOneQueryValue) {
-    const QUrl url = SELayoutViewController::problemReportUrl(
-        QStringLiteral("https://support.example/report"), QStringLiteral("https://a.example/p?x=1&y=2#top"),
-        QStringLiteral("2.0"));
+    const QUrl url = SELayoutViewController::problemReportUrl(QStringLiteral("https://support.example/report"),
+                                                              QStringLiteral("https://a.example/p?x=1&y=2#top"),
+                                                              QStringLiteral("2.0"));
     const QUrlQuery query(url);
     EXPECT_EQ(query.queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded),
               QStringLiteral("https://a.example/p?x=1&y=2#top"));
@@ -126,9 +126,7 @@ TEST_F(ExtensionScreensTest, ProblemReportCarriesThePageAddressAsOneQueryValue) 
 TEST_F(ExtensionScreensTest, AToastIsFadedOnlyByItsOwnTimer) {
     popup.pushLayout(LayoutName::error, {});
     SELayoutViewController *screen = popup.currentLayout();
-    auto opacity = [&] {
-        return static_cast<QGraphicsOpacityEffect *>(screen->toast()->graphicsEffect())->opacity();
-    };
+    auto opacity = [&] { return static_cast<QGraphicsOpacityEffect *>(screen->toast()->graphicsEffect())->opacity(); };
     screen->showToast(Qt::blue, QStringLiteral("one"), 1);
     spinEventLoop(600);
     screen->showToast(Qt::blue, QStringLiteral("two"), 1);

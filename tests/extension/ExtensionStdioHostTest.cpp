@@ -1,9 +1,9 @@
 #include "extension/SEStdioHost.h"
 #include "support/TestEnvironment.h"
 
-#include <gtest/gtest.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
@@ -77,7 +77,8 @@ TEST_F(ExtensionStdioHostTest, FramesSplitAcrossReadsAndOversizedOnesAreDropped)
     const QByteArray big(1024 * 1024 + 10, 'x');
     write(frame(big).left(70000));
     ASSERT_TRUE(waitUntil([&] { return messages.size() == 1; }));
-    write(frame(big).mid(70000) + frame(R"({"type":"toolbar","window":{"left":10,"top":20,"width":800,"height":600}})"));
+    write(frame(big).mid(70000) +
+          frame(R"({"type":"toolbar","window":{"left":10,"top":20,"width":800,"height":600}})"));
     ASSERT_TRUE(waitUntil([&] { return toolbar.size() == 1; }));
     EXPECT_EQ(messages[0].name, QStringLiteral("form_submit"));
     EXPECT_EQ(messages[0].page.tabId, 3);

@@ -45,7 +45,8 @@ public:
             return;
         Json reply = replies.value(name);
         reply["messageId"] = message["messageId"];
-        QTimer::singleShot(0, [target, reply] { SEHandler::instance().messageReceived(QStringLiteral("response"), target, reply); });
+        QTimer::singleShot(
+            0, [target, reply] { SEHandler::instance().messageReceived(QStringLiteral("response"), target, reply); });
     }
 
     void openUrl(const QUrl &url) override { opened.append(url); }

@@ -65,7 +65,9 @@ FakeAutofillServer::FakeAutofillServer() {
     m_http.setHandler([this](const FakeHttpServer::Request &request) { return handle(request); });
 }
 
-quint16 FakeAutofillServer::port() const { return quint16(m_http.baseUrl().port()); }
+quint16 FakeAutofillServer::port() const {
+    return quint16(m_http.baseUrl().port());
+}
 
 QStringList FakeAutofillServer::receivedTypes() const {
     QStringList types;
@@ -96,7 +98,8 @@ FakeHttpServer::Response FakeAutofillServer::handle(const FakeHttpServer::Reques
         request.clear = Json::object();
         for (const char *field : {"url", "href", "password", "fastUnlock", "token"})
             if (const auto value = str(request.raw, field))
-                request.clear[field] = decrypt(*value, *m_key, nonce).value_or(QStringLiteral("<undecryptable>")).toStdString();
+                request.clear[field] =
+                    decrypt(*value, *m_key, nonce).value_or(QStringLiteral("<undecryptable>")).toStdString();
         if (request.raw.contains("account") && request.raw["account"].is_object()) {
             Json account = Json::object();
             for (auto &[name, value] : request.raw["account"].items()) {

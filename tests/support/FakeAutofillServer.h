@@ -16,9 +16,9 @@ public:
 
     struct Received {
         QString type;
-        bool verified = false;   // nonce and verifier made with the key the server held
-        Json raw;                // the request as sent
-        Json clear;              // url, href, password, fastUnlock, token and account decrypted
+        bool verified = false; // nonce and verifier made with the key the server held
+        Json raw;              // the request as sent
+        Json clear;            // url, href, password, fastUnlock, token and account decrypted
     };
 
     struct Account {
@@ -33,11 +33,11 @@ public:
 
     // What the server knows and answers.
     QString masterPassword = QStringLiteral("correct horse");
-    QString fastUnlockSymbols;                 // empty: fast unlock is off
+    QString fastUnlockSymbols; // empty: fast unlock is off
     qint64 fastUnlockMode = 1;
     bool canAuthorize = false;
     QString token = QStringLiteral("token-0123456789");
-    QList<QPair<QString, Account>> accounts;   // host, account
+    QList<QPair<QString, Account>> accounts; // host, account
     // Replies to requests with these types are answered with an empty body.
     QStringList emptyBodyTypes;
 

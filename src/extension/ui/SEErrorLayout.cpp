@@ -57,4 +57,6 @@ void SEErrorLayout::layoutDidPush(const QVariantMap &params) {
     m_reportProblemButton->setVisible(params.value(QStringLiteral("reportProblem")).toBool());
 }
 
-bool SEErrorLayout::isReportProblemShown() const { return !m_reportProblemButton->isHidden(); }
+bool SEErrorLayout::isReportProblemShown() const {
+    return !m_reportProblemButton->isHidden();
+}

@@ -61,7 +61,9 @@ void SEFastUnlockLayout::viewWillAppear() {
     localizeView();
 }
 
-void SEFastUnlockLayout::viewDidAppear() { m_secureField->setFocus(); }
+void SEFastUnlockLayout::viewDidAppear() {
+    m_secureField->setFocus();
+}
 
 void SEFastUnlockLayout::localizeView() {
     m_promptField->setText(Strings::localized(m_mode == 1 ? QStringLiteral("first_4_symbols_prompt")

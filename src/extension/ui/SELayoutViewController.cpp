@@ -23,7 +23,9 @@ SELayoutViewController::SELayoutViewController(QWidget *parent) : QWidget(parent
     setToast();
 }
 
-SEPopupViewController &SELayoutViewController::popup() const { return SEPopupViewController::instance(); }
+SEPopupViewController &SELayoutViewController::popup() const {
+    return SEPopupViewController::instance();
+}
 
 void SELayoutViewController::layoutDidPush(const QVariantMap &) {}
 
@@ -44,9 +46,7 @@ QUrl SELayoutViewController::problemReportUrl(const QString &form, const QString
     QUrl url(form);
     QUrlQuery query(url);
     // The page address is one query value: its own "&", "=", "#" and "+" must not split it.
-    auto component = [](const QString &value) {
-        return QString::fromLatin1(QUrl::toPercentEncoding(value));
-    };
+    auto component = [](const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
     query.addQueryItem(QStringLiteral("url"), component(href));
     query.addQueryItem(QStringLiteral("version"), component(version));
     query.addQueryItem(QStringLiteral("browser"), component(ExtensionConstants::browserName));

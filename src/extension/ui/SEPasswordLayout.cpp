@@ -75,19 +75,22 @@ SEPasswordLayout::SEPasswordLayout(QWidget *parent) : SELayoutViewController(par
     connect(m_okButton, &QPushButton::clicked, this, &SEPasswordLayout::okButtonDidClick);
     connect(m_showPasswordButton, &QCheckBox::toggled, this, &SEPasswordLayout::setIsShowPassword);
     connect(m_helpButton, &QPushButton::clicked, this, &SEPasswordLayout::showHelp);
-    connect(m_optionsButton, &QPushButton::clicked, this,
-            [this] { popup().pushLayout(LayoutName::options, {}); });
+    connect(m_optionsButton, &QPushButton::clicked, this, [this] { popup().pushLayout(LayoutName::options, {}); });
     localizeView();
 }
 
-void SEPasswordLayout::layoutDidPush(const QVariantMap &) { setIsLayoutEnabled(true); }
+void SEPasswordLayout::layoutDidPush(const QVariantMap &) {
+    setIsLayoutEnabled(true);
+}
 
 void SEPasswordLayout::viewWillAppear() {
     resetPassword();
     localizeView();
 }
 
-void SEPasswordLayout::viewDidAppear() { visibleField()->setFocus(); }
+void SEPasswordLayout::viewDidAppear() {
+    visibleField()->setFocus();
+}
 
 void SEPasswordLayout::resetPassword() {
     m_password.clear();
@@ -142,6 +145,10 @@ void SEPasswordLayout::wrongPasswordDidEnter() {
     m_errorTimer->start();
 }
 
-bool SEPasswordLayout::isErrorShown() const { return !m_errorField->isHidden(); }
+bool SEPasswordLayout::isErrorShown() const {
+    return !m_errorField->isHidden();
+}
 
-QLineEdit *SEPasswordLayout::visibleField() const { return m_isShowPassword ? m_textField : m_secureField; }
+QLineEdit *SEPasswordLayout::visibleField() const {
+    return m_isShowPassword ? m_textField : m_secureField;
+}

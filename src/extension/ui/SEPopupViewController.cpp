@@ -120,7 +120,9 @@ void SEPopupViewController::resetLayoutStack() {
     m_layouts.clear();
 }
 
-void SEPopupViewController::popAuthorizationLayout() { m_stack.popAuthorizationLayouts(); }
+void SEPopupViewController::popAuthorizationLayout() {
+    m_stack.popAuthorizationLayouts();
+}
 
 void SEPopupViewController::showLayout(SELayoutViewController *layout) {
     hideCurrentLayout();
