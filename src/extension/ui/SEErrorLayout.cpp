@@ -11,24 +11,16 @@
 
 SEErrorLayout::SEErrorLayout(QWidget *parent) : SELayoutViewController(parent) {
     setObjectName(QStringLiteral("ErrorLayout"));
-    m_errorField = new QLabel(this);
-    m_errorField->setObjectName(QStringLiteral("errorField"));
-    m_errorField->setAccessibleName(QStringLiteral("errorField"));
+    m_errorField = named(new QLabel(this), "errorField");
     m_errorField->setWordWrap(true);
     m_errorField->setAlignment(Qt::AlignCenter);
     m_errorField->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_reportProblemButton = new QPushButton(Strings::localized(QStringLiteral("report_problem_link")), this);
-    m_reportProblemButton->setObjectName(QStringLiteral("reportProblemButton"));
-    m_reportProblemButton->setAccessibleName(QStringLiteral("reportProblemButton"));
+    m_reportProblemButton =
+        named(new QPushButton(Strings::localized(QStringLiteral("report_problem_link")), this), "reportProblemButton");
     m_reportProblemButton->setFlat(true);
     m_reportProblemButton->setCursor(Qt::PointingHandCursor);
-    auto *close = new QPushButton(Strings::localized(QStringLiteral("close_button")), this);
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setAccessibleName(QStringLiteral("closeButton"));
-    auto *help = new QPushButton(QStringLiteral("?"), this);
-    help->setObjectName(QStringLiteral("helpButton"));
-    help->setAccessibleName(QStringLiteral("helpButton"));
-    help->setToolTip(Strings::localized(QStringLiteral("help_button")));
+    auto *close = named(new QPushButton(Strings::localized(QStringLiteral("close_button")), this), "closeButton");
+    QPushButton *help = makeHelpButton();
 
     auto *icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
@@ -48,7 +40,6 @@ SEErrorLayout::SEErrorLayout(QWidget *parent) : SELayoutViewController(parent) {
 
     connect(close, &QPushButton::clicked, this, [this] { popup().close(); });
     connect(m_reportProblemButton, &QPushButton::clicked, this, &SEErrorLayout::reportProblem);
-    connect(help, &QPushButton::clicked, this, &SEErrorLayout::showHelp);
 }
 
 void SEErrorLayout::layoutDidPush(const QVariantMap &params) {

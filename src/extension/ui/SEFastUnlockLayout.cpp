@@ -17,24 +17,15 @@ constexpr int symbolCount = 4;
 
 SEFastUnlockLayout::SEFastUnlockLayout(QWidget *parent) : SELayoutViewController(parent) {
     setObjectName(QStringLiteral("FastUnlockLayout"));
-    m_promptField = new QLabel(this);
-    m_promptField->setObjectName(QStringLiteral("promptField"));
+    m_promptField = named(new QLabel(this), "promptField");
     m_promptField->setWordWrap(true);
     m_promptField->setAlignment(Qt::AlignCenter);
-    m_secureField = new QLineEdit(this);
-    m_secureField->setObjectName(QStringLiteral("secureField"));
-    m_secureField->setAccessibleName(QStringLiteral("secureField"));
+    m_secureField = named(new QLineEdit(this), "secureField");
     m_secureField->setEchoMode(QLineEdit::Password);
     m_secureField->setAttribute(Qt::WA_InputMethodEnabled, true);
     m_secureField->setAlignment(Qt::AlignCenter);
-    auto *help = new QPushButton(QStringLiteral("?"), this);
-    help->setObjectName(QStringLiteral("helpButton"));
-    help->setAccessibleName(QStringLiteral("helpButton"));
-    help->setToolTip(Strings::localized(QStringLiteral("help_button")));
-    auto *options = new QPushButton(Strings::localized(QStringLiteral("options_button")), this);
-    options->setObjectName(QStringLiteral("optionsButton"));
-    options->setAccessibleName(QStringLiteral("optionsButton"));
-    options->setVisible(SEPopupViewController::canCreateLayout(LayoutName::options));
+    QPushButton *help = makeHelpButton();
+    QPushButton *options = makeOptionsButton();
 
     auto *layout = new QVBoxLayout(this);
     layout->addStretch();
@@ -48,8 +39,6 @@ SEFastUnlockLayout::SEFastUnlockLayout(QWidget *parent) : SELayoutViewController
     layout->addLayout(bottom);
 
     connect(m_secureField, &QLineEdit::textChanged, this, &SEFastUnlockLayout::setFastUnlock);
-    connect(help, &QPushButton::clicked, this, &SEFastUnlockLayout::showHelp);
-    connect(options, &QPushButton::clicked, this, [this] { popup().pushLayout(LayoutName::options, {}); });
 }
 
 void SEFastUnlockLayout::layoutDidPush(const QVariantMap &params) {

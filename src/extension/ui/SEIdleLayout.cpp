@@ -15,9 +15,7 @@ SEIdleLayout::SEIdleLayout(QWidget *parent) : SELayoutViewController(parent) {
     font.setBold(true);
     title->setFont(font);
     layout->addWidget(title);
-    auto *busy = new QProgressBar(this);
-    busy->setObjectName(QStringLiteral("progressIndicator"));
-    busy->setAccessibleName(QStringLiteral("progressIndicator"));
+    auto *busy = named(new QProgressBar(this), "progressIndicator");
     busy->setRange(0, 0);
     busy->setTextVisible(false);
     busy->setMaximumWidth(160);

@@ -11,6 +11,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -25,6 +26,20 @@ SELayoutViewController::SELayoutViewController(QWidget *parent) : QWidget(parent
 
 SEPopupViewController &SELayoutViewController::popup() const {
     return SEPopupViewController::instance();
+}
+
+QPushButton *SELayoutViewController::makeHelpButton() {
+    auto *button = named(new QPushButton(QStringLiteral("?"), this), "helpButton");
+    button->setToolTip(Strings::localized(QStringLiteral("help_button")));
+    connect(button, &QPushButton::clicked, this, &SELayoutViewController::showHelp);
+    return button;
+}
+
+QPushButton *SELayoutViewController::makeOptionsButton() {
+    auto *button = named(new QPushButton(Strings::localized(QStringLiteral("options_button")), this), "optionsButton");
+    button->setVisible(SEPopupViewController::canCreateLayout(LayoutName::options));
+    connect(button, &QPushButton::clicked, this, [this] { popup().pushLayout(LayoutName::options, {}); });
+    return button;
 }
 
 void SELayoutViewController::layoutDidPush(const QVariantMap &) {}

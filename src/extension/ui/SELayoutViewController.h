@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 class SEPopupViewController;
 
 // The base of every screen of the popup: the push and pop hooks, help, the problem report, and
@@ -41,6 +42,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+    // Gives the widget its object and accessible name, so tests and assistive technology find it.
+    template <typename W> static W *named(W *widget, const char *name) {
+        widget->setObjectName(QString::fromLatin1(name));
+        widget->setAccessibleName(QString::fromLatin1(name));
+        return widget;
+    }
+    // The help button, which opens the help page and closes the popup.
+    QPushButton *makeHelpButton();
+    // The button to the options screen; hidden while this build has no options screen.
+    QPushButton *makeOptionsButton();
 
 private:
     void hideToast(quint64 serial);

@@ -16,11 +16,6 @@
 namespace {
 constexpr int errorShowMs = 1500;
 
-template <typename W> W *named(W *widget, const char *name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setAccessibleName(QString::fromLatin1(name));
-    return widget;
-}
 } // namespace
 
 SEPasswordLayout::SEPasswordLayout(QWidget *parent) : SELayoutViewController(parent) {
@@ -41,10 +36,8 @@ SEPasswordLayout::SEPasswordLayout(QWidget *parent) : SELayoutViewController(par
     errorPalette.setColor(QPalette::WindowText, QColor(Qt::red));
     m_errorField->setPalette(errorPalette);
     m_errorField->setVisible(false);
-    m_helpButton = named(new QPushButton(QStringLiteral("?"), this), "helpButton");
-    m_helpButton->setToolTip(Strings::localized(QStringLiteral("help_button")));
-    m_optionsButton = named(new QPushButton(this), "optionsButton");
-    m_optionsButton->setVisible(SEPopupViewController::canCreateLayout(LayoutName::options));
+    m_helpButton = makeHelpButton();
+    m_optionsButton = makeOptionsButton();
 
     auto *layout = new QVBoxLayout(this);
     layout->addStretch();
@@ -74,8 +67,6 @@ SEPasswordLayout::SEPasswordLayout(QWidget *parent) : SELayoutViewController(par
     connect(m_textField, &QLineEdit::returnPressed, this, &SEPasswordLayout::okButtonDidClick);
     connect(m_okButton, &QPushButton::clicked, this, &SEPasswordLayout::okButtonDidClick);
     connect(m_showPasswordButton, &QCheckBox::toggled, this, &SEPasswordLayout::setIsShowPassword);
-    connect(m_helpButton, &QPushButton::clicked, this, &SEPasswordLayout::showHelp);
-    connect(m_optionsButton, &QPushButton::clicked, this, [this] { popup().pushLayout(LayoutName::options, {}); });
     localizeView();
 }
 
@@ -104,7 +95,6 @@ void SEPasswordLayout::localizeView() {
     m_showPasswordButton->setText(Strings::localized(QStringLiteral("show_password_button")));
     m_okButton->setText(Strings::localized(QStringLiteral("ok_button")));
     m_errorField->setText(Strings::localized(QStringLiteral("wrong_password_error")));
-    m_optionsButton->setText(Strings::localized(QStringLiteral("options_button")));
 }
 
 void SEPasswordLayout::setPassword(const QString &password) {
