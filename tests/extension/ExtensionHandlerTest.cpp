@@ -40,6 +40,15 @@ TEST_F(ExtensionHandlerTest, AReplyReachesItsHandlerOnceAndStrayRepliesChangeNot
     EXPECT_EQ(handler.pendingCount(), before);
 }
 
+TEST_F(ExtensionHandlerTest, AReplyDuringTheDispatchItselfFindsItsHandler) {
+    host.replyAtOnce = true;
+    host.replies[QStringLiteral("find_forms")] = Json({{"loginForm", true}});
+    bool loginForm = false;
+    handler.findForms(Json({{"href", "https://www.example.org/"}}), {},
+                      [&](const SEScriptResponse &reply) { loginForm = reply.boolWithName("loginForm"); });
+    EXPECT_TRUE(waitUntil([&] { return loginForm; }));
+}
+
 TEST_F(ExtensionHandlerTest, APageWithoutAddressIsNotDeliveredAndLeavesNoEntry) {
     host.activePage = FakeExtensionHost::page(QString());
     const qsizetype before = handler.pendingCount();

@@ -24,6 +24,8 @@ public:
     QList<QUrl> opened;
     // Replies of the page script by message name; names without one are not answered.
     QMap<QString, Json> replies;
+    // Answer inside the dispatch call itself, as a page script on another thread might.
+    bool replyAtOnce = false;
 
     static SEPage page(const QString &url, const QString &documentId = QStringLiteral("doc-1")) {
         SEPage p;
