@@ -31,6 +31,8 @@ SEPopupViewController &SELayoutViewController::popup() const {
 QPushButton *SELayoutViewController::makeHelpButton() {
     auto *button = named(new QPushButton(QStringLiteral("?"), this), "helpButton");
     button->setToolTip(Strings::localized(QStringLiteral("help_button")));
+    // A round-ish square like the usual help button, not a full-width push button.
+    button->setMaximumWidth(button->sizeHint().height() * 3 / 2);
     connect(button, &QPushButton::clicked, this, &SELayoutViewController::showHelp);
     return button;
 }

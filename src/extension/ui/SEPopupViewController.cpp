@@ -8,6 +8,7 @@
 #include "extension/ui/SEPasswordLayout.h"
 
 #include <QCursor>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -31,11 +32,17 @@ SEPopupViewController::SEPopupViewController(QWidget *parent) : QWidget(parent, 
     resize(popupWidth, popupHeight);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_containerView = new QWidget(this);
+    // A popup has no window frame of its own: a panel edge sets it off from the page below.
+    auto *frame = new QFrame(this);
+    frame->setFrameShape(QFrame::StyledPanel);
+    layout->addWidget(frame);
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(1, 1, 1, 1);
+    m_containerView = new QWidget(frame);
     m_containerView->setObjectName(QStringLiteral("containerView"));
     auto *containerLayout = new QVBoxLayout(m_containerView);
     containerLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_containerView);
+    frameLayout->addWidget(m_containerView);
 }
 
 SELayoutViewController *SEPopupViewController::createLayoutWithName(const QString &name) {
