@@ -1,10 +1,10 @@
 #include "foundation/SettingsModel.h"
+#include "mainwindow/ui/MainWindowController.h"
 #include "platform/Paths.h"
 #include "platform/ui/CustomAlert.h"
 #include "shell/AppearanceModel.h"
 #include "shell/ui/AboutWindowController.h"
 #include "shell/ui/AppearanceViewController.h"
-#include "shell/ui/MainWindowController.h"
 #include "shell/ui/PreferencesWindowController.h"
 #include "shell/ui/SecurityViewController.h"
 #include "shell/ui/SelectTextureSheetController.h"
@@ -26,6 +26,7 @@ namespace {
 class PreferencesWindowTest : public testing::Test {
 protected:
     void SetUp() override {
+        MainWindowController::installPresenter();
         main = MainWindowController::instance();
         main->showWindow();
     }

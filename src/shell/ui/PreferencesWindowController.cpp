@@ -4,8 +4,9 @@
 #include "platform/DispatchQueue.h"
 #include "platform/Strings.h"
 #include "shell/ui/AppearanceViewController.h"
-#include "shell/ui/MainWindowController.h"
+#include "shell/ui/MainWindowPresenter.h"
 #include "shell/ui/OptionsViewController.h"
+#include "shell/ui/RootWindowController.h"
 #include "shell/ui/SecurityViewController.h"
 
 #include <QAction>
@@ -94,7 +95,8 @@ PreferencesWindowController *PreferencesWindowController::current() {
 }
 
 void PreferencesWindowController::showPane(int index) {
-    MainWindowController *main = MainWindowController::current();
+    const auto &current = MainWindowPresenter::installed().current;
+    RootWindowController *main = current ? current() : nullptr;
     if (!main)
         return;
     PreferencesWindowController *preferences = instance();
@@ -194,12 +196,10 @@ void PreferencesWindowController::windowWillClose() {
         if (meta->indexOfMethod("windowWillClose()") >= 0)
             QMetaObject::invokeMethod(pane.controller, "windowWillClose", Qt::DirectConnection);
     }
-    // After the close has finished, the main window considers asking for a rating (its slot
-    // rateApp(), when it has one).
+    // After the close has finished, the main window considers asking for a rating.
     DispatchQueue::main().async([] {
-        MainWindowController *main = MainWindowController::current();
-        if (main && main->metaObject()->indexOfMethod("rateApp()") >= 0)
-            QMetaObject::invokeMethod(main, "rateApp", Qt::DirectConnection);
+        if (const auto &rate = MainWindowPresenter::installed().rateApp)
+            rate();
     });
     ChildWindowController::windowWillClose();
     if (currentInstance() == this)
