@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/CustomAlert.h"
 #include "shell/AppServices.h"
+#include "shell/ClipboardModel.h"
 #include "shell/HelpModel.h"
 #include "shell/QuitSequence.h"
 #include "shell/ShellNames.h"
@@ -20,6 +21,10 @@
 #include "sync/DatabaseModel.h"
 #include "sync/GDriveDriver.h"
 #include "sync/ICloudDriver.h"
+#include "sync/WebDavDriver.h"
+#include "sync/ui/GDriveSheetController.h"
+#include "sync/ui/ResolveErrorUtils.h"
+#include "sync/ui/WebDavSheetController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -130,6 +135,9 @@ void AppDelegate::installPresenters() {
             window ? window->window() : activeWindowOrNone(), std::move(done));
     });
     GDriveDriver::setActivator([this] { mainWindow(); });
+    GDriveDriver::setSheetPresenter(&GDriveSheetController::present);
+    WebDavDriver::setSheetPresenter(&WebDavSheetController::present);
+    ResolveErrorUtils::setTextCopier([](const QString &text) { ClipboardModel::instance().copyText(text, false); });
 
     // Erasing all data and the drained queues both end through the quit sequence.
     EraseDataModel::instance().setTerminateRequest([this] { requestQuit(false); });
