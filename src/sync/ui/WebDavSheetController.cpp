@@ -43,6 +43,7 @@ WebDavSheetController::WebDavSheetController(WebDavSettingsModel *model, QWidget
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     build();
+    setMinimumWidth(440);
     connect(model, &WebDavSettingsModel::changed, this, &WebDavSheetController::update);
     connect(model, &WebDavSettingsModel::testDidFail, this, &WebDavSheetController::testDidFail);
     connect(model, &WebDavSettingsModel::testDidSucceed, this, &WebDavSheetController::testDidSucceed);
