@@ -67,6 +67,14 @@ QString ConfigureCloudModel::title() const {
                          : m_databaseModel->displayName();
 }
 
+bool ConfigureCloudModel::isWaitingForBrowser() const {
+    const std::shared_ptr<Cloud> cloud = m_databaseModel->cloud();
+    if (!cloud || !cloud->isAuthenticating())
+        return false;
+    const QString &name = cloud->name();
+    return name == SyncNames::Kind::gdrive || name == SyncNames::Kind::dropbox || name == SyncNames::Kind::msgraph;
+}
+
 bool ConfigureCloudModel::selectRow(qint64 row) {
     if (row < 0 || row >= CloudFactory::cloudCount())
         return false;

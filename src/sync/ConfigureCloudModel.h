@@ -35,6 +35,8 @@ public:
     bool isSyncButtonEnabled() const;
     bool showsResolveErrorButton(bool isShowingProgress) const;
     QString title() const;
+    // The current kind signs in in the system browser, and that sign-in runs now.
+    bool isWaitingForBrowser() const;
     bool isRestoreMode() const { return m_restoreMode; }
 
     // The user picked a row: switches the database to that kind. Answers whether a sign-in follows

@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,6 +59,26 @@ ConfigureCloudViewController::ConfigureCloudViewController(std::shared_ptr<Datab
     m_progressIndicator->hide();
     layout->addWidget(m_progressField);
     layout->addWidget(m_progressIndicator);
+    m_waitingView = Outlet::named(new QWidget, QStringLiteral("waitingView"));
+    auto *waitingLayout = new QHBoxLayout(m_waitingView);
+    auto *waitingIndicator = new QProgressBar;
+    waitingIndicator->setRange(0, 0);
+    waitingIndicator->setMaximumWidth(64);
+    auto *waitingField = Outlet::named(new QLabel(text(QStringLiteral("waiting_for_browser_message"))),
+                                       QStringLiteral("waitingField"));
+    waitingField->setWordWrap(true);
+    auto *cancelSignIn = Outlet::named(new QPushButton(text(QStringLiteral("cancel_button"))),
+                                       QStringLiteral("cancelSignInButton"));
+    waitingLayout->addWidget(waitingIndicator);
+    waitingLayout->addWidget(waitingField, 1);
+    waitingLayout->addWidget(cancelSignIn);
+    m_waitingView->hide();
+    layout->addWidget(m_waitingView);
+    connect(cancelSignIn, &QPushButton::clicked, this, [this] {
+        if (const std::shared_ptr<Cloud> cloud = m_model.databaseModel()->cloud())
+            cloud->cancelAuthentication();
+        update();
+    });
     m_lastSyncField = Outlet::named(new QLabel, QStringLiteral("lastSyncField"));
     layout->addWidget(m_lastSyncField);
     layout->addStretch();
@@ -107,6 +128,20 @@ void ConfigureCloudViewController::update() {
     m_resolveErrorButton->setVisible(m_model.showsResolveErrorButton(m_isShowingProgress));
     m_syncButton->setVisible(m_model.showsSyncButton(m_isShowingProgress));
     m_syncButton->setEnabled(m_model.isSyncButtonEnabled());
+    updateWaiting();
+}
+
+void ConfigureCloudViewController::updateWaiting() {
+    const bool waiting = m_model.isWaitingForBrowser();
+    m_waitingView->setVisible(waiting);
+    if (!waiting)
+        return;
+    // A failed or abandoned browser sign-in changes no state that is announced: look again.
+    QPointer<ConfigureCloudViewController> self(this);
+    QTimer::singleShot(500, this, [self] {
+        if (self && self->m_waitingView->isVisible())
+            self->update();
+    });
 }
 
 void ConfigureCloudViewController::rebuildRows() {

@@ -44,6 +44,8 @@ public:
 private:
     void showWarningWithHandler(std::function<void()> handler);
     void rebuildRows();
+    // A browser sign-in runs: its waiting line with Cancel shows until the sign-in ends.
+    void updateWaiting();
 
     ConfigureCloudModel m_model;
     std::shared_ptr<int> m_observerToken;
@@ -59,4 +61,5 @@ private:
     QPushButton *m_closeButton = nullptr;
     QPushButton *m_syncButton = nullptr;
     QPushButton *m_resolveErrorButton = nullptr;
+    QWidget *m_waitingView = nullptr;
 };
