@@ -1,10 +1,14 @@
 #include "support/ManagerFixture.h"
 
 #include "editor/ui/ManageDatabasesViewController.h"
+#include "editor/ui/SelectDatabaseCell.h"
+#include "editor/ui/SelectDatabaseSheetController.h"
+#include "editor/ui/SelectDatabaseViewController.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
 #include "shell/ui/SheetController.h"
 #include "sync/Cloud.h"
+#include "sync/MDatabase.h"
 #include "sync/SyncNames.h"
 #include "sync/WebDavSettingsModel.h"
 #include "sync/ui/ConfigureCloudSheetController.h"
@@ -19,6 +23,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -259,6 +264,47 @@ TEST_F(DatabaseWindowsTest, RestoreRefusesAFileWithoutTheSignatureBeforeAnyQuest
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.first().message, QStringLiteral("copy.DB"));
     EXPECT_EQ(alerts.first().informativeText, text("wrong_database_format_error"));
+}
+
+TEST_F(DatabaseWindowsTest, SwitcherGrowsPerDatabaseAndMarksOnlyTheCurrentOne) {
+    createMain();
+    spinEventLoop(20);
+    SelectDatabaseViewController switcher;
+    EXPECT_EQ(switcher.size(), QSize(305, 84));
+    ASSERT_TRUE(manager().createExtraDatabaseWithName(QStringLiteral("Work"), password));
+    finishAllTasks();
+    EXPECT_EQ(switcher.size(), QSize(305, 132));
+    QStringList marked;
+    for (SelectDatabaseCell *cell : switcher.findChildren<SelectDatabaseCell *>()) {
+        if (cell->isCurrentShown())
+            marked << cell->database()->name();
+    }
+    EXPECT_EQ(marked, QStringList{QString()});
+
+    QString picked = QStringLiteral("none");
+    switcher.setSelectHandler([&](const QString &name) { picked = name; });
+    switcher.findChild<QListWidget *>(QStringLiteral("tableView"))->setCurrentRow(1);
+    EXPECT_EQ(picked, QStringLiteral("Work"));
+}
+
+TEST_F(DatabaseWindowsTest, TargetSheetNeedsASelectionAndAnswersALoadedDatabase) {
+    createMain();
+    ASSERT_TRUE(manager().createExtraDatabaseWithName(QStringLiteral("Work"), password));
+    finishAllTasks();
+    auto *sheet = new SelectDatabaseSheetController;
+    std::optional<QString> answer = QStringLiteral("not ended");
+    sheet->beginSheet(&window, [&answer, sheet] { answer = sheet->databaseName(); });
+    auto *ok = sheet->dialog()->findChild<QPushButton *>(QStringLiteral("okButton"));
+    auto *table = sheet->dialog()->findChild<QListWidget *>(QStringLiteral("tableView"));
+    EXPECT_FALSE(ok->isEnabled());
+    table->setCurrentRow(1);
+    EXPECT_TRUE(ok->isEnabled());
+    table->clearSelection();
+    EXPECT_FALSE(ok->isEnabled());
+    table->setCurrentRow(1);
+    ok->click();
+    spinEventLoop(20);
+    EXPECT_EQ(answer, QStringLiteral("Work"));
 }
 
 } // namespace
