@@ -1,9 +1,11 @@
 #include "support/ManagerFixture.h"
 
+#include "editor/ui/DatabaseInfoSheetController.h"
 #include "editor/ui/ManageDatabasesViewController.h"
 #include "editor/ui/SelectDatabaseCell.h"
 #include "editor/ui/SelectDatabaseSheetController.h"
 #include "editor/ui/SelectDatabaseViewController.h"
+#include "foundation/SettingsModel.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
 #include "shell/ui/SheetController.h"
@@ -305,6 +307,39 @@ TEST_F(DatabaseWindowsTest, TargetSheetNeedsASelectionAndAnswersALoadedDatabase)
     ok->click();
     spinEventLoop(20);
     EXPECT_EQ(answer, QStringLiteral("Work"));
+}
+
+TEST_F(DatabaseWindowsTest, InfoSheetShowsMissingCloudAndBackupInRedAndEndsWithItsAction) {
+    createMain();
+    SettingsModel::instance().setBackupInterval(0);
+    auto *sheet = new DatabaseInfoSheetController;
+    int action = -1;
+    sheet->beginSheet(&window, [&action, sheet] { action = sheet->action(); });
+    const auto isRed = [&](const char *name) {
+        return sheet->field(QString::fromLatin1(name))->palette().color(QPalette::WindowText) == QColor(Qt::red);
+    };
+    EXPECT_EQ(sheet->field(QStringLiteral("cloudField"))->text(), text("not_configured_state"));
+    EXPECT_TRUE(isRed("cloudField"));
+    EXPECT_TRUE(isRed("cloudPromptField"));
+    EXPECT_EQ(sheet->field(QStringLiteral("backupIntervalField"))->text(), text("never_text"));
+    EXPECT_TRUE(isRed("backupIntervalField"));
+    EXPECT_TRUE(sheet->field(QStringLiteral("lastBackupField"))->text().isEmpty());
+    EXPECT_EQ(sheet->field(QStringLiteral("compromisedPasswordsField"))->text(), text("not_checked_text"));
+
+    // The edit arrives through the card model's proxy: the weak-password count follows it.
+    const QString before = sheet->field(QStringLiteral("weakPasswordsField"))->text();
+    manager().mainDatabaseModel()->model()->executeTransaction([](Model &m) {
+        m.saveCard(XCardBuilder()
+                       .setTitle(QStringLiteral("Weak"))
+                       .addFieldWithName(QStringLiteral("Password"), QStringLiteral("1234"), QStringLiteral("password"))
+                       .scoreAndBuild());
+        return true;
+    });
+    EXPECT_TRUE(waitUntil([&] { return sheet->field(QStringLiteral("weakPasswordsField"))->text() != before; }));
+
+    sheet->dialog()->findChild<QPushButton *>(QStringLiteral("configureCloudButton"))->click();
+    spinEventLoop(20);
+    EXPECT_EQ(action, DatabaseInfoSheetController::ConfigureCloud);
 }
 
 } // namespace
