@@ -83,7 +83,8 @@ DatabaseInfo DatabaseInfo::current() {
         info.isLastBackupRed = failed;
     }
     if (const std::optional<QDateTime> next = AutoBackupModel::instance().nextBackupTime())
-        info.nextBackup = QStringLiteral("%1 %2").arg(text(QStringLiteral("next_backup_scheduled_text")), shortDateTime(*next));
+        info.nextBackup =
+            QStringLiteral("%1 %2").arg(text(QStringLiteral("next_backup_scheduled_text")), shortDateTime(*next));
 
     const std::shared_ptr<Model> model = database->isLoaded() ? database->model() : nullptr;
     const qint64 compromised = cardCount(model.get(), compromisedLabelId);

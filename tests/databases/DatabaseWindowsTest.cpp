@@ -207,7 +207,8 @@ TEST_F(DatabaseWindowsTest, NewDatabaseIsCreatedThroughNameAndPasswordSheets) {
     pane.newDatabaseButtonDidClick();
     SheetController *nameSheet = SheetController::attachedSheet(&window);
     ASSERT_TRUE(nameSheet);
-    QTest::keyClicks(nameSheet->dialog()->findChild<QLineEdit *>(QStringLiteral("textField")), QStringLiteral(" Work "));
+    QTest::keyClicks(nameSheet->dialog()->findChild<QLineEdit *>(QStringLiteral("textField")),
+                     QStringLiteral(" Work "));
     nameSheet->dialog()->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     ASSERT_TRUE(waitUntil([&] { return SheetController::attachedSheet(&window) != nullptr; }));
     QDialog *passwordSheet = SheetController::attachedSheet(&window)->dialog();

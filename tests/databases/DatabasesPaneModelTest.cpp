@@ -204,8 +204,9 @@ TEST_F(DatabasesPaneModelTest, CloudRowsMarkTheCurrentKindAndProvidersWithoutAnI
     for (const ConfigureCloudModel::Row &row : rows) {
         if (row.isCurrent)
             current << row.name;
-        if (!ConfigureCloudModel::isKindConfigured(row.name))
+        if (!ConfigureCloudModel::isKindConfigured(row.name)) {
             EXPECT_EQ(row.stateText, ConfigureCloudModel::notConfiguredText()) << row.name.toStdString();
+        }
     }
     EXPECT_EQ(current, QStringList{SyncNames::Kind::webdav});
     // WebDAV always offers its re-sign-in button.

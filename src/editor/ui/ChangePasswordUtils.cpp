@@ -27,7 +27,8 @@ void askNewPassword(const std::shared_ptr<DatabaseModel> &databaseModel, QWidget
         ExtraPasswordUtils::savePassword(databaseModel->password(), databaseModel->name());
         CustomAlert::beginSheetModal(
             CustomAlert::alertWithMessage(
-                QStringLiteral("%1\n\n%2").arg(databaseModel->displayName(), text(QStringLiteral("password_changed_message"))),
+                QStringLiteral("%1\n\n%2")
+                    .arg(databaseModel->displayName(), text(QStringLiteral("password_changed_message"))),
                 {text(QStringLiteral("ok_button"))}, text(QStringLiteral("change_password_on_all_devices_message")),
                 CustomAlert::InformationalStyle),
             guard, [](int) {});
@@ -39,7 +40,8 @@ void askNewPassword(const std::shared_ptr<DatabaseModel> &databaseModel, QWidget
 void ChangePasswordUtils::changeDatabasePassword(const std::shared_ptr<DatabaseModel> &databaseModel, QWidget *window) {
     if (!databaseModel || !databaseModel->isLoaded())
         return;
-    auto *sheet = new EnterPasswordSheetController(text(QStringLiteral("enter_current_password_prompt")), databaseModel);
+    auto *sheet =
+        new EnterPasswordSheetController(text(QStringLiteral("enter_current_password_prompt")), databaseModel);
     QPointer<QWidget> guard(window);
     sheet->beginSheet(window, [sheet, databaseModel, guard] {
         const std::optional<QString> entered = sheet->password();
@@ -51,10 +53,9 @@ void ChangePasswordUtils::changeDatabasePassword(const std::shared_ptr<DatabaseM
                 guard.data(), [databaseModel, guard] { askNewPassword(databaseModel, guard); }, Qt::QueuedConnection);
             return;
         }
-        CustomAlert::beginSheetModal(CustomAlert::alertWithMessage(databaseModel->displayName(),
-                                                                   {text(QStringLiteral("ok_button"))},
-                                                                   text(QStringLiteral("wrong_password_error")),
-                                                                   CustomAlert::WarningStyle),
-                                     guard, [](int) {});
+        CustomAlert::beginSheetModal(
+            CustomAlert::alertWithMessage(databaseModel->displayName(), {text(QStringLiteral("ok_button"))},
+                                          text(QStringLiteral("wrong_password_error")), CustomAlert::WarningStyle),
+            guard, [](int) {});
     });
 }

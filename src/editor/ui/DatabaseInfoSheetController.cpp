@@ -6,6 +6,7 @@
 #include "platform/ui/CustomAlert.h"
 #include "platform/ui/FileManager.h"
 #include "platform/ui/Outlet.h"
+#include "platform/ui/WidgetUtils.h"
 #include "shell/HelpModel.h"
 #include "shell/ui/SheetLayout.h"
 #include "storage/AutoBackupModel.h"
@@ -30,14 +31,6 @@ namespace {
 
 QString text(const QString &key) {
     return Strings::localized(key);
-}
-
-void setRed(QLabel *label, bool red) {
-    if (!label)
-        return;
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, red ? QColor(Qt::red) : QApplication::palette().color(QPalette::WindowText));
-    label->setPalette(palette);
 }
 
 } // namespace
@@ -91,7 +84,8 @@ void DatabaseInfoSheetController::buildSheet(QDialog *dialog) {
             if (database && DatabaseUtils::fileExists(database->fileName()))
                 FileManager::revealFile(database->path());
         });
-    row(QStringLiteral("databaseSizePromptField"), text(QStringLiteral("size_prompt")), QStringLiteral("databaseSizeField"));
+    row(QStringLiteral("databaseSizePromptField"), text(QStringLiteral("size_prompt")),
+        QStringLiteral("databaseSizeField"));
     row(QStringLiteral("databaseModifiedPromptField"), text(QStringLiteral("modified_prompt")),
         QStringLiteral("databaseModifiedField"));
     row(QStringLiteral("databaseCrackTimePromptField"), text(QStringLiteral("crack_time_prompt")),
@@ -106,40 +100,42 @@ void DatabaseInfoSheetController::buildSheet(QDialog *dialog) {
 
     box(QStringLiteral("autoBackupBox"), QStringLiteral("auto_backup_title"));
     row(QStringLiteral("backupIntervalPromptField"), text(QStringLiteral("backup_interval_setting")),
-        QStringLiteral("backupIntervalField"), QStringLiteral("configureBackupButton"), QStringLiteral("configure_button"),
-        ending(ConfigureBackup));
+        QStringLiteral("backupIntervalField"), QStringLiteral("configureBackupButton"),
+        QStringLiteral("configure_button"), ending(ConfigureBackup));
     QPointer<QDialog> sheetWindow(dialog);
     row(QStringLiteral("backupLocationPromptField"), text(QStringLiteral("backup_location_setting")),
         QStringLiteral("backupLocationField"), QStringLiteral("showBackupLocationButton"), show, [sheetWindow] {
             if (!AutoBackupModel::instance().showBackupLocation())
                 CustomAlert::beginSheetModal(
-                    CustomAlert::alertWithMessage(text(QStringLiteral("error_title")), {text(QStringLiteral("ok_button"))},
-                                                  text(QStringLiteral("directory_not_found_message")),
-                                                  CustomAlert::WarningStyle),
+                    CustomAlert::alertWithMessage(
+                        text(QStringLiteral("error_title")), {text(QStringLiteral("ok_button"))},
+                        text(QStringLiteral("directory_not_found_message")), CustomAlert::WarningStyle),
                     sheetWindow, [](int) {});
         });
     row(QString(), QString(), QStringLiteral("lastBackupField"));
     row(QString(), QString(), QStringLiteral("nextBackupField"));
 
     box(QStringLiteral("securityBox"), QStringLiteral("security_title"));
-    const auto prompt = [](const char *key) {
-        return QStringLiteral("%1:").arg(text(QString::fromLatin1(key)));
-    };
+    const auto prompt = [](const char *key) { return QStringLiteral("%1:").arg(text(QString::fromLatin1(key))); };
     row(QStringLiteral("compromisedPasswordsPromptField"), prompt("compromised_passwords_title"),
         QStringLiteral("compromisedPasswordsField"), QStringLiteral("showCompromisedPasswordsButton"), show,
         ending(ShowCompromisedPasswords));
-    row(QString(), QString(), QStringLiteral("checkCompromisedPasswordsRow"), QStringLiteral("checkCompromisedPasswordsButton"),
-        QStringLiteral("check_passwords_button"), ending(CheckCompromisedPasswords));
-    row(QStringLiteral("weakPasswordsPromptField"), prompt("weak_passwords_title"), QStringLiteral("weakPasswordsField"),
-        QStringLiteral("showWeakPasswordsButton"), show, ending(ShowWeakPasswords));
-    row(QStringLiteral("samePasswordsPromptField"), prompt("same_passwords_title"), QStringLiteral("samePasswordsField"),
-        QStringLiteral("showSamePasswordsButton"), show, ending(ShowSamePasswords));
+    row(QString(), QString(), QStringLiteral("checkCompromisedPasswordsRow"),
+        QStringLiteral("checkCompromisedPasswordsButton"), QStringLiteral("check_passwords_button"),
+        ending(CheckCompromisedPasswords));
+    row(QStringLiteral("weakPasswordsPromptField"), prompt("weak_passwords_title"),
+        QStringLiteral("weakPasswordsField"), QStringLiteral("showWeakPasswordsButton"), show,
+        ending(ShowWeakPasswords));
+    row(QStringLiteral("samePasswordsPromptField"), prompt("same_passwords_title"),
+        QStringLiteral("samePasswordsField"), QStringLiteral("showSamePasswordsButton"), show,
+        ending(ShowSamePasswords));
 
     auto *buttons = new QHBoxLayout;
     auto *help = Outlet::named(new QPushButton(QStringLiteral("?"), dialog), QStringLiteral("helpButton"));
     connect(help, &QPushButton::clicked, this,
             [] { HelpModel::instance().showHelpWithId(QStringLiteral("mac_dashboard")); });
-    auto *close = Outlet::named(new QPushButton(text(QStringLiteral("close_button")), dialog), QStringLiteral("closeButton"));
+    auto *close =
+        Outlet::named(new QPushButton(text(QStringLiteral("close_button")), dialog), QStringLiteral("closeButton"));
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, [this] { endSheetWithAction(Close); });
     buttons->addWidget(help);
@@ -174,7 +170,7 @@ void DatabaseInfoSheetController::update() {
         if (!label)
             return;
         label->setText(value);
-        setRed(label, red);
+        WidgetUtils::setWarningColor(label, red);
     };
     set("titleField", info.title);
     set("databaseLocationField", info.location);
@@ -182,19 +178,20 @@ void DatabaseInfoSheetController::update() {
     set("databaseSizeField", info.size);
     set("databaseModifiedField", info.modified);
     set("databaseCrackTimeField", info.crackTime, info.isCrackTimeRed);
-    setRed(m_fields.value(QStringLiteral("databaseCrackTimePromptField")), info.isCrackTimeRed);
+    WidgetUtils::setWarningColor(m_fields.value(QStringLiteral("databaseCrackTimePromptField")), info.isCrackTimeRed);
     set("cloudField", info.cloud, info.isCloudRed);
-    setRed(m_fields.value(QStringLiteral("cloudPromptField")), info.isCloudRed);
+    WidgetUtils::setWarningColor(m_fields.value(QStringLiteral("cloudPromptField")), info.isCloudRed);
     set("cloudSyncStateField", info.cloudState, info.isCloudStateRed);
     set("cloudLastSyncField", info.lastSync, info.isLastSyncRed);
     set("backupIntervalField", info.backupInterval, info.isBackupIntervalRed);
-    setRed(m_fields.value(QStringLiteral("backupIntervalPromptField")), info.isBackupIntervalRed);
+    WidgetUtils::setWarningColor(m_fields.value(QStringLiteral("backupIntervalPromptField")), info.isBackupIntervalRed);
     set("backupLocationField", info.backupLocation);
     m_fields.value(QStringLiteral("backupLocationField"))->setToolTip(info.backupLocation);
     set("lastBackupField", info.lastBackup, info.isLastBackupRed);
     set("nextBackupField", info.nextBackup);
     set("compromisedPasswordsField", info.compromisedPasswords, info.isCompromisedRed);
-    setRed(m_fields.value(QStringLiteral("compromisedPasswordsPromptField")), info.isCompromisedRed);
+    WidgetUtils::setWarningColor(m_fields.value(QStringLiteral("compromisedPasswordsPromptField")),
+                                 info.isCompromisedRed);
     set("weakPasswordsField", info.weakPasswords);
     set("samePasswordsField", info.samePasswords);
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/CustomAlert.h"
 #include "platform/ui/FileManager.h"
 #include "platform/ui/Outlet.h"
+#include "platform/ui/WidgetUtils.h"
 #include "shell/HelpModel.h"
 #include "shell/WindowModel.h"
 #include "shell/ui/EditTextSheetController.h"
@@ -51,11 +52,7 @@ QString text(const QString &key) {
 
 QLabel *coloredLabel(const QString &value, qint64 colorCode, const QString &name) {
     auto *label = Outlet::named(new QLabel(value), name);
-    if (colorCode == 1) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, Qt::red);
-        label->setPalette(palette);
-    }
+    WidgetUtils::setWarningColor(label, colorCode == 1);
     return label;
 }
 
@@ -86,7 +83,8 @@ ManageDatabasesViewController::ManageDatabasesViewController(QWidget *parent) : 
     buttons->addStretch();
     buttons->addWidget(help);
     layout->addLayout(buttons);
-    connect(m_newDatabaseButton, &QPushButton::clicked, this, &ManageDatabasesViewController::newDatabaseButtonDidClick);
+    connect(m_newDatabaseButton, &QPushButton::clicked, this,
+            &ManageDatabasesViewController::newDatabaseButtonDidClick);
     connect(m_restoreFromCloudButton, &QPushButton::clicked, this,
             &ManageDatabasesViewController::restoreFromCloudButtonDidClick);
     connect(help, &QPushButton::clicked, this, &ManageDatabasesViewController::helpButtonDidClick);
@@ -106,19 +104,12 @@ ManageDatabasesViewController::~ManageDatabasesViewController() {
 }
 
 void ManageDatabasesViewController::update() {
-    // A row may hold the button whose click led here: it goes once the click has returned.
-    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
-        delete item;
-    }
+    WidgetUtils::clearLayoutLater(m_rowsLayout);
     for (const ManageDatabasesPaneModel::Row &row : ManageDatabasesPaneModel::rows()) {
         if (const auto *group = std::get_if<MGroupPtr>(&row)) {
             const MGroup::Kind kind = (*group)->kind();
-            auto *button = Outlet::named(new QToolButton, QStringLiteral("manage_databases_group_cell_") + (*group)->groupId());
+            auto *button =
+                Outlet::named(new QToolButton, QStringLiteral("manage_databases_group_cell_") + (*group)->groupId());
             button->setText((*group)->name());
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             button->setArrowType((*group)->isExpanded() ? Qt::DownArrow : Qt::RightArrow);
@@ -143,11 +134,12 @@ QWidget *ManageDatabasesViewController::databaseRow(const std::shared_ptr<const 
     bold.setBold(true);
     name->setFont(bold);
     grid->addWidget(name, 0, 0);
-    grid->addWidget(coloredLabel(database->databaseState(), database->databaseStateColor(), QStringLiteral("stateField")),
-                    1, 0, 1, 2);
+    grid->addWidget(
+        coloredLabel(database->databaseState(), database->databaseStateColor(), QStringLiteral("stateField")), 1, 0, 1,
+        2);
     grid->addWidget(Outlet::named(new QLabel(database->cloudName()), QStringLiteral("cloudNameField")), 2, 0);
-    grid->addWidget(coloredLabel(database->cloudState(), database->cloudStateColor(), QStringLiteral("cloudStateField")),
-                    2, 1);
+    grid->addWidget(
+        coloredLabel(database->cloudState(), database->cloudStateColor(), QStringLiteral("cloudStateField")), 2, 1);
     grid->addWidget(coloredLabel(database->lastSync(), database->lastSyncColor(), QStringLiteral("lastSyncField")), 3,
                     0, 1, 2);
     if (database->hasSyncError()) {
@@ -164,7 +156,8 @@ QWidget *ManageDatabasesViewController::databaseRow(const std::shared_ptr<const 
     for (Command command : ManageDatabasesPaneModel::menuCommands(*database)) {
         QAction *action = menu->addAction(text(ManageDatabasesPaneModel::titleKey(command)));
         action->setObjectName(ManageDatabasesPaneModel::titleKey(command));
-        connect(action, &QAction::triggered, this, [this, command, databaseName] { runCommand(command, databaseName); });
+        connect(action, &QAction::triggered, this,
+                [this, command, databaseName] { runCommand(command, databaseName); });
     }
     actions->setMenu(menu);
     grid->addWidget(actions, 0, 3, Qt::AlignRight);
@@ -224,11 +217,16 @@ void ManageDatabasesViewController::listenToDatabaseNotifications(const std::sha
     m_databaseModel = model;
     m_databaseToken = std::make_shared<int>(0);
     QPointer<ManageDatabasesViewController> self(this);
-    const QStringList names{Storage::UpdateName::loadDatabaseCompletion,    Storage::UpdateName::loadDatabaseFail,
-                            Storage::UpdateName::renameDatabaseCompletion,  Storage::UpdateName::renameDatabaseFail,
-                            Storage::UpdateName::backupDatabaseCompletion,  Storage::UpdateName::backupDatabaseFail,
-                            Storage::UpdateName::restoreDatabaseCompletion, Storage::UpdateName::restoreDatabaseFail,
-                            SyncNames::syncDatabaseCompletion,              SyncNames::syncDatabaseFail};
+    const QStringList names{Storage::UpdateName::loadDatabaseCompletion,
+                            Storage::UpdateName::loadDatabaseFail,
+                            Storage::UpdateName::renameDatabaseCompletion,
+                            Storage::UpdateName::renameDatabaseFail,
+                            Storage::UpdateName::backupDatabaseCompletion,
+                            Storage::UpdateName::backupDatabaseFail,
+                            Storage::UpdateName::restoreDatabaseCompletion,
+                            Storage::UpdateName::restoreDatabaseFail,
+                            SyncNames::syncDatabaseCompletion,
+                            SyncNames::syncDatabaseFail};
     const auto handler = [self](int &, const Update &update) {
         if (!self)
             return;
@@ -300,26 +298,25 @@ void ManageDatabasesViewController::databaseDidUpdate(const QString &updateName,
         showError(value, model->name());
     } else if (updateName == restoreDatabaseCompletion) {
         QPointer<ManageDatabasesViewController> self(this);
-        CustomAlert::beginSheetModal(CustomAlert::alertWithMessage(model->displayName(),
-                                                                   {text(QStringLiteral("ok_button"))},
-                                                                   text(QStringLiteral("database_restored_message")),
-                                                                   CustomAlert::InformationalStyle),
-                                     window(), [self, model](int) {
-                                         if (model->isMainDatabase()) {
-                                             // The user unlocks with the restored file's password.
-                                             WindowModel::instance().lockAutomatically(false);
-                                         } else if (self) {
-                                             self->m_tryLoadingAgain =
-                                                 self->loadDatabaseWithPassword(model, std::nullopt);
-                                         }
-                                     });
+        CustomAlert::beginSheetModal(
+            CustomAlert::alertWithMessage(model->displayName(), {text(QStringLiteral("ok_button"))},
+                                          text(QStringLiteral("database_restored_message")),
+                                          CustomAlert::InformationalStyle),
+            window(), [self, model](int) {
+                if (model->isMainDatabase()) {
+                    // The user unlocks with the restored file's password.
+                    WindowModel::instance().lockAutomatically(false);
+                } else if (self) {
+                    self->m_tryLoadingAgain = self->loadDatabaseWithPassword(model, std::nullopt);
+                }
+            });
     }
 }
 
 bool ManageDatabasesViewController::loadDatabaseWithPassword(const std::shared_ptr<DatabaseModel> &model,
                                                              const std::optional<QString> &password) {
     const bool started = password && !password->isEmpty() ? model->loadDatabaseWithPassword(*password, true)
-                                                           : model->loadDatabaseAsync(true);
+                                                          : model->loadDatabaseAsync(true);
     if (started)
         listenToDatabaseNotifications(model);
     return started;
@@ -384,17 +381,18 @@ void ManageDatabasesViewController::deleteDatabase(const QString &databaseName) 
     }
     QPointer<ManageDatabasesViewController> self(this);
     CustomAlert::beginSheetModal(
-        CustomAlert::alertWithMessage(model->displayName(),
-                                      {text(QStringLiteral("locally_button")),
-                                       text(QStringLiteral("locally_and_in_cloud_button")),
-                                       text(QStringLiteral("cancel_button"))},
-                                      text(QStringLiteral("whete_to_delete_database_query")), CustomAlert::WarningStyle),
+        CustomAlert::alertWithMessage(
+            model->displayName(),
+            {text(QStringLiteral("locally_button")), text(QStringLiteral("locally_and_in_cloud_button")),
+             text(QStringLiteral("cancel_button"))},
+            text(QStringLiteral("whete_to_delete_database_query")), CustomAlert::WarningStyle),
         window(), [self, model](int answer) {
             if (!self)
                 return;
             // The second question opens once the first alert has left the window.
             if (answer == CustomAlert::firstButtonReturn)
-                QMetaObject::invokeMethod(self, [self, model] { self->deleteLocally(model); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    self, [self, model] { self->deleteLocally(model); }, Qt::QueuedConnection);
             else if (answer == CustomAlert::secondButtonReturn)
                 QMetaObject::invokeMethod(
                     self, [self, model] { self->deleteLocallyAndInCloud(model); }, Qt::QueuedConnection);
@@ -415,10 +413,9 @@ void ManageDatabasesViewController::deleteLocally(const std::shared_ptr<Database
 void ManageDatabasesViewController::deleteLocallyAndInCloud(const std::shared_ptr<DatabaseModel> &model) {
     QPointer<ManageDatabasesViewController> self(this);
     CustomAlert::beginSheetModal(
-        CustomAlert::alertWithMessage(model->displayName(),
-                                      {text(QStringLiteral("delete_button")), text(QStringLiteral("cancel_button"))},
-                                      text(QStringLiteral("delete_local_and_cloud_copies_query")),
-                                      CustomAlert::WarningStyle),
+        CustomAlert::alertWithMessage(
+            model->displayName(), {text(QStringLiteral("delete_button")), text(QStringLiteral("cancel_button"))},
+            text(QStringLiteral("delete_local_and_cloud_copies_query")), CustomAlert::WarningStyle),
         window(), [self, model](int answer) {
             if (!self || answer != CustomAlert::firstButtonReturn ||
                 !ConfigureCloudViewController::checkConnection(self->window()))

@@ -1,6 +1,7 @@
 #include "editor/ui/SelectDatabaseCell.h"
 
 #include "platform/ui/Outlet.h"
+#include "platform/ui/WidgetUtils.h"
 #include "sync/MDatabase.h"
 
 #include <QApplication>
@@ -30,11 +31,7 @@ void SelectDatabaseCell::setDatabase(const std::shared_ptr<const MDatabase> &dat
     m_database = database;
     m_nameField->setText(database ? database->displayName() : QString());
     m_stateField->setText(database ? database->summaryState() : QString());
-    QPalette palette = m_stateField->palette();
-    palette.setColor(QPalette::WindowText, database && database->summaryStateColor() == 1
-                                               ? QColor(Qt::red)
-                                               : QApplication::palette().color(QPalette::WindowText));
-    m_stateField->setPalette(palette);
+    WidgetUtils::setWarningColor(m_stateField, database && database->summaryStateColor() == 1);
     // A reused row hides the mark of the row it showed before.
     m_isCurrentImage->setVisible(isCurrent);
 }

@@ -148,10 +148,10 @@ void SelectDatabaseSheetController::loadDidEnd(const std::shared_ptr<DatabaseMod
             model->syncDatabase();
         return;
     }
-    CustomAlert::beginSheetModal(CustomAlert::alertWithMessage(model->displayName(), {text(QStringLiteral("ok_button"))},
-                                                               text(QStringLiteral("wrong_password_error")),
-                                                               CustomAlert::WarningStyle),
-                                 dialog(), [](int) {});
+    CustomAlert::beginSheetModal(
+        CustomAlert::alertWithMessage(model->displayName(), {text(QStringLiteral("ok_button"))},
+                                      text(QStringLiteral("wrong_password_error")), CustomAlert::WarningStyle),
+        dialog(), [](int) {});
 }
 
 void SelectDatabaseSheetController::cancelButtonDidClick() {

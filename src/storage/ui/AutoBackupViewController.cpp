@@ -7,6 +7,7 @@
 #include "platform/ui/CustomAlert.h"
 #include "platform/ui/FileManager.h"
 #include "platform/ui/Outlet.h"
+#include "platform/ui/WidgetUtils.h"
 #include "storage/AutoBackupModel.h"
 #include "storage/StorageConstants.h"
 
@@ -28,12 +29,6 @@ QString text(const QString &key) {
     return Strings::localized(key);
 }
 
-void setRed(QLabel *label, bool red) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, red ? QColor(Qt::red) : QApplication::palette().color(QPalette::WindowText));
-    label->setPalette(palette);
-}
-
 } // namespace
 
 const QList<qint64> &AutoBackupViewController::intervals() {
@@ -49,12 +44,14 @@ int AutoBackupViewController::indexForInterval(qint64 days) {
 AutoBackupViewController::AutoBackupViewController(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("AutoBackupViewController"));
     auto *layout = new QVBoxLayout(this);
-    auto *box = Outlet::named(new QGroupBox(text(QStringLiteral("auto_backup_title"))), QStringLiteral("autoBackupBox"));
+    auto *box =
+        Outlet::named(new QGroupBox(text(QStringLiteral("auto_backup_title"))), QStringLiteral("autoBackupBox"));
     auto *form = new QFormLayout(box);
     m_backupIntervalPopup = Outlet::named(new QComboBox, QStringLiteral("backupIntervalPopup"));
     for (qint64 days : intervals())
-        m_backupIntervalPopup->addItem(days == 0 ? text(QStringLiteral("never_text"))
-                                                 : QStringLiteral("%1 %2").arg(days).arg(text(QStringLiteral("days_text"))));
+        m_backupIntervalPopup->addItem(days == 0
+                                           ? text(QStringLiteral("never_text"))
+                                           : QStringLiteral("%1 %2").arg(days).arg(text(QStringLiteral("days_text"))));
     m_backupIntervalPopup->setCurrentIndex(indexForInterval(SettingsModel::instance().backupInterval()));
     form->addRow(Outlet::named(new QLabel(text(QStringLiteral("backup_interval_setting"))),
                                QStringLiteral("backupIntervalField")),
@@ -62,7 +59,8 @@ AutoBackupViewController::AutoBackupViewController(QWidget *parent) : QWidget(pa
     auto *locationRow = new QHBoxLayout;
     m_backupLocation = Outlet::named(new QLabel, QStringLiteral("backupLocation"));
     m_backupLocation->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_selectButton = Outlet::named(new QPushButton(text(QStringLiteral("select_button"))), QStringLiteral("selectButton"));
+    m_selectButton =
+        Outlet::named(new QPushButton(text(QStringLiteral("select_button"))), QStringLiteral("selectButton"));
     m_showButton = Outlet::named(new QPushButton(text(QStringLiteral("show_button"))), QStringLiteral("showButton"));
     locationRow->addWidget(m_backupLocation, 1);
     locationRow->addWidget(m_selectButton);
@@ -173,7 +171,7 @@ void AutoBackupViewController::updateLastBackup() {
     m_lastBackupField->setText(QStringLiteral("%1 %2").arg(
         text(failed ? QStringLiteral("last_backup_failed_text") : QStringLiteral("last_backup_completed_text")),
         MiscUtils::timeStringFromDate(time)));
-    setRed(m_lastBackupField, failed);
+    WidgetUtils::setWarningColor(m_lastBackupField, failed);
 }
 
 void AutoBackupViewController::updateNextBackup() {

@@ -5,6 +5,7 @@
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
 #include "platform/ui/Outlet.h"
+#include "platform/ui/WidgetUtils.h"
 #include "sync/DatabaseModel.h"
 #include "sync/SyncModel.h"
 #include "sync/ui/ResolveErrorUtils.h"
@@ -24,12 +25,6 @@ namespace {
 
 QString text(const QString &key) {
     return Strings::localized(key);
-}
-
-void setRed(QLabel *label, bool red) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, red ? QColor(Qt::red) : QApplication::palette().color(QPalette::WindowText));
-    label->setPalette(palette);
 }
 
 } // namespace
@@ -64,11 +59,11 @@ ConfigureCloudViewController::ConfigureCloudViewController(std::shared_ptr<Datab
     auto *waitingIndicator = new QProgressBar;
     waitingIndicator->setRange(0, 0);
     waitingIndicator->setMaximumWidth(64);
-    auto *waitingField = Outlet::named(new QLabel(text(QStringLiteral("waiting_for_browser_message"))),
-                                       QStringLiteral("waitingField"));
+    auto *waitingField =
+        Outlet::named(new QLabel(text(QStringLiteral("waiting_for_browser_message"))), QStringLiteral("waitingField"));
     waitingField->setWordWrap(true);
-    auto *cancelSignIn = Outlet::named(new QPushButton(text(QStringLiteral("cancel_button"))),
-                                       QStringLiteral("cancelSignInButton"));
+    auto *cancelSignIn =
+        Outlet::named(new QPushButton(text(QStringLiteral("cancel_button"))), QStringLiteral("cancelSignInButton"));
     waitingLayout->addWidget(waitingIndicator);
     waitingLayout->addWidget(waitingField, 1);
     waitingLayout->addWidget(cancelSignIn);
@@ -93,7 +88,8 @@ ConfigureCloudViewController::ConfigureCloudViewController(std::shared_ptr<Datab
     buttons->addStretch();
     buttons->addWidget(m_closeButton);
     layout->addLayout(buttons);
-    connect(m_resolveErrorButton, &QPushButton::clicked, this, &ConfigureCloudViewController::resolveErrorButtonDidClick);
+    connect(m_resolveErrorButton, &QPushButton::clicked, this,
+            &ConfigureCloudViewController::resolveErrorButtonDidClick);
     connect(m_syncButton, &QPushButton::clicked, this, &ConfigureCloudViewController::syncButtonDidClick);
     connect(m_closeButton, &QPushButton::clicked, this, [this] {
         if (m_closeHandler)
@@ -123,7 +119,7 @@ void ConfigureCloudViewController::update() {
     m_lastSyncField->setVisible(showsLastSync);
     if (showsLastSync) {
         m_lastSyncField->setText(m_model.lastSync());
-        setRed(m_lastSyncField, m_model.isLastSyncRed());
+        WidgetUtils::setWarningColor(m_lastSyncField, m_model.isLastSyncRed());
     }
     m_resolveErrorButton->setVisible(m_model.showsResolveErrorButton(m_isShowingProgress));
     m_syncButton->setVisible(m_model.showsSyncButton(m_isShowingProgress));
@@ -145,15 +141,7 @@ void ConfigureCloudViewController::updateWaiting() {
 }
 
 void ConfigureCloudViewController::rebuildRows() {
-    // A row may be the sender of the click that led here: it goes once the click has returned.
-    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
-        delete item;
-    }
+    WidgetUtils::clearLayoutLater(m_rowsLayout);
     const QList<ConfigureCloudModel::Row> rows = m_model.rows();
     for (qsizetype index = 0; index < rows.size(); ++index) {
         const ConfigureCloudModel::Row &row = rows.at(index);
@@ -170,11 +158,11 @@ void ConfigureCloudViewController::rebuildRows() {
         });
         cellLayout->addWidget(radioButton);
         auto *stateField = Outlet::named(new QLabel(row.stateText), QStringLiteral("stateField_") + row.name);
-        setRed(stateField, row.stateColor == Cloud::StateColor::SystemRed);
+        WidgetUtils::setWarningColor(stateField, row.stateColor == Cloud::StateColor::SystemRed);
         cellLayout->addWidget(stateField, 1);
         if (!row.reauthenticateButton.isEmpty()) {
-            auto *button = Outlet::named(new QPushButton(row.reauthenticateButton),
-                                         QStringLiteral("reauthenticateButton"));
+            auto *button =
+                Outlet::named(new QPushButton(row.reauthenticateButton), QStringLiteral("reauthenticateButton"));
             connect(button, &QPushButton::clicked, this, &ConfigureCloudViewController::reauthenticate);
             cellLayout->addWidget(button);
         }
@@ -212,8 +200,7 @@ void ConfigureCloudViewController::reauthenticate() {
 
 void ConfigureCloudViewController::showWarningWithHandler(std::function<void()> handler) {
     const std::shared_ptr<Cloud> cloud = databaseModel()->cloud();
-    const std::optional<QString> warning =
-        cloud ? cloud->warningForRestoreMode(m_model.isRestoreMode()) : std::nullopt;
+    const std::optional<QString> warning = cloud ? cloud->warningForRestoreMode(m_model.isRestoreMode()) : std::nullopt;
     if (!warning) {
         handler();
         return;
@@ -236,10 +223,10 @@ void ConfigureCloudViewController::resolveErrorButtonDidClick() {
 bool ConfigureCloudViewController::checkConnection(QWidget *window) {
     if (Reachability::isReachable())
         return true;
-    CustomAlert::beginSheetModal(CustomAlert::alertWithMessage(MiscUtils::appName(), {text(QStringLiteral("ok_button"))},
-                                                               text(QStringLiteral("no_connection_error")),
-                                                               CustomAlert::WarningStyle),
-                                 window, [](int) {});
+    CustomAlert::beginSheetModal(
+        CustomAlert::alertWithMessage(MiscUtils::appName(), {text(QStringLiteral("ok_button"))},
+                                      text(QStringLiteral("no_connection_error")), CustomAlert::WarningStyle),
+        window, [](int) {});
     return false;
 }
 

@@ -34,21 +34,24 @@ GDriveSheetController::GDriveSheetController(GDriveDriverSheetModel *model, QWid
     titleFont.setBold(true);
     title->setFont(titleFont);
     layout->addWidget(title);
-    layout->addWidget(wrappedLabel(GDriveDriverSheetModel::databaseLocationText(), QStringLiteral("databaseLocationField")));
-    m_appFolderButton =
-        Outlet::named(new QRadioButton(GDriveDriverSheetModel::appFolderButtonTitle()), QStringLiteral("appFolderButton"));
+    layout->addWidget(
+        wrappedLabel(GDriveDriverSheetModel::databaseLocationText(), QStringLiteral("databaseLocationField")));
+    m_appFolderButton = Outlet::named(new QRadioButton(GDriveDriverSheetModel::appFolderButtonTitle()),
+                                      QStringLiteral("appFolderButton"));
     layout->addWidget(m_appFolderButton);
     layout->addWidget(wrappedLabel(GDriveDriverSheetModel::appFolderText(), QStringLiteral("appFolderField")));
     m_rootFolderButton = Outlet::named(new QRadioButton(GDriveDriverSheetModel::rootFolderButtonTitle()),
                                        QStringLiteral("rootFolderButton"));
     layout->addWidget(m_rootFolderButton);
     layout->addWidget(wrappedLabel(GDriveDriverSheetModel::rootFolderText(), QStringLiteral("rootFolderField")));
-    layout->addWidget(wrappedLabel(GDriveDriverSheetModel::restoreLocationText(), QStringLiteral("restoreLocationField")));
+    layout->addWidget(
+        wrappedLabel(GDriveDriverSheetModel::restoreLocationText(), QStringLiteral("restoreLocationField")));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     auto *cancel =
         Outlet::named(new QPushButton(GDriveDriverSheetModel::cancelButtonTitle()), QStringLiteral("cancelButton"));
-    m_nextButton = Outlet::named(new QPushButton(GDriveDriverSheetModel::nextButtonTitle()), QStringLiteral("nextButton"));
+    m_nextButton =
+        Outlet::named(new QPushButton(GDriveDriverSheetModel::nextButtonTitle()), QStringLiteral("nextButton"));
     m_nextButton->setDefault(true);
     buttons->addWidget(cancel);
     buttons->addWidget(m_nextButton);
@@ -101,11 +104,11 @@ void GDriveSheetController::update() {
 
 void GDriveSheetController::showWarning() {
     QPointer<GDriveDriverSheetModel> model = m_model;
-    CustomAlert::beginSheetModal(
-        CustomAlert::alertWithMessage(GDriveDriverSheetModel::warningMessage(), GDriveDriverSheetModel::warningButtons(),
-                                      GDriveDriverSheetModel::warningInformativeText(), CustomAlert::WarningStyle),
-        this, [model](int answer) {
-            if (model)
-                model->warningDidEnd(answer);
-        });
+    CustomAlert::beginSheetModal(CustomAlert::alertWithMessage(
+                                     GDriveDriverSheetModel::warningMessage(), GDriveDriverSheetModel::warningButtons(),
+                                     GDriveDriverSheetModel::warningInformativeText(), CustomAlert::WarningStyle),
+                                 this, [model](int answer) {
+                                     if (model)
+                                         model->warningDidEnd(answer);
+                                 });
 }

@@ -44,16 +44,16 @@ PasswordsMismatchSheetController::PasswordsMismatchSheetController(std::shared_p
     layout->addWidget(wrapped(text(QStringLiteral("change_password_text")), QStringLiteral("changePasswordField")));
     m_matrix = new QButtonGroup(this);
     for (int row = 0; row < 2; ++row) {
-        auto *button = Outlet::named(
-            new QRadioButton(text(QStringLiteral("passwords_mismatch_item_%1").arg(row + 1))),
-            QStringLiteral("matrix_%1").arg(row));
+        auto *button = Outlet::named(new QRadioButton(text(QStringLiteral("passwords_mismatch_item_%1").arg(row + 1))),
+                                     QStringLiteral("matrix_%1").arg(row));
         m_matrix->addButton(button, row);
         layout->addWidget(button);
     }
     connect(m_matrix, &QButtonGroup::idClicked, this, [this](int id) { setSelectedIndex(id); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *cancel = Outlet::named(new QPushButton(text(QStringLiteral("cancel_button"))), QStringLiteral("cancelButton"));
+    auto *cancel =
+        Outlet::named(new QPushButton(text(QStringLiteral("cancel_button"))), QStringLiteral("cancelButton"));
     m_okButton = Outlet::named(new QPushButton(text(QStringLiteral("ok_button"))), QStringLiteral("okButton"));
     m_okButton->setDefault(true);
     m_okButton->setEnabled(false);

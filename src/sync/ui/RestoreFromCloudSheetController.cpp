@@ -50,7 +50,8 @@ RestoreFromCloudSheetController::RestoreFromCloudSheetController(std::shared_ptr
         else if (update.name == SyncNames::syncDatabaseFail)
             self->syncDatabaseDidFail();
     };
-    for (const QString &name : {SyncNames::cloudStateUpdate, SyncNames::syncDatabaseCompletion, SyncNames::syncDatabaseFail})
+    for (const QString &name :
+         {SyncNames::cloudStateUpdate, SyncNames::syncDatabaseCompletion, SyncNames::syncDatabaseFail})
         m_databaseModel->addObserver(m_observerToken, handler, name);
 
     auto *layout = new QVBoxLayout(this);
@@ -144,8 +145,8 @@ void RestoreFromCloudSheetController::pickDatabase(const QStringList &fileNames)
         }
         const QString fileName = fileNames.at(index);
         if (DatabaseManager::instance().databaseModelByName(DatabaseUtils::suffixOfFileName(fileName))) {
-            self->showFinalAlert(text(QStringLiteral("error_title")), text(QStringLiteral("database_already_exists_error")),
-                                 false);
+            self->showFinalAlert(text(QStringLiteral("error_title")),
+                                 text(QStringLiteral("database_already_exists_error")), false);
             return;
         }
         self->m_databaseModel->setFileName(fileName);

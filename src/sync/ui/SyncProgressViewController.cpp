@@ -2,6 +2,7 @@
 
 #include "platform/Strings.h"
 #include "platform/ui/Outlet.h"
+#include "platform/ui/WidgetUtils.h"
 #include "sync/DatabaseManager.h"
 #include "sync/DatabaseModel.h"
 #include "sync/DatabaseModelProxy.h"
@@ -42,9 +43,7 @@ SyncProgressViewController::SyncProgressViewController(QWidget *parent) : QWidge
     m_errorImage->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(iconSize, iconSize));
     m_errorField = Outlet::named(new QLabel, QStringLiteral("errorField"));
     m_errorField->setWordWrap(true);
-    QPalette palette = m_errorField->palette();
-    palette.setColor(QPalette::WindowText, Qt::red);
-    m_errorField->setPalette(palette);
+    WidgetUtils::setWarningColor(m_errorField, true);
     m_resolveButton = Outlet::named(new QPushButton(Strings::localized(QStringLiteral("resolve_button"))),
                                     QStringLiteral("resolveButton"));
     errorLayout->addWidget(m_errorImage);

@@ -3,6 +3,7 @@
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
 #include "platform/ui/Outlet.h"
+#include "platform/ui/WidgetUtils.h"
 #include "sync/CloudFactory.h"
 #include "sync/SyncNames.h"
 #include "sync/WebDavSettingsModel.h"
@@ -93,8 +94,9 @@ void WebDavSheetController::build() {
     m_address = Outlet::named(new QLabel, QStringLiteral("address"));
     m_address->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_address->setWordWrap(true);
-    addressLayout->addRow(Outlet::named(new QLabel(text(QStringLiteral("protocol_prompt"))), QStringLiteral("protocolField")),
-                          m_protocol);
+    addressLayout->addRow(
+        Outlet::named(new QLabel(text(QStringLiteral("protocol_prompt"))), QStringLiteral("protocolField")),
+        m_protocol);
     addressLayout->addRow(Outlet::named(new QLabel(text(QStringLiteral("host_prompt"))), QStringLiteral("hostField")),
                           m_host);
     addressLayout->addRow(Outlet::named(new QLabel(text(QStringLiteral("port_prompt"))), QStringLiteral("portField")),
@@ -105,8 +107,8 @@ void WebDavSheetController::build() {
     addressLayout->addRow(m_address);
     layout->addWidget(m_addressBox);
 
-    m_authenticationBox = Outlet::named(new QGroupBox(text(QStringLiteral("authentication_title"))),
-                                        QStringLiteral("authenticationBox"));
+    m_authenticationBox =
+        Outlet::named(new QGroupBox(text(QStringLiteral("authentication_title"))), QStringLiteral("authenticationBox"));
     auto *authenticationLayout = new QFormLayout(m_authenticationBox);
     m_userName = Outlet::named(new QLineEdit, QStringLiteral("userName"));
     m_password = Outlet::named(new QLineEdit, QStringLiteral("password"));
@@ -124,7 +126,8 @@ void WebDavSheetController::build() {
 
     m_progressIndicator = Outlet::named(new QProgressBar, QStringLiteral("progressIndicator"));
     m_progressIndicator->setRange(0, 0);
-    m_progressField = Outlet::named(new QLabel(text(QStringLiteral("testing_message"))), QStringLiteral("progressField"));
+    m_progressField =
+        Outlet::named(new QLabel(text(QStringLiteral("testing_message"))), QStringLiteral("progressField"));
     m_progressField->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_progressField);
     layout->addWidget(m_progressIndicator);
@@ -132,7 +135,8 @@ void WebDavSheetController::build() {
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_cancelButton = Outlet::named(new QPushButton(text(QStringLiteral("cancel_button"))), QStringLiteral("cancelButton"));
+    m_cancelButton =
+        Outlet::named(new QPushButton(text(QStringLiteral("cancel_button"))), QStringLiteral("cancelButton"));
     m_okButton = Outlet::named(new QPushButton(text(QStringLiteral("ok_button"))), QStringLiteral("okButton"));
     m_okButton->setDefault(true);
     buttons->addWidget(m_cancelButton);
@@ -185,11 +189,7 @@ void WebDavSheetController::update() {
     setFieldText(m_userName, model.userName());
     setFieldText(m_password, model.password());
     m_address->setText(model.address());
-    QPalette palette = m_address->palette();
-    palette.setColor(QPalette::WindowText, model.addressColor() == WebDavSettingsModel::AddressColor::SystemRed
-                                               ? QColor(Qt::red)
-                                               : QApplication::palette().color(QPalette::WindowText));
-    m_address->setPalette(palette);
+    WidgetUtils::setWarningColor(m_address, model.addressColor() == WebDavSettingsModel::AddressColor::SystemRed);
     m_password->setEchoMode(model.isShowPassword() ? QLineEdit::Normal : QLineEdit::Password);
     m_showPasswordButton->setChecked(model.isShowPassword());
     const bool testing = model.isTesting();
