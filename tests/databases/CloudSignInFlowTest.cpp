@@ -1,4 +1,5 @@
 #include "support/ManagerFixture.h"
+#include "support/OpenDialogs.h"
 
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
@@ -31,23 +32,11 @@ protected:
         window.show();
     }
     void TearDown() override {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog *>(widget))
-                widget->close();
-        }
-        spinEventLoop(20);
+        OpenDialogs::closeAll();
         WebDavDriver::setSheetPresenter({});
         CloudDriverRegistry::unregisterDriver(SyncNames::Kind::webdav);
         Clock::setManual(startMs);
         ManagerTest::TearDown();
-    }
-
-    template <class T> static T *visibleDialog(const QString &name) {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() == name && widget->isVisible())
-                return qobject_cast<T *>(widget);
-        }
-        return nullptr;
     }
 
     QWidget window;
@@ -71,12 +60,13 @@ TEST_F(CloudSignInFlowTest, WebDavTypedIntoTheSheetKeepsASecondDeviceInStep) {
     SyncProgressViewController strip(&window);
     ASSERT_FALSE(strip.isHidden());
     QTest::mouseClick(strip.findChild<QPushButton *>(QStringLiteral("resolveButton")), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([] { return visibleDialog<QDialog>(QStringLiteral("ConfigureCloudSheetController")); }));
-    auto *configure = visibleDialog<QDialog>(QStringLiteral("ConfigureCloudSheetController"));
+    ASSERT_TRUE(
+        waitUntil([] { return OpenDialogs::visible<QDialog>(QStringLiteral("ConfigureCloudSheetController")); }));
+    auto *configure = OpenDialogs::visible<QDialog>(QStringLiteral("ConfigureCloudSheetController"));
     QTest::mouseClick(configure->findChild<QRadioButton *>(QStringLiteral("radioButton_webdav")), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([] { return visibleDialog<QDialog>(QStringLiteral("WebDavSheetController")); }));
+    ASSERT_TRUE(waitUntil([] { return OpenDialogs::visible<QDialog>(QStringLiteral("WebDavSheetController")); }));
 
-    auto *sheet = visibleDialog<QDialog>(QStringLiteral("WebDavSheetController"));
+    auto *sheet = OpenDialogs::visible<QDialog>(QStringLiteral("WebDavSheetController"));
     QTest::keyClick(sheet->findChild<QComboBox *>(QStringLiteral("protocol")), Qt::Key_Down);
     const auto type = [sheet](const char *field, const QString &value) {
         QTest::keyClicks(sheet->findChild<QLineEdit *>(QString::fromLatin1(field)), value);

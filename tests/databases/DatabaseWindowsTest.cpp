@@ -1,4 +1,5 @@
 #include "support/ManagerFixture.h"
+#include "support/OpenDialogs.h"
 
 #include "editor/ui/DatabaseInfoSheetController.h"
 #include "editor/ui/ManageDatabasesViewController.h"
@@ -47,11 +48,7 @@ protected:
         window.show();
     }
     void TearDown() override {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog *>(widget))
-                widget->close();
-        }
-        spinEventLoop(20);
+        OpenDialogs::closeAll();
         ResolveErrorUtils::setTextCopier({});
         ManagerTest::TearDown();
     }
@@ -62,14 +59,6 @@ protected:
             alerts.append({alert.text(), alert.informativeText(), alert.buttonTitles()});
             return answers.isEmpty() ? CustomAlert::firstButtonReturn : answers.takeFirst();
         });
-    }
-
-    template <class T> static T *openDialog(const QString &name) {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() == name && widget->isVisible())
-                return qobject_cast<T *>(widget);
-        }
-        return nullptr;
     }
 
     std::shared_ptr<DatabaseModel> signedInMain(qint64 lastError) {
@@ -93,7 +82,7 @@ TEST_F(DatabaseWindowsTest, ResolveWithoutACloudInvitesToConfigureOne) {
     spinEventLoop(20);
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.first().informativeText, text("not_synchronizing_warning"));
-    EXPECT_TRUE(openDialog<ConfigureCloudSheetController>(QStringLiteral("ConfigureCloudSheetController")));
+    EXPECT_TRUE(OpenDialogs::visible<ConfigureCloudSheetController>(QStringLiteral("ConfigureCloudSheetController")));
 }
 
 TEST_F(DatabaseWindowsTest, RepairResetsTheKindBeforeTheConfigurationOpens) {
@@ -108,7 +97,7 @@ TEST_F(DatabaseWindowsTest, RepairResetsTheKindBeforeTheConfigurationOpens) {
     EXPECT_EQ(alerts.at(1).informativeText, text("reconfigure_cloud_sync_message"));
     EXPECT_EQ(main->cloudName(), SyncNames::Kind::none);
     EXPECT_EQ(main->lastSyncError(), 0);
-    EXPECT_TRUE(openDialog<ConfigureCloudSheetController>(QStringLiteral("ConfigureCloudSheetController")));
+    EXPECT_TRUE(OpenDialogs::visible<ConfigureCloudSheetController>(QStringLiteral("ConfigureCloudSheetController")));
 }
 
 TEST_F(DatabaseWindowsTest, MoreInfoShortensTheErrorButCopiesAllOfIt) {
@@ -137,7 +126,8 @@ TEST_F(DatabaseWindowsTest, NoCloudCopyErrorAsksNothing) {
 TEST_F(DatabaseWindowsTest, MismatchSheetEnablesOkOnceAChoiceIsMadeAndNoKeepsItOpen) {
     auto main = signedInMain(SyncNames::ErrorCode::WrongPassword);
     ResolveErrorUtils::resolveError(main, &window);
-    auto *sheet = openDialog<PasswordsMismatchSheetController>(QStringLiteral("PasswordsMismatchSheetController"));
+    auto *sheet =
+        OpenDialogs::visible<PasswordsMismatchSheetController>(QStringLiteral("PasswordsMismatchSheetController"));
     ASSERT_TRUE(sheet);
     auto *ok = sheet->findChild<QPushButton *>(QStringLiteral("okButton"));
     EXPECT_FALSE(ok->isEnabled());

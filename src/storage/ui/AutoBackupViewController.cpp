@@ -181,13 +181,20 @@ void AutoBackupViewController::updateNextBackup() {
                                     : QString());
 }
 
-void AutoBackupViewController::backupDatabaseDidComplete(const QString &path) {
+bool AutoBackupViewController::backupDidEnd() {
     updateLastBackup();
     updateNextBackup();
+    // Only a backup started here answers, once.
     if (!m_isBackingUpNow)
-        return;
+        return false;
     m_isBackingUpNow = false;
     updateBackupLocation();
+    return true;
+}
+
+void AutoBackupViewController::backupDatabaseDidComplete(const QString &path) {
+    if (!backupDidEnd())
+        return;
     CustomAlert::beginSheetModal(
         CustomAlert::alertWithMessage(MiscUtils::appName(),
                                       {text(QStringLiteral("ok_button")), text(QStringLiteral("show_button"))},
@@ -201,12 +208,8 @@ void AutoBackupViewController::backupDatabaseDidComplete(const QString &path) {
 }
 
 void AutoBackupViewController::backupDatabaseDidFail(const QString &description) {
-    updateLastBackup();
-    updateNextBackup();
-    if (!m_isBackingUpNow)
+    if (!backupDidEnd())
         return;
-    m_isBackingUpNow = false;
-    updateBackupLocation();
     CustomAlert::beginSheetModal(CustomAlert::alertWithMessage(text(QStringLiteral("error_title")),
                                                                {text(QStringLiteral("ok_button"))}, description,
                                                                CustomAlert::WarningStyle),

@@ -35,6 +35,8 @@ private:
     void updateBackupLocation();
     void updateLastBackup();
     void updateNextBackup();
+    // Refreshes the texts; true when the backup was the one started here.
+    bool backupDidEnd();
     void backupDatabaseDidComplete(const QString &path);
     void backupDatabaseDidFail(const QString &description);
 
