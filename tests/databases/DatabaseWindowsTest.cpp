@@ -1,6 +1,7 @@
 #include "support/ManagerFixture.h"
 #include "support/OpenDialogs.h"
 
+#include "editor/ui/ChangePasswordUtils.h"
 #include "editor/ui/DatabaseInfoSheetController.h"
 #include "editor/ui/ManageDatabasesViewController.h"
 #include "editor/ui/SelectDatabaseCell.h"
@@ -9,7 +10,9 @@
 #include "foundation/SettingsModel.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
+#include "shell/ui/SetPasswordSheetController.h"
 #include "shell/ui/SheetController.h"
+#include "storage/ui/AutoBackupViewController.h"
 #include "sync/Cloud.h"
 #include "sync/MDatabase.h"
 #include "sync/SyncNames.h"
@@ -23,7 +26,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -331,6 +336,60 @@ TEST_F(DatabaseWindowsTest, InfoSheetShowsMissingCloudAndBackupInRedAndEndsWithI
     sheet->dialog()->findChild<QPushButton *>(QStringLiteral("configureCloudButton"))->click();
     spinEventLoop(20);
     EXPECT_EQ(action, DatabaseInfoSheetController::ConfigureCloud);
+}
+
+// Auto-lock ends an open sheet through its Cancel path: a rename or password change in progress
+// then changes nothing, even with its fields filled in.
+TEST_F(DatabaseWindowsTest, SheetsEndedByAutoLockRenameAndChangeNothing) {
+    auto main = createMain();
+    ASSERT_TRUE(manager().createExtraDatabaseWithName(QStringLiteral("Work"), password));
+    finishAllTasks();
+    ManageDatabasesViewController pane(&window);
+    pane.renameDatabase(QStringLiteral("Work"));
+    SheetController *renameSheet = SheetController::attachedSheet(&window);
+    ASSERT_TRUE(renameSheet);
+    QLineEdit *name = renameSheet->dialog()->findChild<QLineEdit *>(QStringLiteral("textField"));
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral("Home"));
+    renameSheet->cancelSheet();
+    finishAllTasks();
+    EXPECT_TRUE(manager().databaseModelByName(QStringLiteral("Work")));
+    EXPECT_TRUE(DatabaseUtils::fileExists(QStringLiteral("KestrovaWork.db")));
+
+    ChangePasswordUtils::changeDatabasePassword(main, &window);
+    SheetController *current = SheetController::attachedSheet(&window);
+    ASSERT_TRUE(current);
+    QTest::keyClicks(current->dialog()->findChild<QLineEdit *>(QStringLiteral("passwordSecureField")), password);
+    current->dialog()->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+    ASSERT_TRUE(waitUntil([&] {
+        return qobject_cast<SetPasswordSheetController *>(SheetController::attachedSheet(&window)) != nullptr;
+    }));
+    SheetController *newPassword = SheetController::attachedSheet(&window);
+    QTest::keyClicks(newPassword->dialog()->findChild<QLineEdit *>(QStringLiteral("setPasswordSecureField")),
+                     QStringLiteral("brand new one"));
+    QTest::keyClicks(newPassword->dialog()->findChild<QLineEdit *>(QStringLiteral("confirmPasswordSecureField")),
+                     QStringLiteral("brand new one"));
+    newPassword->cancelSheet();
+    finishAllTasks();
+    EXPECT_EQ(main->password(), password);
+    EXPECT_TRUE(readFile(QString()));
+}
+
+TEST_F(DatabaseWindowsTest, BackupPaneShowsAnUnknownIntervalAsNeverAndNeedsAFolder) {
+    createMain();
+    SettingsModel::instance().setBackupInterval(21);
+    SettingsModel::instance().setBackupLocation(QString());
+    AutoBackupViewController pane(&window);
+    EXPECT_EQ(pane.findChild<QComboBox *>(QStringLiteral("backupIntervalPopup"))->currentIndex(), 0);
+    EXPECT_EQ(SettingsModel::instance().backupInterval(), 21);
+    auto *backupNow = pane.findChild<QPushButton *>(QStringLiteral("backupNowButton"));
+    EXPECT_FALSE(backupNow->isEnabled());
+    pane.saveLocation(dir.path());
+    EXPECT_TRUE(backupNow->isEnabled());
+    pane.saveLocation(dir.filePath(QStringLiteral("missing")));
+    EXPECT_EQ(SettingsModel::instance().backupLocation(), QDir(dir.path()).absolutePath());
+    SettingsModel::instance().setBackupLocation(QString());
+    SettingsModel::instance().setBackupInterval(0);
 }
 
 } // namespace
