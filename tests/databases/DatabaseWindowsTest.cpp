@@ -392,4 +392,21 @@ TEST_F(DatabaseWindowsTest, BackupPaneShowsAnUnknownIntervalAsNeverAndNeedsAFold
     SettingsModel::instance().setBackupInterval(0);
 }
 
+TEST_F(DatabaseWindowsTest, CancelledRestoreFromACloudDropsItsPlaceholder) {
+    createMain();
+    ASSERT_TRUE(manager().createExtraDatabaseWithName(QStringLiteral("Unnamed"), password));
+    finishAllTasks();
+    ManageDatabasesViewController pane(&window);
+    pane.restoreFromCloudButtonDidClick();
+    auto *sheet = OpenDialogs::visible(QStringLiteral("RestoreFromCloudSheetController"));
+    ASSERT_TRUE(sheet);
+    auto placeholder = manager().databaseModelByName(QStringLiteral("Unnamed 2"));
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->cloudName(), SyncNames::Kind::none);
+    sheet->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
+    finishAllTasks();
+    EXPECT_FALSE(manager().databaseModelByName(QStringLiteral("Unnamed 2")));
+    EXPECT_TRUE(manager().databaseModelByName(QStringLiteral("Unnamed")));
+}
+
 } // namespace
