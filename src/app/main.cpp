@@ -1,4 +1,5 @@
 #include "foundation/MiscUtils.h"
+#include "mainwindow/ui/MainWindowController.h"
 #include "platform/Strings.h"
 #include "shell/LanguageModel.h"
 #include "shell/ShellNames.h"
@@ -19,6 +20,7 @@ int main(int argc, char **argv) {
     const QString language = qEnvironmentVariable(ShellNames::languageEnvironment.toLatin1().constData());
     Strings::setLanguage(language.isEmpty() ? LanguageModel::instance().currentLanguageCode() : language);
 
+    MainWindowController::installPresenter();
     AppDelegate delegate;
     if (!delegate.applicationDidFinishLaunching(QApplication::arguments()))
         return 0;

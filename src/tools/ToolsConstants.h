@@ -3,9 +3,6 @@
 
 // Configuration keys, settings keys and update names of the password tools.
 namespace ToolsConstants {
-// Per-database configuration: change hash of the expiring cards the user was last warned about.
-inline const QString expiringCardsHashKey = QStringLiteral("expiring_cards_hash");
-
 // Generator settings (user defaults); each setter posts its key as update name.
 inline const QString passwordLengthKey = QStringLiteral("password_length");
 inline const QString passwordTypeKey = QStringLiteral("password_type");

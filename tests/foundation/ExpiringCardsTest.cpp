@@ -1,6 +1,6 @@
 #include "foundation/StringUtils.h"
 #include "foundation/XParser.h"
-#include "tools/ExpiringCardsModel.h"
+#include "storage/ExpiringCardsModel.h"
 
 #include <gtest/gtest.h>
 

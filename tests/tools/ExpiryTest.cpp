@@ -1,6 +1,6 @@
 #include "foundation/ExpiryUtils.h"
+#include "storage/ExpiringCardsModel.h"
 #include "support/TestEnvironment.h"
-#include "tools/ExpiringCardsModel.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "shell/LockModel.h"
 #include "shell/ui/LockWindowController.h"
-#include "shell/ui/MainWindowController.h"
+#include "shell/ui/MainWindowPresenter.h"
 #include "shell/ui/SetupWindowController.h"
 #include "storage/TouchIDModel.h"
 #include "sync/DatabaseManager.h"
@@ -18,8 +18,8 @@ bool AppShellPort::mainDatabaseExists() {
 void AppShellPort::hideApplication() {
     m_hidden = true;
     // The controllers first, so that their open sheets end through Cancel.
-    if (MainWindowController *main = MainWindowController::current())
-        main->hideWindow();
+    if (const auto &hideMain = MainWindowPresenter::installed().hide)
+        hideMain();
     if (LockWindowController *lock = LockWindowController::current())
         lock->hideWindow();
     if (SetupWindowController *setup = SetupWindowController::current())
@@ -62,17 +62,18 @@ bool AppShellPort::shouldAskQuestions() {
 
 void AppShellPort::showMainWindow() {
     m_hidden = false;
-    MainWindowController::instance()->showWindow();
+    if (const auto &show = MainWindowPresenter::installed().show)
+        show();
 }
 
 void AppShellPort::hideMainWindow() {
-    if (MainWindowController *main = MainWindowController::current())
-        main->hideWindow();
+    if (const auto &hide = MainWindowPresenter::installed().hide)
+        hide();
 }
 
 void AppShellPort::askQuestions() {
-    if (MainWindowController *main = MainWindowController::current())
-        main->askQuestions();
+    if (const auto &ask = MainWindowPresenter::installed().askQuestions)
+        ask();
 }
 
 void AppShellPort::showSetupWindow() {

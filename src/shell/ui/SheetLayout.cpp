@@ -1,9 +1,12 @@
 #include "shell/ui/SheetLayout.h"
 
+#include "platform/Strings.h"
 #include "shell/ui/Outlet.h"
 
 #include <QBoxLayout>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
 
 QLabel *SheetLayout::addTitle(QBoxLayout *layout, QWidget *parent) {
     auto *title = Outlet::named(new QLabel(parent), QStringLiteral("titleField"));
@@ -14,4 +17,18 @@ QLabel *SheetLayout::addTitle(QBoxLayout *layout, QWidget *parent) {
     title->setWordWrap(true);
     layout->addWidget(title);
     return title;
+}
+
+QDialogButtonBox *SheetLayout::addCancelAndOk(QBoxLayout *layout, QWidget *parent, QPushButton **cancelButton,
+                                              QPushButton **okButton) {
+    auto *buttons = new QDialogButtonBox(parent);
+    *cancelButton = Outlet::named(
+        buttons->addButton(Strings::localized(QStringLiteral("cancel_button")), QDialogButtonBox::RejectRole),
+        QStringLiteral("cancelButton"));
+    *okButton =
+        Outlet::named(buttons->addButton(Strings::localized(QStringLiteral("ok_button")), QDialogButtonBox::AcceptRole),
+                      QStringLiteral("okButton"));
+    (*okButton)->setDefault(true);
+    layout->addWidget(buttons);
+    return buttons;
 }

@@ -1,0 +1,463 @@
+#include "editor/ui/EditCardWindowController.h"
+
+#include "autofill/ui/SetAutofillSheetController.h"
+#include "editor/ui/EditCardFieldsTab.h"
+#include "editor/ui/EditCardFilesTab.h"
+#include "editor/ui/EditCardImagesTab.h"
+#include "editor/ui/EditCardNotesTab.h"
+#include "editor/ui/EditorPopover.h"
+#include "editor/ui/OrganizeFieldsSheetController.h"
+#include "foundation/ColorModel.h"
+#include "foundation/ui/MenuUtils.h"
+#include "platform/Strings.h"
+#include "platform/ui/CustomAlert.h"
+#include "shell/RateAppModel.h"
+#include "shell/ui/EditTextSheetController.h"
+#include "mainwindow/ui/MainWindowController.h"
+#include "shell/ui/Outlet.h"
+#include "shell/ui/StackView.h"
+#include "storage/CardListModel.h"
+#include "storage/EditCardModel.h"
+#include "storage/LocalModel.h"
+#include "sync/DatabaseManager.h"
+#include "sync/DatabaseModel.h"
+#include "tools/ui/CustomIconUtils.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+EditCardWindowController::LabelsSheetHook &labelsSheetHook() {
+    static EditCardWindowController::LabelsSheetHook hook;
+    return hook;
+}
+
+EditCardWindowController::SymbolPickerHook &symbolPickerHook() {
+    static EditCardWindowController::SymbolPickerHook hook;
+    return hook;
+}
+
+QList<QPointer<EditCardWindowController>> &editors() {
+    static QList<QPointer<EditCardWindowController>> list;
+    return list;
+}
+
+// Until the shared card icon view arrives: the custom icon, or the card's colour as a disc with the
+// title's first letter.
+QIcon iconForCard(const XCard &card) {
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    if (const std::optional<QByteArray> custom = card.customIcon()) {
+        QPixmap icon;
+        if (icon.loadFromData(*custom))
+            return QIcon(icon);
+    }
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QString color = card.color();
+    painter.setBrush(ColorModel::colorForName(color.isEmpty() ? std::nullopt : std::optional<QString>(color))
+                         .value_or(QColor(0x99, 0x99, 0x99)));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(2, 2, 60, 60);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(28);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, card.title().left(1).toUpper());
+    painter.end();
+    return QIcon(pixmap);
+}
+
+QTableWidget *attachmentTable(QWidget *parent, const QString &name) {
+    auto *table = Outlet::named(new QTableWidget(0, 1, parent), name);
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setShowGrid(false);
+    table->setFocusPolicy(Qt::NoFocus);
+    return table;
+}
+} // namespace
+
+void EditCardWindowController::setLabelsSheetHook(LabelsSheetHook hook) {
+    labelsSheetHook() = std::move(hook);
+}
+
+void EditCardWindowController::setSymbolPickerHook(SymbolPickerHook hook) {
+    symbolPickerHook() = std::move(hook);
+}
+
+QList<EditCardWindowController *> EditCardWindowController::openEditors() {
+    QList<EditCardWindowController *> open;
+    for (const auto &editor : editors()) {
+        if (editor)
+            open << editor;
+    }
+    return open;
+}
+
+EditCardWindowController *EditCardWindowController::openEditorForCard(const std::shared_ptr<LocalModel> &database,
+                                                                      qint32 cardId) {
+    if (cardId == 0)
+        return nullptr;
+    for (EditCardWindowController *editor : openEditors()) {
+        if (editor->cardId() == cardId && editor->databaseModel() == database && !editor->isDiscardChanges())
+            return editor;
+    }
+    return nullptr;
+}
+
+EditCardWindowController *EditCardWindowController::showEditor(std::shared_ptr<EditCardModel> model) {
+    auto *editor = new EditCardWindowController(std::move(model));
+    if (MainWindowController *main = MainWindowController::current())
+        main->showChildWindow(editor);
+    else
+        editor->showWindow();
+    return editor;
+}
+
+EditCardWindowController *EditCardWindowController::editCurrentCard() {
+    const std::shared_ptr<LocalModel> database = DatabaseManager::instance().currentDatabaseModel();
+    if (!database)
+        return nullptr;
+    auto model = std::make_shared<EditCardModel>(database);
+    if (!model->editCurrentCard())
+        return nullptr;
+    if (EditCardWindowController *open = openEditorForCard(database, model->card()->itemId())) {
+        open->showWindow();
+        return open;
+    }
+    return showEditor(std::move(model));
+}
+
+EditCardWindowController *EditCardWindowController::openCard(qint32 cardId) {
+    if (!CardListModel::instance().selectCardWithId(cardId))
+        return nullptr;
+    return editCurrentCard();
+}
+
+EditCardWindowController *EditCardWindowController::newEditor(const std::function<void(EditCardModel &)> &start) {
+    const std::shared_ptr<LocalModel> database = DatabaseManager::instance().currentDatabaseModel();
+    if (!database)
+        return nullptr;
+    auto model = std::make_shared<EditCardModel>(database);
+    start(*model);
+    return showEditor(std::move(model));
+}
+
+EditCardWindowController *EditCardWindowController::newCard(qint32 templateId) {
+    return newEditor([templateId](EditCardModel &model) { model.editNewCardFromTemplate(templateId); });
+}
+
+EditCardWindowController *EditCardWindowController::newNote() {
+    return newEditor([](EditCardModel &model) { model.editNewNote(); });
+}
+
+EditCardWindowController *EditCardWindowController::newTemplate() {
+    return newEditor([](EditCardModel &model) { model.editNewTemplate(); });
+}
+
+EditCardWindowController::EditCardWindowController(std::shared_ptr<EditCardModel> model, QObject *parent)
+    : ChildWindowController(parent), m_presenter(std::move(model)) {
+    editors().append(this);
+}
+
+EditCardWindowController::~EditCardWindowController() {
+    editors().removeAll(this);
+    closePopover();
+}
+
+QAction *EditCardWindowController::addCommand(QWidget *window, const QString &key,
+                                              void (EditCardWindowController::*command)()) {
+    // Owned by the window, so that tests and scripts find the commands in it.
+    auto *action = new QAction(key, window);
+    action->setObjectName(key);
+    connect(action, &QAction::triggered, this, command);
+    return action;
+}
+
+QWidget *EditCardWindowController::loadWindow() {
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("EditCardWindowController"));
+    auto *layout = new QVBoxLayout(w);
+
+    auto *header = new QHBoxLayout;
+    m_cardIcon = Outlet::named(new QToolButton(w), QStringLiteral("cardIcon"));
+    m_cardIcon->setIconSize(QSize(40, 40));
+    m_cardIcon->setAutoRaise(true);
+    m_titleField = Outlet::named(new QLineEdit(w), QStringLiteral("titleField"));
+    QFont titleFont = m_titleField->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
+    m_titleField->setFont(titleFont);
+    header->addWidget(m_cardIcon);
+    header->addWidget(m_titleField, 1);
+    layout->addLayout(header);
+
+    m_cardIconMenu = new QMenu(w);
+    m_cardIconMenu->setObjectName(QStringLiteral("cardIconMenu"));
+    QMenu *colors = m_cardIconMenu->addMenu(QStringLiteral("select_color_command"));
+    colors->setObjectName(QStringLiteral("select_color_command"));
+    for (const QString &name : ColorModel::names()) {
+        QPixmap swatch(16, 16);
+        swatch.fill(ColorModel::colorForName(name).value_or(Qt::gray));
+        QAction *item = colors->addAction(QIcon(swatch), name);
+        connect(item, &QAction::triggered, this, [this, name]() { selectCardColor(name); });
+    }
+    colors->addSeparator();
+    connect(colors->addAction(QStringLiteral("reset_color_command")), &QAction::triggered, this,
+            [this]() { selectCardColor(QString()); });
+    m_selectSymbolItem =
+        addCommand(w, QStringLiteral("select_symbol_command"), &EditCardWindowController::selectCardSymbol);
+    m_cardIconMenu->addAction(m_selectSymbolItem);
+    m_cardIconMenu->addAction(
+        addCommand(w, QStringLiteral("use_custom_icon_command"), &EditCardWindowController::useCustomIcon));
+    m_useWebsiteIconItem =
+        addCommand(w, QStringLiteral("use_website_icon_command"), &EditCardWindowController::useWebsiteIcon);
+    m_cardIconMenu->addAction(m_useWebsiteIconItem);
+    connect(m_cardIcon, &QToolButton::clicked, this, &EditCardWindowController::cardIconButtonDidClick);
+    connect(m_cardIconMenu, &QMenu::aboutToShow, this, &EditCardWindowController::validateUserInterfaceItems);
+
+    auto *toolBar = new QToolBar(w);
+    toolBar->setObjectName(QStringLiteral("toolBar"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_organizeFieldsButton =
+        addCommand(w, QStringLiteral("organize_fields_button"), &EditCardWindowController::organizeFields);
+    m_setLabelsItem = addCommand(w, QStringLiteral("set_labels_button"), &EditCardWindowController::setCardLabels);
+    m_saveAsTemplateItem =
+        addCommand(w, QStringLiteral("save_as_template_button"), &EditCardWindowController::saveAsTemplate);
+    toolBar->addAction(m_organizeFieldsButton);
+    toolBar->addAction(m_setLabelsItem);
+    toolBar->addAction(addCommand(w, QStringLiteral("autofill_button"), &EditCardWindowController::autofill));
+    toolBar->addAction(m_saveAsTemplateItem);
+    layout->addWidget(toolBar);
+
+    m_tabView = Outlet::named(new QTabWidget(w), QStringLiteral("tabView"));
+    m_fieldScroll = new QScrollArea;
+    m_fieldScroll->setWidgetResizable(true);
+    m_fieldScroll->setFrameShape(QFrame::NoFrame);
+    m_fieldStack = Outlet::named(new StackView, QStringLiteral("fieldStack"));
+    auto *stackHolder = new QWidget;
+    auto *stackLayout = new QVBoxLayout(stackHolder);
+    stackLayout->setContentsMargins(0, 4, 0, 4);
+    stackLayout->addWidget(m_fieldStack);
+    stackLayout->addStretch();
+    m_fieldScroll->setWidget(stackHolder);
+    m_notesView = Outlet::named(new QPlainTextEdit, QStringLiteral("notesView"));
+    m_imagesTable = attachmentTable(nullptr, QStringLiteral("imagesTable"));
+    m_filesTable = attachmentTable(nullptr, QStringLiteral("filesTable"));
+    m_tabView->addTab(m_fieldScroll, QString());
+    m_tabView->addTab(m_notesView, QString());
+    m_tabView->addTab(m_imagesTable, QString());
+    m_tabView->addTab(m_filesTable, QString());
+    layout->addWidget(m_tabView, 1);
+
+    auto *buttons = new QHBoxLayout;
+    auto *discard = Outlet::named(new QPushButton(w), QStringLiteral("discard_changes_button"));
+    auto *save = Outlet::named(new QPushButton(w), QStringLiteral("save_button"));
+    discard->setAutoDefault(false);
+    save->setAutoDefault(false);
+    discard->setText(Strings::localized(QStringLiteral("discard_changes_button")));
+    save->setText(Strings::localized(QStringLiteral("save_button")));
+    connect(discard, &QPushButton::clicked, this, &EditCardWindowController::discardChanges);
+    connect(save, &QPushButton::clicked, this, &EditCardWindowController::saveAndClose);
+    buttons->addWidget(discard);
+    buttons->addStretch();
+    buttons->addWidget(save);
+    layout->addLayout(buttons);
+    auto *saveShortcut = new QShortcut(QKeySequence::Save, w);
+    connect(saveShortcut, &QShortcut::activated, this, &EditCardWindowController::saveAndClose);
+    auto *closeShortcut = new QShortcut(QKeySequence::Close, w);
+    connect(closeShortcut, &QShortcut::activated, this, &EditCardWindowController::saveAndClose);
+
+    // The interface's texts are keys until here.
+    MenuUtils::localize(m_cardIconMenu);
+    MenuUtils::localize(toolBar);
+    m_titleField->setPlaceholderText(Strings::localized(QStringLiteral("title_hint")));
+    const QStringList tabKeys = {QStringLiteral("fields_tab"), QStringLiteral("notes_tab"),
+                                 QStringLiteral("images_tab"), QStringLiteral("files_tab")};
+    for (int tab = 0; tab < tabKeys.size(); ++tab) {
+        m_tabView->setTabText(tab, Strings::localized(tabKeys.at(tab)));
+        m_tabView->widget(tab)->setAccessibleName(tabKeys.at(tab));
+    }
+
+    m_titleField->setText(title());
+    connect(m_titleField, &QLineEdit::textEdited, this, [this](const QString &text) { m_presenter.setTitle(text); });
+    connect(m_titleField, &QLineEdit::editingFinished, this, &EditCardWindowController::updateCardIcon);
+    w->setMinimumSize(420, 360);
+    w->resize(540, 560);
+    return w;
+}
+
+void EditCardWindowController::windowDidLoad() {
+    QWidget *w = window();
+    const QString titleKey = m_presenter.windowTitleKey();
+    w->setWindowTitle(titleKey.isEmpty() ? Strings::localized(QStringLiteral("edit_card_title"))
+                                         : Strings::localized(titleKey));
+    updateCardIcon();
+    if (m_presenter.isNote()) {
+        m_tabView->removeTab(0);
+        m_fieldScroll->hide();
+        m_organizeFieldsButton->setEnabled(false);
+    } else {
+        m_fieldsTab = new EditCardFieldsTab(this);
+    }
+    m_notesTab = new EditCardNotesTab(this);
+    m_imagesTab = new EditCardImagesTab(this);
+    m_filesTab = new EditCardFilesTab(this);
+    validateUserInterfaceItems();
+    ChildWindowController::windowDidLoad();
+}
+
+void EditCardWindowController::windowWillClose() {
+    closePopover();
+    if (m_presenter.windowWillClose())
+        QTimer::singleShot(0, qApp, []() { RateAppModel::rateApp(); });
+    ChildWindowController::windowWillClose();
+    editors().removeAll(this);
+    deleteLater();
+}
+
+void EditCardWindowController::setTitle(const QString &title) {
+    m_presenter.setTitle(title);
+    if (m_titleField && m_titleField->text() != title)
+        m_titleField->setText(title);
+    updateCardIcon();
+}
+
+void EditCardWindowController::updateCardIcon() {
+    if (m_cardIcon)
+        m_cardIcon->setIcon(iconForCard(*model()->card()));
+    validateUserInterfaceItems();
+}
+
+void EditCardWindowController::validateUserInterfaceItems() {
+    if (!m_useWebsiteIconItem)
+        return;
+    m_useWebsiteIconItem->setEnabled(m_presenter.canUseWebsiteIcon());
+    m_saveAsTemplateItem->setEnabled(m_presenter.canSaveAsTemplate());
+    m_setLabelsItem->setEnabled(bool(labelsSheetHook()));
+    m_selectSymbolItem->setEnabled(bool(symbolPickerHook()));
+}
+
+void EditCardWindowController::saveAndClose() {
+    close();
+}
+
+void EditCardWindowController::discardChanges() {
+    m_presenter.discardChanges();
+    close();
+}
+
+void EditCardWindowController::saveAsTemplate() {
+    if (!m_presenter.canSaveAsTemplate())
+        return;
+    auto *sheet = new EditTextSheetController(Strings::localized(QStringLiteral("save_as_template_title")),
+                                              Strings::localized(QStringLiteral("name_prompt")), QString());
+    QPointer<EditCardWindowController> self(this);
+    sheet->beginSheet(window(), [self, sheet]() {
+        if (!self || !sheet->text())
+            return;
+        if (self->model()->saveCardAsTemplateWithTitle(*sheet->text()) == 0)
+            return;
+        CustomAlert::beginSheetModal(
+            CustomAlert::alertWithMessage(
+                self->databaseModel()->displayName(), {Strings::localized(QStringLiteral("ok_button"))},
+                Strings::localized(QStringLiteral("template_saved_message")), CustomAlert::WarningStyle),
+            self->window(), {});
+    });
+}
+
+void EditCardWindowController::setCardLabels() {
+    if (!labelsSheetHook())
+        return;
+    QPointer<EditCardWindowController> self(this);
+    labelsSheetHook()(window(), model(), [self](std::optional<QList<qint32>> labelIds) {
+        if (self && labelIds)
+            self->model()->setLabels(*labelIds);
+    });
+}
+
+void EditCardWindowController::autofill() {
+    auto *sheet = new SetAutofillSheetController(model(), window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+void EditCardWindowController::organizeFields() {
+    if (m_presenter.isNote())
+        return;
+    auto *sheet = new OrganizeFieldsSheetController(model());
+    QPointer<EditCardWindowController> self(this);
+    sheet->beginSheet(window(), [self]() {
+        if (self && self->m_fieldsTab)
+            self->m_fieldsTab->update();
+    });
+}
+
+void EditCardWindowController::useWebsiteIcon() {
+    if (!m_presenter.canUseWebsiteIcon())
+        return;
+    model()->setUseWebsiteIcon();
+    updateCardIcon();
+}
+
+void EditCardWindowController::useCustomIcon() {
+    QPointer<EditCardWindowController> self(this);
+    CustomIconUtils::selectCustomIconForWindow(window(), [self](const QByteArray &png) {
+        if (!self)
+            return;
+        self->model()->setCustomIcon(png);
+        self->updateCardIcon();
+    });
+}
+
+void EditCardWindowController::selectCardColor(const QString &color) {
+    model()->setColor(color);
+    updateCardIcon();
+}
+
+void EditCardWindowController::selectCardSymbol() {
+    if (m_popover || !symbolPickerHook())
+        return;
+    QPointer<EditCardWindowController> self(this);
+    QWidget *picker = symbolPickerHook()(model()->card()->symbol(), [self](std::optional<QString> symbol) {
+        if (!self)
+            return;
+        self->closePopover();
+        if (symbol) {
+            self->model()->setSymbol(*symbol);
+            self->updateCardIcon();
+        }
+    });
+    if (picker)
+        showPopover(picker);
+}
+
+void EditCardWindowController::cardIconButtonDidClick() {
+    validateUserInterfaceItems();
+    m_cardIconMenu->popup(m_cardIcon->mapToGlobal(QPoint(0, m_cardIcon->height() + 5)));
+}
+
+void EditCardWindowController::showPopover(QWidget *content) {
+    EditorPopover::present(m_popover, content, m_cardIcon);
+}
+
+void EditCardWindowController::closePopover() {
+    EditorPopover::dismiss(m_popover);
+}

@@ -1,0 +1,40 @@
+#include "mainwindow/ViewCardFieldModel.h"
+
+#include "foundation/MiscUtils.h"
+
+namespace {
+const QString creditCardNumberToken = QStringLiteral("cc-number");
+} // namespace
+
+QString ViewCardFieldModel::displayValue(const XField &field, bool showPassword) {
+    const QString value = field.value();
+    if (value.isEmpty())
+        return QString();
+    if (field.isPassword() || field.isSecret())
+        return showPassword ? value : QString(maskedPasswordLength, maskCharacter);
+    if (field.isPin())
+        return showPassword ? value : QString(maskedPinLength, maskCharacter);
+    if (field.autofill() == creditCardNumberToken)
+        return MiscUtils::formatCreditCardNumber(value);
+    return value;
+}
+
+QString ViewCardFieldModel::actionType(const XField &field) {
+    if (field.isHidden())
+        return QStringLiteral("password");
+    const QString type = field.type();
+    if (type == QLatin1String("website") || type == QLatin1String("email") || type == QLatin1String("phone"))
+        return type;
+    return field.valueType();
+}
+
+bool ViewCardFieldModel::showsHistoryButton(const XField &field) {
+    return (field.isHidden() || field.isOneTimePassword()) && field.hasHistory();
+}
+
+QString ViewCardFieldModel::oneTimeCodeDisplay(const QString &code, bool rightToLeft) {
+    if (rightToLeft)
+        return code;
+    const qsizetype half = code.size() / 2;
+    return QChar(0x202A) + code.left(half) + QLatin1Char(' ') + code.mid(half) + QChar(0x202C) + QChar(0x202C);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "shell/ui/CommandTarget.h"
+#include "shell/ui/RootWindowController.h"
+
+#include <QKeySequence>
+#include <QPointer>
+#include <memory>
+
+class CommandRouter;
+class LabelListViewController;
+class QAction;
+class QMainWindow;
+class QMenu;
+class QToolButton;
+class SplitView;
+
+// The unlocked application's window: the sidebar, the card list and the card view side by side in
+// a split view whose pane widths survive restarts, with the main menus and toolbar, whose commands
+// all run through one command router. One instance at a time; dropped when its window closes.
+class MainWindowController : public RootWindowController, public CommandTarget {
+    Q_OBJECT
+public:
+    static MainWindowController *instance();
+    static MainWindowController *current();
+    // Hands the shell its way to this window.
+    static void installPresenter();
+
+    MainWindowController();
+    ~MainWindowController() override;
+
+    // Asks at most one start-up question: out of sync, then expiring cards.
+    void askQuestions();
+    // Opens (or brings forward) the editor of the current card; nothing without one.
+    void editCurrentCard();
+    void showLabelWithId(qint32 labelId);
+    void showOptionsWithTab(int tab);
+    // What the database information sheet asked for when it ended (0 or unknown: nothing).
+    void databaseInfoDidEnd(int action);
+    // Pane factories: the panes of the card list and the card view.
+    static QWidget *createCardListPane(QWidget *parent);
+    static QWidget *createCardViewPane(QWidget *parent);
+
+    SplitView *splitView() const { return m_splitView; }
+    LabelListViewController *labelListController() const { return m_labelListController; }
+    CommandRouter *router() const { return m_router; }
+    QAction *aboveAllButton() const { return m_aboveAllButton; }
+
+    bool respondsToCommand(const QString &command) const override;
+    bool validateCommand(const QString &command) const override;
+    void performCommand(const QString &command) override;
+
+    void addCardWithTemplateId(qint32 templateId);
+    void addActionDidSelect(const QString &value);
+
+protected:
+    QWidget *loadWindow() override;
+    void windowWillClose() override;
+
+private:
+    void buildMenus(QMainWindow *window);
+    void buildToolbar(QMainWindow *window);
+    // The add menu's kinds of card, in the toolbar's menu and in File > New Card.
+    void fillAddMenu(QMenu *menu);
+    QAction *commandAction(const QString &command, const QString &titleKey, const QKeySequence &shortcut = {});
+    void restorePaneWidths();
+    void savePaneWidths();
+    void setLeftPane();
+    void setMiddlePane();
+    void setRightPane();
+    void setAboveAll();
+    void listenToModelNotifications();
+    void modelDidUpdate();
+    void updateTitle();
+    void eraseData();
+    void confirmEraseData();
+    void sync();
+    bool checkConnection();
+    void configureCloudSync();
+    void addLabel();
+    void openEditor(const std::function<void(class EditCardModel &)> &prepare);
+
+    QPointer<QMainWindow> m_window;
+    SplitView *m_splitView = nullptr;
+    LabelListViewController *m_labelListController = nullptr;
+    QWidget *m_cardListPane = nullptr;
+    QWidget *m_cardViewPane = nullptr;
+    CommandRouter *m_router = nullptr;
+    QAction *m_aboveAllButton = nullptr;
+    QToolButton *m_addButton = nullptr;
+    std::shared_ptr<int> m_observerToken;
+};

@@ -1,0 +1,43 @@
+#include "mainwindow/ui/ViewCardPasswordCell.h"
+
+#include "foundation/SettingsModel.h"
+#include "mainwindow/ui/SearchHighlight.h"
+#include "shell/ui/ClickableTextField.h"
+#include "shell/ui/Outlet.h"
+#include "shell/ui/StrengthIndicator.h"
+
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+ViewCardPasswordCell::ViewCardPasswordCell(QWidget *parent)
+    : ViewCardFieldCell(parent),
+      m_strengthIndicator(Outlet::named(new StrengthIndicator(this), QStringLiteral("strengthIndicator"))) {
+    valueColumn()->addWidget(m_strengthIndicator);
+}
+
+void ViewCardPasswordCell::setViews() {
+    ViewCardFieldCell::setViews();
+    if (m_field->isPassword())
+        m_strengthIndicator->setPassword(m_field->value());
+}
+
+void ViewCardPasswordCell::setValue() {
+    ViewCardFieldCell::setValue();
+    if (m_shouldShowPassword && m_field->hasValue()) {
+        const QString query = SettingsModel::instance().isSearchPasswords() ? m_searchQuery : QString();
+        valueField()->setText(passwordHtml(m_field->value(), query, palette().color(QPalette::Highlight)));
+    }
+}
+
+QString ViewCardPasswordCell::passwordHtml(const QString &password, const QString &searchQuery,
+                                           const QColor &digitColor) {
+    if (password.isEmpty())
+        return QString();
+    QString html = SearchHighlight::html(password, searchQuery);
+    // Digits never occur inside the markup's own attributes except the colour, which is written
+    // after this replacement.
+    static const QRegularExpression digits(QStringLiteral("[0-9]+(?![^<]*>)"));
+    html.replace(digits, QStringLiteral("<span style=\"color:%1\">\\0</span>").arg(QStringLiteral("@DIGITS@")));
+    html.replace(QStringLiteral("@DIGITS@"), digitColor.name());
+    return html;
+}

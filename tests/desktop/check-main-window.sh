@@ -1,0 +1,47 @@
+# The main window: it opens with the default pane widths, stores them when it closes, keeps a
+# collapsed sidebar group and a new pinned label across a restart.
+source "$(dirname "$0")/lib.sh"
+password="correct horse"
+start_kestrova
+create_database "$password"
+main=$(wait_role MainWindowController)
+focus "$main"
+shot main-window
+
+# A new label "Work", pinned, through the keyboard alone: the add-label sheet from the File menu.
+keys ctrl+alt+n
+sleep 0.5
+type_text "Work"
+keys Tab Tab space
+shot add-label
+keys Return
+sleep 0.5
+
+# Collapse the "security" group with the keyboard: the sidebar has the focus on "All Cards"; the
+# header lies ten rows further down (six labels, the labels group, Work, Personal, Web Accounts).
+keys Down Down Down Down Down Down Down Down Down Down space
+shot security-collapsed
+keys ctrl+q
+sleep 0.5
+keys Return
+expect_exit_code 0 "quit exit code"
+[ "$(setting security_expanded2)" = false ] || fail "collapsed group not stored"
+widths=$(setting pane_widths_2)
+case "$widths" in 200*298*) ;; *) fail "pane widths not stored: '$widths'" ;; esac
+
+start_kestrova
+lock=$(wait_role LockWindowController)
+focus "$lock"
+type_text "$password"
+keys Return
+main=$(wait_role MainWindowController)
+focus "$main"
+shot main-window-again
+# The window at its smallest.
+xdotool windowsize "$main" 200 200
+sleep 0.5
+shot main-window-minimum
+keys ctrl+q
+sleep 0.5
+keys Return
+expect_exit_code 0 "second quit"

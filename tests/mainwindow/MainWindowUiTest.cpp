@@ -1,0 +1,540 @@
+#include "support/ManagerFixture.h"
+
+#include "foundation/ColorModel.h"
+#include "foundation/FoundationNames.h"
+#include "foundation/MGroupFactory.h"
+#include "foundation/SettingsModel.h"
+#include "mainwindow/LabelListItemModel.h"
+#include "mainwindow/MainWindowNames.h"
+#include "mainwindow/SymbolModel.h"
+#include "mainwindow/ui/AddLabelSheetController.h"
+#include "mainwindow/ui/CardIconView.h"
+#include "mainwindow/ui/LabelListViewController.h"
+#include "mainwindow/ui/MainWindowController.h"
+#include "mainwindow/ui/MainWindowOpeners.h"
+#include "mainwindow/ui/SelectColorViewController.h"
+#include "mainwindow/ui/SelectSymbolViewController.h"
+#include "mainwindow/ui/SetLabelsSheetController.h"
+#include "mainwindow/ui/SetLabelsViewController.h"
+#include "mainwindow/ui/SortingSheetController.h"
+#include "mainwindow/ui/SplitView.h"
+#include "mainwindow/ui/StripPane.h"
+#include "mainwindow/ui/SymbolView.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/CustomAlert.h"
+#include "shell/ui/CommandRouter.h"
+#include "shell/ui/CommandTarget.h"
+#include "shell/ui/Popover.h"
+#include "storage/LabelListModel.h"
+#include "storage/MLabel.h"
+#include "storage/StorageConstants.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace Command = MainWindowNames::Command;
+
+namespace {
+
+class MainWindowUiTest : public ManagerTest {
+protected:
+    void SetUp() override {
+        ManagerTest::SetUp();
+        database = createMain();
+        CustomAlert::resetScripting();
+        UserDefaults::standard().removeObject(MainWindowNames::paneWidthsKey);
+        for (const QString &group : MainWindowNames::sidebarGroupIds)
+            MGroupFactory::groupWithId(group)->setIsExpanded(true);
+    }
+    void TearDown() override {
+        if (MainWindowController *main = MainWindowController::current())
+            main->close();
+        spinEventLoop(10);
+        CustomAlert::resetScripting();
+        ManagerTest::TearDown();
+    }
+
+    qint32 addLabel(const QString &name, bool pinned) {
+        qint32 labelId = 0;
+        database->model()->executeTransaction([&](Model &m) {
+            labelId = m.addLabelWithName(name, QString(), pinned);
+            return true;
+        });
+        return labelId;
+    }
+
+    QWidget parent;
+    std::shared_ptr<DatabaseModel> database;
+};
+
+TEST_F(MainWindowUiTest, AddLabelSheetEnablesOkOnlyWithANameAndPreviewsTheColour) {
+    auto *sheet = new AddLabelSheetController;
+    bool completed = false;
+    sheet->beginSheet(&parent, [&] { completed = true; });
+    auto *name = sheet->dialog()->findChild<QLineEdit *>(QStringLiteral("nameField"));
+    auto *ok = sheet->dialog()->findChild<QPushButton *>(QStringLiteral("okButton"));
+    ASSERT_TRUE(name && ok);
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::keyClicks(name, QStringLiteral(" "));
+    EXPECT_TRUE(ok->isEnabled()); // spaces are a name
+    QTest::keyClick(name, Qt::Key_Backspace);
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::keyClicks(name, QStringLiteral("Work"));
+
+    EXPECT_EQ(sheet->iconName(), QStringLiteral("label"));
+    sheet->setColor(QStringLiteral("0xffd32f2f"));
+    EXPECT_EQ(sheet->iconName(), QStringLiteral("label_fill"));
+    // A second click while the picker is open opens nothing more.
+    sheet->colorButtonDidClick();
+    QPointer<Popover> first = sheet->popover();
+    sheet->colorButtonDidClick();
+    EXPECT_EQ(sheet->popover(), first);
+
+    ok->click();
+    spinEventLoop(5);
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(sheet->result());
+    EXPECT_EQ(sheet->name(), QStringLiteral("Work"));
+    EXPECT_EQ(sheet->color(), QStringLiteral("0xffd32f2f"));
+}
+
+TEST_F(MainWindowUiTest, CancelledAddLabelSheetHasNoResult) {
+    auto *sheet = new AddLabelSheetController;
+    bool result = true;
+    sheet->beginSheet(&parent, [&] { result = sheet->result(); });
+    sheet->setName(QStringLiteral("Work"));
+    sheet->dialog()->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+    spinEventLoop(5);
+    EXPECT_FALSE(result);
+}
+
+TEST_F(MainWindowUiTest, SortingSheetStoresANewOrderOnceAndResortsWithoutDataChange) {
+    SettingsModel::instance().setSorting(QStringLiteral("no_such_order"));
+    auto *sheet = new SortingSheetController(SettingsModel::instance().sorting());
+    sheet->beginSheet(&parent, [] {});
+    EXPECT_EQ(sheet->selectedRow(), 0);
+    sheet->cancelSheet();
+    spinEventLoop(5);
+
+    SettingsModel::instance().setSorting(QStringLiteral("title_asc"));
+    spinEventLoop(5); // the setting's own update arrives on the main queue
+    auto log = std::make_shared<QStringList>();
+    SettingsModel::instance().addObserver(
+        log, [](QStringList &l, const Update &) { l.append(QStringLiteral("sorting")); }, SettingsKey::sorting);
+    database->model()->addObserver(
+        log, [](QStringList &l, const Update &) { l.append(QStringLiteral("simulated")); },
+        Storage::UpdateName::simulatedUpdate);
+
+    const auto choose = [&](const QString &value) {
+        QDialog *dialog = SortingSheetController::run(&parent)->dialog();
+        dialog->findChild<QRadioButton *>(value)->setChecked(true);
+        dialog->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+        spinEventLoop(5);
+    };
+    choose(QStringLiteral("title_asc"));
+    EXPECT_TRUE(log->isEmpty());
+    choose(QStringLiteral("modified_desc"));
+    spinEventLoop(5);
+    log->sort();
+    EXPECT_EQ(*log, (QStringList{QStringLiteral("simulated"), QStringLiteral("sorting")}));
+    EXPECT_EQ(SettingsModel::instance().sorting(), QStringLiteral("modified_desc"));
+}
+
+TEST_F(MainWindowUiTest, SidebarRowsFollowGroupsPinningAndTheCurrentLabel) {
+    const qint32 zebra = addLabel(QStringLiteral("Zebra"), false);
+    addLabel(QStringLiteral("Alpha"), false);
+    const qint32 work = addLabel(QStringLiteral("Work"), true);
+    const auto labels = LabelListModel::create();
+    LabelListItemModel rows(*labels);
+
+    QStringList names;
+    int labelsGroup = -1;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (rows.isGroupRow(row) && rows.index(row).data(LabelListItemModel::GroupIdRole).toString() == u"labels")
+            labelsGroup = row;
+        else if (labelsGroup >= 0 && !rows.isGroupRow(row) &&
+                 rows.index(row).data(LabelListItemModel::LabelIdRole).toInt() > 0)
+            names << rows.index(row).data().toString();
+    }
+    ASSERT_GE(labelsGroup, 0);
+    // Pinned first, then by name; the seed's labels sort among them.
+    EXPECT_EQ(names.first(), QStringLiteral("Work"));
+    EXPECT_LT(names.indexOf(QStringLiteral("Alpha")), names.indexOf(QStringLiteral("Zebra")));
+
+    // Choosing a group header changes nothing; a label row becomes current.
+    const qint32 before = labels->currentLabelId();
+    rows.chooseRow(labelsGroup);
+    EXPECT_EQ(labels->currentLabelId(), before);
+    rows.chooseRow(labelsGroup + 1);
+    EXPECT_EQ(labels->currentLabelId(), work);
+    EXPECT_EQ(rows.currentRow(), labelsGroup + 1);
+
+    // Collapsing the group of the current label leaves no row current, and is remembered.
+    rows.toggleGroup(labelsGroup);
+    EXPECT_EQ(rows.currentRow(), -1);
+    LabelListItemModel later(*labels);
+    EXPECT_FALSE(later.index(labelsGroup).data(LabelListItemModel::ExpandedRole).toBool());
+    later.toggleGroup(labelsGroup);
+    EXPECT_EQ(later.currentRow(), labelsGroup + 1);
+    Q_UNUSED(zebra);
+}
+
+TEST_F(MainWindowUiTest, SidebarCommandsApplyToTheRightLabels) {
+    const qint32 user = addLabel(QStringLiteral("Work"), false);
+    const auto labels = LabelListModel::create();
+    LabelListItemModel rows(*labels);
+    struct Case {
+        qint32 label;
+        QStringList enabled;
+    };
+    const QList<Case> cases{
+        {user, {Command::deleteLabel, Command::renameLabel, Command::selectLabelColor, Command::pinLabelToTop}},
+        {LabelId::trash, {}}, // empty trash: nothing to empty
+        {LabelId::templates, {Command::restoreTemplates, Command::exportLabel}},
+        {LabelId::recent, {}},
+    };
+    const QStringList all{Command::deleteLabel,   Command::renameLabel,     Command::selectLabelColor,
+                          Command::pinLabelToTop, Command::exportLabel,     Command::clearRecent,
+                          Command::emptyTrash,    Command::restoreTemplates};
+    for (const Case &c : cases) {
+        labels->setCurrentLabelId(c.label);
+        ASSERT_EQ(labels->currentLabelId(), c.label);
+        for (const QString &command : all) {
+            const bool cardsInTemplates = command == Command::exportLabel && c.label == LabelId::templates &&
+                                          labels->currentLabel()->cardCount() == 0;
+            EXPECT_EQ(rows.validateAction(command), c.enabled.contains(command) && !cardsInTemplates)
+                << c.label << " " << command.toStdString();
+        }
+    }
+}
+
+TEST_F(MainWindowUiTest, DeleteKeyAsksOnlyForAUserLabel) {
+    const qint32 user = addLabel(QStringLiteral("Work"), false);
+    const auto labels = LabelListModel::create();
+    LabelListViewController pane(*labels);
+    pane.show();
+    labels->setCurrentLabelId(LabelId::allCards);
+    CustomAlert::scriptAnswer(CustomAlert::firstButtonReturn);
+    QTest::keyClick(pane.tableView(), Qt::Key_Delete);
+    EXPECT_EQ(CustomAlert::scriptedAnswerCount(), 1);
+
+    labels->setCurrentLabelId(user);
+    QTest::keyClick(pane.tableView(), Qt::Key_Backspace);
+    spinEventLoop(5);
+    EXPECT_EQ(CustomAlert::scriptedAnswerCount(), 0);
+    EXPECT_EQ(labels->labels().labelWithId(user), nullptr);
+}
+
+TEST_F(MainWindowUiTest, PaneWidthsStartAtTheDefaultsAndAreRestored) {
+    MainWindowController *main = MainWindowController::instance();
+    main->showWindow();
+    spinEventLoop(5);
+    EXPECT_EQ(main->splitView()->paneWidths().mid(0, 2), (QList<double>{200, 298}));
+
+    main->splitView()->splitHandleDidDragBy(main->splitView()->handle1(), 40);
+    main->close();
+    spinEventLoop(5);
+    const QVariantList stored = UserDefaults::standard().object(MainWindowNames::paneWidthsKey).toList();
+    ASSERT_EQ(stored.size(), 3);
+    EXPECT_EQ(stored.at(0).toDouble(), 240);
+    EXPECT_EQ(stored.at(1).toDouble(), 258);
+
+    main = MainWindowController::instance();
+    main->showWindow();
+    spinEventLoop(5);
+    EXPECT_EQ(main->splitView()->paneWidths().mid(0, 2), (QList<double>{240, 258}));
+}
+
+TEST_F(MainWindowUiTest, EraseAsksTwiceAndTheSecondNoKeepsTheData) {
+    MainWindowController *main = MainWindowController::instance();
+    main->showWindow();
+    CustomAlert::scriptAnswer(CustomAlert::secondButtonReturn);
+    EXPECT_TRUE(main->router()->perform(Command::eraseData));
+    QTest::qWait(700);
+    EXPECT_EQ(CustomAlert::scriptedAnswerCount(), 0);
+
+    int alerts = 0;
+    CustomAlert::setAnswerHook([&](const CustomAlert &) {
+        ++alerts;
+        return alerts == 1 ? CustomAlert::firstButtonReturn : CustomAlert::secondButtonReturn;
+    });
+    main->router()->perform(Command::eraseData);
+    QTest::qWait(700);
+    EXPECT_EQ(alerts, 2);
+    finishAllTasks();
+    EXPECT_TRUE(DatabaseManager::mainDatabaseExists());
+}
+
+class RecordingTarget : public CommandTarget {
+public:
+    explicit RecordingTarget(QStringList commands, bool enabled = true)
+        : m_commands(std::move(commands)), m_enabled(enabled) {}
+    bool respondsToCommand(const QString &command) const override { return m_commands.contains(command); }
+    bool validateCommand(const QString &) const override { return m_enabled; }
+    void performCommand(const QString &command) override { performed.append(command); }
+    QStringList performed;
+
+private:
+    QStringList m_commands;
+    bool m_enabled;
+};
+
+TEST_F(MainWindowUiTest, RouterSendsCommandsAlongTheFocusChainFirst) {
+    QWidget window;
+    auto *list = new QListView(&window);
+    auto *other = new QLineEdit(&window);
+    CommandRouter router(&window);
+    RecordingTarget pane({QStringLiteral("delete")});
+    RecordingTarget windowTarget({QStringLiteral("delete"), QStringLiteral("lock")});
+    RecordingTarget disabled({QStringLiteral("sync")}, false);
+    CommandRouter::setTarget(list, &pane);
+    router.addTarget(&windowTarget);
+    router.addTarget(&disabled);
+    QAction *sync = router.addAction(new QAction(&window), QStringLiteral("sync"));
+    QAction *find = router.addAction(new QAction(&window), QStringLiteral("find"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+
+    list->setFocus();
+    spinEventLoop(5);
+    router.perform(QStringLiteral("delete"));
+    other->setFocus();
+    spinEventLoop(5);
+    router.perform(QStringLiteral("delete"));
+    router.perform(QStringLiteral("lock"));
+    EXPECT_EQ(pane.performed, QStringList{QStringLiteral("delete")});
+    EXPECT_EQ(windowTarget.performed, (QStringList{QStringLiteral("delete"), QStringLiteral("lock")}));
+    // Disabled by its target, or by having none.
+    EXPECT_FALSE(sync->isEnabled());
+    EXPECT_FALSE(find->isEnabled());
+    EXPECT_FALSE(router.perform(QStringLiteral("sync")));
+}
+
+} // namespace
+
+namespace {
+
+class SetLabelsTest : public MainWindowUiTest {
+protected:
+    XCardPtr cardWithLabels(const QList<qint32> &labelIds) {
+        const qint32 id = addCard(*database->model(), QStringLiteral("Card %1").arg(++m_count), labelIds);
+        return database->model()->cardWithId(id);
+    }
+    int m_count = 0;
+};
+
+TEST_F(SetLabelsTest, SeveralCardsShowMixedLabelsAndLeaveThemAlone) {
+    const qint32 home = addLabel(QStringLiteral("Home"), false);
+    const qint32 work = addLabel(QStringLiteral("Work"), false);
+    const qint32 spare = addLabel(QStringLiteral("Spare"), false);
+    const QList<XCardPtr> cards{cardWithLabels({home, work}), cardWithLabels({home}), cardWithLabels({home})};
+
+    SetLabelsViewController view(database->model());
+    view.setCards(cards);
+    const auto stateOf = [&](qint32 labelId) {
+        for (const SetLabelsModel::Item &item : view.model().items()) {
+            if (item.labelId == labelId)
+                return item.state;
+        }
+        return 99;
+    };
+    EXPECT_EQ(stateOf(home), SetLabelsModel::On);
+    EXPECT_EQ(stateOf(work), SetLabelsModel::Mixed);
+    EXPECT_EQ(stateOf(spare), SetLabelsModel::Off);
+    EXPECT_TRUE(view.model().allowsMixedState());
+    EXPECT_FALSE(view.model().labelIdsWithState(SetLabelsModel::On).contains(work));
+    EXPECT_FALSE(view.model().labelIdsWithState(SetLabelsModel::Off).contains(work));
+
+    // One card never shows mixed, even when asked to.
+    view.setCard(cards.at(0));
+    EXPECT_FALSE(view.model().allowsMixedState());
+    for (int row = 0; row < view.model().items().size(); ++row) {
+        view.model().setState(row, SetLabelsModel::Mixed);
+        EXPECT_NE(view.model().items().at(row).state, SetLabelsModel::Mixed);
+        EXPECT_FALSE(view.checkBoxAt(row)->isTristate());
+    }
+}
+
+TEST_F(SetLabelsTest, ListHeightGrowsToTwelveLabels) {
+    EXPECT_EQ(SetLabelsModel::heightForLabelCount(0), 110);
+    EXPECT_EQ(SetLabelsModel::heightForLabelCount(11), 110 + 19 * 11);
+    EXPECT_EQ(SetLabelsModel::heightForLabelCount(12), 338);
+    EXPECT_EQ(SetLabelsModel::heightForLabelCount(40), 338);
+}
+
+TEST_F(SetLabelsTest, SheetAddsANewLabelUncheckedAtItsPlaceAndReturnsCheckedIds) {
+    const qint32 zeta = addLabel(QStringLiteral("Zeta"), false);
+    const XCardPtr card = cardWithLabels({zeta});
+    auto *sheet = new SetLabelsSheetController(card, database->model());
+    std::optional<QList<qint32>> result;
+    sheet->beginSheet(&parent, [&] { result = sheet->labelIds(); });
+    SetLabelsModel &model = sheet->controller()->model();
+    const qsizetype row = model.addLabel(QStringLiteral("Pinned"), QString(), true);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(model.items().at(0).state, SetLabelsModel::Off);
+    sheet->dialog()->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+    spinEventLoop(5);
+    EXPECT_EQ(result, QList<qint32>{zeta});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowUiTest, CardIconShowsTheCustomPictureBeforeAnythingElse) {
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+
+    CardIconView icon;
+    icon.resize(32, 32);
+    const XCardPtr custom = XCardBuilder().setTitle(QStringLiteral("A")).setCustomIcon(png).build();
+    icon.setCard(*custom);
+    EXPECT_EQ(icon.state(), CardIconState::State::Custom);
+    EXPECT_FALSE(icon.symbolView()->isVisible());
+
+    // The same view reused for a card without website: its symbol on its colour.
+    const XCardPtr plain = XCardBuilder().setTitle(QStringLiteral("B")).build();
+    icon.setCard(*plain);
+    EXPECT_EQ(icon.state(), CardIconState::State::Symbol);
+    EXPECT_EQ(icon.symbolView()->symbol(), plain->symbol());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowUiTest, SymbolPickerOpensOnTheSymbolsGroupAndPagesThroughGroups) {
+    const QStringList groups = SymbolModel::instance().groups();
+    ASSERT_GE(groups.size(), 2);
+    SelectSymbolViewController unknown(QStringLiteral("0xffd32f2f"), QStringLiteral("no_such_symbol"));
+    EXPECT_EQ(unknown.selectedIndex(), 0);
+    EXPECT_FALSE(unknown.leftButton()->isEnabled());
+    unknown.setSelectedIndex(int(groups.size()) - 1);
+    EXPECT_FALSE(unknown.rightButton()->isEnabled());
+    EXPECT_TRUE(unknown.leftButton()->isEnabled());
+
+    const int visaGroup =
+        int(groups.indexOf(SymbolModel::instance().pathForSymbol(QStringLiteral("visa"))->section(u'/', 2, 2)));
+    SelectSymbolViewController visa(QStringLiteral("0xffd32f2f"), QStringLiteral("visa"));
+    EXPECT_EQ(visa.selectedIndex(), visaGroup);
+
+    QString chosen;
+    visa.didSelectSymbol = [&](const QString &symbol) { chosen = symbol; };
+    auto *swatch = visa.findChild<QToolButton *>(QStringLiteral("visa"));
+    ASSERT_TRUE(swatch);
+    // Released outside the swatch: nothing.
+    QTest::mousePress(swatch, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(swatch, Qt::LeftButton, {}, QPoint(200, 200));
+    EXPECT_TRUE(chosen.isEmpty());
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    EXPECT_EQ(chosen, QStringLiteral("visa"));
+}
+
+TEST_F(MainWindowUiTest, ColourPickerResetReportsNoColour) {
+    SelectColorViewController picker;
+    std::optional<std::optional<QString>> reported;
+    picker.didSelectColor = [&](const std::optional<QString> &color) { reported = color; };
+    picker.findChild<QPushButton *>(QStringLiteral("resetButton"))->click();
+    ASSERT_TRUE(reported.has_value());
+    EXPECT_EQ(*reported, std::nullopt);
+    picker.findChild<QToolButton *>(ColorModel::names().at(3))->click();
+    EXPECT_EQ(*reported, ColorModel::names().at(3));
+}
+
+TEST_F(MainWindowUiTest, SymbolViewDrawsInsideATenthInsetAndKeepsItsPictureForEmpty) {
+    SymbolView view;
+    view.resize(40, 40);
+    view.setSymbol(QStringLiteral("visa"));
+    EXPECT_EQ(view.symbolRect(), QRectF(4, 4, 32, 32));
+    const QString visa = view.symbolFile();
+    EXPECT_FALSE(visa.isEmpty());
+    view.setSymbol(QStringLiteral("empty"));
+    EXPECT_EQ(view.symbolFile(), visa);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowUiTest, DatabaseInfoActionsShowLabelsThenOpenTheirTools) {
+    MainWindowController *main = MainWindowController::instance();
+    main->showWindow();
+    QStringList log;
+    MainWindowOpeners::setCommandOpener(Command::checkPasswords, [&](QWidget *) {
+        log << QStringLiteral("check %1").arg(LabelListModel::instance().currentLabelId());
+    });
+    MainWindowOpeners::setOptionsOpener([&](QWidget *, int tab) { log << QStringLiteral("options %1").arg(tab); });
+
+    main->databaseInfoDidEnd(5);
+    main->databaseInfoDidEnd(3);
+    main->databaseInfoDidEnd(0);
+    main->databaseInfoDidEnd(42);
+    EXPECT_EQ(log, (QStringList{QStringLiteral("check -13"), QStringLiteral("options 5")}));
+    main->databaseInfoDidEnd(7);
+    EXPECT_EQ(LabelListModel::instance().currentLabelId(), LabelId::samePasswords);
+
+    // Without an opener its commands are disabled.
+    MainWindowOpeners::setCommandOpener(Command::checkPasswords, nullptr);
+    MainWindowOpeners::setOptionsOpener(nullptr);
+    EXPECT_FALSE(main->router()->validate(Command::checkPasswords));
+    EXPECT_FALSE(main->router()->validate(Command::manageDatabases));
+    EXPECT_TRUE(main->router()->validate(Command::lock));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowUiTest, BottomStripsShareOneBandAndTheContentEndsAboveIt) {
+    StripPane pane;
+    auto *content = new QWidget;
+    auto *setup = new QWidget;
+    auto *sync = new QWidget;
+    pane.setContent(content);
+    pane.addBottomStrip(setup);
+    pane.addBottomStrip(sync);
+    setup->hide();
+    sync->hide();
+    pane.resize(200, 500);
+    pane.show();
+    EXPECT_EQ(content->geometry(), QRect(0, 0, 200, 500));
+
+    setup->show();
+    sync->show();
+    EXPECT_EQ(content->geometry(), QRect(0, 0, 200, 420));
+    EXPECT_EQ(sync->geometry(), setup->geometry());
+    EXPECT_EQ(pane.childAt(100, 450), sync); // the sync strip covers the setup progress strip
+
+    sync->hide();
+    EXPECT_EQ(content->height(), 420);
+    setup->hide();
+    EXPECT_EQ(content->height(), 500);
+}
+
+TEST_F(MainWindowUiTest, TheEdgeStripCoversTheRightOfTheContent) {
+    StripPane pane;
+    auto *content = new QWidget;
+    auto *plan = new QWidget;
+    pane.setContent(content);
+    pane.setEdgeStrip(plan);
+    pane.resize(600, 400);
+    pane.show();
+    EXPECT_EQ(content->geometry(), QRect(0, 0, 600, 400));
+    EXPECT_EQ(plan->geometry(), QRect(250, 0, 350, 400));
+}
+
+} // namespace
