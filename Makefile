@@ -7,6 +7,9 @@ export CCACHE_NOHASHDIR ?= 1
 
 PREFIX ?= /usr/local
 DESTDIR ?=
+# Where Chromium and Firefox look for the extension's native-messaging host manifest.
+CHROMIUM_HOSTS ?= /etc/chromium/native-messaging-hosts
+FIREFOX_HOSTS ?= /usr/lib/mozilla/native-messaging-hosts
 
 .PHONY: all deps configure build run install test test-asan bench fuzz fuzz-run format format-check clean
 
@@ -25,11 +28,21 @@ build: configure
 run: build
 	./build/src/kestrova
 
-# The program, its desktop entry and its icon under PREFIX (kstool is never installed).
+# The program, its desktop entry and its icon under PREFIX, and the browser extension's host with its
+# manifests for Chromium and Firefox (kstool is never installed).
 install: build
 	install -Dm755 build/src/kestrova $(DESTDIR)$(PREFIX)/bin/kestrova
 	install -Dm644 resources/desktop/kestrova.desktop $(DESTDIR)$(PREFIX)/share/applications/kestrova.desktop
 	install -Dm644 resources/icons/kestrova.svg $(DESTDIR)$(PREFIX)/share/icons/hicolor/scalable/apps/kestrova.svg
+	install -Dm755 build/src/kestrova-extension $(DESTDIR)$(PREFIX)/bin/kestrova-extension
+	for f in manifest.json service_worker.js content_script.js; do \
+		install -Dm644 src/extension/relay/$$f $(DESTDIR)$(PREFIX)/share/kestrova/browser-extension/$$f; done
+	install -d $(DESTDIR)$(CHROMIUM_HOSTS) $(DESTDIR)$(FIREFOX_HOSTS)
+	sed 's|@KESTROVA_EXTENSION_PATH@|$(PREFIX)/bin/kestrova-extension|' src/extension/relay/app.kestrova.extension.chromium.json.in \
+		> $(DESTDIR)$(CHROMIUM_HOSTS)/app.kestrova.extension.json
+	sed 's|@KESTROVA_EXTENSION_PATH@|$(PREFIX)/bin/kestrova-extension|' src/extension/relay/app.kestrova.extension.firefox.json.in \
+		> $(DESTDIR)$(FIREFOX_HOSTS)/app.kestrova.extension.json
+	chmod 644 $(DESTDIR)$(CHROMIUM_HOSTS)/app.kestrova.extension.json $(DESTDIR)$(FIREFOX_HOSTS)/app.kestrova.extension.json
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)

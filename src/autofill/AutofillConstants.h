@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 // Fixed values of the browser autofill protocol, shared by the application's server and the

@@ -37,6 +37,10 @@ namespace Help {
 inline const QString all = QStringLiteral("mac_all");
 inline const QString password = QStringLiteral("mac_password");
 inline const QString setup = QStringLiteral("mac_setup");
+inline const QString security = QStringLiteral("mac_security");
+inline const QString options = QStringLiteral("mac_options");
+inline const QString appearance = QStringLiteral("mac_appearance");
+inline const QString compromised = QStringLiteral("mac_compromised");
 } // namespace Help
 
 // Settings of the help index: its stored bytes and when they were stored, and the two addresses.
@@ -49,6 +53,11 @@ inline const QString supportUrl = QStringLiteral("support_url");
 inline const QString appleLanguages = QStringLiteral("AppleLanguages");
 inline const QString appleLocale = QStringLiteral("AppleLocale");
 inline const QString askAgainAfterInApp = QStringLiteral("ask_again_after_in_app");
+// The maker's addresses shown in the about window; the built-in values stand until set.
+inline const QString websiteUrl = QStringLiteral("website_url");
+inline const QString supportEmail = QStringLiteral("support_email");
+inline const QString privacyPolicyUrl = QStringLiteral("privacy_policy_url");
+inline const QString mobileStoreUrl = QStringLiteral("mobile_store_url");
 // The store's write-review page; no built-in value.
 inline const QString reviewPageUrl = QStringLiteral("review_page_url");
 } // namespace Key

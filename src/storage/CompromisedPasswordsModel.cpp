@@ -70,10 +70,12 @@ void CompromisedPasswordsModel::checkPasswords() {
                 cards.append(card);
         }
     }
+    // The result belongs to the database the check read, even when another is current by the end.
+    const std::weak_ptr<Model> target = m_dataSource->model();
     std::weak_ptr<CompromisedPasswordsModel> weak = weak_from_this();
-    m_queue->async([weak, cards, run] {
+    m_queue->async([weak, cards, run, target] {
         if (const auto self = weak.lock())
-            self->checkPasswordsWorker(cards, run);
+            self->checkPasswordsWorker(cards, run, target);
     });
 }
 
@@ -81,7 +83,8 @@ bool CompromisedPasswordsModel::isRunCurrent(quint64 run) const {
     return m_isChecking.load() && m_run.load() == run;
 }
 
-void CompromisedPasswordsModel::checkPasswordsWorker(const QList<XCardPtr> &cards, quint64 run) {
+void CompromisedPasswordsModel::checkPasswordsWorker(const QList<XCardPtr> &cards, quint64 run,
+                                                     const std::weak_ptr<Model> &target) {
     if (!Reachability::isReachable()) {
         notifyUpdateAsync(checkPasswordsFailedUpdate);
         if (m_run.load() == run)
@@ -90,6 +93,8 @@ void CompromisedPasswordsModel::checkPasswordsWorker(const QList<XCardPtr> &card
     }
     const CompromisedPasswordsRangeClient client(serviceUrl(), apiKey());
     QHash<QString, bool> results;
+    QString lastError;
+    int unchecked = 0;
     const qint64 total = cards.size();
     for (qint64 i = 0; i < total; ++i) {
         if (!isRunCurrent(run)) {
@@ -104,12 +109,21 @@ void CompromisedPasswordsModel::checkPasswordsWorker(const QList<XCardPtr> &card
         const std::optional<QByteArray> body = client.fetchRange(QString::fromLatin1(digest.left(5)), &error);
         if (!body) {
             logLine(QStringLiteral("Download"), error);
+            lastError = error;
+            ++unchecked;
             continue;
         }
         const QString reply = QString::fromUtf8(*body).toLower();
         results.insert(*password, reply.contains(QString::fromLatin1(digest.mid(5))));
         notifyUpdateAsync(checkPasswordsProgressUpdate,
                           QVariantMap{{progressCurrentCardKey, i}, {progressTotalCardsKey, total}});
+    }
+    if (unchecked > 0) {
+        // A run with unchecked passwords cannot say they are safe: the earlier list and its date stay.
+        if (m_run.load() == run)
+            m_isChecking = false;
+        notifyUpdateAsync(checkPasswordsFailedUpdate, lastError);
+        return;
     }
     QStringList breached;
     for (auto it = results.cbegin(); it != results.cend(); ++it) {
@@ -120,18 +134,25 @@ void CompromisedPasswordsModel::checkPasswordsWorker(const QList<XCardPtr> &card
     if (m_run.load() == run)
         m_isChecking = false;
     std::weak_ptr<CompromisedPasswordsModel> weak = weak_from_this();
-    DispatchQueue::main().async([weak, breached] {
+    DispatchQueue::main().async([weak, breached, target] {
         if (const auto self = weak.lock())
-            self->passwordsDidCheck(breached);
+            self->passwordsDidCheck(breached, target);
     });
 }
 
-void CompromisedPasswordsModel::passwordsDidCheck(const QStringList &passwords) {
-    savePasswords(passwords);
+void CompromisedPasswordsModel::passwordsDidCheck(const QStringList &passwords, const std::weak_ptr<Model> &target) {
+    const std::shared_ptr<Model> model = target.lock();
+    if (model)
+        savePasswords(passwords, model);
     notifyUpdateAsync(checkPasswordsCompletedUpdate, qint64(passwords.size()));
 }
 
 void CompromisedPasswordsModel::savePasswords(const QStringList &passwords) {
+    if (const auto model = m_dataSource->model())
+        savePasswords(passwords, model);
+}
+
+void CompromisedPasswordsModel::savePasswords(const QStringList &passwords, const std::shared_ptr<Model> &model) {
     std::string text;
     try {
         nlohmann::json array = nlohmann::json::array();
@@ -148,15 +169,17 @@ void CompromisedPasswordsModel::savePasswords(const QStringList &passwords) {
                                   .setValue(QString::fromUtf8(text.data(), qsizetype(text.size())))
                                   .setItemId(compromisedPasswordsRecordId)
                                   .build();
-    setPasswords(passwords);
-    m_lastCheckTimeValue = record->timeStamp();
-    notifyUpdateAsync(compromisedPasswordsModelUpdate);
-    if (const auto model = m_dataSource->model()) {
-        model->executeTransaction([record](Model &m) {
-            m.saveRecord(record);
-            return true;
-        });
+    // The list on show follows the current database only; another database keeps its record for
+    // the next time it is current.
+    if (model == m_dataSource->model()) {
+        setPasswords(passwords);
+        m_lastCheckTimeValue = record->timeStamp();
+        notifyUpdateAsync(compromisedPasswordsModelUpdate);
     }
+    model->executeTransaction([record](Model &m) {
+        m.saveRecord(record);
+        return true;
+    });
 }
 
 void CompromisedPasswordsModel::modelDidUpdate(const Update &) {

@@ -11,6 +11,7 @@
 
 class DataSource;
 class DispatchQueue;
+class Model;
 class UserDefaults;
 
 // Checks the passwords of the current database against the breached-password range service and
@@ -23,7 +24,9 @@ class UserDefaults;
 //
 // Updates (on the main queue): "check_passwords_progress" {curentCard, totalCards} as a
 // QVariantMap, "check_passwords_failed", "check_passwords_canceled", "check_passwords_completed"
-// (qint64 count), "compromised_passwords_model_update".
+// (qint64 count), "compromised_passwords_model_update". A run in which any password went unchecked
+// (transport failure, an answer other than 200) posts "check_passwords_failed" with the last error's
+// description (QString) and keeps the earlier list.
 class CompromisedPasswordsModel : public ObservableModel,
                                   public std::enable_shared_from_this<CompromisedPasswordsModel> {
 public:
@@ -51,8 +54,9 @@ public:
     void modelDidUpdate(const Update &update);
     // Takes record 999 of the current database when it is newer than the list held.
     void loadPasswords();
-    // Stores the result as record 999 of the current database.
+    // Stores the result as record 999 of the current database, or of the given one.
     void savePasswords(const QStringList &passwords);
+    void savePasswords(const QStringList &passwords, const std::shared_ptr<Model> &model);
 
     // The service's address and key, from the defaults at each check.
     QUrl serviceUrl() const;
@@ -60,8 +64,8 @@ public:
 
 private:
     explicit CompromisedPasswordsModel(UserDefaults &defaults);
-    void checkPasswordsWorker(const QList<XCardPtr> &cards, quint64 run);
-    void passwordsDidCheck(const QStringList &passwords);
+    void checkPasswordsWorker(const QList<XCardPtr> &cards, quint64 run, const std::weak_ptr<Model> &target);
+    void passwordsDidCheck(const QStringList &passwords, const std::weak_ptr<Model> &target);
     bool isRunCurrent(quint64 run) const;
     void setPasswords(std::optional<QStringList> passwords);
 

@@ -50,14 +50,13 @@ std::optional<QByteArray> CompromisedPasswordsRangeClient::fetchRange(const QStr
     if (!reply->isFinished())
         loop.exec();
     std::optional<QByteArray> body;
-    // A reply with an HTTP error status still carries an answer: only transport failures count.
-    const bool transportFailed = reply->error() != QNetworkReply::NoError &&
-                                 !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    if (transportFailed) {
-        if (error)
-            *error = reply->errorString();
-    } else {
+    // Only a 200 answer lists the range: an error page (rate limit, server fault) says nothing about
+    // the password, and taking it for "not found" would report a false all-clear.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && status.toInt() == 200) {
         body = reply->readAll();
+    } else if (error) {
+        *error = status.isValid() ? QStringLiteral("HTTP status %1").arg(status.toInt()) : reply->errorString();
     }
     delete reply;
     return body;

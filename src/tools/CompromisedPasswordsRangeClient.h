@@ -15,8 +15,8 @@ public:
     // The API key header is sent only when a key is configured.
     CompromisedPasswordsRangeClient(QUrl serviceUrl, QString apiKey);
 
-    // The reply body, whatever its status; none with a description when the request failed in
-    // transport or the service address is not acceptable.
+    // The body of a 200 answer; none with a description when the request failed in transport, the
+    // service answered another status or the service address is not acceptable.
     std::optional<QByteArray> fetchRange(const QString &prefix, QString *error) const;
 
     static bool isAcceptableServiceUrl(const QUrl &url);

@@ -201,6 +201,61 @@ TEST_F(CompromisedPasswordsTest, NewerRecordFromElsewhereReplacesListAndBadRecor
     EXPECT_EQ(model->lastCheckTimeValue(), 0);
 }
 
+// An answer other than 200 says nothing about the password: the run fails and keeps the earlier
+// list and its date instead of reporting an all-clear.
+TEST_F(CompromisedPasswordsTest, ErrorStatusOfTheServiceFailsTheRunAndKeepsTheEarlierResult) {
+    save({webCard(QStringLiteral("A"), breached, {}), webCard(QStringLiteral("B"), QStringLiteral("other"), {})});
+    checkAndWait();
+    ASSERT_EQ(*model->passwords(), QStringList{breached});
+    const qint64 firstCheck = model->lastCheckTimeValue();
+    const qint64 firstRecordStamp = main->model()->recordWithId(compromisedPasswordsRecordId)->timeStamp();
+
+    for (const int status : {429, 500}) {
+        SCOPED_TRACE(status);
+        Clock::advance(1000);
+        recorder->updates.clear();
+        // The first query answers normally, the second with the error: one password goes unchecked.
+        server.enqueue({200, {}, "0018A45C4D1DEF81644B54AB7F969B88D65:1\r\n"});
+        server.setHandler([status](const FakeHttpServer::Request &) {
+            return FakeHttpServer::Response{status, {}, "Rate limit exceeded"};
+        });
+        checkAndWait();
+        EXPECT_EQ(recorder->count(checkPasswordsFailedUpdate), 1);
+        EXPECT_EQ(recorder->count(checkPasswordsCompletedUpdate), 0);
+        EXPECT_FALSE(model->isChecking());
+        EXPECT_EQ(*model->passwords(), QStringList{breached});
+        EXPECT_EQ(model->lastCheckTimeValue(), firstCheck);
+        EXPECT_EQ(main->model()->recordWithId(compromisedPasswordsRecordId)->timeStamp(), firstRecordStamp);
+    }
+}
+
+TEST_F(CompromisedPasswordsTest, ResultGoesIntoTheDatabaseTheCheckStartedOn) {
+    save({webCard(QStringLiteral("A"), breached, {})});
+    ASSERT_TRUE(manager().createExtraDatabaseWithName(QStringLiteral("Work"), password));
+    finishAllTasks();
+    // Slow answers, so that the user switches databases while the check runs.
+    server.setHandler([](const FakeHttpServer::Request &request) {
+        const QString digest = sha1Hex(breached).toUpper();
+        return FakeHttpServer::Response{200, {}, request.target.mid(7) + digest.mid(5).toLatin1() + ":3\r\n", 300};
+    });
+    model->checkPasswords();
+    // Switched while the only query is in flight: the run still ends (a switch stops a check only
+    // before its next card).
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
+    ASSERT_TRUE(manager().setCurrentDatabaseModelWithName(QStringLiteral("Work")));
+    ASSERT_TRUE(waitUntil([&] { return recorder->count(checkPasswordsCompletedUpdate) == 1; }));
+    finishAllTasks();
+
+    const XRecordPtr record = main->model()->recordWithId(compromisedPasswordsRecordId);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->value(), QStringLiteral("[\"hunter2\"]"));
+    const auto work = manager().currentDatabaseModel();
+    ASSERT_NE(work, main);
+    EXPECT_FALSE(work->model()->recordWithId(compromisedPasswordsRecordId));
+    // The list on show is the current database's, which has none.
+    EXPECT_FALSE(model->passwords());
+}
+
 class SamePasswordsTest : public PasswordAuditTest {
 protected:
     void settle() {

@@ -110,6 +110,7 @@ void MainWindowController::installPresenter() {
         if (MainWindowController *main = current())
             main->askQuestions();
     };
+    presenter.current = []() -> RootWindowController * { return current(); };
     MainWindowPresenter::install(std::move(presenter));
 }
 

@@ -50,6 +50,16 @@ QAction *AppActions::aboutAction() {
     return action;
 }
 
+QAction *AppActions::preferencesAction() {
+    static QAction *action = [] {
+        QAction *a = makeAction(QStringLiteral("preferences_menu"), &Handlers::preferences,
+                                QKeySequence(Qt::CTRL | Qt::Key_Comma));
+        a->setMenuRole(QAction::PreferencesRole);
+        return a;
+    }();
+    return action;
+}
+
 QAction *AppActions::mainWindowAction() {
     static QAction *action = makeAction(QStringLiteral("main_window_menu"), &Handlers::mainWindow);
     return action;

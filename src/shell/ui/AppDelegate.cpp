@@ -1,19 +1,26 @@
 #include "shell/ui/AppDelegate.h"
 
+#include "exchange/ui/ImportSheetController.h"
 #include "foundation/MiscUtils.h"
 #include "foundation/SettingsModel.h"
+#include "foundation/UrlUtils.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/CustomAlert.h"
+#include "shell/AboutModel.h"
 #include "shell/AppServices.h"
 #include "shell/ClipboardModel.h"
 #include "shell/HelpModel.h"
 #include "shell/QuitSequence.h"
+#include "shell/SetupPlanModel.h"
 #include "shell/ShellNames.h"
 #include "shell/SingleInstance.h"
 #include "shell/WindowModel.h"
+#include "shell/ui/AboutWindowController.h"
 #include "shell/ui/AppActions.h"
 #include "shell/ui/AppShellPort.h"
+#include "shell/ui/PreferencesWindowController.h"
+#include "shell/ui/RootWindowController.h"
 #include "storage/DatabaseService.h"
 #include "storage/EraseDataModel.h"
 #include "sync/Cloud.h"
@@ -120,6 +127,8 @@ void AppDelegate::installPresenters() {
     handlers.quit = [this] { requestQuit(); };
     handlers.help = [this] { help(); };
     handlers.about = [this] { about(); };
+    // The settings are the unlocked user's: without a main window the command does nothing.
+    handlers.preferences = [] { PreferencesWindowController::showPane(PreferencesWindowController::DatabasesPane); };
     handlers.mainWindow = [this] { mainWindow(); };
     handlers.hideApplicationAndLock = [this] {
         m_port->hideApplication();
@@ -139,6 +148,15 @@ void AppDelegate::installPresenters() {
     WebDavDriver::setSheetPresenter(&WebDavSheetController::present);
     ResolveErrorUtils::setTextCopier([](const QString &text) { ClipboardModel::instance().copyText(text, false); });
 
+    SetupPlanModel::Actions setupActions;
+    setupActions.importPasswords = [](QObject *window) {
+        auto *widget = qobject_cast<QWidget *>(window);
+        (new ImportSheetController(widget ? widget->window() : nullptr))->open();
+    };
+    setupActions.showOptions = [](int pane) { PreferencesWindowController::showPane(pane); };
+    setupActions.openMobileDownloadPage = [] { UrlUtils::openWebsite(AboutModel::mobileStoreAddress()); };
+    SetupPlanModel::setActions(std::move(setupActions));
+
     // Erasing all data and the drained queues both end through the quit sequence.
     EraseDataModel::instance().setTerminateRequest([this] { requestQuit(false); });
     DatabaseService::instance().setTerminateHook([this] { requestQuit(false); });
@@ -154,6 +172,7 @@ void AppDelegate::createTrayIcon() {
     menu->setObjectName(QStringLiteral("trayMenu"));
     menu->addAction(AppActions::mainWindowAction());
     menu->addSeparator();
+    menu->addAction(AppActions::preferencesAction());
     menu->addAction(AppActions::aboutAction());
     menu->addAction(AppActions::helpAction());
     menu->addSeparator();
@@ -228,10 +247,7 @@ void AppDelegate::mainWindow() {
 }
 
 void AppDelegate::about() {
-    CustomAlert::beginSheetModal(
-        CustomAlert::alertWithMessage(MiscUtils::appName(), Strings::localized(QStringLiteral("ok_button")), QString(),
-                                      QString(), QStringLiteral(KESTROVA_VERSION), CustomAlert::InformationalStyle),
-        nullptr, nullptr);
+    AboutWindowController::showAbout();
 }
 
 void AppDelegate::help() {

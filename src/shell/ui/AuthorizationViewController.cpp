@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
+#include "shell/AppearanceModel.h"
 #include "shell/HelpModel.h"
 #include "shell/ShellNames.h"
 #include "shell/ui/BackgroundView.h"
@@ -49,6 +50,7 @@ AuthorizationViewController::AuthorizationViewController(bool shouldLoadExtraDat
     outer->setContentsMargins(0, 0, 0, 0);
     m_backgroundView = Outlet::named(new BackgroundView(this), QStringLiteral("backgroundView"));
     outer->addWidget(m_backgroundView);
+    applyLockScreenLook();
 
     auto *column = new QVBoxLayout(m_backgroundView);
     const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin) * 3;
@@ -262,4 +264,22 @@ void AuthorizationViewController::showInternalError(qint64 code) {
 void AuthorizationViewController::windowWillClose() {
     TouchIDModel::instance().cancelAuthentication();
     m_model->windowWillClose();
+}
+
+void AuthorizationViewController::applyLockScreenLook() {
+    const SettingsModel &settings = SettingsModel::instance();
+    QImage image;
+    const qint64 background = settings.lockScreenBackground();
+    if (background == AppearanceModel::TextureBackground)
+        image = QImage(AppearanceModel::texturePath(AppearanceModel::lockScreenTexture(settings)));
+    else if (background == AppearanceModel::PictureBackground)
+        image = AppearanceModel::lockScreenImage();
+    if (image.isNull())
+        return;
+    m_backgroundView->setBackgroundImage(image, background == AppearanceModel::TextureBackground);
+    // Only the texts drawn straight on the picture take its colour; fields keep the palette's.
+    QPalette palette = m_backgroundView->palette();
+    const QColor text = settings.lockScreenText() != 0 ? QColor(Qt::white) : QColor(Qt::black);
+    palette.setColor(QPalette::WindowText, text);
+    m_backgroundView->setPalette(palette);
 }

@@ -45,6 +45,8 @@ public:
     void okButtonDidClick();
 
 private:
+    // The background and text colour chosen in the appearance pane.
+    void applyLockScreenLook();
     void localizeView();
     void updateTouchIDButton();
     void touchIDButtonDidClick();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 #include <optional>
 
@@ -13,10 +15,15 @@ public:
 
     const std::optional<QColor> &backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const std::optional<QColor> &color);
+    // A picture over the colour: repeated (a texture) or scaled to cover the view (a photo). A null
+    // image removes it.
+    void setBackgroundImage(const QImage &image, bool tiled);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     std::optional<QColor> m_backgroundColor;
+    QPixmap m_image;
+    bool m_tiled = false;
 };

@@ -1,16 +1,16 @@
 #include "shell/ui/MainWindowPresenter.h"
 
 namespace {
-MainWindowPresenter &current() {
+MainWindowPresenter &installedPresenter() {
     static MainWindowPresenter presenter;
     return presenter;
 }
 } // namespace
 
 void MainWindowPresenter::install(MainWindowPresenter presenter) {
-    current() = std::move(presenter);
+    installedPresenter() = std::move(presenter);
 }
 
 const MainWindowPresenter &MainWindowPresenter::installed() {
-    return current();
+    return installedPresenter();
 }

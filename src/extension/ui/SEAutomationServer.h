@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+// Lets a test drive the popup from outside the process: one JSON command a line on a local socket,
+// one JSON answer a line. It exists only when the environment names its socket, which no browser
+// does. Commands: {"cmd":"state"}, {"cmd":"type","object":name,"text":text}, {"cmd":"key",
+// "object":name,"key":"Return"}, {"cmd":"click","object":name}.
+class SEAutomationServer : public QObject {
+    Q_OBJECT
+public:
+    // Listens on the named socket; false when it cannot.
+    bool listen(const QString &path);
+
+private:
+    void readCommands(QLocalSocket *socket);
+    QByteArray answer(const QByteArray &line);
+
+    QLocalServer *m_server = nullptr;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class SEPopupViewController;
+
+// The base of every screen of the popup: the push and pop hooks, help, the problem report, and
+// copying with a short notice (the toast) over the bottom of the screen. A screen takes its input
+// only from the push and pop parameters.
+class SELayoutViewController : public QWidget {
+    Q_OBJECT
+public:
+    explicit SELayoutViewController(QWidget *parent = nullptr);
+
+    SEPopupViewController &popup() const;
+
+    // Before the screen is shown, with the push parameters (possibly empty).
+    virtual void layoutDidPush(const QVariantMap &params);
+    // When the screen is the top again, with the name of the screen popped from above it.
+    virtual void layoutDidPop(const QString &name, const QVariantMap &params);
+    // Called each time the screen is about to show and has just shown.
+    virtual void viewWillAppear() {}
+    virtual void viewDidAppear() {}
+    // Forwards from the popup; screens that care override them.
+    virtual void wrongPasswordDidEnter() {}
+    virtual void showInsertLoginPopupWithLogins(const QStringList &) {}
+
+    void showHelp();
+    void reportProblem();
+    void copyTextToClipboard(const std::optional<QString> &text);
+    void showToast(const QColor &color, const QString &text, int seconds);
+    void setToast();
+    QLabel *toast() const { return m_toast; }
+
+    // The problem-report address: the form with the page, the version and the browser in its query.
+    static QUrl problemReportUrl(const QString &form, const QString &href, const QString &version);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+    // Gives the widget its object and accessible name, so tests and assistive technology find it.
+    template <typename W> static W *named(W *widget, const char *name) {
+        widget->setObjectName(QString::fromLatin1(name));
+        widget->setAccessibleName(QString::fromLatin1(name));
+        return widget;
+    }
+    // The help button, which opens the help page and closes the popup.
+    QPushButton *makeHelpButton();
+    // The button to the options screen; hidden while this build has no options screen.
+    QPushButton *makeOptionsButton();
+
+private:
+    void hideToast(quint64 serial);
+
+    QLabel *m_toast = nullptr;
+    // Counts toasts: only the newest one's timer fades it.
+    quint64 m_toastSerial = 0;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "tools/GeneratePasswordModel.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class PasswordOptionsViewController;
+class QButtonGroup;
+class QLineEdit;
+class QLabel;
+class QPushButton;
+class QSlider;
+class StrengthIndicator;
+
+// What a host of the generator view hears from it.
+class GeneratePasswordViewControllerDelegate {
+public:
+    virtual ~GeneratePasswordViewControllerDelegate() = default;
+    virtual void passwordGeneratorDidGeneratePassword(const QString &password) = 0;
+    virtual void passwordGeneratorDidCancel() = 0;
+    // The host shows this view in place of what it shows (the options view, or the generator again).
+    virtual void passwordGeneratorControllerDidChange(QWidget *controller) = 0;
+};
+
+// The generator view: type, length, the password with its strength, refresh, options, accept and
+// cancel. The type and length are stored only on accept.
+class GeneratePasswordViewController : public QWidget {
+    Q_OBJECT
+public:
+    explicit GeneratePasswordViewController(QWidget *parent = nullptr);
+    ~GeneratePasswordViewController() override;
+
+    void setDelegate(GeneratePasswordViewControllerDelegate *delegate) { m_delegate = delegate; }
+    // Replaces "ok_button" on the accept button.
+    void setOkButtonText(const QString &text);
+    void setType(qint64 type);
+    void setLength(qint64 length);
+    QString password() const { return m_model.password(); }
+    const GeneratePasswordModel &model() const { return m_model; }
+
+    void refreshButtonDidClick();
+    void optionsButtonDidClick();
+    void doneButtonDidClick();
+    void cancelButtonDidClick();
+    void passwordOptionsDidClose();
+
+private:
+    void showPassword();
+
+    GeneratePasswordModel m_model;
+    GeneratePasswordViewControllerDelegate *m_delegate = nullptr;
+    QPointer<PasswordOptionsViewController> m_options;
+    QButtonGroup *m_matrix;
+    QSlider *m_lengthSlider;
+    QLabel *m_lengthField;
+    QLineEdit *m_passwordField;
+    StrengthIndicator *m_strengthIndicator;
+    QPushButton *m_okButton;
+    QPushButton *m_cancelButton;
+};

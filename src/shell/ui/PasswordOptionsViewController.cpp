@@ -1,0 +1,83 @@
+#include "shell/ui/PasswordOptionsViewController.h"
+
+#include "platform/Strings.h"
+#include "shell/ui/Outlet.h"
+#include "tools/PasswordSettings.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+QString localized(const char *key) {
+    return Strings::localized(QString::fromLatin1(key));
+}
+} // namespace
+
+PasswordOptionsViewController::PasswordOptionsViewController(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("PasswordOptionsViewController"));
+    auto *memorableBox =
+        Outlet::named(new QGroupBox(localized("memorable_text"), this), QStringLiteral("memorableBox"));
+    m_separatorsField = Outlet::named(new QLineEdit(memorableBox), QStringLiteral("separatorsField"));
+    auto *memorableLayout = new QFormLayout(memorableBox);
+    memorableLayout->addRow(localized("password_separators_prompt"), m_separatorsField);
+    auto *randomBox = Outlet::named(new QGroupBox(localized("random_text"), this), QStringLiteral("randomBox"));
+    m_symbolsField = Outlet::named(new QLineEdit(randomBox), QStringLiteral("symbolsField"));
+    auto *randomLayout = new QFormLayout(randomBox);
+    randomLayout->addRow(localized("password_symbols_prompt"), m_symbolsField);
+    m_excludeSimilarCharactersButton = Outlet::named(
+        new QCheckBox(localized("exclude_similar_characters_prompt") + QStringLiteral(" 1-l-I, 0-O"), this),
+        QStringLiteral("excludeSimilarCharactersButton"));
+
+    PasswordSettings &settings = PasswordSettings::instance();
+    connect(m_separatorsField, &QLineEdit::textEdited, this,
+            [&settings](const QString &text) { settings.setSeparatorAlphabet(text); });
+    connect(m_symbolsField, &QLineEdit::textEdited, this,
+            [&settings](const QString &text) { settings.setSymbolsAlphabet(text); });
+    connect(m_excludeSimilarCharactersButton, &QCheckBox::toggled, this,
+            [&settings](bool on) { settings.setExcludeSimilarCharacters(on); });
+
+    auto *restoreButton =
+        Outlet::named(new QPushButton(localized("restore_button"), this), QStringLiteral("restoreButton"));
+    connect(restoreButton, &QPushButton::clicked, this, &PasswordOptionsViewController::restoreButtonDidClick);
+    auto *okButton = Outlet::named(new QPushButton(localized("ok_button"), this), QStringLiteral("okButton"));
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &PasswordOptionsViewController::okButtonDidClick);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(restoreButton);
+    buttonRow->addStretch();
+    buttonRow->addWidget(okButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(memorableBox);
+    layout->addWidget(randomBox);
+    layout->addWidget(m_excludeSimilarCharactersButton);
+    layout->addStretch();
+    layout->addLayout(buttonRow);
+    showSettings();
+}
+
+void PasswordOptionsViewController::showSettings() {
+    const PasswordSettings &settings = PasswordSettings::instance();
+    m_separatorsField->setText(settings.separatorAlphabet());
+    m_symbolsField->setText(settings.symbolsAlphabet());
+    const QSignalBlocker blocker(m_excludeSimilarCharactersButton);
+    m_excludeSimilarCharactersButton->setChecked(settings.excludeSimilarCharacters());
+}
+
+void PasswordOptionsViewController::okButtonDidClick() {
+    Q_EMIT passwordOptionsDidClose();
+}
+
+void PasswordOptionsViewController::restoreButtonDidClick() {
+    PasswordSettings &settings = PasswordSettings::instance();
+    settings.setSeparatorAlphabet(PasswordSettings::defaultSeparatorAlphabet);
+    settings.setSymbolsAlphabet(PasswordSettings::defaultSymbolsAlphabet);
+    settings.setExcludeSimilarCharacters(false);
+    showSettings();
+}

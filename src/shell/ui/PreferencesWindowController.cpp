@@ -1,0 +1,208 @@
+#include "shell/ui/PreferencesWindowController.h"
+
+#include "autofill/ui/AutofillViewController.h"
+#include "platform/DispatchQueue.h"
+#include "platform/Strings.h"
+#include "shell/ui/AppearanceViewController.h"
+#include "shell/ui/MainWindowPresenter.h"
+#include "shell/ui/OptionsViewController.h"
+#include "shell/ui/RootWindowController.h"
+#include "shell/ui/SecurityViewController.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QIcon>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<PreferencesWindowController> &currentInstance() {
+    static QPointer<PreferencesWindowController> instance;
+    return instance;
+}
+
+QList<PreferencesWindowController::PaneFactory> &installedFactories() {
+    static QList<PreferencesWindowController::PaneFactory> factories(PreferencesWindowController::PaneCount);
+    return factories;
+}
+
+struct ToolbarItem {
+    const char *identifier;
+    const char *label;
+    const char *icon;
+};
+
+// In pane order.
+const ToolbarItem toolbarItems[] = {
+    {"databases", "databases_pane_label", "drive-harddisk"},
+    {"security", "security_pane_label", "security-high"},
+    {"options", "options_pane_label", "preferences-system"},
+    {"appearance", "appearance_pane_label", "preferences-desktop-theme"},
+    {"autofill", "autofill_pane_label", "applications-internet"},
+    {"backup", "auto_backup_pane_label", "document-save"},
+};
+
+// Stands in for a pane whose folder has not installed its own yet.
+QWidget *placeholderPane(const QString &name) {
+    auto *pane = new QWidget;
+    pane->setObjectName(name);
+    auto *layout = new QVBoxLayout(pane);
+    auto *label = new QLabel(Strings::localized(QStringLiteral("pane_not_available_text")), pane);
+    label->setAlignment(Qt::AlignCenter);
+    label->setEnabled(false);
+    layout->addWidget(label);
+    return pane;
+}
+
+QWidget *makeDatabasesPane() {
+    return placeholderPane(QStringLiteral("ManageDatabasesViewController"));
+}
+
+QWidget *makeAutoBackupPane() {
+    return placeholderPane(QStringLiteral("AutoBackupViewController"));
+}
+
+QWidget *makePane(int index) {
+    if (const auto &factory = installedFactories().at(index))
+        return factory();
+    switch (index) {
+    case PreferencesWindowController::DatabasesPane:
+        return makeDatabasesPane();
+    case PreferencesWindowController::SecurityPane:
+        return new SecurityViewController;
+    case PreferencesWindowController::OptionsPane:
+        return new OptionsViewController;
+    case PreferencesWindowController::AppearancePane:
+        return new AppearanceViewController;
+    case PreferencesWindowController::AutofillPane:
+        return new AutofillViewController;
+    default:
+        return makeAutoBackupPane();
+    }
+}
+} // namespace
+
+PreferencesWindowController *PreferencesWindowController::instance() {
+    if (!currentInstance())
+        currentInstance() = new PreferencesWindowController;
+    return currentInstance();
+}
+
+PreferencesWindowController *PreferencesWindowController::current() {
+    return currentInstance();
+}
+
+void PreferencesWindowController::showPane(int index) {
+    const auto &current = MainWindowPresenter::installed().current;
+    RootWindowController *main = current ? current() : nullptr;
+    if (!main)
+        return;
+    PreferencesWindowController *preferences = instance();
+    main->showChildWindow(preferences);
+    preferences->showTab(index);
+}
+
+void PreferencesWindowController::setPaneFactory(int index, PaneFactory factory) {
+    if (index >= 0 && index < PaneCount)
+        installedFactories()[index] = std::move(factory);
+}
+
+QWidget *PreferencesWindowController::loadWindow() {
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("PreferencesWindowController"));
+    w->setWindowRole(QStringLiteral("PreferencesWindowController"));
+    auto *layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_toolbar = new QToolBar(w);
+    m_toolbar->setObjectName(QStringLiteral("toolbar"));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setMovable(false);
+    m_group = new QActionGroup(w);
+    m_group->setExclusive(true);
+    for (const ToolbarItem &item : toolbarItems) {
+        const QString label = Strings::localized(QString::fromLatin1(item.label));
+        QAction *action = m_toolbar->addAction(QIcon::fromTheme(QString::fromLatin1(item.icon)), label);
+        action->setObjectName(QString::fromLatin1(item.label));
+        action->setData(QString::fromLatin1(item.identifier));
+        action->setToolTip(label);
+        action->setCheckable(true);
+        m_group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, action] { showPaneForToolbarItem(action); });
+    }
+    layout->addWidget(m_toolbar);
+    m_content = new QStackedWidget(w);
+    m_content->setObjectName(QStringLiteral("paneContent"));
+    layout->addWidget(m_content, 1);
+    w->resize(640, 480);
+    return w;
+}
+
+void PreferencesWindowController::windowDidLoad() {
+    ChildWindowController::windowDidLoad();
+    const QList<QAction *> items = m_toolbar->actions();
+    for (int i = 0; i < PaneCount; ++i)
+        m_panes.append({items.at(i), nullptr});
+    showTab(0);
+}
+
+void PreferencesWindowController::showTab(int index) {
+    window();
+    if (index < 0 || index >= m_panes.size())
+        return;
+    showPaneForToolbarItem(m_panes.at(index).toolbarItem);
+}
+
+void PreferencesWindowController::showPaneForToolbarItem(QAction *item) {
+    if (!item)
+        return;
+    item->setChecked(true);
+    for (PreferencesPane &pane : m_panes) {
+        if (pane.toolbarItem != item)
+            continue;
+        // A pane's view is built the first time it shows.
+        if (!pane.controller) {
+            pane.controller = makePane(int(&pane - m_panes.data()));
+            m_content->addWidget(pane.controller);
+        }
+        window()->setWindowTitle(item->text());
+        m_content->setCurrentWidget(pane.controller);
+        return;
+    }
+}
+
+int PreferencesWindowController::currentPaneIndex() const {
+    for (int i = 0; i < m_panes.size(); ++i) {
+        if (m_panes.at(i).controller && m_panes.at(i).controller == m_content->currentWidget())
+            return i;
+    }
+    return -1;
+}
+
+QWidget *PreferencesWindowController::paneWidget(int index) const {
+    return index >= 0 && index < m_panes.size() ? m_panes.at(index).controller.data() : nullptr;
+}
+
+QAction *PreferencesWindowController::toolbarItem(int index) const {
+    return index >= 0 && index < m_panes.size() ? m_panes.at(index).toolbarItem.data() : nullptr;
+}
+
+void PreferencesWindowController::windowWillClose() {
+    for (const PreferencesPane &pane : m_panes) {
+        if (!pane.controller)
+            continue;
+        const QMetaObject *meta = pane.controller->metaObject();
+        if (meta->indexOfMethod("windowWillClose()") >= 0)
+            QMetaObject::invokeMethod(pane.controller, "windowWillClose", Qt::DirectConnection);
+    }
+    // After the close has finished, the main window considers asking for a rating.
+    DispatchQueue::main().async([] {
+        if (const auto &rate = MainWindowPresenter::installed().rateApp)
+            rate();
+    });
+    ChildWindowController::windowWillClose();
+    if (currentInstance() == this)
+        currentInstance() = nullptr;
+    deleteLater();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "shell/ui/ChildWindowController.h"
+
+#include <QList>
+#include <QPointer>
+#include <functional>
+
+class QAction;
+class QActionGroup;
+class QStackedWidget;
+class QToolBar;
+
+// The window of application settings: a toolbar of six exclusive items, each showing one pane.
+// A child window of the main window, alive while its window is open; the next request after a close
+// builds a fresh window with fresh panes. A pane that has an invokable windowWillClose() hears of
+// the close. Main thread.
+class PreferencesWindowController : public ChildWindowController {
+    Q_OBJECT
+public:
+    enum Pane { DatabasesPane = 0, SecurityPane, OptionsPane, AppearancePane, AutofillPane, AutoBackupPane, PaneCount };
+    using PaneFactory = std::function<QWidget *()>;
+
+    static PreferencesWindowController *instance();
+    static PreferencesWindowController *current();
+    // Shows the window as the main window's child, on the given pane; nothing without a main window.
+    static void showPane(int index);
+
+    // A pane built by a folder above this one (the databases pane); installed once at start.
+    static void setPaneFactory(int index, PaneFactory factory);
+
+    // Ignored when the index is not a pane.
+    void showTab(int index);
+    int currentPaneIndex() const;
+    // The pane's widget, once it has been shown.
+    QWidget *paneWidget(int index) const;
+    QAction *toolbarItem(int index) const;
+
+protected:
+    QWidget *loadWindow() override;
+    void windowDidLoad() override;
+    void windowWillClose() override;
+
+private:
+    struct PreferencesPane {
+        QPointer<QAction> toolbarItem;
+        QPointer<QWidget> controller;
+    };
+
+    void showPaneForToolbarItem(QAction *item);
+
+    QToolBar *m_toolbar = nullptr;
+    QActionGroup *m_group = nullptr;
+    QStackedWidget *m_content = nullptr;
+    QList<PreferencesPane> m_panes;
+};

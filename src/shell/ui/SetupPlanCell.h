@@ -1,0 +1,30 @@
+#pragma once
+
+#include "shell/SetupPlanTask.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class SetupPlanModel;
+
+// One row of the setup plan: a check box, the task's icon and name (struck through when done) and
+// its do button, which performs the task and marks it done whatever the task's outcome.
+class SetupPlanCell : public QWidget {
+    Q_OBJECT
+public:
+    SetupPlanCell(SetupPlanModel &model, QWidget *parent = nullptr);
+
+    void setTask(const SetupPlanTask &task);
+    void checkButtonDidClick();
+    void doButtonDidClick();
+
+private:
+    SetupPlanModel &m_model;
+    std::optional<SetupPlanTask> m_task;
+    QCheckBox *m_checkBox;
+    QLabel *m_imageView;
+    QLabel *m_textField;
+    QPushButton *m_doButton;
+};

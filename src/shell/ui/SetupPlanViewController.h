@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QVBoxLayout;
+class SetupPlanModel;
+
+// The setup plan panel at the right of the main window: the tasks with their check boxes and do
+// buttons, hidden until the user asks for it.
+class SetupPlanViewController : public QWidget {
+    Q_OBJECT
+public:
+    // The model defaults to the program's own.
+    explicit SetupPlanViewController(SetupPlanModel *model = nullptr, QWidget *parent = nullptr);
+    ~SetupPlanViewController() override;
+
+    void update();
+    Q_INVOKABLE void windowWillClose();
+
+private:
+    SetupPlanModel &m_model;
+    std::shared_ptr<int> m_observerToken;
+    QLabel *m_headerField;
+    QVBoxLayout *m_rows;
+};

@@ -1,0 +1,226 @@
+#include "FakeExtensionHost.h"
+#include "FakePopup.h"
+#include "autofill/AutofillConstants.h"
+#include "extension/ExtensionConstants.h"
+#include "extension/SEClient.h"
+#include "extension/SEClipboard.h"
+#include "extension/SEContextMenu.h"
+#include "extension/SEData.h"
+#include "extension/SEHandler.h"
+#include "extension/SEPopupModel.h"
+#include "extension/SESettingsModel.h"
+#include "platform/Strings.h"
+#include "support/FakeAutofillServer.h"
+#include "support/TestEnvironment.h"
+#include "tools/PasswordSettings.h"
+
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace {
+using Json = SEHandler::Json;
+
+// The popup model and the context menu are process-wide; each test gives them a fresh page, popup,
+// server state and no token.
+class ExtensionPopupModelTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server = new FakeAutofillServer();
+        qputenv(AutofillConstants::portEnvironment, QByteArray::number(server->port()));
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override {
+        server->reset();
+        SEClient::instance().setPort(server->port());
+        SEHandler::instance().setHost(&host);
+        SEPopupModel::instance().setPopup(&popup);
+        SEClient::instance().setToken(std::nullopt);
+        SEData::instance().setCurrentAccount(AFAccount(), QStringLiteral("nowhere.invalid"));
+        host.replies = {
+            {QStringLiteral("get_document"), Json({{"mDocument", "doc-text"}})},
+            {QStringLiteral("find_forms"), Json({{"loginForm", true}})},
+            {QStringLiteral("find_inputs"), Json({{"hasLoginInput", true}})},
+            {QStringLiteral("get_autofill_ids"), Json({{"login", "1"}, {"password", "2"}})},
+        };
+    }
+    void TearDown() override {
+        SEHandler::instance().setHost(nullptr);
+        SEPopupModel::instance().setPopup(nullptr);
+    }
+
+    void addAccount(const QString &accountHost, const QString &login, const QString &password,
+                    const QString &otp = QString()) {
+        server->accounts.append({accountHost, {login, password, QStringLiteral("Title"), otp}});
+    }
+    bool waitForScreen(const QString &name) {
+        return waitUntil([&] { return popup.top() == name; });
+    }
+    const FakeExtensionHost::Dispatched *sent(const QString &name) const {
+        for (const auto &d : host.dispatched)
+            if (d.name == name)
+                return &d;
+        return nullptr;
+    }
+
+    static FakeAutofillServer *server;
+    FakeExtensionHost host;
+    FakePopup popup;
+    SEPopupModel &model = SEPopupModel::instance();
+};
+FakeAutofillServer *ExtensionPopupModelTest::server = nullptr;
+
+TEST_F(ExtensionPopupModelTest, PasswordUnlockThenFillsTheOnlyAccountOfTheHost) {
+    server->accounts.clear();
+    addAccount(QStringLiteral("www.example.org"), QStringLiteral("ann"), QStringLiteral("pw"));
+    model.start();
+    EXPECT_EQ(popup.pushes.first().first, LayoutName::idle);
+    ASSERT_TRUE(waitForScreen(LayoutName::password));
+
+    model.authenticateWithPassword(QStringLiteral("wrong"));
+    ASSERT_TRUE(waitUntil([&] { return popup.wrongPasswords == 1; }));
+    model.authenticateWithPassword(server->masterPassword);
+    ASSERT_TRUE(waitUntil([&] { return sent(QStringLiteral("autofill")) != nullptr; }));
+    EXPECT_TRUE(popup.stack.names().isEmpty()) << "the unlock screens left the stack";
+    const Json &message = sent(QStringLiteral("autofill"))->message;
+    EXPECT_EQ(message["account"]["login"], "ann");
+    EXPECT_EQ(message["account"]["password"], "pw");
+    EXPECT_EQ(message["autofillIds"]["password"], "2");
+    EXPECT_EQ(host.dispatchedNames(),
+              QStringList({"get_document", "find_forms", "find_inputs", "get_autofill_ids", "autofill"}));
+    EXPECT_EQ(host.dispatched[1].message["mDocument"], "doc-text");
+    EXPECT_EQ(model.url(), QStringLiteral("www.example.org"));
+    EXPECT_EQ(popup.closes, 1);
+    EXPECT_EQ(SEData::instance().url(), QStringLiteral("www.example.org"));
+}
+
+TEST_F(ExtensionPopupModelTest, TheFormsOfThePageChooseWhatIsOffered) {
+    server->accounts.clear();
+    addAccount(QStringLiteral("www.example.org"), QStringLiteral("ann"), QStringLiteral("pw"));
+    SEClient::instance().setToken(server->token);
+    struct Case {
+        Json forms;
+        QString screen;
+        const char *state;
+    };
+    const QList<Case> cases = {
+        {Json({{"cardForm", true}, {"loginForm", true}}), LayoutName::selectAction, "SelectActionState"},
+        {Json({{"changePasswordForm", true}, {"loginForm", true}}), LayoutName::changePassword, "ChangePasswordState"},
+        {Json({{"loginForm", true}, {"registrationForm", true}}), LayoutName::selectForm, "SelectFormState"},
+        {Json({{"cardForm", true}}), LayoutName::error, "AutofillCardState"},
+        {Json::object(), LayoutName::showAccount, "InitalState"},
+    };
+    for (const Case &c : cases) {
+        host.dispatched.clear();
+        host.replies[QStringLiteral("find_forms")] = c.forms;
+        model.start();
+        ASSERT_TRUE(waitUntil([&] { return popup.pushes.size() == 2; })) << c.state;
+        EXPECT_EQ(popup.top(), c.screen) << c.state;
+        EXPECT_STREQ(model.state()->name(), c.state);
+        if (c.screen == LayoutName::error) {
+            // No payment card: the error screen offers the problem report.
+            EXPECT_TRUE(popup.pushes.last().second.value(QStringLiteral("reportProblem")).toBool());
+        }
+    }
+}
+
+TEST_F(ExtensionPopupModelTest, ChoosingAccountsOnAPageWithBothAccountFormsAsksWhichForm) {
+    SEClient::instance().setToken(server->token);
+    host.replies[QStringLiteral("find_forms")] =
+        Json({{"cardForm", true}, {"loginForm", true}, {"registrationForm", true}});
+    model.start();
+    ASSERT_TRUE(waitForScreen(LayoutName::selectAction));
+    model.actionDidSelect(QStringLiteral("autofill_account"));
+    EXPECT_EQ(popup.top(), LayoutName::selectForm);
+    model.formDidSelect(QStringLiteral("login_form"));
+    EXPECT_EQ(model.searchFor(),
+              Json({{"loginForm", true}, {"registrationForm", false}, {"changePasswordForm", false}}));
+}
+
+TEST_F(ExtensionPopupModelTest, WithAStoredTokenAndNoApplicationTheRunEndsOnThePasswordScreen) {
+    SEClient::instance().setToken(QStringLiteral("stale"));
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        closedPort = probe.serverPort();
+    }
+    SEClient::instance().setPort(closedPort);
+    model.start();
+    ASSERT_TRUE(waitForScreen(LayoutName::password));
+    model.authenticateWithPassword(QStringLiteral("anything"));
+    ASSERT_TRUE(waitForScreen(LayoutName::error));
+    EXPECT_EQ(popup.pushes.last().second.value(QStringLiteral("error")).toString(),
+              Strings::localized(QStringLiteral("app_not_running_error")));
+    EXPECT_FALSE(popup.pushes.last().second.value(QStringLiteral("reportProblem")).toBool());
+}
+
+TEST_F(ExtensionPopupModelTest, PastingFromTheMenuNeedsATokenAndUsesTheCurrentAccountOfTheHost) {
+    SEContextMenu &menu = SEContextMenu::instance();
+    menu.commandDidSelect(QStringLiteral("paste_login"), host.activePage.value());
+    ASSERT_TRUE(waitUntil([&] { return !host.dispatched.isEmpty(); }));
+    EXPECT_EQ(host.dispatched[0].name, QStringLiteral("show_message"));
+    EXPECT_EQ(host.dispatched[0].message["message"], Strings::localized(QStringLiteral("locked_error")).toStdString());
+    EXPECT_TRUE(server->received().isEmpty()) << "no request without a token";
+
+    server->accounts.clear();
+    addAccount(QStringLiteral("www.example.org"), QStringLiteral("first"), QStringLiteral("1"));
+    addAccount(QStringLiteral("www.example.org"), QStringLiteral("second"), QStringLiteral("2"));
+    SEClient::instance().setToken(server->token);
+    host.dispatched.clear();
+    menu.commandDidSelect(QStringLiteral("paste_login"), host.activePage.value());
+    ASSERT_TRUE(waitUntil([&] { return !host.dispatched.isEmpty(); }));
+    EXPECT_EQ(host.dispatched[0].message["login"], "first");
+    EXPECT_EQ(host.dispatched[0].message["command"], "paste_login");
+
+    // The account is now current for the host: the next paste asks the application nothing.
+    const qsizetype requests = server->received().size();
+    host.dispatched.clear();
+    menu.commandDidSelect(QStringLiteral("paste_password"), host.activePage.value());
+    ASSERT_TRUE(waitUntil([&] { return !host.dispatched.isEmpty(); }));
+    EXPECT_EQ(host.dispatched[0].message["password"], "1");
+    EXPECT_EQ(server->received().size(), requests);
+
+    // Another host without accounts: a message, and the current account stays.
+    host.activePage = FakeExtensionHost::page(QStringLiteral("https://elsewhere.example/"));
+    host.dispatched.clear();
+    menu.commandDidSelect(QStringLiteral("paste_login"), host.activePage.value());
+    ASSERT_TRUE(waitUntil([&] { return !host.dispatched.isEmpty(); }));
+    EXPECT_EQ(host.dispatched[0].message["message"],
+              Strings::localized(QStringLiteral("not_found_error")).toStdString());
+    EXPECT_EQ(SEData::instance().url(), QStringLiteral("www.example.org"));
+}
+
+TEST_F(ExtensionPopupModelTest, GeneratedPasswordIsPastedAndStaysOnTheClipboard) {
+    SEClient::instance().setToken(server->token);
+    SEContextMenu::instance().commandDidSelect(ExtensionCommand::generatePassword, host.activePage.value());
+    ASSERT_TRUE(waitUntil([&] { return !host.dispatched.isEmpty(); }));
+    const Json &message = host.dispatched[0].message;
+    EXPECT_EQ(message["command"], "paste_password");
+    const QString password = QString::fromStdString(message["password"].get<std::string>());
+    EXPECT_EQ(password.size(), SESettingsModel::instance().passwordSettings().passwordLength());
+    EXPECT_EQ(SEClipboard::lastText(), password);
+}
+
+TEST_F(ExtensionPopupModelTest, OneTimeCodeGoesToTheClipboardOnlyWhenTheSettingIsOn) {
+    SEClient::instance().setToken(server->token);
+    server->accounts.clear();
+    addAccount(QStringLiteral("www.example.org"), QStringLiteral("ann"), QStringLiteral("pw"),
+               QStringLiteral("JBSWY3DPEHPK3PXP"));
+    for (const bool copy : {false, true}) {
+        SESettingsModel::instance().setIsCopyOtp(copy);
+        SEClipboard::setText(QStringLiteral("before"));
+        host.dispatched.clear();
+        model.start();
+        ASSERT_TRUE(waitUntil([&] { return sent(QStringLiteral("autofill")) != nullptr; }));
+        const Json &account = sent(QStringLiteral("autofill"))->message["account"];
+        ASSERT_TRUE(account.contains("passcode"));
+        EXPECT_EQ(SEClipboard::lastText() != QStringLiteral("before"), copy);
+        if (copy) {
+            EXPECT_EQ(SEClipboard::lastText().toStdString(), account["passcode"].get<std::string>());
+        }
+    }
+}
+} // namespace

@@ -1,0 +1,187 @@
+#include "foundation/SettingsModel.h"
+#include "mainwindow/ui/MainWindowController.h"
+#include "platform/Paths.h"
+#include "platform/ui/CustomAlert.h"
+#include "shell/AppearanceModel.h"
+#include "shell/ui/AboutWindowController.h"
+#include "shell/ui/AppearanceViewController.h"
+#include "shell/ui/PreferencesWindowController.h"
+#include "shell/ui/SecurityViewController.h"
+#include "shell/ui/SelectTextureSheetController.h"
+#include "shell/ui/TextureCell.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+class PreferencesWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        MainWindowController::installPresenter();
+        main = MainWindowController::instance();
+        main->showWindow();
+    }
+    void TearDown() override {
+        if (PreferencesWindowController::current())
+            PreferencesWindowController::current()->close();
+        if (main)
+            main->close();
+        spinEventLoop(20);
+    }
+    QPointer<MainWindowController> main;
+};
+} // namespace
+
+TEST_F(PreferencesWindowTest, OpensOnTheFirstPaneAndEachToolbarItemShowsItsPaneWithItsTitle) {
+    PreferencesWindowController::showPane(0);
+    QPointer<PreferencesWindowController> preferences = PreferencesWindowController::current();
+    ASSERT_TRUE(preferences);
+    EXPECT_EQ(preferences->currentPaneIndex(), 0);
+    EXPECT_TRUE(main->childControllers().contains(preferences.data()));
+
+    const char *panes[] = {"ManageDatabasesViewController", "SecurityViewController", "OptionsViewController",
+                           "AppearanceViewController",      "AutofillViewController", "AutoBackupViewController"};
+    for (int i = 0; i < PreferencesWindowController::PaneCount; ++i) {
+        preferences->toolbarItem(i)->trigger();
+        EXPECT_EQ(preferences->currentPaneIndex(), i);
+        EXPECT_TRUE(preferences->toolbarItem(i)->isChecked());
+        EXPECT_EQ(preferences->window()->windowTitle(), preferences->toolbarItem(i)->text());
+        EXPECT_EQ(preferences->paneWidget(i)->objectName(), QString::fromLatin1(panes[i]));
+    }
+    for (const int outside : {-1, 6}) {
+        preferences->showTab(outside);
+        EXPECT_EQ(preferences->currentPaneIndex(), 5);
+    }
+
+    // Asked again while open: the same window and the same pane views.
+    QWidget *security = preferences->paneWidget(1);
+    PreferencesWindowController::showPane(1);
+    EXPECT_EQ(PreferencesWindowController::current(), preferences.data());
+    EXPECT_EQ(preferences->paneWidget(1), security);
+
+    // After a close the next request builds a fresh window on the first pane.
+    preferences->close();
+    spinEventLoop(20);
+    EXPECT_FALSE(preferences);
+    PreferencesWindowController::showPane(0);
+    ASSERT_TRUE(PreferencesWindowController::current());
+    EXPECT_EQ(PreferencesWindowController::current()->currentPaneIndex(), 0);
+    EXPECT_FALSE(PreferencesWindowController::current()->paneWidget(1));
+}
+
+TEST_F(PreferencesWindowTest, InstalledPaneFactoryReplacesThePlaceholder) {
+    PreferencesWindowController::setPaneFactory(PreferencesWindowController::DatabasesPane, [] {
+        auto *pane = new QLabel;
+        pane->setObjectName(QStringLiteral("installedPane"));
+        return pane;
+    });
+    PreferencesWindowController::showPane(0);
+    EXPECT_EQ(PreferencesWindowController::current()->paneWidget(0)->objectName(), QStringLiteral("installedPane"));
+    PreferencesWindowController::setPaneFactory(PreferencesWindowController::DatabasesPane, nullptr);
+}
+
+TEST_F(PreferencesWindowTest, WithoutAMainWindowThePreferencesDoNotOpen) {
+    main->close();
+    spinEventLoop(20);
+    PreferencesWindowController::showPane(2);
+    EXPECT_FALSE(PreferencesWindowController::current());
+}
+
+TEST(SecurityPaneTest, AutoLockBeyondTheSliderIsKeptUntilTheUserMovesIt) {
+    SettingsModel &settings = SettingsModel::instance();
+    settings.setAutoLock(90);
+    SecurityViewController pane;
+    auto *slider = pane.findChild<QSlider *>(QStringLiteral("auto_lock_setting"));
+    ASSERT_TRUE(slider);
+    EXPECT_EQ(slider->value(), 60);
+    EXPECT_EQ(settings.autoLock(), 90);
+    EXPECT_TRUE(pane.findChild<QLabel *>(QStringLiteral("autoLockField"))->text().contains(QStringLiteral("90")));
+    slider->setValue(10);
+    EXPECT_EQ(settings.autoLock(), 10);
+
+    // The greyed auto-lock text follows locking on leaving at once.
+    auto *lockInBackground = pane.findChild<QAbstractButton *>(QStringLiteral("lock_in_background_button"));
+    lockInBackground->setChecked(true);
+    EXPECT_FALSE(pane.findChild<QLabel *>(QStringLiteral("autoLockField"))->isEnabled());
+    lockInBackground->setChecked(false);
+    EXPECT_TRUE(pane.findChild<QLabel *>(QStringLiteral("autoLockField"))->isEnabled());
+    settings.setAutoLock(5);
+}
+
+TEST(AppearancePaneTest, BackgroundChoiceShowsItsControlsAndATextureSetsTheTextColour) {
+    QTemporaryDir documents;
+    Paths::setDocumentsDirectory(documents.path());
+    SettingsModel &settings = SettingsModel::instance();
+    settings.setLockScreenBackground(0);
+    AppearanceViewController pane;
+    pane.show();
+    auto *textureButton = pane.findChild<QPushButton *>(QStringLiteral("select_texture_button"));
+    auto *imageButton = pane.findChild<QPushButton *>(QStringLiteral("select_image_button"));
+    auto *preview = pane.findChild<QLabel *>(QStringLiteral("previewImage"));
+    EXPECT_FALSE(textureButton->isVisible());
+    EXPECT_FALSE(preview->isVisible());
+
+    pane.setBackgroundIndex(1);
+    EXPECT_TRUE(textureButton->isVisible());
+    EXPECT_FALSE(imageButton->isVisible());
+    for (const auto &[texture, text] : {std::pair{5, 0}, std::pair{6, 1}}) {
+        pane.textureDidSelect(texture);
+        EXPECT_EQ(settings.lockScreenTexture(), texture);
+        EXPECT_EQ(settings.lockScreenText(), text);
+        EXPECT_EQ(pane.findChild<QComboBox *>(QStringLiteral("lock_screen_text_prompt"))->currentIndex(), text);
+    }
+    EXPECT_FALSE(preview->pixmap().isNull());
+
+    // The picture background without a stored picture previews nothing.
+    pane.setBackgroundIndex(2);
+    EXPECT_TRUE(imageButton->isVisible());
+    EXPECT_TRUE(preview->pixmap().isNull());
+    settings.setLockScreenBackground(0);
+}
+
+TEST(TextureSheetTest, ReleaseInsideAPressedTexturePicksItAndADragOutPicksNothing) {
+    QWidget parent;
+    parent.resize(300, 200);
+    parent.show();
+    auto *sheet = new SelectTextureSheetController;
+    int texture = -2;
+    int completions = 0;
+    sheet->beginSheet(&parent, [&] {
+        texture = sheet->texture();
+        ++completions;
+    });
+    auto *cell = sheet->dialog()->findChild<TextureCell *>(QStringLiteral("texture_4.jpg"));
+    ASSERT_TRUE(cell);
+    QTest::mousePress(cell, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(cell, Qt::LeftButton, {}, QPoint(-20, -20));
+    EXPECT_EQ(completions, 0);
+    QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(5, 5));
+    spinEventLoop(20);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(texture, 3);
+}
+
+TEST(AboutWindowTest, OneWindowWhileOpenAndAFreshOneAfterClosing) {
+    AboutWindowController::showAbout();
+    QPointer<AboutWindowController> about = AboutWindowController::current();
+    ASSERT_TRUE(about);
+    AboutWindowController::showAbout();
+    EXPECT_EQ(AboutWindowController::current(), about.data());
+    EXPECT_TRUE(about->window()
+                    ->findChild<QLabel *>(QStringLiteral("supportField"))
+                    ->text()
+                    .contains(QStringLiteral("mailto:")));
+    about->close();
+    spinEventLoop(20);
+    EXPECT_FALSE(about);
+    EXPECT_FALSE(AboutWindowController::current());
+}
