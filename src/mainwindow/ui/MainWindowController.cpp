@@ -37,6 +37,7 @@
 #include "sync/DatabaseManager.h"
 #include "sync/DatabaseModel.h"
 #include "sync/DatabaseModelProxy.h"
+#include "sync/ui/SyncProgressViewController.h"
 #include "tools/PasswordGenerator.h"
 
 #include <QAction>
@@ -204,7 +205,7 @@ void MainWindowController::setLeftPane() {
     pane->setContent(m_labelListController);
     // The sync strip lies above the setup progress strip.
     pane->addBottomStrip(hiddenStrip(QStringLiteral("SetupProgressViewController")));
-    pane->addBottomStrip(hiddenStrip(QStringLiteral("SyncProgressViewController")));
+    pane->addBottomStrip(new SyncProgressViewController);
 }
 
 void MainWindowController::setMiddlePane() {
