@@ -1,8 +1,11 @@
 #include "app/WindowOpeners.h"
 
 #include "editor/EditCardPresenter.h"
+#include "editor/ui/ChangePasswordUtils.h"
+#include "editor/ui/DatabaseInfoSheetController.h"
 #include "editor/ui/EditCardFieldCell.h"
 #include "editor/ui/EditCardWindowController.h"
+#include "editor/ui/ManageDatabasesViewController.h"
 #include "editor/ui/SelectTemplateSheetController.h"
 #include "mainwindow/MainWindowNames.h"
 #include "mainwindow/SymbolModel.h"
@@ -18,6 +21,9 @@
 #include "shell/ui/PreferencesWindowController.h"
 #include "storage/EditCardModel.h"
 #include "storage/LocalModel.h"
+#include "sync/DatabaseManager.h"
+#include "sync/DatabaseModel.h"
+#include "sync/ui/ConfigureCloudSheetController.h"
 
 #include <QWidget>
 
@@ -65,6 +71,26 @@ void installMainWindowOpeners() {
     });
 }
 
+void installDatabaseOpeners() {
+    MainWindowOpeners::setCommandOpener(Command::changePassword, [](QWidget *mainWindow) {
+        if (const auto database = DatabaseManager::instance().currentDatabaseModel())
+            ChangePasswordUtils::changeDatabasePassword(database, mainWindow);
+    });
+    MainWindowOpeners::setCommandOpener(Command::configureCloud, [](QWidget *mainWindow) {
+        if (const auto database = DatabaseManager::instance().currentDatabaseModel())
+            ConfigureCloudSheetController::begin(database, mainWindow);
+    });
+    MainWindowOpeners::setCommandOpener(Command::databaseInfo, [](QWidget *mainWindow) {
+        auto *sheet = new DatabaseInfoSheetController;
+        sheet->beginSheet(mainWindow, [sheet] {
+            if (MainWindowController *main = MainWindowController::current())
+                main->databaseInfoDidEnd(sheet->action());
+        });
+    });
+    PreferencesWindowController::setPaneFactory(PreferencesWindowController::DatabasesPane,
+                                                [] { return new ManageDatabasesViewController; });
+}
+
 void installEditorHooks() {
     EditCardWindowController::setLabelsSheetHook([](QWidget *window, const std::shared_ptr<EditCardModel> &model,
                                                     std::function<void(std::optional<QList<qint32>>)> done) {
@@ -89,5 +115,6 @@ void installEditorHooks() {
 
 void WindowOpeners::install() {
     installMainWindowOpeners();
+    installDatabaseOpeners();
     installEditorHooks();
 }

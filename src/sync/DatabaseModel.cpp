@@ -7,6 +7,8 @@
 #include "storage/Model.h"
 #include "sync/DatabaseManager.h"
 #include "sync/RenameDatabaseTask.h"
+#include "sync/SyncNames.h"
+#include "sync/WebDavDriver.h"
 
 DatabaseModel::DatabaseModel(const QString &fileName) : SyncModel(fileName), m_model(Model::create(*this)) {}
 
@@ -42,8 +44,12 @@ void DatabaseModel::renameDatabaseDidCompleteWithFileName(const QString &fileNam
     const QString oldName = name();
     setFileName(fileName);
     savePassword(password());
-    notifyUpdateAsync(Storage::UpdateName::renameDatabaseCompletion, fileName);
     const QString newName = name();
+    // The WebDAV password is kept under the database's name: it must follow the database, or the
+    // account would be signed out after the next start.
+    if (cloudName() == SyncNames::Kind::webdav)
+        WebDavDriver::renamePassword(oldName, newName);
+    notifyUpdateAsync(Storage::UpdateName::renameDatabaseCompletion, fileName);
     // The list of databases changes on the main thread only.
     DispatchQueue::main().async(
         [oldName, newName] { DatabaseManager::instance().databaseDidRenameFrom(oldName, newName); });

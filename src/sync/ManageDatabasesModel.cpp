@@ -62,7 +62,12 @@ std::shared_ptr<const MDatabase> ManageDatabasesModel::extraDatabaseAtIndex(qint
 }
 
 bool ManageDatabasesModel::databaseWithNameAlreadyExists(const QString &name) {
-    return DatabaseManager::instance().databaseModelByName(name) != nullptr;
+    // Names that differ only in letter case denote the same files.
+    for (const auto &model : DatabaseManager::instance().allDatabaseModels()) {
+        if (model->name().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 bool ManageDatabasesModel::validateDatabaseName(const QString &name) {

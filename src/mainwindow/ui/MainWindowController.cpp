@@ -48,6 +48,7 @@
 #include "sync/DatabaseManager.h"
 #include "sync/DatabaseModel.h"
 #include "sync/DatabaseModelProxy.h"
+#include "sync/ui/SyncProgressViewController.h"
 #include "tools/PasswordGenerator.h"
 #include "tools/ui/CustomIconUtils.h"
 
@@ -344,13 +345,6 @@ StripPane *stripPaneIn(QWidget *pane) {
     return strips;
 }
 
-// The strips' windows come with their subsystems; until then each is an empty, hidden widget.
-QWidget *hiddenStrip(const QString &name) {
-    auto *strip = new QWidget;
-    strip->setObjectName(name);
-    strip->hide();
-    return strip;
-}
 } // namespace
 
 void MainWindowController::setLeftPane() {
@@ -359,7 +353,7 @@ void MainWindowController::setLeftPane() {
     pane->setContent(m_labelListController);
     // The sync strip lies above the setup progress strip.
     pane->addBottomStrip(new SetupProgressViewController);
-    pane->addBottomStrip(hiddenStrip(QStringLiteral("SyncProgressViewController")));
+    pane->addBottomStrip(new SyncProgressViewController);
 }
 
 void MainWindowController::setMiddlePane() {

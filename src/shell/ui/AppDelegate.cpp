@@ -9,6 +9,7 @@
 #include "platform/ui/CustomAlert.h"
 #include "shell/AboutModel.h"
 #include "shell/AppServices.h"
+#include "shell/ClipboardModel.h"
 #include "shell/HelpModel.h"
 #include "shell/QuitSequence.h"
 #include "shell/SetupPlanModel.h"
@@ -27,6 +28,10 @@
 #include "sync/DatabaseModel.h"
 #include "sync/GDriveDriver.h"
 #include "sync/ICloudDriver.h"
+#include "sync/WebDavDriver.h"
+#include "sync/ui/GDriveSheetController.h"
+#include "sync/ui/ResolveErrorUtils.h"
+#include "sync/ui/WebDavSheetController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -139,6 +144,9 @@ void AppDelegate::installPresenters() {
             window ? window->window() : activeWindowOrNone(), std::move(done));
     });
     GDriveDriver::setActivator([this] { mainWindow(); });
+    GDriveDriver::setSheetPresenter(&GDriveSheetController::present);
+    WebDavDriver::setSheetPresenter(&WebDavSheetController::present);
+    ResolveErrorUtils::setTextCopier([](const QString &text) { ClipboardModel::instance().copyText(text, false); });
 
     SetupPlanModel::Actions setupActions;
     setupActions.importPasswords = [](QObject *window) {

@@ -1,15 +1,3 @@
 #pragma once
 
-#include <QString>
-#include <QWidget>
-
-// Names an interactive widget after its outlet or text key, as object name and accessible name, so
-// that tests, scripts and assistive technology find it.
-class Outlet {
-public:
-    template <class W> static W *named(W *widget, const QString &name) {
-        widget->setObjectName(name);
-        widget->setAccessibleName(name);
-        return widget;
-    }
-};
+#include "platform/ui/Outlet.h"

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class MDatabase;
+class QLabel;
+
+// One database in the database pickers: its name, its summary state (red for a problem) and the
+// mark of the current database.
+class SelectDatabaseCell : public QWidget {
+    Q_OBJECT
+public:
+    explicit SelectDatabaseCell(QWidget *parent = nullptr);
+
+    void setDatabase(const std::shared_ptr<const MDatabase> &database, bool isCurrent);
+    const std::shared_ptr<const MDatabase> &database() const { return m_database; }
+    bool isCurrentShown() const;
+
+private:
+    std::shared_ptr<const MDatabase> m_database;
+    QLabel *m_nameField = nullptr;
+    QLabel *m_stateField = nullptr;
+    QLabel *m_isCurrentImage = nullptr;
+};

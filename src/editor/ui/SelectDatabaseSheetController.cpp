@@ -1,0 +1,172 @@
+#include "editor/ui/SelectDatabaseSheetController.h"
+
+#include "editor/ExtraPasswordUtils.h"
+#include "editor/ui/SelectDatabaseCell.h"
+#include "platform/Strings.h"
+#include "platform/ui/CustomAlert.h"
+#include "platform/ui/Outlet.h"
+#include "shell/ui/EnterPasswordSheetController.h"
+#include "shell/ui/SheetLayout.h"
+#include "storage/StorageConstants.h"
+#include "sync/DatabaseManager.h"
+#include "sync/DatabaseModel.h"
+#include "sync/MDatabase.h"
+#include "sync/ManageDatabasesModel.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString text(const QString &key) {
+    return Strings::localized(key);
+}
+
+// Row 0 is the main database, row r the extra database r - 1.
+std::shared_ptr<const MDatabase> databaseAtRow(int row) {
+    const ManageDatabasesModel &databases = ManageDatabasesModel::instance();
+    if (row == 0)
+        return databases.mainDatabase();
+    if (row < 0 || row - 1 >= databases.extraDatabaseCount())
+        return nullptr;
+    return databases.extraDatabaseAtIndex(row - 1);
+}
+
+} // namespace
+
+SelectDatabaseSheetController::SelectDatabaseSheetController(QObject *parent) : SheetController(parent) {}
+
+SelectDatabaseSheetController::~SelectDatabaseSheetController() {
+    sheetWillEnd();
+}
+
+void SelectDatabaseSheetController::buildSheet(QDialog *dialog) {
+    dialog->setObjectName(QStringLiteral("SelectDatabaseSheetController"));
+    auto *layout = new QVBoxLayout(dialog);
+    QLabel *title = SheetLayout::addTitle(layout, dialog);
+    title->setText(text(QStringLiteral("select_database_title")));
+    m_tableView = Outlet::named(new QListWidget(dialog), QStringLiteral("tableView"));
+    m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tableView->setMinimumSize(320, 200);
+    layout->addWidget(m_tableView);
+    auto *buttons = new QDialogButtonBox(dialog);
+    auto *cancel =
+        Outlet::named(buttons->addButton(text(QStringLiteral("cancel_button")), QDialogButtonBox::RejectRole),
+                      QStringLiteral("cancelButton"));
+    m_okButton = Outlet::named(buttons->addButton(text(QStringLiteral("ok_button")), QDialogButtonBox::AcceptRole),
+                               QStringLiteral("okButton"));
+    m_okButton->setDefault(true);
+    m_okButton->setEnabled(false);
+    layout->addWidget(buttons);
+    connect(m_tableView, &QListWidget::itemSelectionChanged, this, [this] {
+        m_isOkEnabled = !m_tableView->selectedItems().isEmpty();
+        m_okButton->setEnabled(m_isOkEnabled);
+    });
+    connect(m_tableView, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { databaseDidSelectAtRow(m_tableView->row(item)); });
+    connect(m_okButton, &QPushButton::clicked, this, &SelectDatabaseSheetController::okButtonDidClick);
+    connect(cancel, &QPushButton::clicked, this, &SelectDatabaseSheetController::cancelButtonDidClick);
+    reload();
+    m_observerToken = std::make_shared<int>(0);
+    QPointer<SelectDatabaseSheetController> self(this);
+    ManageDatabasesModel::instance().addObserver(
+        m_observerToken,
+        [self](int &, const Update &) {
+            if (self)
+                self->reload();
+        },
+        Storage::UpdateName::manageDatabasesUpdate);
+}
+
+void SelectDatabaseSheetController::reload() {
+    if (!m_tableView)
+        return;
+    const int selected = m_tableView->currentRow();
+    m_tableView->clear();
+    const ManageDatabasesModel &databases = ManageDatabasesModel::instance();
+    const QString current = databases.currentDatabaseName();
+    for (int row = 0; row < databases.extraDatabaseCount() + 1; ++row) {
+        const auto database = databaseAtRow(row);
+        auto *item = new QListWidgetItem(m_tableView);
+        item->setSizeHint(QSize(0, 48));
+        item->setData(Qt::AccessibleTextRole, database ? database->displayName() : QString());
+        auto *cell = new SelectDatabaseCell;
+        cell->setDatabase(database, database && database->name() == current);
+        m_tableView->setItemWidget(item, cell);
+    }
+    if (selected >= 0 && selected < m_tableView->count())
+        m_tableView->setCurrentRow(selected);
+}
+
+void SelectDatabaseSheetController::okButtonDidClick() {
+    const QList<QListWidgetItem *> selected = m_tableView ? m_tableView->selectedItems() : QList<QListWidgetItem *>();
+    databaseDidSelectAtRow(selected.isEmpty() ? -1 : m_tableView->row(selected.first()));
+}
+
+void SelectDatabaseSheetController::databaseDidSelectAtRow(int row) {
+    const auto database = databaseAtRow(row);
+    if (!database)
+        return;
+    const auto model = DatabaseManager::instance().databaseModelByName(database->name());
+    if (!model)
+        return;
+    if (model->isLoaded()) {
+        m_databaseName = model->name();
+        endSheet();
+        return;
+    }
+    auto *sheet = new EnterPasswordSheetController(text(QStringLiteral("enter_password_prompt")), model);
+    QPointer<SelectDatabaseSheetController> self(this);
+    sheet->beginSheet(dialog(), [self, sheet, model] {
+        const std::optional<QString> password = sheet->password();
+        if (!self || !password || !model->loadDatabaseWithPassword(*password, true))
+            return;
+        self->m_loadingModel = model;
+        self->m_loadToken = std::make_shared<int>(0);
+        for (const QString &name : {Storage::UpdateName::loadDatabaseCompletion, Storage::UpdateName::loadDatabaseFail})
+            model->addObserver(
+                self->m_loadToken,
+                [self, model](int &, const Update &update) {
+                    if (self)
+                        self->loadDidEnd(model, update.name == Storage::UpdateName::loadDatabaseCompletion);
+                },
+                name);
+    });
+}
+
+void SelectDatabaseSheetController::loadDidEnd(const std::shared_ptr<DatabaseModel> &model, bool loaded) {
+    model->removeObserver(m_loadToken);
+    m_loadingModel.reset();
+    if (loaded) {
+        ExtraPasswordUtils::savePassword(model->password(), model->name());
+        if (model->canSync())
+            model->syncDatabase();
+        return;
+    }
+    CustomAlert::beginSheetModal(
+        CustomAlert::alertWithMessage(model->displayName(), {text(QStringLiteral("ok_button"))},
+                                      text(QStringLiteral("wrong_password_error")), CustomAlert::WarningStyle),
+        dialog(), [](int) {});
+}
+
+void SelectDatabaseSheetController::cancelButtonDidClick() {
+    cancel();
+}
+
+void SelectDatabaseSheetController::cancel() {
+    m_databaseName.reset();
+    SheetController::cancel();
+}
+
+void SelectDatabaseSheetController::sheetWillEnd() {
+    ManageDatabasesModel::instance().removeObserver(m_observerToken);
+    if (m_loadingModel) {
+        m_loadingModel->removeObserver(m_loadToken);
+        m_loadingModel.reset();
+    }
+}

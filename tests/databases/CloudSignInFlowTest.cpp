@@ -1,0 +1,113 @@
+#include "support/ManagerFixture.h"
+#include "support/OpenDialogs.h"
+
+#include "platform/Strings.h"
+#include "platform/ui/CustomAlert.h"
+#include "support/WebDavServer.h"
+#include "sync/CloudDriverRegistry.h"
+#include "sync/SyncNames.h"
+#include "sync/WebDavDriver.h"
+#include "sync/ui/ConfigureCloudSheetController.h"
+#include "sync/ui/SyncProgressViewController.h"
+#include "sync/ui/WebDavSheetController.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+// The way a user takes: the strip's Resolve, the configuration sheet, the WebDAV row and sheet, typed
+// address and credentials against a real server; then a second device sees the same cards.
+class CloudSignInFlowTest : public ManagerTest {
+protected:
+    void SetUp() override {
+        ManagerTest::SetUp();
+        WebDavDriver::registerDriver();
+        WebDavDriver::setSheetPresenter(&WebDavSheetController::present);
+        window.resize(600, 400);
+        window.show();
+    }
+    void TearDown() override {
+        OpenDialogs::closeAll();
+        WebDavDriver::setSheetPresenter({});
+        CloudDriverRegistry::unregisterDriver(SyncNames::Kind::webdav);
+        Clock::setManual(startMs);
+        ManagerTest::TearDown();
+    }
+
+    QWidget window;
+};
+
+TEST_F(CloudSignInFlowTest, WebDavTypedIntoTheSheetKeepsASecondDeviceInStep) {
+    WebDavServer server(WebDavServer::Kind::Rclone);
+    QString failure;
+    ASSERT_TRUE(server.start(&failure)) << failure.toStdString();
+    auto main = createMain();
+    addCard(*main->model(), QStringLiteral("Mail"));
+    finishAllTasks();
+    // Requests time out by the clock; from here the flow waits on a real server.
+    Clock::setReal();
+
+    QStringList alerts;
+    CustomAlert::setAnswerHook([&alerts](const CustomAlert &alert) {
+        alerts << alert.informativeText();
+        return CustomAlert::firstButtonReturn;
+    });
+    SyncProgressViewController strip(&window);
+    ASSERT_FALSE(strip.isHidden());
+    QTest::mouseClick(strip.findChild<QPushButton *>(QStringLiteral("resolveButton")), Qt::LeftButton);
+    ASSERT_TRUE(
+        waitUntil([] { return OpenDialogs::visible<QDialog>(QStringLiteral("ConfigureCloudSheetController")); }));
+    auto *configure = OpenDialogs::visible<QDialog>(QStringLiteral("ConfigureCloudSheetController"));
+    QTest::mouseClick(configure->findChild<QRadioButton *>(QStringLiteral("radioButton_webdav")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return OpenDialogs::visible<QDialog>(QStringLiteral("WebDavSheetController")); }));
+
+    auto *sheet = OpenDialogs::visible<QDialog>(QStringLiteral("WebDavSheetController"));
+    QTest::keyClick(sheet->findChild<QComboBox *>(QStringLiteral("protocol")), Qt::Key_Down);
+    const auto type = [sheet](const char *field, const QString &value) {
+        QTest::keyClicks(sheet->findChild<QLineEdit *>(QString::fromLatin1(field)), value);
+    };
+    type("host", server.baseUrl().host());
+    type("port", QString::number(server.baseUrl().port()));
+    type("localPath", QStringLiteral("Kestrova"));
+    type("userName", server.user());
+    type("password", server.password());
+    auto *ok = sheet->findChild<QPushButton *>(QStringLiteral("okButton"));
+    ASSERT_TRUE(ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton);
+
+    // The connection test passes, the sheet ends, the account signs in and the first sync runs.
+    ASSERT_TRUE(waitUntil([&] { return main->lastSyncCompletion().has_value(); }, 30000))
+        << alerts.join(u'|').toStdString();
+    EXPECT_TRUE(alerts.contains(server.baseUrl().host()));
+    EXPECT_EQ(main->cloudName(), SyncNames::Kind::webdav);
+    EXPECT_TRUE(waitUntil([&] { return strip.isHidden(); }));
+
+    // A second device, through the command-line tool.
+    QTemporaryDir work, device;
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(work.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(QStringLiteral("pw"), password.toUtf8() + "\n");
+    write(QStringLiteral("dav-pw"), server.password().toUtf8() + "\n");
+    const QStringList common{QStringLiteral("--data"), device.path(), QStringLiteral("--password-file"),
+                             work.filePath(QStringLiteral("pw"))};
+    ASSERT_EQ(runKstool(QStringList{QStringLiteral("vault"), QStringLiteral("create")} + common).exitCode, 0);
+    const ProcessResult synced =
+        runKstool(QStringList{QStringLiteral("vault"), QStringLiteral("sync"), QStringLiteral("--webdav-password-file"),
+                              work.filePath(QStringLiteral("dav-pw")), QStringLiteral("--webdav"),
+                              server.baseUrl().toString() + QStringLiteral("/Kestrova"),
+                              QStringLiteral("--webdav-user"), server.user()} +
+                  common);
+    ASSERT_EQ(synced.exitCode, 0) << synced.err.toStdString();
+    const ProcessResult listed = runKstool(QStringList{QStringLiteral("vault"), QStringLiteral("list")} + common);
+    EXPECT_TRUE(QString::fromUtf8(listed.out).contains(QStringLiteral("Mail")));
+}
+
+} // namespace
