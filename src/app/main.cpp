@@ -1,3 +1,4 @@
+#include "app/WindowOpeners.h"
 #include "foundation/MiscUtils.h"
 #include "mainwindow/ui/MainWindowController.h"
 #include "platform/Strings.h"
@@ -21,6 +22,7 @@ int main(int argc, char **argv) {
     Strings::setLanguage(language.isEmpty() ? LanguageModel::instance().currentLanguageCode() : language);
 
     MainWindowController::installPresenter();
+    WindowOpeners::install();
     AppDelegate delegate;
     if (!delegate.applicationDidFinishLaunching(QApplication::arguments()))
         return 0;

@@ -33,6 +33,10 @@ void EditCardPresenter::setCreditCardSymbolHook(CreditCardSymbolHook hook) {
     creditCardSymbolHook() = std::move(hook);
 }
 
+bool EditCardPresenter::hasCreditCardSymbolHook() {
+    return bool(creditCardSymbolHook());
+}
+
 const std::shared_ptr<LocalModel> &EditCardPresenter::databaseModel() const {
     return m_model->databaseModel();
 }

@@ -53,6 +53,7 @@ public:
     bool windowWillClose();
 
     static void setCreditCardSymbolHook(CreditCardSymbolHook hook);
+    static bool hasCreditCardSymbolHook();
     static inline const QString defaultCreditCardSymbol = QStringLiteral("credit_card");
 
 private:

@@ -4,11 +4,13 @@
 #include "foundation/FoundationNames.h"
 #include "foundation/MGroupFactory.h"
 #include "foundation/SettingsModel.h"
+#include "mainwindow/CardCommand.h"
 #include "mainwindow/LabelListItemModel.h"
 #include "mainwindow/MainWindowNames.h"
 #include "mainwindow/SymbolModel.h"
 #include "mainwindow/ui/AddLabelSheetController.h"
 #include "mainwindow/ui/CardIconView.h"
+#include "mainwindow/ui/CardListViewController.h"
 #include "mainwindow/ui/LabelListViewController.h"
 #include "mainwindow/ui/MainWindowController.h"
 #include "mainwindow/ui/MainWindowOpeners.h"
@@ -25,6 +27,8 @@
 #include "shell/ui/CommandRouter.h"
 #include "shell/ui/CommandTarget.h"
 #include "shell/ui/Popover.h"
+#include "storage/CardListModel.h"
+#include "storage/EditCardModel.h"
 #include "storage/LabelListModel.h"
 #include "storage/MLabel.h"
 #include "storage/StorageConstants.h"
@@ -469,6 +473,40 @@ TEST_F(MainWindowUiTest, SymbolViewDrawsInsideATenthInsetAndKeepsItsPictureForEm
 } // namespace
 
 namespace {
+
+// The card commands of the window's menus reach the card list wherever the focus is, and the
+// list's pickers change the selected cards.
+TEST_F(MainWindowUiTest, CardCommandsReachTheCardListAndItsPickersChangeTheSelectedCards) {
+    const qint32 alpha = addCard(*database->model(), QStringLiteral("Alpha"));
+    const qint32 beta = addCard(*database->model(), QStringLiteral("Beta"));
+    LabelListModel::instance().setCurrentLabelId(LabelId::allCards);
+    MainWindowController *main = MainWindowController::instance();
+    main->showWindow();
+    spinEventLoop(5);
+    CardListModel::instance().setSelectedCardIds({alpha});
+    CardListModel::instance().setCurrentCardId(alpha);
+    QList<qint32> edited;
+    MainWindowOpeners::setEditorOpener(
+        [&](std::shared_ptr<EditCardModel> model, QWidget *) { edited << model->card()->itemId(); });
+
+    main->labelListController()->tableView()->setFocus();
+    EXPECT_TRUE(main->router()->perform(cardCommandName(CardCommand::EditCard)));
+    EXPECT_EQ(edited, QList<qint32>{alpha});
+
+    CardListModel::instance().setSelectedCardIds({alpha, beta});
+    ASSERT_TRUE(main->router()->perform(cardCommandName(CardCommand::SelectCardColor)));
+    Popover *popover = Popover::openPopover(main->cardListController());
+    ASSERT_NE(popover, nullptr);
+    auto *picker = qobject_cast<SelectColorViewController *>(popover->content());
+    ASSERT_NE(picker, nullptr);
+    picker->didSelectColor(QStringLiteral("red"));
+    spinEventLoop(5);
+    EXPECT_EQ(database->model()->cardWithId(alpha)->color(), QStringLiteral("red"));
+    EXPECT_EQ(database->model()->cardWithId(beta)->color(), QStringLiteral("red"));
+    EXPECT_EQ(Popover::openPopover(main->cardListController()), nullptr);
+
+    MainWindowOpeners::setEditorOpener(nullptr);
+}
 
 TEST_F(MainWindowUiTest, DatabaseInfoActionsShowLabelsThenOpenTheirTools) {
     MainWindowController *main = MainWindowController::instance();

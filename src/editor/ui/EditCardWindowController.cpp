@@ -103,6 +103,14 @@ void EditCardWindowController::setSymbolPickerHook(SymbolPickerHook hook) {
     symbolPickerHook() = std::move(hook);
 }
 
+bool EditCardWindowController::hasLabelsSheetHook() {
+    return bool(labelsSheetHook());
+}
+
+bool EditCardWindowController::hasSymbolPickerHook() {
+    return bool(symbolPickerHook());
+}
+
 QList<EditCardWindowController *> EditCardWindowController::openEditors() {
     QList<EditCardWindowController *> open;
     for (const auto &editor : editors()) {
@@ -195,6 +203,8 @@ QAction *EditCardWindowController::addCommand(QWidget *window, const QString &ke
 QWidget *EditCardWindowController::loadWindow() {
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("EditCardWindowController"));
+    // Scripts and window rules tell the windows apart by role.
+    w->setWindowRole(QStringLiteral("EditCardWindowController"));
     auto *layout = new QVBoxLayout(w);
 
     auto *header = new QHBoxLayout;
@@ -321,6 +331,13 @@ void EditCardWindowController::windowDidLoad() {
     m_imagesTab = new EditCardImagesTab(this);
     m_filesTab = new EditCardFilesTab(this);
     validateUserInterfaceItems();
+    // Typing starts with the title, and Tab goes on through the field values in their order.
+    m_titleField->setFocus();
+    QWidget *previous = m_titleField;
+    for (QLineEdit *value : m_fieldStack->findChildren<QLineEdit *>(QStringLiteral("valueField"))) {
+        QWidget::setTabOrder(previous, value);
+        previous = value;
+    }
     ChildWindowController::windowDidLoad();
 }
 

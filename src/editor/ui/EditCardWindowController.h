@@ -43,6 +43,8 @@ public:
         std::function<QWidget *(const QString &current, std::function<void(std::optional<QString>)> done)>;
     static void setLabelsSheetHook(LabelsSheetHook hook);
     static void setSymbolPickerHook(SymbolPickerHook hook);
+    static bool hasLabelsSheetHook();
+    static bool hasSymbolPickerHook();
 
     // Entry points for the main window. Each answers the editor shown (none when nothing opens).
     // The current card of the card list; an editor already open on it is brought forward.

@@ -79,7 +79,9 @@ QRect CardListCell::otpButtonRect(const QRect &row) {
 }
 
 QSize CardListCell::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const {
-    return QSize(option.rect.width(), rowHeight);
+    // No width of its own: a row spans the list, however narrow (the list caches uniform sizes).
+    Q_UNUSED(option);
+    return QSize(1, rowHeight);
 }
 
 void CardListCell::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {

@@ -65,6 +65,7 @@ CardListViewController::CardListViewController(std::shared_ptr<CardListModel> ca
     m_tableView->setItemDelegate(m_cell);
     m_tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tableView->setUniformItemSizes(true);
+    m_tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->setContextMenuPolicy(Qt::CustomContextMenu);
     m_tableView->setFrameShape(QFrame::NoFrame);

@@ -8,27 +8,38 @@
 #include "foundation/SettingsModel.h"
 #include "foundation/ui/MenuUtils.h"
 #include "mainwindow/AddActionSet.h"
+#include "mainwindow/CardCommand.h"
 #include "mainwindow/MainWindowCommands.h"
 #include "mainwindow/MainWindowNames.h"
 #include "mainwindow/ui/AddLabelSheetController.h"
+#include "mainwindow/ui/CardListViewController.h"
 #include "mainwindow/ui/LabelListViewController.h"
 #include "mainwindow/ui/MainWindowOpeners.h"
+#include "mainwindow/ui/SelectColorViewController.h"
+#include "mainwindow/ui/SelectSymbolViewController.h"
+#include "mainwindow/ui/SetLabelsViewController.h"
 #include "mainwindow/ui/SortingSheetController.h"
 #include "mainwindow/ui/SplitView.h"
 #include "mainwindow/ui/StripPane.h"
 #include "mainwindow/ui/TintedImage.h"
+#include "mainwindow/ui/ViewCardViewController.h"
 #include "platform/Reachability.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/CustomAlert.h"
+#include "shell/RateAppModel.h"
 #include "shell/SetupPlanModel.h"
 #include "shell/ShellNames.h"
 #include "shell/WindowModel.h"
 #include "shell/ui/AppActions.h"
 #include "shell/ui/CommandRouter.h"
+#include "shell/ui/CompromisedPasswordsViewController.h"
 #include "shell/ui/MainWindowPresenter.h"
 #include "shell/ui/Outlet.h"
 #include "shell/ui/Popover.h"
+#include "shell/ui/SetupPlanViewController.h"
+#include "shell/ui/SetupProgressViewController.h"
+#include "storage/CardListModel.h"
 #include "storage/EditCardModel.h"
 #include "storage/EraseDataModel.h"
 #include "storage/LabelListModel.h"
@@ -39,12 +50,14 @@
 #include "sync/DatabaseModelProxy.h"
 #include "sync/ui/SyncProgressViewController.h"
 #include "tools/PasswordGenerator.h"
+#include "tools/ui/CustomIconUtils.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
 #include <QMenu>
@@ -80,12 +93,26 @@ const QStringList &openerCommands() {
     return commands;
 }
 
-QWidget *placeholderPane(QWidget *parent, const QString &name) {
-    auto *pane = new QWidget(parent);
-    pane->setObjectName(name);
-    pane->setAutoFillBackground(true);
-    pane->setBackgroundRole(QPalette::Base);
-    return pane;
+// The card list's commands by name, for the window's command router: reached first while the focus
+// is in the list, and from the window's menus wherever the focus is.
+class CardListCommandTarget : public QObject, public CommandTarget {
+public:
+    CardListCommandTarget(CardListViewController *pane, QObject *parent) : QObject(parent), m_pane(pane) {}
+
+    bool respondsToCommand(const QString &command) const override { return cardCommandNamed(command).has_value(); }
+    bool validateCommand(const QString &command) const override { return m_pane && m_pane->validateCommand(command); }
+    void performCommand(const QString &command) override {
+        if (m_pane)
+            m_pane->performCommand(command);
+    }
+
+private:
+    QPointer<CardListViewController> m_pane;
+};
+
+std::shared_ptr<Model> currentCardModel() {
+    const std::shared_ptr<DatabaseModel> database = currentDatabase();
+    return database ? database->model() : nullptr;
 }
 } // namespace
 
@@ -111,6 +138,7 @@ void MainWindowController::installPresenter() {
             main->askQuestions();
     };
     presenter.current = []() -> RootWindowController * { return current(); };
+    presenter.rateApp = [] { rateApp(); };
     MainWindowPresenter::install(std::move(presenter));
 }
 
@@ -123,12 +151,138 @@ MainWindowController::~MainWindowController() {
     SetupPlanModel::instance().removeObserver(m_observerToken);
 }
 
-QWidget *MainWindowController::createCardListPane(QWidget *parent) {
-    return placeholderPane(parent, QStringLiteral("CardListViewController"));
+void MainWindowController::rateApp() {
+    if (RateAppModel::shouldAskToRateApp())
+        RateAppModel::rateApp();
 }
 
-QWidget *MainWindowController::createCardViewPane(QWidget *parent) {
-    return placeholderPane(parent, QStringLiteral("ViewCardViewController"));
+CardListViewController *MainWindowController::createCardListPane(QWidget *parent) {
+    auto *list = new CardListViewController(nullptr, parent);
+    auto *target = new CardListCommandTarget(list, m_router);
+    CommandRouter::setTarget(list, target);
+    m_router->addTarget(target);
+    connect(list, &CardListViewController::editCurrentCardRequested, this, &MainWindowController::editCurrentCard);
+    connect(list, &CardListViewController::selectCardColorRequested, this,
+            [this, list](QWidget *anchor, const QRect &rect) {
+                selectCardColor(Cards::Selected, list, anchor, rect, Qt::RightEdge);
+            });
+    connect(list, &CardListViewController::selectCardSymbolRequested, this,
+            [this, list](QWidget *anchor, const QRect &rect) {
+                selectCardSymbol(Cards::Selected, list, anchor, rect, Qt::RightEdge);
+            });
+    connect(list, &CardListViewController::setCardLabelsRequested, this,
+            [this, list](QWidget *anchor, const QRect &rect) {
+                setCardLabels(Cards::Selected, list, anchor, rect, Qt::RightEdge);
+            });
+    connect(list, &CardListViewController::useCustomIconRequested, this, [this] { useCustomIcon(Cards::Selected); });
+    connect(list, &CardListViewController::currentDatabaseDidSwitch, this, &MainWindowController::askQuestions);
+    connect(list, &CardListViewController::manageDatabasesRequested, this, [this] { showOptionsWithTab(0); });
+    return list;
+}
+
+ViewCardViewController *MainWindowController::createCardViewPane(QWidget *parent) {
+    auto *view = new ViewCardViewController(nullptr, parent);
+    connect(view, &ViewCardViewController::editCurrentCardRequested, this, &MainWindowController::editCurrentCard);
+    connect(view, &ViewCardViewController::selectCardColorRequested, this, [this, view](QWidget *anchor) {
+        selectCardColor(Cards::Current, view, anchor, anchor->rect(), Qt::BottomEdge);
+    });
+    connect(view, &ViewCardViewController::selectCardSymbolRequested, this, [this, view](QWidget *anchor) {
+        selectCardSymbol(Cards::Current, view, anchor, anchor->rect(), Qt::BottomEdge);
+    });
+    connect(view, &ViewCardViewController::setLabelsRequested, this, [this, view](QWidget *anchor) {
+        setCardLabels(Cards::Current, view, anchor, anchor->rect(), Qt::BottomEdge);
+    });
+    connect(view, &ViewCardViewController::useCustomIconRequested, this, [this] { useCustomIcon(Cards::Current); });
+    return view;
+}
+
+namespace {
+// The card whose colour and symbol a picker starts from.
+XCardPtr pickerCard() {
+    return CardListModel::instance().currentCard();
+}
+} // namespace
+
+void MainWindowController::selectCardColor(Cards cards, QWidget *owner, QWidget *anchor, const QRect &rect,
+                                           Qt::Edge edge) {
+    auto *picker = new SelectColorViewController;
+    if (const XCardPtr card = pickerCard()) {
+        picker->setColor(card->color());
+        picker->setSymbol(card->symbol());
+    }
+    QPointer<QWidget> popoverOwner(owner);
+    picker->didSelectColor = [cards, popoverOwner](const std::optional<QString> &color) {
+        CardListModel &model = CardListModel::instance();
+        const QString value = color.value_or(QString());
+        if (cards == Cards::Selected)
+            model.setSelectedCardsColor(value);
+        else
+            model.setCurrentCardColor(value);
+        Popover::closePopover(popoverOwner);
+    };
+    picker->didCancel = [popoverOwner] { Popover::closePopover(popoverOwner); };
+    Popover::open(owner, picker, anchor, rect, edge);
+}
+
+void MainWindowController::selectCardSymbol(Cards cards, QWidget *owner, QWidget *anchor, const QRect &rect,
+                                            Qt::Edge edge) {
+    const XCardPtr card = pickerCard();
+    auto *picker = new SelectSymbolViewController(card ? card->color() : QString(), card ? card->symbol() : QString());
+    QPointer<QWidget> popoverOwner(owner);
+    picker->didSelectSymbol = [cards, popoverOwner](const QString &symbol) {
+        CardListModel &model = CardListModel::instance();
+        if (cards == Cards::Selected)
+            model.setSelectedCardsSymbol(symbol);
+        else
+            model.setCurrentCardSymbol(symbol);
+        Popover::closePopover(popoverOwner);
+    };
+    picker->didCancel = [popoverOwner] { Popover::closePopover(popoverOwner); };
+    Popover::open(owner, picker, anchor, rect, edge);
+}
+
+void MainWindowController::setCardLabels(Cards cards, QWidget *owner, QWidget *anchor, const QRect &rect,
+                                         Qt::Edge edge) {
+    const std::shared_ptr<Model> model = currentCardModel();
+    if (!model)
+        return;
+    CardListModel &list = CardListModel::instance();
+    auto *setter = new SetLabelsViewController(model);
+    if (cards == Cards::Selected) {
+        setter->setCards(list.selectedCards());
+    } else if (const XCardPtr card = list.currentCard()) {
+        setter->setCard(card);
+    } else {
+        delete setter;
+        return;
+    }
+    QPointer<QWidget> popoverOwner(owner);
+    QPointer<SetLabelsViewController> content(setter);
+    setter->didSetLabels = [cards, popoverOwner, content] {
+        if (!content)
+            return;
+        // Labels left mixed stay as they are on each card.
+        const QList<qint32> on = content->labelIdsWithState(SetLabelsModel::On);
+        const QList<qint32> off = content->labelIdsWithState(SetLabelsModel::Off);
+        CardListModel &cardList = CardListModel::instance();
+        if (cards == Cards::Selected)
+            cardList.setSelectedCardLabels(on, off);
+        else
+            cardList.setCurrentCardLabels(on);
+        Popover::closePopover(popoverOwner);
+    };
+    setter->didCancel = [popoverOwner] { Popover::closePopover(popoverOwner); };
+    Popover::open(owner, setter, anchor, rect, edge);
+}
+
+void MainWindowController::useCustomIcon(Cards cards) {
+    CustomIconUtils::selectCustomIconForWindow(m_window, [cards](const QByteArray &png) {
+        CardListModel &model = CardListModel::instance();
+        if (cards == Cards::Selected)
+            model.setSelectedCardsCustomIcon(png);
+        else
+            model.setCurrentCardCustomIcon(png);
+    });
 }
 
 QWidget *MainWindowController::loadWindow() {
@@ -151,7 +305,8 @@ QWidget *MainWindowController::loadWindow() {
     buildToolbar(w);
     buildMenus(w);
     // The key view loop: sidebar, then the card list's search field and table, back to the sidebar.
-    QWidget::setTabOrder(m_labelListController->tableView(), m_cardListPane);
+    QWidget::setTabOrder(m_labelListController->tableView(), m_cardListController->searchField());
+    QWidget::setTabOrder(m_cardListController->searchField(), m_cardListController->tableView());
     m_labelListController->tableView()->setFocus();
 
     listenToModelNotifications();
@@ -190,13 +345,6 @@ StripPane *stripPaneIn(QWidget *pane) {
     return strips;
 }
 
-// The strips' windows come with their subsystems; until then each is an empty, hidden widget.
-QWidget *hiddenStrip(const QString &name) {
-    auto *strip = new QWidget;
-    strip->setObjectName(name);
-    strip->hide();
-    return strip;
-}
 } // namespace
 
 void MainWindowController::setLeftPane() {
@@ -204,22 +352,22 @@ void MainWindowController::setLeftPane() {
     m_labelListController = new LabelListViewController(LabelListModel::instance());
     pane->setContent(m_labelListController);
     // The sync strip lies above the setup progress strip.
-    pane->addBottomStrip(hiddenStrip(QStringLiteral("SetupProgressViewController")));
+    pane->addBottomStrip(new SetupProgressViewController);
     pane->addBottomStrip(new SyncProgressViewController);
 }
 
 void MainWindowController::setMiddlePane() {
     StripPane *pane = stripPaneIn(m_splitView->middlePane());
-    m_cardListPane = createCardListPane(pane);
-    pane->setContent(m_cardListPane);
-    pane->addBottomStrip(hiddenStrip(QStringLiteral("CompromisedPasswordsViewController")));
+    m_cardListController = createCardListPane(pane);
+    pane->setContent(m_cardListController);
+    pane->addBottomStrip(new CompromisedPasswordsViewController);
 }
 
 void MainWindowController::setRightPane() {
     StripPane *pane = stripPaneIn(m_splitView->rightPane());
-    m_cardViewPane = createCardViewPane(pane);
-    pane->setContent(m_cardViewPane);
-    pane->setEdgeStrip(hiddenStrip(QStringLiteral("SetupPlanViewController")));
+    m_viewCardController = createCardViewPane(pane);
+    pane->setContent(m_viewCardController);
+    pane->setEdgeStrip(new SetupPlanViewController);
 }
 
 QAction *MainWindowController::commandAction(const QString &command, const QString &titleKey,
@@ -236,7 +384,8 @@ void MainWindowController::buildMenus(QMainWindow *w) {
     QMenu *newMenu = file->addMenu(Strings::localized(QStringLiteral("new_card_menu")));
     newMenu->setObjectName(QStringLiteral("new_card_menu"));
     fillAddMenu(newMenu);
-    newMenu->actions().constFirst()->setShortcut(QKeySequence::New);
+    // New Card asks for the kind of card first: its last item opens the template picker.
+    newMenu->actions().constLast()->setShortcut(QKeySequence::New);
     file->addAction(commandAction(Command::addNote, QStringLiteral("new_note_menu"),
                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)));
     file->addAction(commandAction(Command::addTemplate, QStringLiteral("new_template_menu")));
@@ -268,6 +417,8 @@ void MainWindowController::buildMenus(QMainWindow *w) {
     edit->addAction(commandAction(Command::preferences, QStringLiteral("preferences_menu"),
                                   QKeySequence(Qt::CTRL | Qt::Key_Comma)));
 
+    buildCardMenu(bar->addMenu(Strings::localized(QStringLiteral("card_menu"))));
+
     QMenu *view = bar->addMenu(Strings::localized(QStringLiteral("view_menu")));
     view->addAction(commandAction(Command::sorting, QStringLiteral("sorting_menu")));
     view->addAction(m_aboveAllButton);
@@ -296,6 +447,42 @@ void MainWindowController::buildMenus(QMainWindow *w) {
 
     for (QMenu *menu : bar->findChildren<QMenu *>())
         m_router->watchMenu(menu);
+}
+
+void MainWindowController::buildCardMenu(QMenu *menu) {
+    menu->setObjectName(QStringLiteral("card_menu"));
+    struct Item {
+        CardCommand command;
+        const char *key;
+        QKeySequence shortcut;
+    };
+    const Item items[] = {
+        {CardCommand::EditCard, "edit_card_command", QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {CardCommand::CopyCardAsText, "copy_card_as_text_command", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+        {CardCommand::DuplicateCards, "duplicate_cards_command", QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {CardCommand::MoveCards, "move_cards_command", {}},
+        {CardCommand::SaveCardAsTemplate, "save_as_template_command", {}},
+        {CardCommand::PrintCard, "print_card_command", QKeySequence::Print},
+        {CardCommand::SetCardLabels, "set_labels_command", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)},
+        {CardCommand::SelectCardColor, "select_color_command", {}},
+        {CardCommand::SelectCardSymbol, "select_symbol_command", {}},
+        {CardCommand::UseCustomIcon, "use_custom_icon_command", {}},
+        {CardCommand::UseWebsiteIcon, "use_website_icon_command", {}},
+        {CardCommand::MergeCards, "merge_cards_command", {}},
+        {CardCommand::ExportCard, "export_cards_command", {}},
+        {CardCommand::ArchiveCard, "archive_card_command", {}},
+        {CardCommand::UnarchiveCard, "unarchive_card_command", {}},
+        {CardCommand::RestoreCard, "restore_card_command", {}},
+        {CardCommand::Delete, "delete_command", QKeySequence::Delete},
+    };
+    for (const Item &item : items) {
+        if (item.command == CardCommand::SetCardLabels || item.command == CardCommand::MergeCards ||
+            item.command == CardCommand::ArchiveCard || item.command == CardCommand::Delete)
+            menu->addSeparator();
+        QAction *action = commandAction(cardCommandName(item.command), QString::fromLatin1(item.key), item.shortcut);
+        action->setObjectName(cardCommandName(item.command));
+        menu->addAction(action);
+    }
 }
 
 void MainWindowController::fillAddMenu(QMenu *menu) {
@@ -445,10 +632,8 @@ void MainWindowController::performCommand(const QString &command) {
     } else if (command == Command::exportData) {
         ExportSheets::exportCards(std::nullopt, ExportUtils::databaseWhat, m_window);
     } else if (command == Command::find) {
-        if (QWidget *search = m_cardListPane->findChild<QWidget *>(QStringLiteral("searchField")))
-            search->setFocus(Qt::ShortcutFocusReason);
-        else
-            m_cardListPane->setFocus(Qt::ShortcutFocusReason);
+        m_cardListController->searchField()->setFocus(Qt::ShortcutFocusReason);
+        m_cardListController->searchField()->selectAll();
     } else if (command == Command::aboveAll) {
         const bool on = m_aboveAllButton->isChecked();
         SettingsModel::instance().setIsAboveAll(on);
@@ -637,6 +822,10 @@ void MainWindowController::windowWillClose() {
     savePaneWidths();
     if (m_labelListController)
         m_labelListController->windowWillClose();
+    if (m_cardListController)
+        m_cardListController->windowWillClose();
+    if (m_viewCardController)
+        m_viewCardController->windowWillClose();
     if (currentInstance() == this)
         currentInstance() = nullptr;
     // Closing the main window locks when the user asked for it; the application hides first.

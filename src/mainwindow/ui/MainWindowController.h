@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <memory>
 
+class CardListViewController;
 class CommandRouter;
 class LabelListViewController;
 class QAction;
@@ -14,6 +15,7 @@ class QMainWindow;
 class QMenu;
 class QToolButton;
 class SplitView;
+class ViewCardViewController;
 
 // The unlocked application's window: the sidebar, the card list and the card view side by side in
 // a split view whose pane widths survive restarts, with the main menus and toolbar, whose commands
@@ -37,12 +39,13 @@ public:
     void showOptionsWithTab(int tab);
     // What the database information sheet asked for when it ended (0 or unknown: nothing).
     void databaseInfoDidEnd(int action);
-    // Pane factories: the panes of the card list and the card view.
-    static QWidget *createCardListPane(QWidget *parent);
-    static QWidget *createCardViewPane(QWidget *parent);
+    // Asks for a rating when the rating model says it is time (after a window closed).
+    static void rateApp();
 
     SplitView *splitView() const { return m_splitView; }
     LabelListViewController *labelListController() const { return m_labelListController; }
+    CardListViewController *cardListController() const { return m_cardListController; }
+    ViewCardViewController *viewCardController() const { return m_viewCardController; }
     CommandRouter *router() const { return m_router; }
     QAction *aboveAllButton() const { return m_aboveAllButton; }
 
@@ -65,6 +68,16 @@ private:
     QAction *commandAction(const QString &command, const QString &titleKey, const QKeySequence &shortcut = {});
     void restorePaneWidths();
     void savePaneWidths();
+    CardListViewController *createCardListPane(QWidget *parent);
+    ViewCardViewController *createCardViewPane(QWidget *parent);
+    // The pickers of the card list (on the selected cards) and of the card view (on the current
+    // card), each in a popover that the pane owns.
+    enum class Cards { Selected, Current };
+    void selectCardColor(Cards cards, QWidget *owner, QWidget *anchor, const QRect &rect, Qt::Edge edge);
+    void selectCardSymbol(Cards cards, QWidget *owner, QWidget *anchor, const QRect &rect, Qt::Edge edge);
+    void setCardLabels(Cards cards, QWidget *owner, QWidget *anchor, const QRect &rect, Qt::Edge edge);
+    void useCustomIcon(Cards cards);
+    void buildCardMenu(QMenu *menu);
     void setLeftPane();
     void setMiddlePane();
     void setRightPane();
@@ -83,8 +96,8 @@ private:
     QPointer<QMainWindow> m_window;
     SplitView *m_splitView = nullptr;
     LabelListViewController *m_labelListController = nullptr;
-    QWidget *m_cardListPane = nullptr;
-    QWidget *m_cardViewPane = nullptr;
+    CardListViewController *m_cardListController = nullptr;
+    ViewCardViewController *m_viewCardController = nullptr;
     CommandRouter *m_router = nullptr;
     QAction *m_aboveAllButton = nullptr;
     QToolButton *m_addButton = nullptr;

@@ -21,6 +21,8 @@ CompromisedPasswordsViewController::CompromisedPasswordsViewController(Compromis
       m_labels(labels ? *labels : LabelListModel::instance()) {
     setObjectName(QStringLiteral("CompromisedPasswordsViewController"));
     m_lastCheckField = Outlet::named(new QLabel(this), QStringLiteral("lastCheckField"));
+    // A narrow list leaves the text two lines of the strip's height rather than clipping it.
+    m_lastCheckField->setWordWrap(true);
     auto *button = Outlet::named(new QPushButton(Strings::localized(QStringLiteral("check_passwords_button")), this),
                                  QStringLiteral("checkPasswordsButton"));
     connect(button, &QPushButton::clicked, this, &CompromisedPasswordsViewController::checkPasswordsButtonDidClick);
