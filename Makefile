@@ -5,6 +5,9 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
+# WERROR=ON turns every compiler warning into an error (CI builds so).
+WERROR ?= OFF
+
 PREFIX ?= /usr/local
 DESTDIR ?=
 # Where Chromium and Firefox look for the extension's native-messaging host manifest.
@@ -19,7 +22,7 @@ deps:
 	bash scripts/install-deps
 
 configure: deps
-	cmake --preset $(PRESET)
+	cmake --preset $(PRESET) -DKESTROVA_WERROR=$(WERROR)
 
 build: configure
 	cmake --build --preset $(PRESET) -j $(JOBS)

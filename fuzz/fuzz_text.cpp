@@ -1,8 +1,8 @@
 // The small text parsers: one-time-password addresses, expiry dates, hosts and field histories.
 #include "FuzzSupport.h"
+#include "foundation/ExpiryUtils.h"
 #include "foundation/MiscUtils.h"
 #include "foundation/XHistory.h"
-#include "tools/ExpiryUtils.h"
 #include "tools/OneTimePasswordModel.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {

@@ -15,6 +15,8 @@ public:
     void addFolderItem(const JsonUtils::Json &folder);
     void addCardItem(const JsonUtils::Json &item);
     // The template type decides before the category; empty when neither is known.
+    using ImportFormat::sanitizeCardSymbol;
+    using ImportFormat::sanitizeFieldType;
     QString sanitizeCardSymbol(const QString &templateType, const QString &category) const;
     // Sensitive text and numbers become secrets; an unknown type gives the default type.
     QString sanitizeFieldType(const QString &type, bool sensitive) const;

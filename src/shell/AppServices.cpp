@@ -15,6 +15,7 @@
 #include "storage/LabelListModel.h"
 #include "storage/RecentModel.h"
 #include "storage/SamePasswordsModel.h"
+#include "storage/WebsiteIconModel.h"
 #include "sync/DatabaseManager.h"
 #include "sync/DropboxDriver.h"
 #include "sync/EntryStateModel.h"
@@ -46,7 +47,7 @@ void AppServices::install(std::shared_ptr<KeychainStore> keychain) {
     eraser.setStep(Step::CompromisedPasswords, [] { CompromisedPasswordsModel::instance().eraseData(); });
     eraser.setStep(Step::SetupPlan, [] { SetupPlanModel::instance().eraseData(); });
     eraser.setStep(Step::AutofillService, [] { AutofillService::instance().eraseData(); });
-    // The website-icon cache installs its own step when it exists.
+    WebsiteIconModel::install();
 
     EntryStateModel::instance().setLabelList(
         [](qint32 labelId) { LabelListModel::instance().setCurrentLabelId(labelId); },

@@ -120,11 +120,11 @@ void DropboxDriver::authenticateFromController(QObject *) {
     settings.transferTimeoutMs = requestTimeoutMs();
     m_auth = new OAuthLoopbackClient(settings);
     m_auth->setRedirectHandler([this](const QUrl &url) { return handleRedirect(url); });
-    Error error;
+    Error startError;
     if (!m_auth->authorize([this](const std::optional<OAuthTokens> &tokens,
                                   const Error &error) { authenticationDidEnd(tokens, error); },
-                           &error))
-        cloud().driverAuthenticationDidFailWithError(error);
+                           &startError))
+        cloud().driverAuthenticationDidFailWithError(startError);
     // Otherwise the sign-in completes when the browser comes back to the listener.
 }
 

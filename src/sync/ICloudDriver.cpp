@@ -235,10 +235,10 @@ std::optional<QString> ICloudDriver::uploadFile(const QString &fileName, const Q
         [store, record, saved, path = *assetPath](const CloudCall &call) {
             store->modifyRecords(
                 {record}, {}, CloudRecordStore::SavePolicy::AllKeys,
-                [call, saved, path](const QList<CloudRecordStore::Record> &records, const Error &error) {
+                [call, saved, path](const QList<CloudRecordStore::Record> &records, const Error &storeError) {
                     QFile::remove(path);
-                    if (!error.isNull()) {
-                        call.fail(error);
+                    if (!storeError.isNull()) {
+                        call.fail(storeError);
                         return;
                     }
                     if (call.isFinished())
@@ -284,11 +284,11 @@ bool ICloudDriver::deleteFile(const QString &fileName, Error *error) {
     Error failure;
     performAsyncCallWithBlock(
         [store, fileName](const CloudCall &call) {
-            store->deleteRecord(fileName, [call](const Error &error) {
-                if (error.isNull())
+            store->deleteRecord(fileName, [call](const Error &storeError) {
+                if (storeError.isNull())
                     call.complete(QVariant());
                 else
-                    call.fail(error);
+                    call.fail(storeError);
             });
         },
         &failure);

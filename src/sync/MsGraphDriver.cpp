@@ -183,12 +183,12 @@ void MsGraphDriver::authenticateFromController(QObject *) {
     interactive.authorizationParameters.push_back({QStringLiteral("prompt"), QStringLiteral("select_account")});
     interactive.transferTimeoutMs = requestTimeoutMs();
     m_identityApplication = new OAuthLoopbackClient(interactive);
-    Error error;
+    Error startError;
     if (!m_identityApplication->authorize([this](const std::optional<OAuthTokens> &tokens,
                                                  const Error &error) { authenticationDidEnd(tokens, error); },
-                                          &error)) {
-        logConsole(Names::authenticationSpot, error.description);
-        cloud().driverAuthenticationDidFailWithError(error);
+                                          &startError)) {
+        logConsole(Names::authenticationSpot, startError.description);
+        cloud().driverAuthenticationDidFailWithError(startError);
     }
 }
 

@@ -181,8 +181,8 @@ bool OAuthLoopbackClient::handleRedirect(const QUrl &url) {
     const QUrlQuery query(url);
     const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
     const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-    const QString error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
-    if (!query.hasQueryItem(QStringLiteral("state")) && code.isEmpty() && error.isEmpty())
+    const QString refusal = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
+    if (!query.hasQueryItem(QStringLiteral("state")) && code.isEmpty() && refusal.isEmpty())
         return false;
 
     closeListener();
@@ -190,9 +190,9 @@ bool OAuthLoopbackClient::handleRedirect(const QUrl &url) {
         refuse(SyncNames::OAuth::stateMismatch);
         return true;
     }
-    if (!error.isEmpty()) {
+    if (!refusal.isEmpty()) {
         const QString description = query.queryItemValue(QStringLiteral("error_description"), QUrl::FullyDecoded);
-        refuse(description.isEmpty() ? error : error + QStringLiteral(": ") + description);
+        refuse(description.isEmpty() ? refusal : refusal + QStringLiteral(": ") + description);
         return true;
     }
     if (code.isEmpty()) {

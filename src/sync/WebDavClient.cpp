@@ -38,7 +38,7 @@ public:
         WebDavClient::Failure failure;
     };
 
-    explicit WebDavClientPrivate(const QUrl &baseUrl) : baseUrl(baseUrl) {
+    explicit WebDavClientPrivate(const QUrl &url) : baseUrl(url) {
         // The network manager and the replies must live on the main thread, whichever thread made us.
         if (QCoreApplication::instance() && thread() != QCoreApplication::instance()->thread())
             moveToThread(QCoreApplication::instance()->thread());
@@ -104,18 +104,18 @@ public:
             request.setRawHeader(name, value);
 
         authenticationAttempts = 0;
-        QNetworkAccessManager *manager = networkManager();
+        QNetworkAccessManager *network = networkManager();
         const QByteArray method = operation.method();
         if (method == "GET")
-            reply = manager->get(request);
+            reply = network->get(request);
         else if (method == "PUT")
-            reply = manager->put(request, current->body);
+            reply = network->put(request, current->body);
         else if (method == "DELETE")
-            reply = manager->deleteResource(request);
+            reply = network->deleteResource(request);
         else if (current->body.isEmpty())
-            reply = manager->sendCustomRequest(request, method);
+            reply = network->sendCustomRequest(request, method);
         else
-            reply = manager->sendCustomRequest(request, method, current->body);
+            reply = network->sendCustomRequest(request, method, current->body);
         QNetworkReply *started = reply;
         connect(started, &QNetworkReply::finished, this, [this, started] { replyFinished(started); });
     }

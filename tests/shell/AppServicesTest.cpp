@@ -30,8 +30,8 @@ TEST(AppServicesTest, EverySeamHoldsItsProductionObject) {
     EXPECT_TRUE(PasswordChecks::hasCompromisedPasswordCheck());
     EXPECT_TRUE(PasswordChecks::hasSamePasswordCheck());
     using Step = EraseDataModel::Step;
-    for (const Step step :
-         {Step::AutofillService, Step::Recents, Step::PasswordGenerator, Step::CompromisedPasswords, Step::SetupPlan})
+    for (const Step step : {Step::AutofillService, Step::Recents, Step::PasswordGenerator, Step::CompromisedPasswords,
+                            Step::SetupPlan, Step::WebsiteIcons})
         EXPECT_TRUE(EraseDataModel::instance().hasStep(step)) << int(step);
     EXPECT_TRUE(EntryStateModel::instance().hasLabelList());
     EXPECT_NE(DatabaseManager::instance().mainDatabaseModel(), nullptr);

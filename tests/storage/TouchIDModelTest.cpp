@@ -90,9 +90,9 @@ protected:
     };
     void authenticate(const std::shared_ptr<LocalModel> &database, Outcome &outcome) {
         TouchIDModel::instance().authenticateDatabase(database, nullptr,
-                                                      [&outcome](const auto &password, const auto &error) {
+                                                      [&outcome](const auto &given, const auto &error) {
                                                           ++outcome.calls;
-                                                          outcome.password = password;
+                                                          outcome.password = given;
                                                           outcome.error = error;
                                                       });
     }

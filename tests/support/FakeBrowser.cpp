@@ -29,9 +29,9 @@ FakeBrowser::FakeBrowser() : d(std::make_shared<State>()) {
         QNetworkReply *reply = state->manager.get(request);
         QObject::connect(reply, &QNetworkReply::finished, reply, [weak, reply] {
             reply->deleteLater();
-            if (const std::shared_ptr<State> state = weak.lock()) {
-                std::lock_guard lock(state->mutex);
-                state->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (const std::shared_ptr<State> alive = weak.lock()) {
+                std::lock_guard lock(alive->mutex);
+                alive->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             }
         });
         return true;

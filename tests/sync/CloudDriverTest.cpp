@@ -48,7 +48,7 @@ protected:
     void SetUp() override {
         CloudTest::SetUp();
         CloudDriverRegistry::registerDriver(SyncNames::Kind::msgraph,
-                                            [](Cloud &cloud) { return std::make_unique<ScriptedDriver>(cloud); });
+                                            [](Cloud &target) { return std::make_unique<ScriptedDriver>(target); });
         cloud = makeCloud(SyncNames::Kind::msgraph);
         driver = dynamic_cast<ScriptedDriver *>(cloud->driver());
         ASSERT_NE(driver, nullptr);

@@ -67,10 +67,10 @@ protected:
     };
 
     std::shared_ptr<Cloud> makeCloud(const QString &kind, qint64 state = Cloud::Authenticated,
-                                     TestCloudOwner *owner = nullptr) {
-        owner = owner ? owner : &this->owner;
-        owner->config().setIntValue(state, QStringLiteral("cloud_state"));
-        return CloudFactory::cloudForName(kind, owner, false);
+                                     TestCloudOwner *given = nullptr) {
+        TestCloudOwner *target = given ? given : &owner;
+        target->config().setIntValue(state, QStringLiteral("cloud_state"));
+        return CloudFactory::cloudForName(kind, target, false);
     }
     static FolderCloudDriver &folderDriver(Cloud &cloud) { return *dynamic_cast<FolderCloudDriver *>(cloud.driver()); }
 

@@ -234,7 +234,7 @@ TEST_P(GDriveRoundTripTest, listingFollowsPagesAndKeepsOnlyDatabaseFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Locations, GDriveRoundTripTest,
                          testing::Values(SyncNames::gdriveAppFolder, SyncNames::gdriveRootFolder),
-                         [](const auto &info) { return info.param.toStdString(); });
+                         [](const auto &suite) { return suite.param.toStdString(); });
 
 TEST_F(GDriveDriverTest, withoutAStoredLocationTheDriverUsesTheRootFolderAndTheFullScope) {
     auto cloud = CloudFactory::cloudForName(SyncNames::Kind::gdrive, &owner, false);

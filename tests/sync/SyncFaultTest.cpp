@@ -197,6 +197,6 @@ TEST_P(SyncFaults, DISABLED_RandomRoundsWithFaultsEndWithBothDevicesEqualToTheMo
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SyncFaults, testing::Values(WebDavServer::Kind::Rclone, WebDavServer::Kind::Apache),
-                         [](const testing::TestParamInfo<WebDavServer::Kind> &info) {
-                             return WebDavServer::name(info.param).toStdString();
+                         [](const testing::TestParamInfo<WebDavServer::Kind> &suite) {
+                             return WebDavServer::name(suite.param).toStdString();
                          });

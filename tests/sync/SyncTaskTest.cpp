@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Schedules, SyncRetryTest,
                                                    [](SyncModel &model) { model.syncDatabaseAfterDelay(); },
                                                    {60000, 60000, 60000}},
                                          RetryCase{"OnDemand", [](SyncModel &model) { model.syncDatabase(); }, {0}}),
-                         [](const testing::TestParamInfo<RetryCase> &info) { return info.param.name; });
+                         [](const testing::TestParamInfo<RetryCase> &suite) { return suite.param.name; });
 
 TEST_F(SyncTest, AnAuthenticationFailureIsReportedOnceAndNotRetried) {
     open(a);

@@ -178,8 +178,8 @@ TEST_P(VaultSync, SyncNeedsAnAccountAndItsPassword) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, VaultSync, testing::Values(WebDavServer::Kind::Rclone, WebDavServer::Kind::Apache),
-                         [](const testing::TestParamInfo<WebDavServer::Kind> &info) {
-                             return WebDavServer::name(info.param).toStdString();
+                         [](const testing::TestParamInfo<WebDavServer::Kind> &suite) {
+                             return WebDavServer::name(suite.param).toStdString();
                          });
 
 } // namespace

@@ -356,6 +356,6 @@ TEST(WebDavSignInTest, signInStartsEmptyAndACancelledReSignInKeepsTheAccount) {
 
 INSTANTIATE_TEST_SUITE_P(Servers, WebDavDriverTest,
                          testing::Values(WebDavServer::Kind::Rclone, WebDavServer::Kind::Apache),
-                         [](const testing::TestParamInfo<WebDavServer::Kind> &info) {
-                             return WebDavServer::name(info.param).toStdString();
+                         [](const testing::TestParamInfo<WebDavServer::Kind> &suite) {
+                             return WebDavServer::name(suite.param).toStdString();
                          });

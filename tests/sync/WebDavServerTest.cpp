@@ -105,6 +105,6 @@ TEST_P(WebDavServerTest, wrongCredentialsFailWith401) {
 
 INSTANTIATE_TEST_SUITE_P(Servers, WebDavServerTest,
                          testing::Values(WebDavServer::Kind::Rclone, WebDavServer::Kind::Apache),
-                         [](const testing::TestParamInfo<WebDavServer::Kind> &info) {
-                             return WebDavServer::name(info.param).toStdString();
+                         [](const testing::TestParamInfo<WebDavServer::Kind> &suite) {
+                             return WebDavServer::name(suite.param).toStdString();
                          });
