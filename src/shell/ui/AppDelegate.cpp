@@ -1,5 +1,7 @@
 #include "shell/ui/AppDelegate.h"
 
+#include "autofill/AutofillService.h"
+#include "autofill/ui/AutofillWindows.h"
 #include "exchange/ui/ImportSheetController.h"
 #include "foundation/MiscUtils.h"
 #include "foundation/SettingsModel.h"
@@ -21,6 +23,7 @@
 #include "shell/ui/AppShellPort.h"
 #include "shell/ui/PreferencesWindowController.h"
 #include "shell/ui/RootWindowController.h"
+#include "shell/ui/SetupWindowController.h"
 #include "storage/DatabaseService.h"
 #include "storage/EraseDataModel.h"
 #include "sync/Cloud.h"
@@ -31,6 +34,7 @@
 #include "sync/WebDavDriver.h"
 #include "sync/ui/GDriveSheetController.h"
 #include "sync/ui/ResolveErrorUtils.h"
+#include "sync/ui/RestoreFromCloudSheetController.h"
 #include "sync/ui/WebDavSheetController.h"
 
 #include <QAction>
@@ -105,6 +109,8 @@ bool AppDelegate::applicationDidFinishLaunching(const QStringList &arguments) {
     AppServices::createModels();
     HelpModel::instance();
     createTrayIcon();
+    // The browser's requests for authorization and for saving or changing a login open their windows.
+    AutofillWindows::install(AutofillService::instance());
     AppServices::startAutofillService();
 
     if (DatabaseManager::mainDatabaseExists())
@@ -147,6 +153,10 @@ void AppDelegate::installPresenters() {
     GDriveDriver::setSheetPresenter(&GDriveSheetController::present);
     WebDavDriver::setSheetPresenter(&WebDavSheetController::present);
     ResolveErrorUtils::setTextCopier([](const QString &text) { ClipboardModel::instance().copyText(text, false); });
+    SetupWindowController::setCloudRestorePresenter([](QWidget *window, std::function<void()> done) {
+        if (const std::shared_ptr<DatabaseModel> database = DatabaseManager::instance().mainDatabaseModel())
+            RestoreFromCloudSheetController::begin(database, window, std::move(done));
+    });
 
     SetupPlanModel::Actions setupActions;
     setupActions.importPasswords = [](QObject *window) {
