@@ -3,7 +3,7 @@
 #include "foundation/ColorModel.h"
 #include "foundation/ColorUtils.h"
 #include "mainwindow/ui/SelectColorViewController.h"
-#include "mainwindow/ui/TintedImage.h"
+#include "platform/ui/TintedImage.h"
 #include "platform/Strings.h"
 #include "shell/ui/Outlet.h"
 #include "shell/ui/Popover.h"

@@ -21,7 +21,7 @@
 #include "mainwindow/ui/SortingSheetController.h"
 #include "mainwindow/ui/SplitView.h"
 #include "mainwindow/ui/StripPane.h"
-#include "mainwindow/ui/TintedImage.h"
+#include "platform/ui/TintedImage.h"
 #include "mainwindow/ui/ViewCardViewController.h"
 #include "platform/Reachability.h"
 #include "platform/Strings.h"

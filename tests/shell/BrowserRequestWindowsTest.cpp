@@ -1,0 +1,119 @@
+#include "autofill/AutofillServerFixture.h"
+
+#include "RecordingShellPort.h"
+#include "autofill/ui/AuthorizationWindowController.h"
+#include "autofill/ui/AutofillWindows.h"
+#include "autofill/ui/SavePasswordWindowController.h"
+#include "shell/AuthorizationState.h"
+#include "shell/LockedState.h"
+#include "shell/SavePasswordState.h"
+#include "shell/UnlockedState.h"
+#include "shell/WindowModel.h"
+#include "shell/ui/BrowserRequestWindowController.h"
+
+#include <QPointer>
+
+namespace {
+
+using Json = AutofillTestClient::Json;
+
+// The autofill request windows as the application raises them: through the window model's topmost
+// states, over a port that records what the model does to the other windows.
+class BrowserRequestWindowsTest : public AutofillServerTest {
+protected:
+    void SetUp() override {
+        AutofillServerTest::SetUp();
+        main = createMain();
+        AutofillWindows::install(service(), BrowserRequestWindowController::presenter(model));
+        model.unlock();
+        port->take();
+    }
+    void TearDown() override {
+        if (QWidget *window = AutofillWindows::currentWindow())
+            window->close();
+        spinEventLoop(5);
+        AutofillServerTest::TearDown();
+    }
+
+    template <class State> bool stateIs() const { return dynamic_cast<State *>(model.state().get()) != nullptr; }
+
+    // Back in a state after the half-second exit delay.
+    template <class State> bool waitForState() {
+        return waitUntil([this] { return stateIs<State>(); }, 3000);
+    }
+
+    AuthorizationWindowController *startAuthorization(AutofillTestClient &client) {
+        client.send(QStringLiteral("start_authorization"));
+        runQueuedEdits();
+        return qobject_cast<AuthorizationWindowController *>(AutofillWindows::currentWindow());
+    }
+
+    void requestSavePassword() {
+        AFAccount account;
+        account.setLogin(QStringLiteral("ann"));
+        account.setPassword(QStringLiteral("secret"));
+        handler().hooks().savePassword(QStringLiteral("a.com"), QStringLiteral("https://a.com/"), account, {});
+    }
+
+    std::shared_ptr<DatabaseModel> main;
+    std::shared_ptr<RecordingShellPort> port = std::make_shared<RecordingShellPort>();
+    WindowModel model{port};
+};
+
+bool isRefusal(const Json &reply) {
+    return reply["success"].get<bool>() && !reply.contains("token");
+}
+} // namespace
+
+TEST_F(BrowserRequestWindowsTest, RequestWindowShowsAboveAllAndReturnsToTheMainWindowWhenItCloses) {
+    AutofillTestClient client(servicePort());
+    ASSERT_TRUE(client.handshake());
+    QPointer<AuthorizationWindowController> window = startAuthorization(client);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(stateIs<AuthorizationState>());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(port->take(), (QStringList{QStringLiteral("hideMainWindow"), QStringLiteral("activateApplication")}));
+
+    // A second request while the window is up builds no window and leaves the state alone.
+    requestSavePassword();
+    EXPECT_EQ(AutofillWindows::currentWindow(), window.data());
+    EXPECT_TRUE(stateIs<AuthorizationState>());
+
+    window->close();
+    spinEventLoop(5);
+    EXPECT_TRUE(isRefusal(client.send(QStringLiteral("get_authorization_result"))));
+    EXPECT_EQ(port->take(), QStringList{QStringLiteral("hideApplication")});
+    ASSERT_TRUE(waitForState<UnlockedState>());
+    EXPECT_FALSE(window);
+
+    // The next request is shown again.
+    requestSavePassword();
+    EXPECT_TRUE(stateIs<SavePasswordState>());
+    EXPECT_TRUE(qobject_cast<SavePasswordWindowController *>(AutofillWindows::currentWindow()));
+}
+
+TEST_F(BrowserRequestWindowsTest, LockingUnderAnAuthorizationWindowDropsItAsARefusal) {
+    AutofillTestClient client(servicePort());
+    ASSERT_TRUE(client.handshake());
+
+    // The auto-lock keeps the window and locks once it completes.
+    QPointer<AuthorizationWindowController> window = startAuthorization(client);
+    ASSERT_TRUE(window);
+    model.lockAutomatically(true);
+    EXPECT_TRUE(stateIs<AuthorizationState>());
+    EXPECT_TRUE(window->isVisible());
+    window->close();
+    ASSERT_TRUE(waitForState<LockedState>());
+
+    // A manual lock takes the window down at once; its client is refused rather than left waiting.
+    model.unlock();
+    window = startAuthorization(client);
+    ASSERT_TRUE(window);
+    model.lockAutomatically(false);
+    ASSERT_TRUE(waitForState<LockedState>());
+    spinEventLoop(5);
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(AutofillWindows::currentWindow());
+    EXPECT_TRUE(isRefusal(client.send(QStringLiteral("get_authorization_result"))));
+}
