@@ -37,11 +37,12 @@ TEST(Strings, StringTablesHoldEachKeyOnce) {
                 ++counts[parsed.get<std::string>()];
             return true;
         };
-        nlohmann::ordered_json::parse(text.begin(), text.end(), countKeys);
-        EXPECT_FALSE(counts.empty()) << path.toStdString();
+        const nlohmann::ordered_json table = nlohmann::ordered_json::parse(text.begin(), text.end(), countKeys);
+        EXPECT_TRUE(table.is_object()) << path.toStdString();
         for (const auto &[key, count] : counts)
             EXPECT_EQ(count, 1) << path.toStdString() << ": " << key;
-        ++checked;
+        checked += int(counts.size());
     }
-    EXPECT_GE(checked, 2);
+    // The English default table alone has hundreds of keys.
+    EXPECT_GE(checked, 100);
 }

@@ -4,6 +4,7 @@
 #include "autofill/ui/AuthorizationWindowController.h"
 #include "autofill/ui/AutofillWindows.h"
 #include "autofill/ui/SavePasswordWindowController.h"
+#include "platform/Clock.h"
 #include "shell/AuthorizationState.h"
 #include "shell/LockedState.h"
 #include "shell/SavePasswordState.h"
@@ -37,9 +38,11 @@ protected:
 
     template <class State> bool stateIs() const { return dynamic_cast<State *>(model.state().get()) != nullptr; }
 
-    // Back in a state after the half-second exit delay.
+    // Back in a state after the half-second exit delay (the fixture's clock is manual).
     template <class State> bool waitForState() {
-        return waitUntil([this] { return stateIs<State>(); }, 3000);
+        Clock::advance(500);
+        spinEventLoop(20);
+        return stateIs<State>();
     }
 
     AuthorizationWindowController *startAuthorization(AutofillTestClient &client) {
@@ -70,6 +73,8 @@ TEST_F(BrowserRequestWindowsTest, RequestWindowShowsAboveAllAndReturnsToTheMainW
     ASSERT_TRUE(client.handshake());
     QPointer<AuthorizationWindowController> window = startAuthorization(client);
     ASSERT_TRUE(window);
+    if (!qEnvironmentVariableIsEmpty("KESTROVA_SCREENSHOTS"))
+        window->grab().save(QStringLiteral("/tmp/authorization_window.png"));
     EXPECT_TRUE(stateIs<AuthorizationState>());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -90,7 +95,10 @@ TEST_F(BrowserRequestWindowsTest, RequestWindowShowsAboveAllAndReturnsToTheMainW
     // The next request is shown again.
     requestSavePassword();
     EXPECT_TRUE(stateIs<SavePasswordState>());
-    EXPECT_TRUE(qobject_cast<SavePasswordWindowController *>(AutofillWindows::currentWindow()));
+    auto *save = qobject_cast<SavePasswordWindowController *>(AutofillWindows::currentWindow());
+    ASSERT_TRUE(save);
+    if (!qEnvironmentVariableIsEmpty("KESTROVA_SCREENSHOTS"))
+        save->grab().save(QStringLiteral("/tmp/save_password_window.png"));
 }
 
 TEST_F(BrowserRequestWindowsTest, LockingUnderAnAuthorizationWindowDropsItAsARefusal) {
@@ -112,7 +120,8 @@ TEST_F(BrowserRequestWindowsTest, LockingUnderAnAuthorizationWindowDropsItAsARef
     ASSERT_TRUE(window);
     model.lockAutomatically(false);
     ASSERT_TRUE(waitForState<LockedState>());
-    spinEventLoop(5);
+    // The dropped window goes once control is back in the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window);
     EXPECT_FALSE(AutofillWindows::currentWindow());
     EXPECT_TRUE(isRefusal(client.send(QStringLiteral("get_authorization_result"))));

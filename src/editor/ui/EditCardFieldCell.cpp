@@ -128,17 +128,20 @@ QMenu *EditCardFieldCell::recentLoginsMenu(QObject *context, const std::function
 }
 
 void EditCardFieldCell::setUpActionButton(QToolButton *button, Action action) {
+    // Pictures rather than symbol characters, which many fonts lack.
+    button->setIcon(QIcon());
+    button->setText(QString());
     switch (action) {
     case Action::InsertLogins:
         button->setText(QStringLiteral("\u25BE"));
         button->setToolTip(localized("insert_logins_button"));
         break;
     case Action::GeneratePassword:
-        button->setText(QStringLiteral("\u2684"));
+        button->setIcon(TintedImage::icon(QStringLiteral("generator")));
         button->setToolTip(localized("generate_password_button"));
         break;
     case Action::SelectDate:
-        button->setText(QStringLiteral("\U0001F4C5"));
+        button->setIcon(TintedImage::icon(QStringLiteral("calendar")));
         button->setToolTip(localized("select_date_button"));
         break;
     case Action::None:
