@@ -62,7 +62,8 @@ void AutofillWindows::install(AutofillService &service, Presenter presenter) {
     hooks.changePassword = [&handler, presenter, built](const QString &host, const QString &password,
                                                         const QList<AFAccount> &accounts) {
         presenter.present(Request::ChangePassword, [&handler, built, host, password, accounts]() -> QWidget * {
-            return built(Request::ChangePassword, new ChangePasswordWindowController(handler, host, password, accounts));
+            return built(Request::ChangePassword,
+                         new ChangePasswordWindowController(handler, host, password, accounts));
         });
     };
     service.setHooks(hooks);

@@ -180,7 +180,8 @@ void EditCardFieldCell::updateMask() {
     if (!hidden)
         return;
     // The button says what a click does, like the card view's show and hide button.
-    m_revealAction->setIcon(TintedImage::icon(masked ? QStringLiteral("show_password") : QStringLiteral("hide_password")));
+    m_revealAction->setIcon(
+        TintedImage::icon(masked ? QStringLiteral("show_password") : QStringLiteral("hide_password")));
     const QString title = localized(masked ? "show_button" : "hide_button");
     m_revealAction->setText(title);
     m_revealAction->setToolTip(title);

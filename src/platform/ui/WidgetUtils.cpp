@@ -1,8 +1,8 @@
 #include "platform/ui/WidgetUtils.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QCursor>
+#include <QLabel>
 #include <QLayout>
 #include <QScreen>
 #include <QWidget>

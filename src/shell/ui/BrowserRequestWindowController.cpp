@@ -26,11 +26,9 @@ AutofillWindows::Presenter BrowserRequestWindowController::presenter(WindowModel
     AutofillWindows::Presenter presenter;
     presenter.present = [&model](AutofillWindows::Request request, std::function<QWidget *()> makeWindow) {
         // The state may drop its window from inside that window's close handling: delete it later.
-        std::shared_ptr<TopmostWindow> controller(new BrowserRequestWindowController(std::move(makeWindow)),
-                                                  [](TopmostWindow *window) {
-                                                      static_cast<BrowserRequestWindowController *>(window)
-                                                          ->deleteLater();
-                                                  });
+        std::shared_ptr<TopmostWindow> controller(
+            new BrowserRequestWindowController(std::move(makeWindow)),
+            [](TopmostWindow *window) { static_cast<BrowserRequestWindowController *>(window)->deleteLater(); });
         switch (request) {
         case AutofillWindows::Request::Authorization:
             return model.authorize(std::move(controller));

@@ -8,8 +8,8 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QPalette>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 
 SetupPlanCell::SetupPlanCell(SetupPlanModel &model, QWidget *parent) : QWidget(parent), m_model(model) {
@@ -37,8 +37,8 @@ void SetupPlanCell::setTask(const SetupPlanTask &task) {
     m_checkBox->setChecked(done);
     m_checkBox->setAccessibleName(task.taskId());
     // A template picture takes the text colour, so it reads in a light and a dark palette.
-    m_imageView->setPixmap(TintedImage::pixmap(task.iconName(), palette().color(QPalette::WindowText), 20,
-                                               devicePixelRatioF()));
+    m_imageView->setPixmap(
+        TintedImage::pixmap(task.iconName(), palette().color(QPalette::WindowText), 20, devicePixelRatioF()));
     QFont font = m_textField->font();
     font.setStrikeOut(done);
     m_textField->setFont(font);
