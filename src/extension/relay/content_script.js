@@ -75,6 +75,9 @@
 
   function passwordFields(form) {
     const fields = passwords(form);
+    // A lone field is the form's password whatever its autocomplete says (login pages mark it
+    // "current-password"); only a form with several tells the current one from the new ones.
+    if (fields.length < 2) return { current: null, fresh: fields };
     const current = fields.find((el) => el.autocomplete === "current-password") ?? (fields.length >= 3 ? fields[0] : null);
     const fresh = fields.filter((el) => el !== current);
     return { current, fresh };
