@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
+#include <QShortcut>
 
 void WidgetUtils::setWarningColor(QLabel *label, bool warning) {
     if (!label)
@@ -22,4 +24,18 @@ void WidgetUtils::clearLayoutLater(QLayout *layout) {
         }
         delete item;
     }
+}
+
+void WidgetUtils::setDefaultButton(QWidget *window, QPushButton *button) {
+    button->setDefault(true);
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QObject::connect(new QShortcut(QKeySequence(key), window), &QShortcut::activated, button, [window, button] {
+            auto *focused = qobject_cast<QPushButton *>(window->focusWidget());
+            QPushButton *target = focused ? focused : button;
+            if (target->isEnabled())
+                target->click();
+        });
+    }
+    QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), window), &QShortcut::activated, window,
+                     &QWidget::close);
 }

@@ -2,6 +2,8 @@
 
 class QLabel;
 class QLayout;
+class QPushButton;
+class QWidget;
 
 // Small helpers the windows share.
 class WidgetUtils {
@@ -11,4 +13,7 @@ public:
     // Empties the layout; its widgets go once control returns to the event loop, since one of them
     // may be the sender of the click that led here.
     static void clearLayoutLater(QLayout *layout);
+    // Makes the button the window's default as in a dialog, for a window that is not a QDialog:
+    // Return and Enter click the focused push button, or else the default one, and Escape closes.
+    static void setDefaultButton(QWidget *window, QPushButton *button);
 };
