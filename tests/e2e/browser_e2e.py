@@ -238,6 +238,10 @@ class Popup:
         if not self.ask({"cmd": "click", "object": name}).get("ok"):
             raise Failure(f"no {name} in the popup")
 
+    def select(self, name, row):
+        if not self.ask({"cmd": "select", "object": name, "row": row}).get("ok"):
+            raise Failure(f"no row {row} in the popup's {name}")
+
 
 def extension_processes(automation_path):
     """Processes of kestrova-extension started for this run: the automation path is unique to it."""
@@ -391,7 +395,8 @@ class Run:
         shot("login-filled")
 
     def registration_is_offered_and_saved(self):
-        self.open_page("127.0.0.1", "register.html")
+        # On the host with several logins: 127.0.0.1 keeps its one login, which fills without a choice.
+        self.open_page("localhost", "register.html")
         self.browser.type("email", "dave@example.test")
         self.browser.type("new-password", "dave-New-Secret-4")
         self.browser.type("confirm-password", "dave-New-Secret-4")
@@ -402,10 +407,28 @@ class Run:
         wait_until("the new card in the database file",
                    lambda: any(card[2:] == ["dave@example.test"] for card in self.app.cards_on_disk()), timeout=20)
 
+    def password_change_is_offered_and_filled_next_time(self):
+        self.open_page("127.0.0.1", "change-password.html")
+        self.browser.type("username", "alice")
+        self.browser.type("current-password", "alice-Secret-1")
+        self.browser.type("new-password", "alice-Changed-5")
+        self.browser.type("confirm-password", "alice-Changed-5")
+        before = self.app.windows_without_role()
+        self.browser.click("change-button")
+        # The application offers to change the login that has the old password; Return confirms.
+        self.app.answer_new_window(before, ["Return"])
+        # The next fill, with the token the extension kept, brings the new password without a question.
+        self.open_page("127.0.0.1", "login.html")
+        self.open_popup()
+        filled = {"username": "alice", "password": "alice-Changed-5"}
+        wait_until("the login form to be filled with the new password", lambda: self.browser.values(*filled) == filled)
+        self.popup.wait_closed()
+
     def payment_form_fills_from_a_card(self):
         self.open_page("127.0.0.1", "payment.html")
         self.open_popup()
         self.popup.wait_top("SelectCardLayout")
+        self.popup.select("tableView", 0)
         self.popup.click("selectButton")
         filled = {"cc-name": "Ada Lovelace", "cc-number": "4111111111111111", "cc-exp": "12/30", "cc-csc": "123"}
         wait_until("the payment form to be filled", lambda: self.browser.values(*filled) == filled)
@@ -414,12 +437,12 @@ class Run:
         self.open_page("localhost", "login.html")
         self.open_popup()
         self.popup.wait_top("SelectAccountLayout")
-        # The user chose nothing yet; the tab moves to another host, then the choice arrives.
+        # The user chose nothing yet; the tab moves to another host, then the choice arrives. The
+        # popup still asks the page for its inputs, and closes once it has sent (or withheld) the fill.
         self.open_page("127.0.0.1", "login.html")
+        self.popup.select("tableView", 0)
         self.popup.click("selectButton")
-        # Nothing answers a fill that went nowhere, so the check is that the fill of a page opened
-        # after it still works while this page stayed empty: give the stale request time to land.
-        time.sleep(1.0)
+        self.popup.wait_closed()
         empty = {"username": "", "password": ""}
         if self.browser.values(*empty) != empty:
             raise Failure(f"a page of another host was filled: {self.browser.values(*empty)}")
@@ -443,6 +466,8 @@ def _alive(pid):
 SCENARIOS = [
     ("login form filled from the account after unlocking", "login_fills_from_the_chosen_account", set()),
     ("registration offers to save, the card lands in the file", "registration_is_offered_and_saved", set()),
+    ("password change offered, the next fill has the new password", "password_change_is_offered_and_filled_next_time",
+     set()),
     ("payment form filled from a card", "payment_form_fills_from_a_card", {"SelectCardLayout"}),
     ("navigation to another host between choosing and filling", "navigation_before_filling_fills_nothing",
      {"SelectAccountLayout"}),
@@ -470,6 +495,9 @@ def main():
             except Failure as error:
                 shot(f"failed-{method}")
                 log(f"FAIL {title}: {error}")
+                if run.app.process and run.app.process.poll() is not None:
+                    log(f"  the application ended with {run.app.process.returncode}")
+                log(f"  popup: {run.popup.state()}")
                 failed += 1
     except Failure as error:
         log(f"FAIL setting up: {error}")
