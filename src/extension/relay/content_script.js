@@ -230,4 +230,6 @@
 
   document.addEventListener("submit", (event) => reportSubmit(event.target), true);
   send("hello", {});
+  // A page restored from the back-forward cache runs no script again, yet its tab forgot it.
+  window.addEventListener("pageshow", (event) => { if (event.persisted) send("hello", {}); });
 })();
