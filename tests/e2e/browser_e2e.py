@@ -130,7 +130,7 @@ class Browser:
 
     def _ready(self):
         try:
-            return self._call("GET", "/status").get("ready")
+            return (self._call("GET", "/status") or {}).get("ready")
         except OSError:
             return False
 
@@ -140,7 +140,7 @@ class Browser:
                                          headers={"Content-Type": "application/json"})
         try:
             with urllib.request.urlopen(request, timeout=60) as response:
-                return json.load(response)["value"] or {}
+                return json.load(response)["value"]
         except urllib.error.HTTPError as error:
             return json.load(error)["value"]
 
@@ -447,6 +447,26 @@ class Run:
         if self.browser.values(*empty) != empty:
             raise Failure(f"a page of another host was filled: {self.browser.values(*empty)}")
 
+    def application_gone_is_reported_after_the_password(self):
+        self.app.stop()
+        # Another address than the last one: a reload would bring back the values typed before.
+        self.open_page("127.0.0.1", "login.html?again")
+        self.open_popup()
+        # The kept token cannot be checked, nor can any other way in: the password screen it is.
+        self.popup.wait_top("PasswordLayout")
+        self.popup.type("secureField", MASTER_PASSWORD)
+        self.popup.click("okButton")
+        state = wait_until("the popup's error", lambda: (lambda s: s.get("top") == "ErrorLayout" and s)(self.popup.state()))
+        shot("popup-error")
+        # The extension speaks English whatever language the application was given.
+        with open(os.path.join(HERE, "..", "..", "resources", "strings", "en", "default.json")) as table:
+            expected = json.load(table)["app_not_running_error"]
+        if state.get("error") != expected:
+            raise Failure(f"the popup's error is {state.get('error')!r}")
+        empty = {"username": "", "password": ""}
+        if self.browser.values(*empty) != empty:
+            raise Failure(f"the page was filled without the application: {self.browser.values(*empty)}")
+
     def closing_the_browser_ends_the_extension(self):
         running = wait_until("kestrova-extension", lambda: extension_processes(self.automation))
         self.browser.quit()
@@ -471,6 +491,8 @@ SCENARIOS = [
     ("payment form filled from a card", "payment_form_fills_from_a_card", {"SelectCardLayout"}),
     ("navigation to another host between choosing and filling", "navigation_before_filling_fills_nothing",
      {"SelectAccountLayout"}),
+    ("without the application the popup says so after the password", "application_gone_is_reported_after_the_password",
+     set()),
     ("closing the browser ends the extension", "closing_the_browser_ends_the_extension", set()),
 ]
 
