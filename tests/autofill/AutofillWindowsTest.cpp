@@ -130,8 +130,8 @@ TEST_F(AutofillWindowsTest, SavePasswordWindowAnswersReturnWithItsFocusedOrDefau
     qsizetype added = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.keys);
-        SavePasswordWindowController *window = showWindow(QString::fromLatin1(c.keys).remove(QLatin1Char(' ')) +
-                                                          QStringLiteral(".example"));
+        SavePasswordWindowController *window =
+            showWindow(QString::fromLatin1(c.keys).remove(QLatin1Char(' ')) + QStringLiteral(".example"));
         ASSERT_TRUE(window);
         if (c.focusNotNow)
             child<QPushButton>(window, "notNowButton")->setFocus();

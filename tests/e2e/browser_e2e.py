@@ -394,29 +394,28 @@ class Run:
         self.popup.wait_closed()
         shot("login-filled")
 
+    def submit_and_confirm(self, host, page, typed, button):
+        """Types into the page's form and submits it; the application's offer that follows is a window
+        of its own, and Return presses its default button (Save, Change)."""
+        self.open_page(host, page)
+        for element, text in typed.items():
+            self.browser.type(element, text)
+        before = self.app.windows_without_role()
+        self.browser.click(button)
+        self.app.answer_new_window(before, ["Return"])
+
     def registration_is_offered_and_saved(self):
         # On the host with several logins: 127.0.0.1 keeps its one login, which fills without a choice.
-        self.open_page("localhost", "register.html")
-        self.browser.type("email", "dave@example.test")
-        self.browser.type("new-password", "dave-New-Secret-4")
-        self.browser.type("confirm-password", "dave-New-Secret-4")
-        before = self.app.windows_without_role()
-        self.browser.click("create")
-        # The offer is the application's window; Return presses its default button, Save.
-        self.app.answer_new_window(before, ["Return"])
+        self.submit_and_confirm("localhost", "register.html", {"email": "dave@example.test", "new-password":
+                                "dave-New-Secret-4", "confirm-password": "dave-New-Secret-4"}, "create")
         wait_until("the new card in the database file",
                    lambda: any(card[2:] == ["dave@example.test"] for card in self.app.cards_on_disk()), timeout=20)
 
     def password_change_is_offered_and_filled_next_time(self):
-        self.open_page("127.0.0.1", "change-password.html")
-        self.browser.type("username", "alice")
-        self.browser.type("current-password", "alice-Secret-1")
-        self.browser.type("new-password", "alice-Changed-5")
-        self.browser.type("confirm-password", "alice-Changed-5")
-        before = self.app.windows_without_role()
-        self.browser.click("change-button")
-        # The application offers to change the login that has the old password; Return confirms.
-        self.app.answer_new_window(before, ["Return"])
+        # The application offers to change the login that has the old password.
+        self.submit_and_confirm("127.0.0.1", "change-password.html", {
+            "username": "alice", "current-password": "alice-Secret-1", "new-password": "alice-Changed-5",
+            "confirm-password": "alice-Changed-5"}, "change-button")
         # The next fill, with the token the extension kept, brings the new password without a question.
         self.open_page("127.0.0.1", "login.html")
         self.open_popup()

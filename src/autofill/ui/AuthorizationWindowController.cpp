@@ -3,8 +3,8 @@
 #include "autofill/ui/Outlet.h"
 #include "foundation/MiscUtils.h"
 #include "platform/Strings.h"
-#include "platform/ui/WidgetUtils.h"
 #include "platform/ui/CustomAlert.h"
+#include "platform/ui/WidgetUtils.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
