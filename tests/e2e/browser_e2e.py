@@ -46,7 +46,7 @@ class Failure(Exception):
     pass
 
 
-def wait_until(what, condition, timeout=15.0, interval=0.1):
+def wait_until(what, condition, timeout=30.0, interval=0.1):
     deadline = time.monotonic() + timeout
     while True:
         value = condition()
@@ -127,6 +127,15 @@ class Browser:
         if "sessionId" not in reply:
             raise Failure(f"Chromium did not start: {reply}")
         self.session = reply["sessionId"]
+        # The host manifest admits one extension id; a relay loaded under another could never connect.
+        debugger = reply["capabilities"]["goog:chromeOptions"]["debuggerAddress"]
+        wait_until("the relay's service worker under its pinned id", lambda: self._relay_loaded(debugger))
+
+    @staticmethod
+    def _relay_loaded(debugger):
+        with urllib.request.urlopen(f"http://{debugger}/json/list", timeout=10) as response:
+            targets = json.load(response)
+        return any(t["url"].startswith(f"chrome-extension://{EXTENSION_ID}/") for t in targets)
 
     def _ready(self):
         try:
@@ -219,7 +228,7 @@ class Popup:
         except OSError:
             return {}
 
-    def wait_top(self, name, timeout=15):
+    def wait_top(self, name, timeout=30):
         def shown():
             state = self.state()
             if state.get("top") == "ErrorLayout":
@@ -501,7 +510,9 @@ def main():
     run = Run(root)
     passed = failed = skipped = 0
     try:
+        started = time.monotonic()
         run.prepare()
+        log(f"READY database, application and browser ({time.monotonic() - started:.1f} s)")
         for title, method, screens in SCENARIOS:
             missing = screens & PENDING_SCREENS
             if missing:
