@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -101,6 +102,47 @@ TEST_F(AutofillWindowsTest, SavePasswordWindowSavesOrUpdatesAndNeverAskCountsWhi
     spinEventLoop(5);
     EXPECT_TRUE(handler().ignoreList().hasUrl(QStringLiteral("other.com")));
     EXPECT_EQ(completions, 3);
+}
+
+// These windows are not dialogs, so their default buttons only answer the keyboard because the
+// windows wire Return and Escape themselves; a user answers them without the mouse.
+TEST_F(AutofillWindowsTest, SavePasswordWindowAnswersReturnWithItsFocusedOrDefaultButtonAndEscapeWithNotNow) {
+    const qsizetype before = main->model()->cards().size();
+    const auto showWindow = [&](const QString &host) {
+        handler().hooks().savePassword(host, QStringLiteral("https://") + host + QLatin1Char('/'),
+                                       account(QStringLiteral("ann"), QStringLiteral("pw")), {});
+        auto *window = qobject_cast<SavePasswordWindowController *>(AutofillWindows::currentWindow());
+        EXPECT_TRUE(window);
+        if (window) {
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        }
+        return window;
+    };
+    struct Case {
+        const char *keys;
+        int key;
+        bool focusNotNow;
+        qsizetype added;
+    };
+    const Case cases[] = {{"Return", Qt::Key_Return, false, 1},
+                          {"Enter", Qt::Key_Enter, false, 1},
+                          {"Return on Not now", Qt::Key_Return, true, 0},
+                          {"Escape", Qt::Key_Escape, false, 0}};
+    qsizetype added = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        SavePasswordWindowController *window =
+            showWindow(QString::fromLatin1(c.keys).remove(QLatin1Char(' ')) + QStringLiteral(".example"));
+        ASSERT_TRUE(window);
+        if (c.focusNotNow)
+            child<QPushButton>(window, "notNowButton")->setFocus();
+        QTest::keyClick(window, static_cast<Qt::Key>(c.key));
+        spinEventLoop(5);
+        EXPECT_FALSE(AutofillWindows::currentWindow());
+        added += c.added;
+        EXPECT_EQ(main->model()->cards().size(), before + added);
+    }
 }
 
 TEST_F(AutofillWindowsTest, ChangePasswordWindowChangesOnlyTheTickedLogins) {

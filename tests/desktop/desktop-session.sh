@@ -29,4 +29,5 @@ gnome-keyring-daemon --replace --daemonize >/dev/null 2>&1 </dev/null || true
 exit $status
 INNER
 )
-exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- bash -c "$inner" desktop "$@"
+# Not exec: the trap above removes the throw-away root once the session ends.
+xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- bash -c "$inner" desktop "$@"

@@ -4,6 +4,7 @@
 #include "foundation/MiscUtils.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
+#include "platform/ui/WidgetUtils.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -30,7 +31,7 @@ AuthorizationWindowController::AuthorizationWindowController(AutofillHandler &ha
     m_cancelButton = Outlet::named(
         buttons->addButton(Strings::localized(QStringLiteral("cancel_button")), QDialogButtonBox::RejectRole),
         QStringLiteral("cancelButton"));
-    m_okButton->setDefault(true);
+    WidgetUtils::setDefaultButton(this, m_okButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_promptField);
     layout->addWidget(m_passwordField);

@@ -3,6 +3,7 @@
 #include "autofill/ui/Outlet.h"
 #include "foundation/MiscUtils.h"
 #include "platform/Strings.h"
+#include "platform/ui/WidgetUtils.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -43,7 +44,7 @@ ChangePasswordWindowController::ChangePasswordWindowController(AutofillHandler &
     m_cancelButton = Outlet::named(
         buttons->addButton(Strings::localized(QStringLiteral("cancel_button")), QDialogButtonBox::RejectRole),
         QStringLiteral("cancelButton"));
-    m_changeButton->setDefault(true);
+    WidgetUtils::setDefaultButton(this, m_changeButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_queryField);
     layout->addWidget(m_tableView);

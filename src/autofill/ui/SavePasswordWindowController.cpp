@@ -3,6 +3,7 @@
 #include "autofill/ui/Outlet.h"
 #include "foundation/MiscUtils.h"
 #include "platform/Strings.h"
+#include "platform/ui/WidgetUtils.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,7 +30,7 @@ SavePasswordWindowController::SavePasswordWindowController(AutofillHandler &hand
     m_notNowButton = Outlet::named(
         buttons->addButton(Strings::localized(QStringLiteral("not_now_button")), QDialogButtonBox::RejectRole),
         QStringLiteral("notNowButton"));
-    m_saveButton->setDefault(true);
+    WidgetUtils::setDefaultButton(this, m_saveButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_queryField);
     layout->addWidget(m_neverAskButton);

@@ -75,6 +75,9 @@
 
   function passwordFields(form) {
     const fields = passwords(form);
+    // A lone field is the form's password whatever its autocomplete says (login pages mark it
+    // "current-password"); only a form with several tells the current one from the new ones.
+    if (fields.length < 2) return { current: null, fresh: fields };
     const current = fields.find((el) => el.autocomplete === "current-password") ?? (fields.length >= 3 ? fields[0] : null);
     const fresh = fields.filter((el) => el !== current);
     return { current, fresh };
@@ -227,4 +230,6 @@
 
   document.addEventListener("submit", (event) => reportSubmit(event.target), true);
   send("hello", {});
+  // A page restored from the back-forward cache runs no script again, yet its tab forgot it.
+  window.addEventListener("pageshow", (event) => { if (event.persisted) send("hello", {}); });
 })();

@@ -14,9 +14,16 @@ const MENU = [
   ["generate_password", "Generate and paste a password"],
 ];
 
+// How long the active page waits for a document that is still loading to run its content script.
+const DOCUMENT_WAIT_MS = 5000;
+
 let port = null;
-// The top document of each tab, as its content script last reported it.
+// The top document of each tab, as its content script last reported it. A tab that starts loading
+// another document forgets the old one: messages pinned to it would go nowhere and leave the host
+// waiting for a reply.
 const documents = new Map();
+// Resolvers of active-page questions waiting for a tab's next document.
+const waiting = new Map();
 
 function connect() {
   if (port) return port;
@@ -39,9 +46,27 @@ function pageOf(tab, documentId) {
   };
 }
 
+function setDocument(tabId, documentId) {
+  documents.set(tabId, documentId);
+  for (const resolve of waiting.get(tabId) ?? []) resolve(documentId);
+  waiting.delete(tabId);
+}
+
+// The tab's top document once its content script has reported it; "" (any top document) when none
+// does in time, such as on a page the content script does not run in.
+function documentOf(tab) {
+  if (documents.has(tab.id) || !isWebAddress(tab.url ?? "")) return Promise.resolve(documents.get(tab.id) ?? "");
+  return new Promise((resolve) => {
+    const timer = setTimeout(() => resolve(""), DOCUMENT_WAIT_MS);
+    const resolvers = waiting.get(tab.id) ?? [];
+    resolvers.push((documentId) => { clearTimeout(timer); resolve(documentId); });
+    waiting.set(tab.id, resolvers);
+  });
+}
+
 async function activePage() {
   const [tab] = await api.tabs.query({ active: true, lastFocusedWindow: true });
-  return tab ? pageOf(tab) : null;
+  return tab ? pageOf(tab, await documentOf(tab)) : null;
 }
 
 function isWebAddress(text) {
@@ -75,12 +100,15 @@ async function onHostMessage(frame) {
 
 api.runtime.onMessage.addListener((message, sender) => {
   if (sender.id !== api.runtime.id || !sender.tab || typeof message !== "object") return;
-  if (sender.frameId === 0 && sender.documentId) documents.set(sender.tab.id, sender.documentId);
+  if (sender.frameId === 0 && sender.documentId) setDocument(sender.tab.id, sender.documentId);
   if (message.name === "hello") return;
   post({ type: "page_message", name: message.name, userInfo: message.userInfo ?? {}, page: pageOf(sender.tab, sender.documentId) });
 });
 
 api.tabs.onRemoved.addListener((tabId) => documents.delete(tabId));
+api.tabs.onUpdated.addListener((tabId, change) => {
+  if (change.status === "loading") documents.delete(tabId);
+});
 
 api.action.onClicked.addListener(async (tab) => {
   let bounds = null;

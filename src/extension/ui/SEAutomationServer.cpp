@@ -5,6 +5,7 @@
 #include "extension/ui/SEPopupViewController.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -84,6 +85,17 @@ QByteArray SEAutomationServer::answer(const QByteArray &line) {
     } else if (cmd == QLatin1String("click")) {
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
             button->click();
+    } else if (cmd == QLatin1String("select")) {
+        // A row of a list or table, as a user's click on it would make it current and selected.
+        auto *view = qobject_cast<QAbstractItemView *>(widget);
+        const QModelIndex index = view && view->model()
+                                      ? view->model()->index(int(AutofillJson::integer(command, "row", 0)), 0)
+                                      : QModelIndex();
+        if (!index.isValid()) {
+            reply["ok"] = false;
+            return AutofillJson::dump(reply);
+        }
+        view->setCurrentIndex(index);
     }
     reply["ok"] = true;
     return AutofillJson::dump(reply);

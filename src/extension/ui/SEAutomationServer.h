@@ -9,7 +9,7 @@ class QLocalSocket;
 // Lets a test drive the popup from outside the process: one JSON command a line on a local socket,
 // one JSON answer a line. It exists only when the environment names its socket, which no browser
 // does. Commands: {"cmd":"state"}, {"cmd":"type","object":name,"text":text}, {"cmd":"key",
-// "object":name,"key":"Return"}, {"cmd":"click","object":name}.
+// "object":name,"key":"Return"}, {"cmd":"click","object":name}, {"cmd":"select","object":name,"row":n}.
 class SEAutomationServer : public QObject {
     Q_OBJECT
 public:

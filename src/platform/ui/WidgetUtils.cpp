@@ -4,7 +4,9 @@
 #include <QCursor>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QWidget>
 
 void WidgetUtils::setWarningColor(QLabel *label, bool warning) {
@@ -25,6 +27,20 @@ void WidgetUtils::clearLayoutLater(QLayout *layout) {
         }
         delete item;
     }
+}
+
+void WidgetUtils::setDefaultButton(QWidget *window, QPushButton *button) {
+    button->setDefault(true);
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QObject::connect(new QShortcut(QKeySequence(key), window), &QShortcut::activated, button, [window, button] {
+            auto *focused = qobject_cast<QPushButton *>(window->focusWidget());
+            QPushButton *target = focused ? focused : button;
+            if (target->isEnabled())
+                target->click();
+        });
+    }
+    QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), window), &QShortcut::activated, window,
+                     &QWidget::close);
 }
 
 void WidgetUtils::centreWindow(QWidget *window, const QWidget *over) {

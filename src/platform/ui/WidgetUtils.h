@@ -2,6 +2,7 @@
 
 class QLabel;
 class QLayout;
+class QPushButton;
 class QWidget;
 
 // Small helpers the windows share.
@@ -12,6 +13,9 @@ public:
     // Empties the layout; its widgets go once control returns to the event loop, since one of them
     // may be the sender of the click that led here.
     static void clearLayoutLater(QLayout *layout);
+    // Makes the button the window's default as in a dialog, for a window that is not a QDialog:
+    // Return and Enter click the focused push button, or else the default one, and Escape closes.
+    static void setDefaultButton(QWidget *window, QPushButton *button);
     // Places a top-level window that is about to show for the first time centred over another
     // window, or on the screen (the one under the pointer) without one; kept on that screen.
     static void centreWindow(QWidget *window, const QWidget *over = nullptr);
