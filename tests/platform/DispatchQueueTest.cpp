@@ -153,10 +153,15 @@ TEST(DispatchQueue, SyncReturnsWithoutRunningWhenTheQueueIsDestroyed) {
     std::atomic<bool> release{false};
     std::atomic<bool> syncReturned{false};
     std::atomic<bool> syncRan{false};
+    std::atomic<bool> blocking{false};
     queue->async([&] {
+        blocking = true;
         while (!release)
             QThread::yieldCurrentThread();
     });
+    // Destruction drops items not yet started; the blocking one must be running so that the
+    // destructor waits for it and the queue outlives the waiter's call.
+    ASSERT_TRUE(waitUntil([&] { return blocking.load(); }));
     // The waiting item is queued behind the blocked one, or refused once destruction has begun:
     // either way the wait must end without running it.
     std::thread waiter([&] {
