@@ -12,7 +12,11 @@ template <typename T> void fill(QHash<qint32, std::shared_ptr<const T>> &table, 
         if (!element || !element->hasName(T::elementName))
             continue;
         auto item = std::make_shared<const T>(std::static_pointer_cast<const XElement>(child));
-        table.insert(item->itemId(), std::move(item));
+        // Of two elements with one id the newer stands for the item, as a merge would decide; equal
+        // stamps keep the later one.
+        auto &kept = table[item->itemId()];
+        if (!kept || kept->timeStamp() <= item->timeStamp())
+            kept = std::move(item);
     }
 }
 } // namespace

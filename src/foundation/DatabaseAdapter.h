@@ -16,8 +16,8 @@ class DatabaseAdapter {
 public:
     DatabaseAdapter() = default;
 
-    // Empties and refills the tables: labels, cards, ghosts, records; within a kind a later element
-    // with a known id replaces the earlier one.
+    // Empties and refills the tables: labels, cards, ghosts, records; within a kind, of two elements
+    // with one id the one with the greater "time_stamp" stays (the later one when equal).
     void populateFromDatabase(const XDatabase &database);
 
     QList<XCardPtr> allCards() const { return m_cards.values(); }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHash>
 #include <algorithm>
+#include <limits>
 
 XDatabase::XDatabase() : m_root(XElement::create(rootElementName)) {}
 
@@ -160,14 +161,17 @@ bool XDatabase::mergeWithDatabase(const XDatabase &other) {
     // Held, so that merging a document into itself reads a stable list.
     const XElementPtr incomingRoot = other.m_root;
 
-    // Where this document's items stand, by id, before any change. Replacements keep positions and
-    // additions go to the end, so the positions stay right for the whole merge.
+    // Where this document's items stand, by id, with the additions of this merge. Replacements keep
+    // positions and additions go to the end, so the positions stay right for the whole merge.
     QHash<qint32, QList<int>> positions;
     positions.reserve(m_root->childCount());
     for (int i = 0; i < m_root->childCount(); ++i) {
         if (const XElement *element = m_root->childAt(i)->asElement())
             positions[XItem::itemIdForElement(*element)].append(i);
     }
+    // The stamp of the incoming copy each id took in this merge. The element put in place may be a
+    // re-scored copy, 1 ms newer, which must not win a tie with a newer incoming copy of the same id.
+    QHash<qint32, qint64> taken;
 
     bool changed = false;
     for (const XNodePtr &child : incomingRoot->children()) {
@@ -177,17 +181,30 @@ bool XDatabase::mergeWithDatabase(const XDatabase &other) {
         const qint32 itemId = XItem::itemIdForElement(*incoming);
         if (itemId == 0)
             continue;
+        const qint64 incomingStamp = incoming->longValueForAttributeName(XItem::timeStampAttribute, 0);
         const auto found = positions.constFind(itemId);
         if (found == positions.constEnd()) {
             addItem(*importAndScoreItem(std::make_shared<const XItem>(incoming)));
+            // Later copies of the id in the other document meet this one as local, so that a document
+            // holding an id twice settles on its newest copy in one merge instead of two.
+            positions.insert(itemId, {m_root->childCount() - 1});
+            taken.insert(itemId, incomingStamp);
             changed = true;
             continue;
         }
-        // Compare with the local copy as it stands now, so that of two incoming copies of one id the
-        // newer wins whatever their order.
-        const XElement &local = *m_root->childAt(found->first())->asElement();
-        const qint64 incomingStamp = incoming->longValueForAttributeName(XItem::timeStampAttribute, 0);
-        if (incomingStamp <= local.longValueForAttributeName(XItem::timeStampAttribute, 0))
+        // The newest local copy as it stands now decides, so that duplicates on either side resolve to
+        // the highest stamp whatever their order; equal stamps keep the local copy.
+        const auto took = taken.constFind(itemId);
+        qint64 localStamp = std::numeric_limits<qint64>::min();
+        if (took != taken.constEnd()) {
+            localStamp = *took;
+        } else {
+            for (int position : *found) {
+                const XElement &local = *m_root->childAt(position)->asElement();
+                localStamp = std::max(localStamp, local.longValueForAttributeName(XItem::timeStampAttribute, 0));
+            }
+        }
+        if (incomingStamp <= localStamp)
             continue;
         const XItemPtr imported = importAndScoreItem(std::make_shared<const XItem>(incoming));
         XElement &root = mutableRoot();
@@ -197,6 +214,7 @@ bool XDatabase::mergeWithDatabase(const XDatabase &other) {
             root.replaceChildAt(position, first ? imported->element() : imported->element()->copy());
             first = false;
         }
+        taken.insert(itemId, incomingStamp);
         changed = true;
     }
     // Replacements put new elements in old places: the index is made again when next needed.

@@ -57,10 +57,12 @@ public:
     void replaceOldItem(const XItem &oldItem, const XItem &newItem);
 
     // Folds the other document into this one item by item, by id and "time_stamp": an incoming item
-    // replaces the local items of its id when its stamp is greater than the local one's, and is
-    // appended when the id is new here. Ties keep the local copy; kinds are not compared (a ghost
-    // and a card of one id are two copies of one item); items without id are skipped; nothing is
-    // removed for being absent. Incoming cards are scored on the way in. True when this changed.
+    // replaces every local item of its id when its stamp is greater than the greatest local one, and
+    // is appended when the id is new here; a later incoming copy of that id then compares with the
+    // appended one, so one merge settles (a repeat changes nothing). Ties keep the local copy; kinds
+    // are not compared (a ghost and a card of one id are two copies of one item); items without id
+    // are skipped; nothing is removed for being absent. Incoming cards are scored on the way in.
+    // True when this changed.
     bool mergeWithDatabase(const XDatabase &other);
     // scoredItem() of the item when it answers a card, else the item itself.
     static XItemPtr importAndScoreItem(const XItemPtr &item);

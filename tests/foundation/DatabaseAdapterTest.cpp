@@ -66,6 +66,17 @@ TEST(DatabaseAdapter, PuttingAnItemReplacesEveryKindWithItsId) {
     EXPECT_EQ(adapter.allRecords().size(), 1);
 }
 
+TEST(DatabaseAdapter, OfTwoEqualIdsTheNewerStandsForTheItem) {
+    XDatabase database;
+    ASSERT_TRUE(database.parseData(R"(<database><card id="1" time_stamp="6" title="newer"/>
+<card id="1" time_stamp="4" title="older"/><label id="2" time_stamp="3" name="a"/><label id="2" time_stamp="3" name="b"/>
+</database>)"));
+    DatabaseAdapter adapter;
+    adapter.populateFromDatabase(database);
+    EXPECT_EQ(adapter.cardWithId(1)->element()->stringValueForAttributeName(u"title"), QStringLiteral("newer"));
+    EXPECT_EQ(adapter.labelWithId(2)->name(), QStringLiteral("b")) << "equal stamps: the later one";
+}
+
 TEST(DatabaseAdapter, DeletingLeavesAGhostStampedNow) {
     Clock::setManual(T);
     XDatabase database = sample();

@@ -2,6 +2,9 @@
 #include "foundation/XDatabase.h"
 #include "foundation/XParser.h"
 #include "platform/Clock.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -91,11 +94,16 @@ TEST_F(XDatabaseMergeTest, MergeRules) {
          {"card 5 130"},
          true,
          {"card 5 130", "label 1 1", "card 5 130"}},
-        {"the local stamp of the first element decides",
+        {"the newest local element decides",
          {"card 5 100", "ghost 5 200"},
          {"card 5 150"},
+         false,
+         {"card 5 100", "ghost 5 200"}},
+        {"a copy newer than every local one replaces them all",
+         {"ghost 5 200", "card 5 100"},
+         {"card 5 250"},
          true,
-         {"card 5 150", "card 5 150"}},
+         {"card 5 250", "card 5 250"}},
         {"missing stamps count as 0", {"card 5"}, {"card 5 1"}, true, {"card 5 1"}},
         {"absent items stay", {"card 5 100", "card 6 100"}, {"card 6 100"}, false, {"card 5 100", "card 6 100"}},
         {"of two newer copies of one id the newest stays",
@@ -103,6 +111,9 @@ TEST_F(XDatabaseMergeTest, MergeRules) {
          {"card 5 300", "card 5 200"},
          true,
          {"card 5 300"}},
+        {"two new copies of one id settle on the newer in one merge", {}, {"card 9 4", "card 9 6"}, true, {"card 9 6"}},
+        {"whatever their order", {"label 1 1"}, {"card 9 6", "ghost 9 4"}, true, {"label 1 1", "card 9 6"}},
+        {"of two new copies with one stamp the first stays", {}, {"card 9 6", "label 9 6"}, true, {"card 9 6"}},
         {"an empty document changes nothing", {"card 5 100"}, {}, false, {"card 5 100"}},
         {"stamps compare as signed 64-bit",
          {"card 5 -5"},
@@ -120,15 +131,44 @@ TEST_F(XDatabaseMergeTest, MergeRules) {
     }
 }
 
-TEST_F(XDatabaseMergeTest, TwoNewItemsOfOneIdAreBothAppendedAndSettleOnTheNewer) {
+TEST_F(XDatabaseMergeTest, ADocumentHoldingAnIdTwiceSettlesInOneMerge) {
+    // The stored sample holds card 1002 with stamps 5 and 6.
+    QFile file(testDataPath(QStringLiteral("doc/roundtrip.xml")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    XDatabase incoming;
+    ASSERT_TRUE(incoming.parseData(file.readAll()));
+
     XDatabase local;
-    const XDatabase incoming = database({"card 9 4", "card 9 6"});
-    EXPECT_TRUE(local.mergeWithDatabase(incoming));
-    EXPECT_EQ(items(local), (QStringList{"card 9 4", "card 9 6"}));
-    // Now both are local: the newer incoming copy replaces every element of the id.
-    EXPECT_TRUE(local.mergeWithDatabase(incoming));
-    EXPECT_EQ(items(local), (QStringList{"card 9 6", "card 9 6"}));
-    EXPECT_FALSE(local.mergeWithDatabase(incoming));
+    ASSERT_TRUE(local.mergeWithDatabase(incoming));
+    const QByteArray once = local.data();
+    EXPECT_FALSE(local.mergeWithDatabase(incoming)) << "a repeat merge would save and upload again";
+    EXPECT_EQ(local.data(), once);
+    // One element is left, from the newer copy (re-scored on the way in, so 1 ms later), although the
+    // older copy re-scored reaches the newer one's stamp.
+    QStringList titles;
+    for (const XElementPtr &element : local.root()->elements()) {
+        if (element->stringValueForAttributeName(u"id") == QLatin1String("1002"))
+            titles << element->stringValueForAttributeName(u"title") + u' ' +
+                          element->stringValueForAttributeName(u"time_stamp");
+    }
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Duplicate two 7")});
+}
+
+TEST_F(XDatabaseMergeTest, AReScoredCopyDoesNotBeatANewerIncomingDuplicate) {
+    // Card 5 at 200 unscored becomes 201 on the way in; the incoming copy at 201 is the newer edit.
+    XDatabase incoming;
+    ASSERT_TRUE(incoming.parseData(QStringLiteral(R"(<database><card id="5" time_stamp="200" title="old"/>
+        <card id="5" time_stamp="201" title="new" autofill="off"/></database>)")
+                                       .toUtf8()));
+    for (const char *localXml :
+         {"<database/>", R"(<database><card id="5" time_stamp="100" autofill="off"/></database>)"}) {
+        XDatabase local;
+        ASSERT_TRUE(local.parseData(QByteArray(localXml)));
+        ASSERT_TRUE(local.mergeWithDatabase(incoming));
+        EXPECT_EQ(local.root()->elementWithName(u"card")->stringValueForAttributeName(u"title"), QStringLiteral("new"))
+            << localXml;
+        EXPECT_FALSE(local.mergeWithDatabase(incoming)) << localXml;
+    }
 }
 
 TEST_F(XDatabaseMergeTest, ReplacedElementsAreDistinctAndTheIncomingDocumentIsUntouched) {
