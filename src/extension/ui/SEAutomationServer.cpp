@@ -113,6 +113,9 @@ QByteArray SEAutomationServer::answer(const QByteArray &line) {
         reply["stack"] = stack;
         if (auto *error = qobject_cast<SEErrorLayout *>(popup.currentLayout()))
             reply["error"] = error->error().toStdString();
+        if (SELayoutViewController *layout = popup.currentLayout())
+            if (layout->isToastShown())
+                reply["toast"] = layout->toast()->text().toStdString();
         reply["ok"] = true;
         return AutofillJson::dump(reply);
     }

@@ -48,8 +48,8 @@ QPushButton *SELayoutViewController::makeOptionsButton() {
     return button;
 }
 
-QToolButton *SELayoutViewController::makeNavigationButton() {
-    m_navigationButton = named(new QToolButton(this), "navigationButton");
+QToolButton *SELayoutViewController::makeNavigationButton(const char *name) {
+    m_navigationButton = named(new QToolButton(this), name);
     m_navigationButton->setAutoRaise(true);
     m_navigationButton->setFocusPolicy(Qt::StrongFocus);
     connect(m_navigationButton, &QToolButton::clicked, this, [this] { navigationButtonDidClick(); });
@@ -188,6 +188,10 @@ void SELayoutViewController::copyTextToClipboard(const std::optional<QString> &t
 
 void SELayoutViewController::setToast() {
     static_cast<QGraphicsOpacityEffect *>(m_toast->graphicsEffect())->setOpacity(0);
+}
+
+bool SELayoutViewController::isToastShown() const {
+    return static_cast<QGraphicsOpacityEffect *>(m_toast->graphicsEffect())->opacity() > 0;
 }
 
 void SELayoutViewController::showToast(const QColor &color, const QString &text, int seconds) {

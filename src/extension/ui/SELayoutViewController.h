@@ -46,6 +46,8 @@ public:
     void showToast(const QColor &color, const QString &text, int seconds);
     void setToast();
     QLabel *toast() const { return m_toast; }
+    // Whether a toast is on screen (not yet faded out).
+    bool isToastShown() const;
 
     // Gives the widget its object and accessible name, so tests and assistive technology find it.
     template <typename W> static W *named(W *widget, const char *name) {
@@ -65,7 +67,7 @@ protected:
     // The button to the options screen; hidden while this build has no options screen.
     QPushButton *makeOptionsButton();
     // The back-or-close button at the top left; it calls navigationButtonDidClick(). Escape clicks it.
-    QToolButton *makeNavigationButton();
+    QToolButton *makeNavigationButton(const char *name = "navigationButton");
     // The screen's title in the top bar, bold.
     QLabel *makeTitleField();
     // A flat, link-styled button.

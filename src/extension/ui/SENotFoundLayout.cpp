@@ -13,9 +13,7 @@
 
 SENotFoundLayout::SENotFoundLayout(QWidget *parent) : SELayoutViewController(parent) {
     setObjectName(LayoutName::notFound);
-    QToolButton *closeButton = makeNavigationButton();
-    closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setAccessibleName(QStringLiteral("closeButton"));
+    QToolButton *closeButton = makeNavigationButton("closeButton");
     m_promptField = named(new QLabel(Strings::localized(QStringLiteral("not_found_error")), this), "promptField");
     m_promptField->setWordWrap(true);
     m_promptField->setAlignment(Qt::AlignCenter);

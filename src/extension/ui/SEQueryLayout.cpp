@@ -13,9 +13,7 @@
 
 SEQueryLayout::SEQueryLayout(QWidget *parent) : SELayoutViewController(parent) {
     setObjectName(LayoutName::query);
-    QToolButton *closeButton = makeNavigationButton();
-    closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setAccessibleName(QStringLiteral("closeButton"));
+    QToolButton *closeButton = makeNavigationButton("closeButton");
     auto *icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(48, 48));
     icon->setAlignment(Qt::AlignCenter);

@@ -27,9 +27,7 @@ SESearchAccountLayout::SESearchAccountLayout(QWidget *parent) : SELayoutViewCont
     m_searchUpdateTimer->setInterval(filterDelayMs);
     connect(m_searchUpdateTimer, &QTimer::timeout, this, &SESearchAccountLayout::filterAccounts);
 
-    QToolButton *backButton = makeNavigationButton();
-    backButton->setObjectName(QStringLiteral("backButton"));
-    backButton->setAccessibleName(QStringLiteral("backButton"));
+    QToolButton *backButton = makeNavigationButton("backButton");
     m_searchField = named(new QLineEdit(this), "searchField");
     m_searchField->setClearButtonEnabled(true);
     m_tableView = makeTableView(m_model, m_cell);

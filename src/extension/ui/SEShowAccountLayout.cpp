@@ -172,19 +172,15 @@ QWidget *SEShowAccountLayout::cellForRow(const Row &row) {
     }
     // A website: an underlined link that opens it in the default browser; the popup stays.
     const QString website = m_account.websites()->at(row.subrow - 1);
-    auto *button = named(new QPushButton(parent), "websiteButton");
+    QPushButton *button = makeLinkButton(QString(), "websiteButton");
+    button->setParent(parent);
     // A long address is cut at its end to the row; the tool tip keeps it whole.
     button->setText(button->fontMetrics().elidedText(website, Qt::ElideRight, popup().width() - 60));
     button->setToolTip(website);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("text-align: left; padding-left: 8px;"));
     QFont font = button->font();
     font.setUnderline(true);
     button->setFont(font);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, palette.color(QPalette::Link));
-    button->setPalette(palette);
     connect(button, &QPushButton::clicked, this, [website] { UrlUtils::openWebsite(website); });
     return button;
 }
