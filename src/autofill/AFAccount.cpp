@@ -1,7 +1,10 @@
 #include "autofill/AFAccount.h"
 
 #include "autofill/AutofillCipher.h"
+#include "foundation/StringUtils.h"
+
 #include "tools/OneTimePasswordModel.h"
+#include <algorithm>
 
 AFAccount::AFAccount(const Json &object)
     : AFItem(object), m_login(AutofillJson::string(object, "login")),
@@ -95,4 +98,15 @@ bool AFAccount::operator==(const AFAccount &other) const {
            m_theNewPassword == other.m_theNewPassword && m_oldPassword == other.m_oldPassword &&
            m_oneTimePassword == other.m_oneTimePassword && m_copyToClipboard == other.m_copyToClipboard &&
            m_websites == other.m_websites && m_extras == other.m_extras;
+}
+
+bool AFAccount::satisfiesSearch(const QStringList &words) const {
+    return std::all_of(words.begin(), words.end(), [this](const QString &word) { return containsWord(word); });
+}
+
+bool AFAccount::containsWord(const QString &word) const {
+    const auto contains = [&word](const std::optional<QString> &field) {
+        return field && StringUtils::easyContainsString(*field, word);
+    };
+    return contains(title2()) || contains(m_login);
 }

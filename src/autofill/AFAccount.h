@@ -44,6 +44,11 @@ public:
 
     bool operator==(const AFAccount &other) const;
 
+    // Whether every word occurs in the title or the login (ignoring case and diacritics); true for
+    // no words.
+    bool satisfiesSearch(const QStringList &words) const;
+    bool containsWord(const QString &word) const;
+
 private:
     std::optional<QString> m_login;
     std::optional<QString> m_password;

@@ -1,6 +1,7 @@
 #include "mainwindow/ViewCardFieldModel.h"
 
 #include "foundation/MiscUtils.h"
+#include "tools/OneTimePasswordModel.h"
 
 namespace {
 const QString creditCardNumberToken = QStringLiteral("cc-number");
@@ -33,8 +34,5 @@ bool ViewCardFieldModel::showsHistoryButton(const XField &field) {
 }
 
 QString ViewCardFieldModel::oneTimeCodeDisplay(const QString &code, bool rightToLeft) {
-    if (rightToLeft)
-        return code;
-    const qsizetype half = code.size() / 2;
-    return QChar(0x202A) + code.left(half) + QLatin1Char(' ') + code.mid(half) + QChar(0x202C) + QChar(0x202C);
+    return OneTimePasswordModel::displayCode(code, rightToLeft);
 }

@@ -191,3 +191,10 @@ void OneTimePasswordModel::notifyCounterChange() {
             observer->oneTimePasswordCounterDidChange();
     }
 }
+
+QString OneTimePasswordModel::displayCode(const QString &code, bool rightToLeft) {
+    if (rightToLeft)
+        return code;
+    const qsizetype half = code.size() / 2;
+    return QChar(0x202A) + code.left(half) + QLatin1Char(' ') + code.mid(half) + QChar(0x202C) + QChar(0x202C);
+}

@@ -28,6 +28,10 @@ public:
     // The code at the given moment (milliseconds since 1970).
     std::optional<QString> passcodeForSecretKey(const OneTimePasswordSecretKey &key, qint64 nowMs) const;
 
+    // A code split after half its digits with a space between, inside left-to-right embedding
+    // marks; unsplit in a right-to-left interface.
+    static QString displayCode(const QString &code, bool rightToLeft);
+
     static qint64 counterAtTime(qint64 ms) { return ms / stepMs; }
     static qint64 counterStartTime(qint64 counter) { return counter * stepMs; }
 

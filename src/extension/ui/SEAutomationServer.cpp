@@ -6,7 +6,9 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +47,49 @@ QWidget *findWidget(const QString &name) {
     return nullptr;
 }
 
+bool select(QWidget *widget, int row) {
+    if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+        if (!view->model() || row < 0 || row >= view->model()->rowCount())
+            return false;
+        view->setCurrentIndex(view->model()->index(row, 0));
+        return true;
+    }
+    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        if (row < 0 || row >= combo->count())
+            return false;
+        combo->setCurrentIndex(row);
+        // What a choice with the mouse or the keyboard reports; showing a value does not.
+        Q_EMIT combo->activated(row);
+        return true;
+    }
+    return false;
+}
+
+void read(QWidget *widget, Json &reply) {
+    reply["enabled"] = widget->isEnabled();
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        reply["text"] = label->text().toStdString();
+    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        reply["text"] = edit->text().toStdString();
+    else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        reply["text"] = button->text().toStdString();
+        reply["checked"] = button->isChecked();
+    } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        reply["text"] = combo->currentText().toStdString();
+        reply["currentRow"] = combo->currentIndex();
+        Json rows = Json::array();
+        for (int i = 0; i < combo->count(); ++i)
+            rows.push_back(combo->itemText(i).toStdString());
+        reply["rows"] = rows;
+    } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+        Json rows = Json::array();
+        for (int i = 0; view->model() && i < view->model()->rowCount(); ++i)
+            rows.push_back(view->model()->index(i, 0).data().toString().toStdString());
+        reply["rows"] = rows;
+        reply["currentRow"] = view->currentIndex().isValid() ? view->currentIndex().row() : -1;
+    }
+}
+
 void sendKey(QWidget *widget, int key, const QString &text) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(widget, &press);
@@ -68,6 +113,9 @@ QByteArray SEAutomationServer::answer(const QByteArray &line) {
         reply["stack"] = stack;
         if (auto *error = qobject_cast<SEErrorLayout *>(popup.currentLayout()))
             reply["error"] = error->error().toStdString();
+        if (SELayoutViewController *layout = popup.currentLayout())
+            if (layout->isToastShown())
+                reply["toast"] = layout->toast()->text().toStdString();
         reply["ok"] = true;
         return AutofillJson::dump(reply);
     }
@@ -80,22 +128,31 @@ QByteArray SEAutomationServer::answer(const QByteArray &line) {
         for (const QChar c : AutofillJson::string(command, "text").value_or(QString()))
             sendKey(widget, 0, QString(c));
     } else if (cmd == QLatin1String("key")) {
-        if (AutofillJson::string(command, "key") == QStringLiteral("Return"))
-            sendKey(widget, Qt::Key_Return, QString());
+        static const QHash<QString, std::pair<int, QString>> keys = {
+            {QStringLiteral("Return"), {Qt::Key_Return, QString()}},
+            {QStringLiteral("Escape"), {Qt::Key_Escape, QString()}},
+            {QStringLiteral("Up"), {Qt::Key_Up, QString()}},
+            {QStringLiteral("Down"), {Qt::Key_Down, QString()}},
+            {QStringLiteral("Tab"), {Qt::Key_Tab, QString()}},
+            {QStringLiteral("Space"), {Qt::Key_Space, QStringLiteral(" ")}},
+        };
+        const auto key = keys.find(AutofillJson::string(command, "key").value_or(QString()));
+        if (key == keys.end()) {
+            reply["ok"] = false;
+            return AutofillJson::dump(reply);
+        }
+        sendKey(widget, key->first, key->second);
     } else if (cmd == QLatin1String("click")) {
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
             button->click();
     } else if (cmd == QLatin1String("select")) {
-        // A row of a list or table, as a user's click on it would make it current and selected.
-        auto *view = qobject_cast<QAbstractItemView *>(widget);
-        const QModelIndex index = view && view->model()
-                                      ? view->model()->index(int(AutofillJson::integer(command, "row", 0)), 0)
-                                      : QModelIndex();
-        if (!index.isValid()) {
+        const int row = command.contains("row") && command["row"].is_number_integer() ? command["row"].get<int>() : -1;
+        if (!select(widget, row)) {
             reply["ok"] = false;
             return AutofillJson::dump(reply);
         }
-        view->setCurrentIndex(index);
+    } else if (cmd == QLatin1String("read")) {
+        read(widget, reply);
     }
     reply["ok"] = true;
     return AutofillJson::dump(reply);

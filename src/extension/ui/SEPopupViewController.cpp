@@ -5,11 +5,18 @@
 #include "extension/ui/SEErrorLayout.h"
 #include "extension/ui/SEFastUnlockLayout.h"
 #include "extension/ui/SEIdleLayout.h"
+#include "extension/ui/SENotFoundLayout.h"
+#include "extension/ui/SEOptionsLayout.h"
 #include "extension/ui/SEPasswordLayout.h"
+#include "extension/ui/SEQueryLayout.h"
+#include "extension/ui/SESearchAccountLayout.h"
+#include "extension/ui/SESelectAccountLayout.h"
+#include "extension/ui/SEShowAccountLayout.h"
 
 #include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -54,12 +61,26 @@ SELayoutViewController *SEPopupViewController::createLayoutWithName(const QStrin
         return new SEFastUnlockLayout();
     if (name == LayoutName::error)
         return new SEErrorLayout();
+    if (name == LayoutName::options)
+        return new SEOptionsLayout();
+    if (name == LayoutName::selectAccount)
+        return new SESelectAccountLayout();
+    if (name == LayoutName::searchAccount)
+        return new SESearchAccountLayout();
+    if (name == LayoutName::query)
+        return new SEQueryLayout();
+    if (name == LayoutName::notFound)
+        return new SENotFoundLayout();
+    if (name == LayoutName::showAccount)
+        return new SEShowAccountLayout();
     return nullptr;
 }
 
 bool SEPopupViewController::canCreateLayout(const QString &name) {
-    static const QStringList built = {LayoutName::idle, LayoutName::password, LayoutName::fastUnlock,
-                                      LayoutName::error};
+    static const QStringList built = {LayoutName::idle,          LayoutName::password, LayoutName::fastUnlock,
+                                      LayoutName::error,         LayoutName::options,  LayoutName::selectAccount,
+                                      LayoutName::searchAccount, LayoutName::query,    LayoutName::notFound,
+                                      LayoutName::showAccount};
     return built.contains(name);
 }
 
@@ -136,6 +157,10 @@ void SEPopupViewController::showLayout(SELayoutViewController *layout) {
     if (!layout)
         return;
     m_current = layout;
+    layout->setNavigationButton();
+    // Return presses the focused button, as in a dialog, so every screen works from the keyboard.
+    for (QPushButton *button : layout->findChildren<QPushButton *>())
+        button->setAutoDefault(true);
     layout->viewWillAppear();
     m_containerView->layout()->addWidget(layout);
     layout->show();

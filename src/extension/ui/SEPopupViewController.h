@@ -42,6 +42,8 @@ public:
     bool canGoBack() const { return m_stack.canGoBack(); }
     const QStringList &layoutNames() const { return m_stack.names(); }
     SELayoutViewController *layoutWithName(const QString &name);
+    // The screen of the name made in this run, without making one.
+    SELayoutViewController *cachedLayout(const QString &name) const { return m_layouts.value(name); }
     SELayoutViewController *currentLayout() const { return m_current; }
     void showLayout(SELayoutViewController *layout);
     void hideCurrentLayout();

@@ -3,10 +3,10 @@
 #include "foundation/MiscUtils.h"
 #include "mainwindow/ViewCardFieldModel.h"
 #include "platform/Strings.h"
-#include "shell/ui/CountdownIndicator.h"
 #include "shell/ui/Outlet.h"
 #include "tools/OneTimePasswordModel.h"
 #include "tools/OneTimePasswordModelObserver.h"
+#include "tools/ui/CountdownIndicator.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "shell/ui/CountdownIndicator.h"
+#include "tools/ui/CountdownIndicator.h"
 
 #include <QPainter>
 #include <QPainterPath>

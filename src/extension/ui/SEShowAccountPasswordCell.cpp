@@ -1,0 +1,38 @@
+#include "extension/ui/SEShowAccountPasswordCell.h"
+
+#include "extension/SESettingsModel.h"
+#include "platform/Strings.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+SEShowAccountPasswordCell::SEShowAccountPasswordCell(QWidget *parent) : SEShowAccountCell(parent) {
+    m_showButton = addButton("showButton");
+    m_showButton->setCheckable(true);
+    connect(m_showButton, &QToolButton::clicked, this, &SEShowAccountPasswordCell::showButtonDidClick);
+}
+
+void SEShowAccountPasswordCell::setPassword(const std::optional<QString> &password) {
+    setPrompt(Strings::localized(QStringLiteral("password_prompt")));
+    setValue(password);
+    setShowPassword(!SESettingsModel::instance().isHidePasswords());
+    copyButton()->setAccessibleDescription(promptField()->text());
+}
+
+void SEShowAccountPasswordCell::showButtonDidClick() {
+    setShowPassword(!m_isShowPassword);
+}
+
+void SEShowAccountPasswordCell::setShowPassword(bool show) {
+    m_isShowPassword = show;
+    setValueText(show ? copyValue().value_or(QString()) : mask);
+    // The button names what it will do: reveal while hidden, hide while shown.
+    const QString key = show ? QStringLiteral("hide_button") : QStringLiteral("show_button");
+    const QIcon icon = QIcon::fromTheme(show ? QStringLiteral("view-hidden") : QStringLiteral("view-visible"));
+    if (icon.isNull())
+        m_showButton->setText(Strings::localized(key));
+    else
+        m_showButton->setIcon(icon);
+    m_showButton->setToolTip(Strings::localized(key));
+    m_showButton->setChecked(show);
+}
