@@ -7,7 +7,7 @@
 #include "shell/ui/GeneratePasswordSheetController.h"
 #include "shell/ui/HistorySheetController.h"
 #include "shell/ui/LogSheetController.h"
-#include "shell/ui/PasswordOptionsViewController.h"
+#include "tools/ui/PasswordOptionsViewController.h"
 #include "shell/ui/SetupPlanViewController.h"
 #include "shell/ui/SetupProgressViewController.h"
 #include "storage/CompromisedPasswordsModel.h"

@@ -6,7 +6,7 @@
 #include "foundation/MiscUtils.h"
 #include "platform/Strings.h"
 #include "shell/ui/Outlet.h"
-#include "shell/ui/StrengthIndicator.h"
+#include "tools/ui/StrengthIndicator.h"
 #include "tools/PasswordGenerator.h"
 #include "tools/PasswordSettings.h"
 

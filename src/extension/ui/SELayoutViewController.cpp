@@ -9,10 +9,14 @@
 #include "platform/Strings.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrlQuery>
 
 SELayoutViewController::SELayoutViewController(QWidget *parent) : QWidget(parent) {
@@ -42,6 +46,100 @@ QPushButton *SELayoutViewController::makeOptionsButton() {
     button->setVisible(SEPopupViewController::canCreateLayout(LayoutName::options));
     connect(button, &QPushButton::clicked, this, [this] { popup().pushLayout(LayoutName::options, {}); });
     return button;
+}
+
+QToolButton *SELayoutViewController::makeNavigationButton() {
+    m_navigationButton = named(new QToolButton(this), "navigationButton");
+    m_navigationButton->setAutoRaise(true);
+    m_navigationButton->setFocusPolicy(Qt::StrongFocus);
+    connect(m_navigationButton, &QToolButton::clicked, this, [this] { navigationButtonDidClick(); });
+    setNavigationButton();
+    return m_navigationButton;
+}
+
+void SELayoutViewController::setNavigationButton() {
+    if (!m_navigationButton)
+        return;
+    const bool back = isNavigationBack();
+    m_navigationButton->setIcon(
+        back ? QIcon::fromTheme(QStringLiteral("go-previous"), style()->standardIcon(QStyle::SP_ArrowBack))
+             : QIcon::fromTheme(QStringLiteral("window-close"), style()->standardIcon(QStyle::SP_DialogCloseButton)));
+    const QString text = Strings::localized(back ? QStringLiteral("back_button") : QStringLiteral("close_button"));
+    m_navigationButton->setToolTip(text);
+    m_navigationButton->setAccessibleDescription(text);
+}
+
+bool SELayoutViewController::isNavigationBack() const {
+    return popup().canGoBack();
+}
+
+void SELayoutViewController::navigationButtonDidClick() {
+    if (popup().canGoBack())
+        popup().popLayout({});
+    else
+        popup().close();
+}
+
+QLabel *SELayoutViewController::makeTitleField() {
+    auto *title = named(new QLabel(this), "layoutTitleField");
+    QFont font = title->font();
+    font.setBold(true);
+    title->setFont(font);
+    // A long account title must not widen the fixed-size popup.
+    title->setMinimumWidth(1);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return title;
+}
+
+QPushButton *SELayoutViewController::makeLinkButton(const QString &text, const char *name) {
+    auto *button = named(new QPushButton(text, this), name);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, palette.color(QPalette::Link));
+    button->setPalette(palette);
+    return button;
+}
+
+QToolButton *SELayoutViewController::makeToolButton(const char *name, const QString &themeIcon, const QString &text) {
+    auto *button = named(new QToolButton(this), name);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setToolTip(text);
+    const QIcon icon = QIcon::fromTheme(themeIcon);
+    if (icon.isNull())
+        button->setText(text);
+    else
+        button->setIcon(icon);
+    return button;
+}
+
+QListView *SELayoutViewController::makeTableView(QAbstractItemModel *model, QAbstractItemDelegate *cell) {
+    auto *view = named(new QListView(this), "tableView");
+    view->setModel(model);
+    view->setItemDelegate(cell);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setUniformItemSizes(true);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return view;
+}
+
+QString SELayoutViewController::withSymbol(char32_t symbol, const QString &text) const {
+    if (!fontMetrics().inFontUcs4(symbol))
+        return text;
+    return QString::fromUcs4(&symbol, 1) + QLatin1Char(' ') + text;
+}
+
+void SELayoutViewController::keyPressEvent(QKeyEvent *event) {
+    // Escape steps back one screen, or closes the popup on the first one, like the navigation button.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_navigationButton &&
+        !m_navigationButton->isHidden()) {
+        m_navigationButton->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SELayoutViewController::layoutDidPush(const QVariantMap &) {}

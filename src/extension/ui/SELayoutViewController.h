@@ -5,8 +5,12 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class QAbstractItemDelegate;
+class QAbstractItemModel;
 class QLabel;
+class QListView;
 class QPushButton;
+class QToolButton;
 class SEPopupViewController;
 
 // The base of every screen of the popup: the push and pop hooks, help, the problem report, and
@@ -30,6 +34,12 @@ public:
     virtual void wrongPasswordDidEnter() {}
     virtual void showInsertLoginPopupWithLogins(const QStringList &) {}
 
+    // Shows the back image when isNavigationBack(), else the close image.
+    void setNavigationButton();
+    virtual bool isNavigationBack() const;
+    // Back pops with no parameters; close closes the popup.
+    virtual void navigationButtonDidClick();
+
     void showHelp();
     void reportProblem();
     void copyTextToClipboard(const std::optional<QString> &text);
@@ -37,27 +47,42 @@ public:
     void setToast();
     QLabel *toast() const { return m_toast; }
 
-    // The problem-report address: the form with the page, the version and the browser in its query.
-    static QUrl problemReportUrl(const QString &form, const QString &href, const QString &version);
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
     // Gives the widget its object and accessible name, so tests and assistive technology find it.
     template <typename W> static W *named(W *widget, const char *name) {
         widget->setObjectName(QString::fromLatin1(name));
         widget->setAccessibleName(QString::fromLatin1(name));
         return widget;
     }
+
+    // The problem-report address: the form with the page, the version and the browser in its query.
+    static QUrl problemReportUrl(const QString &form, const QString &href, const QString &version);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
     // The help button, which opens the help page and closes the popup.
     QPushButton *makeHelpButton();
     // The button to the options screen; hidden while this build has no options screen.
     QPushButton *makeOptionsButton();
+    // The back-or-close button at the top left; it calls navigationButtonDidClick(). Escape clicks it.
+    QToolButton *makeNavigationButton();
+    // The screen's title in the top bar, bold.
+    QLabel *makeTitleField();
+    // A flat, link-styled button.
+    QPushButton *makeLinkButton(const QString &text, const char *name);
+    // A small button of the top bar: the theme's icon, or the text where the theme has none.
+    QToolButton *makeToolButton(const char *name, const QString &themeIcon, const QString &text);
+    // A list of one-column rows drawn by the cell; arrows move, Return and double-click choose.
+    QListView *makeTableView(QAbstractItemModel *model, QAbstractItemDelegate *cell);
+    // The text with the symbol before it, where the font can draw the symbol.
+    QString withSymbol(char32_t symbol, const QString &text) const;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void hideToast(quint64 serial);
 
     QLabel *m_toast = nullptr;
+    QToolButton *m_navigationButton = nullptr;
     // Counts toasts: only the newest one's timer fades it.
     quint64 m_toastSerial = 0;
 };

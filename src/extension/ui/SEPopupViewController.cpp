@@ -2,14 +2,22 @@
 
 #include "extension/ExtensionConstants.h"
 #include "extension/SEPopupModel.h"
+#include "extension/ui/SEAddAccountLayout.h"
+#include "extension/ui/SEChangePasswordLayout.h"
 #include "extension/ui/SEErrorLayout.h"
 #include "extension/ui/SEFastUnlockLayout.h"
+#include "extension/ui/SEGeneratePasswordLayout.h"
 #include "extension/ui/SEIdleLayout.h"
 #include "extension/ui/SEPasswordLayout.h"
+#include "extension/ui/SESelectActionLayout.h"
+#include "extension/ui/SESelectCardLayout.h"
+#include "extension/ui/SESelectFormLayout.h"
+#include "extension/ui/SEShowCardLayout.h"
 
 #include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -54,12 +62,28 @@ SELayoutViewController *SEPopupViewController::createLayoutWithName(const QStrin
         return new SEFastUnlockLayout();
     if (name == LayoutName::error)
         return new SEErrorLayout();
+    if (name == LayoutName::selectCard)
+        return new SESelectCardLayout();
+    if (name == LayoutName::showCard)
+        return new SEShowCardLayout();
+    if (name == LayoutName::selectAction)
+        return new SESelectActionLayout();
+    if (name == LayoutName::selectForm)
+        return new SESelectFormLayout();
+    if (name == LayoutName::addAccount)
+        return new SEAddAccountLayout();
+    if (name == LayoutName::changePassword)
+        return new SEChangePasswordLayout();
+    if (name == LayoutName::generatePassword)
+        return new SEGeneratePasswordLayout();
     return nullptr;
 }
 
 bool SEPopupViewController::canCreateLayout(const QString &name) {
-    static const QStringList built = {LayoutName::idle, LayoutName::password, LayoutName::fastUnlock,
-                                      LayoutName::error};
+    static const QStringList built = {LayoutName::idle,           LayoutName::password,        LayoutName::fastUnlock,
+                                      LayoutName::error,          LayoutName::selectCard,      LayoutName::showCard,
+                                      LayoutName::selectAction,   LayoutName::selectForm,      LayoutName::addAccount,
+                                      LayoutName::changePassword, LayoutName::generatePassword};
     return built.contains(name);
 }
 
@@ -136,6 +160,10 @@ void SEPopupViewController::showLayout(SELayoutViewController *layout) {
     if (!layout)
         return;
     m_current = layout;
+    layout->setNavigationButton();
+    // Return presses the focused button, as in a dialog, so every screen works from the keyboard.
+    for (QPushButton *button : layout->findChildren<QPushButton *>())
+        button->setAutoDefault(true);
     layout->viewWillAppear();
     m_containerView->layout()->addWidget(layout);
     layout->show();

@@ -1,11 +1,11 @@
-#include "shell/ui/GeneratePasswordViewController.h"
+#include "tools/ui/GeneratePasswordViewController.h"
 
 #include "platform/Strings.h"
-#include "shell/ui/Outlet.h"
-#include "shell/ui/PasswordOptionsViewController.h"
-#include "shell/ui/StrengthIndicator.h"
+#include "platform/ui/Outlet.h"
 #include "tools/PasswordGenerator.h"
 #include "tools/PasswordSettings.h"
+#include "tools/ui/PasswordOptionsViewController.h"
+#include "tools/ui/StrengthIndicator.h"
 
 #include <QButtonGroup>
 #include <QFontDatabase>
@@ -26,7 +26,11 @@ QString localized(const char *key) {
 } // namespace
 
 GeneratePasswordViewController::GeneratePasswordViewController(QWidget *parent)
-    : QWidget(parent), m_model(PasswordGenerator::instance(), PasswordSettings::instance()) {
+    : GeneratePasswordViewController(PasswordGenerator::instance(), PasswordSettings::instance(), parent) {}
+
+GeneratePasswordViewController::GeneratePasswordViewController(PasswordGenerator &generator, PasswordSettings &settings,
+                                                               QWidget *parent)
+    : QWidget(parent), m_model(generator, settings), m_settings(settings) {
     setObjectName(QStringLiteral("GeneratePasswordViewController"));
     m_matrix = new QButtonGroup(this);
     auto *typeGrid = new QGridLayout;
@@ -123,7 +127,7 @@ void GeneratePasswordViewController::refreshButtonDidClick() {
 
 void GeneratePasswordViewController::optionsButtonDidClick() {
     if (!m_options) {
-        m_options = new PasswordOptionsViewController;
+        m_options = new PasswordOptionsViewController(m_settings);
         connect(m_options, &PasswordOptionsViewController::passwordOptionsDidClose, this,
                 &GeneratePasswordViewController::passwordOptionsDidClose);
     }

@@ -5,7 +5,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class PasswordGenerator;
 class PasswordOptionsViewController;
+class PasswordSettings;
 class QButtonGroup;
 class QLineEdit;
 class QLabel;
@@ -28,7 +30,10 @@ public:
 class GeneratePasswordViewController : public QWidget {
     Q_OBJECT
 public:
+    // Over the application's generator and settings.
     explicit GeneratePasswordViewController(QWidget *parent = nullptr);
+    // Over a generator and settings of another defaults store (the browser extension keeps its own).
+    GeneratePasswordViewController(PasswordGenerator &generator, PasswordSettings &settings, QWidget *parent = nullptr);
     ~GeneratePasswordViewController() override;
 
     void setDelegate(GeneratePasswordViewControllerDelegate *delegate) { m_delegate = delegate; }
@@ -49,6 +54,7 @@ private:
     void showPassword();
 
     GeneratePasswordModel m_model;
+    PasswordSettings &m_settings;
     GeneratePasswordViewControllerDelegate *m_delegate = nullptr;
     QPointer<PasswordOptionsViewController> m_options;
     QButtonGroup *m_matrix;
