@@ -66,9 +66,13 @@ protected:
         SEPopupModel &model = SEPopupModel::instance();
         model.setState(std::make_shared<QuietState>());
         model.tokenDidAcquire();
-        ASSERT_TRUE(waitUntil([&] { return model.url() == QStringLiteral("www.example.org"); }));
+        // The page is read a quarter second after the token; the address may be left from a test before.
+        spinEventLoop(400);
+        ASSERT_EQ(model.url(), QStringLiteral("www.example.org"));
         // Forgets the forms an earlier test found; the page script stays silent until a test says.
         model.getDocument();
+        ASSERT_TRUE(waitUntil([&] { return host.dispatchedNames().contains(PageMessage::getDocument); }));
+        host.dispatched.clear();
     }
     void TearDown() override {
         // Requests of the flows still under way end here, not in the next test.
@@ -81,11 +85,11 @@ protected:
         return popup.currentLayout()->findChild<T *>(QString::fromLatin1(name));
     }
     QString label(const char *name) const { return child<QLabel>(name)->text(); }
-    // The last request of the type, with its secrets in clear.
+    // The last verified request of the type, with its secrets in clear.
     Json lastReceived(const char *type) const {
         for (qsizetype i = server.received().size() - 1; i >= 0; --i)
-            if (server.received().at(i).type == QLatin1String(type))
-                return server.received().at(i).clear.is_null() ? Json::object() : Json(server.received().at(i).clear);
+            if (server.received().at(i).type == QLatin1String(type) && server.received().at(i).verified)
+                return server.received().at(i).clear;
         return Json::object();
     }
     Json lastReceivedRaw(const char *type) const {
@@ -169,7 +173,7 @@ TEST_F(ExtensionCardScreensTest, SelectWithoutARowDoesNothingAndReturnFillsTheCh
     child<QPushButton>("selectButton")->click();
     child<QPushButton>("showButton")->click();
     spinEventLoop(20);
-    EXPECT_FALSE(host.dispatchedNames().contains(PageMessage::getAutofillIds));
+    EXPECT_TRUE(host.dispatched.isEmpty());
     EXPECT_EQ(popup.peekLayout(), LayoutName::selectCard);
     EXPECT_EQ(table->model()->index(0, 0).data(Qt::DisplayRole).toString(), QStringLiteral("Visa"));
 
@@ -308,8 +312,8 @@ TEST_F(ExtensionCardScreensTest, AddAccountStartsFromThePageTakesARecentLoginAnd
 
     child<QToolButton>("starButton")->click();
     add->click();
-    ASSERT_TRUE(waitUntil([&] { return server.receivedTypes().contains(QStringLiteral("add_card")); }));
-    const Json sent = lastReceived("add_card");
+    ASSERT_TRUE(waitUntil([&] { return lastReceived("add_card").contains("account"); }));
+    Json sent = lastReceived("add_card");
     EXPECT_EQ(sent["account"]["login"], "carol");
     EXPECT_EQ(sent["account"]["password"], "pw1");
     EXPECT_EQ(sent["account"]["title2"], "My title");
@@ -398,15 +402,14 @@ TEST_F(ExtensionCardScreensTest, ChangePasswordFillsTheNewPasswordEitherWayAndSa
 
     // Yes: "change_password" carries the new password as the password.
     screen->layoutDidPopFromQueryWithResult(true);
-    ASSERT_TRUE(waitUntil([&] { return server.receivedTypes().contains(QStringLiteral("change_password")); }));
-    const Json sent = lastReceived("change_password");
+    ASSERT_TRUE(waitUntil([&] { return lastReceived("change_password").contains("account"); }));
+    Json sent = lastReceived("change_password");
     EXPECT_EQ(sent["account"]["password"], "n3w");
     EXPECT_FALSE(sent["account"].contains("theNewPassword"));
     EXPECT_EQ(sent["account"]["login"], "bob");
 
     // An emptied new password cannot be sent: it would wipe the stored one.
-    child<QLineEdit>("theNewPasswordField")->clear();
     screen->setTheNewPassword(QString());
-    EXPECT_FALSE(child<QPushButton>("changeButton")->isEnabled());
+    EXPECT_FALSE(screen->findChild<QPushButton *>(QStringLiteral("changeButton"))->isEnabled());
 }
 } // namespace

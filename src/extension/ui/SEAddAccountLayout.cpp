@@ -28,6 +28,10 @@ SEAddAccountLayout::SEAddAccountLayout(QWidget *parent) : SELayoutViewController
     m_loginField = named(new QLineEdit(this), "loginField");
     m_insertLoginButton = makeToolButton("insertLoginButton", QStringLiteral("go-down"),
                                          Strings::localized(QStringLiteral("insert_login_button")));
+    // A drop-down arrow: the menu of recent logins opens under it.
+    m_insertLoginButton->setIcon(QIcon());
+    m_insertLoginButton->setText(QString());
+    m_insertLoginButton->setArrowType(Qt::DownArrow);
     m_passwordPromptField = named(new QLabel(this), "passwordPromptField");
     m_passwordField = named(new QLineEdit(this), "passwordField");
     m_generatePasswordButton = makeToolButton("generatePasswordButton", QStringLiteral("view-refresh"),
@@ -50,8 +54,10 @@ SEAddAccountLayout::SEAddAccountLayout(QWidget *parent) : SELayoutViewController
     grid->addWidget(m_insertLoginButton, 1, 2);
     grid->addWidget(m_passwordPromptField, 2, 0);
     grid->addWidget(m_passwordField, 2, 1);
-    grid->addWidget(m_generatePasswordButton, 2, 2);
-    grid->addWidget(m_strengthIndicator, 3, 1);
+    auto *passwordTools = new QHBoxLayout();
+    passwordTools->addWidget(m_strengthIndicator, 1, Qt::AlignTop);
+    passwordTools->addWidget(m_generatePasswordButton, 0, Qt::AlignTop);
+    grid->addLayout(passwordTools, 3, 1);
     for (QLabel *prompt : {m_titlePromptField, m_loginPromptField, m_passwordPromptField})
         prompt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *bottom = new QHBoxLayout();
@@ -160,8 +166,8 @@ void SEAddAccountLayout::showInsertLoginPopupWithLogins(const QStringList &login
         QAction *item = m_insertLoginMenu->addAction(login);
         connect(item, &QAction::triggered, this, [this, login] { insertLogin(login); });
     }
-    // Opens at the button's origin, with no item under the pointer.
-    m_insertLoginMenu->popup(m_insertLoginButton->mapToGlobal(QPoint(0, 0)));
+    // Opens under the arrow, with no item under the pointer.
+    m_insertLoginMenu->popup(m_insertLoginButton->mapToGlobal(QPoint(0, m_insertLoginButton->height())));
 }
 
 void SEAddAccountLayout::insertLogin(const QString &login) {

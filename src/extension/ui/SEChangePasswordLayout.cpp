@@ -65,10 +65,12 @@ SEChangePasswordLayout::SEChangePasswordLayout(QWidget *parent) : SELayoutViewCo
     grid->addWidget(m_showCurrentPasswordButton, 1, 2);
     grid->addWidget(copyCurrentPasswordButton, 1, 3);
     grid->addWidget(m_theNewPasswordPromptField, 2, 0);
-    grid->addWidget(m_theNewPasswordField, 2, 1);
-    grid->addWidget(generatePasswordButton, 2, 2);
-    grid->addWidget(copyPasswordButton, 2, 3);
-    grid->addWidget(m_strengthIndicator, 3, 1);
+    grid->addWidget(m_theNewPasswordField, 2, 1, 1, 3);
+    auto *passwordTools = new QHBoxLayout();
+    passwordTools->addWidget(m_strengthIndicator, 1, Qt::AlignTop);
+    passwordTools->addWidget(generatePasswordButton, 0, Qt::AlignTop);
+    passwordTools->addWidget(copyPasswordButton, 0, Qt::AlignTop);
+    grid->addLayout(passwordTools, 3, 1, 1, 3);
     for (QLabel *prompt : {m_websitePromptField, m_currentPasswordPromptField, m_theNewPasswordPromptField})
         prompt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *bottom = new QHBoxLayout();

@@ -13,7 +13,8 @@
 
 SEGeneratePasswordLayout::SEGeneratePasswordLayout(QWidget *parent) : SELayoutViewController(parent) {
     setObjectName(LayoutName::generatePassword);
-    new QVBoxLayout(this);
+    // The generator view keeps its own margins.
+    (new QVBoxLayout(this))->setContentsMargins(0, 0, 0, 0);
 }
 
 void SEGeneratePasswordLayout::layoutDidPush(const QVariantMap &params) {
@@ -33,7 +34,8 @@ void SEGeneratePasswordLayout::viewDidLoad() {
     // The OK text follows the push that first shows the screen in a run.
     if (m_isCopyPassword)
         m_generator->setOkButtonText(Strings::localized(QStringLiteral("copy_button")));
-    // The password field's width suits a sheet; in the popup it takes what the popup has.
+    // The generator's layout suits a sheet; the popup is narrower.
+    m_generator->setTypesInOneColumn();
     if (auto *field = m_generator->findChild<QLineEdit *>(QStringLiteral("passwordField")))
         field->setMinimumWidth(0);
     passwordGeneratorControllerDidChange(m_generator);

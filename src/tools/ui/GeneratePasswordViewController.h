@@ -9,6 +9,7 @@ class PasswordGenerator;
 class PasswordOptionsViewController;
 class PasswordSettings;
 class QButtonGroup;
+class QGridLayout;
 class QLineEdit;
 class QLabel;
 class QPushButton;
@@ -39,6 +40,8 @@ public:
     void setDelegate(GeneratePasswordViewControllerDelegate *delegate) { m_delegate = delegate; }
     // Replaces "ok_button" on the accept button.
     void setOkButtonText(const QString &text);
+    // Puts the four types in one column, for narrow hosts such as the browser popup.
+    void setTypesInOneColumn();
     void setType(qint64 type);
     void setLength(qint64 length);
     QString password() const { return m_model.password(); }
@@ -58,6 +61,7 @@ private:
     GeneratePasswordViewControllerDelegate *m_delegate = nullptr;
     QPointer<PasswordOptionsViewController> m_options;
     QButtonGroup *m_matrix;
+    QGridLayout *m_typeGrid;
     QSlider *m_lengthSlider;
     QLabel *m_lengthField;
     QLineEdit *m_passwordField;
