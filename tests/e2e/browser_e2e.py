@@ -39,7 +39,7 @@ MASTER_PASSWORD = "correct horse battery"
 
 # Screens of the popup that this build does not have yet; a scenario that needs one is reported as
 # skipped. Remove a name once its screen is on main.
-PENDING_SCREENS = {"SelectAccountLayout", "SelectCardLayout"}
+PENDING_SCREENS: set[str] = set()
 
 
 class Failure(Exception):

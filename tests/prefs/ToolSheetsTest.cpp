@@ -7,7 +7,6 @@
 #include "shell/ui/GeneratePasswordSheetController.h"
 #include "shell/ui/HistorySheetController.h"
 #include "shell/ui/LogSheetController.h"
-#include "shell/ui/PasswordOptionsViewController.h"
 #include "shell/ui/SetupPlanViewController.h"
 #include "shell/ui/SetupProgressViewController.h"
 #include "storage/CompromisedPasswordsModel.h"
@@ -15,6 +14,7 @@
 #include "tools/PasswordGenerator.h"
 #include "tools/PasswordSettings.h"
 #include "tools/ToolsConstants.h"
+#include "tools/ui/PasswordOptionsViewController.h"
 
 #include <QApplication>
 #include <QCheckBox>

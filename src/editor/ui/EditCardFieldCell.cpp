@@ -8,9 +8,9 @@
 #include "platform/Strings.h"
 #include "platform/ui/TintedImage.h"
 #include "shell/ui/Outlet.h"
-#include "shell/ui/StrengthIndicator.h"
 #include "tools/PasswordGenerator.h"
 #include "tools/PasswordSettings.h"
+#include "tools/ui/StrengthIndicator.h"
 
 #include <QAction>
 #include <QFontDatabase>

@@ -2,8 +2,11 @@
 
 #include "extension/ExtensionConstants.h"
 #include "extension/SEPopupModel.h"
+#include "extension/ui/SEAddAccountLayout.h"
+#include "extension/ui/SEChangePasswordLayout.h"
 #include "extension/ui/SEErrorLayout.h"
 #include "extension/ui/SEFastUnlockLayout.h"
+#include "extension/ui/SEGeneratePasswordLayout.h"
 #include "extension/ui/SEIdleLayout.h"
 #include "extension/ui/SENotFoundLayout.h"
 #include "extension/ui/SEOptionsLayout.h"
@@ -12,6 +15,10 @@
 #include "extension/ui/SESearchAccountLayout.h"
 #include "extension/ui/SESelectAccountLayout.h"
 #include "extension/ui/SEShowAccountLayout.h"
+#include "extension/ui/SESelectActionLayout.h"
+#include "extension/ui/SESelectCardLayout.h"
+#include "extension/ui/SESelectFormLayout.h"
+#include "extension/ui/SEShowCardLayout.h"
 
 #include <QCursor>
 #include <QFrame>
@@ -73,14 +80,30 @@ SELayoutViewController *SEPopupViewController::createLayoutWithName(const QStrin
         return new SENotFoundLayout();
     if (name == LayoutName::showAccount)
         return new SEShowAccountLayout();
+    if (name == LayoutName::selectCard)
+        return new SESelectCardLayout();
+    if (name == LayoutName::showCard)
+        return new SEShowCardLayout();
+    if (name == LayoutName::selectAction)
+        return new SESelectActionLayout();
+    if (name == LayoutName::selectForm)
+        return new SESelectFormLayout();
+    if (name == LayoutName::addAccount)
+        return new SEAddAccountLayout();
+    if (name == LayoutName::changePassword)
+        return new SEChangePasswordLayout();
+    if (name == LayoutName::generatePassword)
+        return new SEGeneratePasswordLayout();
     return nullptr;
 }
 
 bool SEPopupViewController::canCreateLayout(const QString &name) {
-    static const QStringList built = {LayoutName::idle,          LayoutName::password, LayoutName::fastUnlock,
-                                      LayoutName::error,         LayoutName::options,  LayoutName::selectAccount,
-                                      LayoutName::searchAccount, LayoutName::query,    LayoutName::notFound,
-                                      LayoutName::showAccount};
+    static const QStringList built = {
+        LayoutName::idle,         LayoutName::password,      LayoutName::fastUnlock,     LayoutName::error,
+        LayoutName::options,      LayoutName::selectAccount, LayoutName::searchAccount,  LayoutName::query,
+        LayoutName::notFound,     LayoutName::showAccount,   LayoutName::selectCard,     LayoutName::showCard,
+        LayoutName::selectAction, LayoutName::selectForm,    LayoutName::addAccount,     LayoutName::changePassword,
+        LayoutName::generatePassword};
     return built.contains(name);
 }
 

@@ -4,7 +4,7 @@
 #include "mainwindow/ui/SearchHighlight.h"
 #include "shell/ui/ClickableTextField.h"
 #include "shell/ui/Outlet.h"
-#include "shell/ui/StrengthIndicator.h"
+#include "tools/ui/StrengthIndicator.h"
 
 #include <QRegularExpression>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/ui/GeneratePasswordViewController.h"
 #include "shell/ui/SheetController.h"
+#include "tools/ui/GeneratePasswordViewController.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui/GeneratePasswordViewController.h"
+#include "tools/ui/GeneratePasswordViewController.h"
 
 #include <QWidget>
 #include <functional>

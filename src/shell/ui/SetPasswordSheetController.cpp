@@ -3,7 +3,7 @@
 #include "platform/Strings.h"
 #include "shell/ui/Outlet.h"
 #include "shell/ui/SheetLayout.h"
-#include "shell/ui/StrengthIndicator.h"
+#include "tools/ui/StrengthIndicator.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class PasswordSettings;
 class QCheckBox;
 class QLineEdit;
 
@@ -11,6 +12,7 @@ class PasswordOptionsViewController : public QWidget {
     Q_OBJECT
 public:
     explicit PasswordOptionsViewController(QWidget *parent = nullptr);
+    explicit PasswordOptionsViewController(PasswordSettings &settings, QWidget *parent = nullptr);
 
     void okButtonDidClick();
     // Default alphabets and no exclusion.
@@ -22,6 +24,7 @@ Q_SIGNALS:
 private:
     void showSettings();
 
+    PasswordSettings &m_settings;
     QLineEdit *m_separatorsField;
     QLineEdit *m_symbolsField;
     QCheckBox *m_excludeSimilarCharactersButton;

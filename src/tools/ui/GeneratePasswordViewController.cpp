@@ -1,11 +1,11 @@
-#include "shell/ui/GeneratePasswordViewController.h"
+#include "tools/ui/GeneratePasswordViewController.h"
 
 #include "platform/Strings.h"
-#include "shell/ui/Outlet.h"
-#include "shell/ui/PasswordOptionsViewController.h"
-#include "shell/ui/StrengthIndicator.h"
+#include "platform/ui/Outlet.h"
 #include "tools/PasswordGenerator.h"
 #include "tools/PasswordSettings.h"
+#include "tools/ui/PasswordOptionsViewController.h"
+#include "tools/ui/StrengthIndicator.h"
 
 #include <QButtonGroup>
 #include <QFontDatabase>
@@ -26,16 +26,20 @@ QString localized(const char *key) {
 } // namespace
 
 GeneratePasswordViewController::GeneratePasswordViewController(QWidget *parent)
-    : QWidget(parent), m_model(PasswordGenerator::instance(), PasswordSettings::instance()) {
+    : GeneratePasswordViewController(PasswordGenerator::instance(), PasswordSettings::instance(), parent) {}
+
+GeneratePasswordViewController::GeneratePasswordViewController(PasswordGenerator &generator, PasswordSettings &settings,
+                                                               QWidget *parent)
+    : QWidget(parent), m_model(generator, settings), m_settings(settings) {
     setObjectName(QStringLiteral("GeneratePasswordViewController"));
     m_matrix = new QButtonGroup(this);
-    auto *typeGrid = new QGridLayout;
+    m_typeGrid = new QGridLayout;
     const char *typeKeys[] = {"memorable_text", "letters_and_numbers_text", "random_text", "numbers_only_text"};
     for (int type = 0; type < 4; ++type) {
         auto *cell =
             Outlet::named(new QRadioButton(localized(typeKeys[type]), this), QString::fromLatin1(typeKeys[type]));
         m_matrix->addButton(cell, type);
-        typeGrid->addWidget(cell, type / 2, type % 2);
+        m_typeGrid->addWidget(cell, type / 2, type % 2);
     }
     m_matrix->button(int(m_model.type()))->setChecked(true);
     connect(m_matrix, &QButtonGroup::idClicked, this, [this](int type) { setType(type); });
@@ -76,7 +80,7 @@ GeneratePasswordViewController::GeneratePasswordViewController(QWidget *parent)
     buttonRow->addWidget(m_cancelButton);
     buttonRow->addWidget(m_okButton);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(typeGrid);
+    layout->addLayout(m_typeGrid);
     layout->addWidget(m_lengthField);
     layout->addWidget(m_lengthSlider);
     layout->addLayout(passwordRow);
@@ -92,6 +96,14 @@ GeneratePasswordViewController::~GeneratePasswordViewController() {
 
 void GeneratePasswordViewController::setOkButtonText(const QString &text) {
     m_okButton->setText(text.isNull() ? localized("ok_button") : text);
+}
+
+void GeneratePasswordViewController::setTypesInOneColumn() {
+    for (int type = 0; type < 4; ++type) {
+        QAbstractButton *cell = m_matrix->button(type);
+        m_typeGrid->removeWidget(cell);
+        m_typeGrid->addWidget(cell, type, 0);
+    }
 }
 
 void GeneratePasswordViewController::setType(qint64 type) {
@@ -123,7 +135,7 @@ void GeneratePasswordViewController::refreshButtonDidClick() {
 
 void GeneratePasswordViewController::optionsButtonDidClick() {
     if (!m_options) {
-        m_options = new PasswordOptionsViewController;
+        m_options = new PasswordOptionsViewController(m_settings);
         connect(m_options, &PasswordOptionsViewController::passwordOptionsDidClose, this,
                 &GeneratePasswordViewController::passwordOptionsDidClose);
     }

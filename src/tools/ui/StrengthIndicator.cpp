@@ -1,4 +1,4 @@
-#include "shell/ui/StrengthIndicator.h"
+#include "tools/ui/StrengthIndicator.h"
 
 #include "tools/StrengthIndicatorModel.h"
 

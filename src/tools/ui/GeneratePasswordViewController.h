@@ -5,8 +5,11 @@
 #include <QPointer>
 #include <QWidget>
 
+class PasswordGenerator;
 class PasswordOptionsViewController;
+class PasswordSettings;
 class QButtonGroup;
+class QGridLayout;
 class QLineEdit;
 class QLabel;
 class QPushButton;
@@ -28,12 +31,17 @@ public:
 class GeneratePasswordViewController : public QWidget {
     Q_OBJECT
 public:
+    // Over the application's generator and settings.
     explicit GeneratePasswordViewController(QWidget *parent = nullptr);
+    // Over a generator and settings of another defaults store (the browser extension keeps its own).
+    GeneratePasswordViewController(PasswordGenerator &generator, PasswordSettings &settings, QWidget *parent = nullptr);
     ~GeneratePasswordViewController() override;
 
     void setDelegate(GeneratePasswordViewControllerDelegate *delegate) { m_delegate = delegate; }
     // Replaces "ok_button" on the accept button.
     void setOkButtonText(const QString &text);
+    // Puts the four types in one column, for narrow hosts such as the browser popup.
+    void setTypesInOneColumn();
     void setType(qint64 type);
     void setLength(qint64 length);
     QString password() const { return m_model.password(); }
@@ -49,9 +57,11 @@ private:
     void showPassword();
 
     GeneratePasswordModel m_model;
+    PasswordSettings &m_settings;
     GeneratePasswordViewControllerDelegate *m_delegate = nullptr;
     QPointer<PasswordOptionsViewController> m_options;
     QButtonGroup *m_matrix;
+    QGridLayout *m_typeGrid;
     QSlider *m_lengthSlider;
     QLabel *m_lengthField;
     QLineEdit *m_passwordField;

@@ -1,7 +1,7 @@
-#include "shell/ui/PasswordOptionsViewController.h"
+#include "tools/ui/PasswordOptionsViewController.h"
 
 #include "platform/Strings.h"
-#include "shell/ui/Outlet.h"
+#include "platform/ui/Outlet.h"
 #include "tools/PasswordSettings.h"
 
 #include <QCheckBox>
@@ -19,7 +19,11 @@ QString localized(const char *key) {
 }
 } // namespace
 
-PasswordOptionsViewController::PasswordOptionsViewController(QWidget *parent) : QWidget(parent) {
+PasswordOptionsViewController::PasswordOptionsViewController(QWidget *parent)
+    : PasswordOptionsViewController(PasswordSettings::instance(), parent) {}
+
+PasswordOptionsViewController::PasswordOptionsViewController(PasswordSettings &settings, QWidget *parent)
+    : QWidget(parent), m_settings(settings) {
     setObjectName(QStringLiteral("PasswordOptionsViewController"));
     auto *memorableBox =
         Outlet::named(new QGroupBox(localized("memorable_text"), this), QStringLiteral("memorableBox"));
@@ -34,13 +38,12 @@ PasswordOptionsViewController::PasswordOptionsViewController(QWidget *parent) : 
         new QCheckBox(localized("exclude_similar_characters_prompt") + QStringLiteral(" 1-l-I, 0-O"), this),
         QStringLiteral("excludeSimilarCharactersButton"));
 
-    PasswordSettings &settings = PasswordSettings::instance();
     connect(m_separatorsField, &QLineEdit::textEdited, this,
-            [&settings](const QString &text) { settings.setSeparatorAlphabet(text); });
+            [this](const QString &text) { m_settings.setSeparatorAlphabet(text); });
     connect(m_symbolsField, &QLineEdit::textEdited, this,
-            [&settings](const QString &text) { settings.setSymbolsAlphabet(text); });
+            [this](const QString &text) { m_settings.setSymbolsAlphabet(text); });
     connect(m_excludeSimilarCharactersButton, &QCheckBox::toggled, this,
-            [&settings](bool on) { settings.setExcludeSimilarCharacters(on); });
+            [this](bool on) { m_settings.setExcludeSimilarCharacters(on); });
 
     auto *restoreButton =
         Outlet::named(new QPushButton(localized("restore_button"), this), QStringLiteral("restoreButton"));
@@ -63,11 +66,10 @@ PasswordOptionsViewController::PasswordOptionsViewController(QWidget *parent) : 
 }
 
 void PasswordOptionsViewController::showSettings() {
-    const PasswordSettings &settings = PasswordSettings::instance();
-    m_separatorsField->setText(settings.separatorAlphabet());
-    m_symbolsField->setText(settings.symbolsAlphabet());
+    m_separatorsField->setText(m_settings.separatorAlphabet());
+    m_symbolsField->setText(m_settings.symbolsAlphabet());
     const QSignalBlocker blocker(m_excludeSimilarCharactersButton);
-    m_excludeSimilarCharactersButton->setChecked(settings.excludeSimilarCharacters());
+    m_excludeSimilarCharactersButton->setChecked(m_settings.excludeSimilarCharacters());
 }
 
 void PasswordOptionsViewController::okButtonDidClick() {
@@ -75,9 +77,8 @@ void PasswordOptionsViewController::okButtonDidClick() {
 }
 
 void PasswordOptionsViewController::restoreButtonDidClick() {
-    PasswordSettings &settings = PasswordSettings::instance();
-    settings.setSeparatorAlphabet(PasswordSettings::defaultSeparatorAlphabet);
-    settings.setSymbolsAlphabet(PasswordSettings::defaultSymbolsAlphabet);
-    settings.setExcludeSimilarCharacters(false);
+    m_settings.setSeparatorAlphabet(PasswordSettings::defaultSeparatorAlphabet);
+    m_settings.setSymbolsAlphabet(PasswordSettings::defaultSymbolsAlphabet);
+    m_settings.setExcludeSimilarCharacters(false);
     showSettings();
 }
