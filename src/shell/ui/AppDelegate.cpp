@@ -11,6 +11,7 @@
 #include "platform/ui/CustomAlert.h"
 #include "shell/AboutModel.h"
 #include "shell/AppServices.h"
+#include "shell/DesktopServices.h"
 #include "shell/ClipboardModel.h"
 #include "shell/HelpModel.h"
 #include "shell/QuitSequence.h"
@@ -91,7 +92,7 @@ bool AppDelegate::applicationDidFinishLaunching(const QStringList &arguments) {
     connect(m_singleInstance, &SingleInstance::activationRequested, this, &AppDelegate::activationRequested);
 
     setCrashReporting();
-    AppServices::install();
+    DesktopServices::install();
     installPresenters();
     WindowModel::instance().setPort(m_port);
 
