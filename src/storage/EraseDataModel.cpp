@@ -27,17 +27,17 @@ void EraseDataModel::eraseDataAsync(bool async) {
 void EraseDataModel::setStep(Step step, std::function<void()> handler) {
     std::lock_guard lock(m_mutex);
     if (handler)
-        steps_[step] = std::move(handler);
+        m_steps[step] = std::move(handler);
     else
-        steps_.erase(step);
+        m_steps.erase(step);
 }
 
 void EraseDataModel::runStep(Step step) {
     std::function<void()> handler;
     {
         std::lock_guard lock(m_mutex);
-        const auto found = steps_.find(step);
-        if (found != steps_.end())
+        const auto found = m_steps.find(step);
+        if (found != m_steps.end())
             handler = found->second;
     }
     if (handler)
@@ -69,7 +69,7 @@ void EraseDataModel::requestTermination() {
 
 bool EraseDataModel::hasStep(Step step) {
     std::lock_guard lock(m_mutex);
-    return steps_.count(step) > 0;
+    return m_steps.count(step) > 0;
 }
 
 bool EraseDataModel::hasTerminateRequest() {

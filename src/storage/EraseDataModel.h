@@ -45,6 +45,6 @@ private:
     EraseDataModel() = default;
 
     std::mutex m_mutex;
-    std::map<Step, std::function<void()>> steps_;
+    std::map<Step, std::function<void()>> m_steps;
     std::function<void()> m_terminateRequest;
 };
