@@ -5,11 +5,6 @@
 
 #include <QTextCharFormat>
 
-QStringList SearchUtils::searchWordsFromQuery(const QString &query) {
-    return StringUtils::componentsSeparatedByCharactersInSet(
-        query, [](QChar c) { return c.isSpace() || c.category() == QChar::Separator_Line; }, true);
-}
-
 std::optional<SearchUtils::HighlightedText> SearchUtils::highlightString(const QString &text,
                                                                          const QString &searchQuery) {
     if (text.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/StringUtils.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,8 +18,12 @@ public:
         QList<QTextLayout::FormatRange> formats;
     };
 
-    // Split at white space and line breaks, empty pieces dropped; case and order kept.
-    static QStringList searchWordsFromQuery(const QString &query);
+    // Split at white space and line breaks, empty pieces dropped; case and order kept. Inline, so
+    // that the card list's search does not link the highlighting's graphical library.
+    static QStringList searchWordsFromQuery(const QString &query) {
+        return StringUtils::componentsSeparatedByCharactersInSet(
+            query, [](QChar c) { return c.isSpace() || c.category() == QChar::Separator_Line; }, true);
+    }
     // The whole text in the control-text colour, then the first match of each word (ignoring case
     // and diacritics) black on yellow. None for an empty text.
     static std::optional<HighlightedText> highlightString(const QString &text, const QString &searchQuery);

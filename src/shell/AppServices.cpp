@@ -4,7 +4,6 @@
 #include "foundation/PasswordChecks.h"
 #include "foundation/PasswordStrengthModel.h"
 #include "platform/KeychainStore.h"
-#include "platform/QtKeychainStore.h"
 #include "shell/AnalyticsModel.h"
 #include "shell/LockModel.h"
 #include "shell/SetupPlanModel.h"
@@ -15,7 +14,6 @@
 #include "storage/LabelListModel.h"
 #include "storage/RecentModel.h"
 #include "storage/SamePasswordsModel.h"
-#include "storage/WebsiteIconModel.h"
 #include "sync/DatabaseManager.h"
 #include "sync/DropboxDriver.h"
 #include "sync/EntryStateModel.h"
@@ -28,7 +26,7 @@
 void AppServices::install(std::shared_ptr<KeychainStore> keychain) {
     // Before any database model exists: accounts build their drivers, which read the keychain, as
     // the models are created.
-    KeychainStore::setShared(keychain ? std::move(keychain) : std::make_shared<QtKeychainStore>());
+    KeychainStore::setShared(std::move(keychain));
     DropboxDriver::registerDriver();
     GDriveDriver::registerDriver();
     MsGraphDriver::registerDriver();
@@ -47,7 +45,6 @@ void AppServices::install(std::shared_ptr<KeychainStore> keychain) {
     eraser.setStep(Step::CompromisedPasswords, [] { CompromisedPasswordsModel::instance().eraseData(); });
     eraser.setStep(Step::SetupPlan, [] { SetupPlanModel::instance().eraseData(); });
     eraser.setStep(Step::AutofillService, [] { AutofillService::instance().eraseData(); });
-    WebsiteIconModel::install();
 
     EntryStateModel::instance().setLabelList(
         [](qint32 labelId) { LabelListModel::instance().setCurrentLabelId(labelId); },

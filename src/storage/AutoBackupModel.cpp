@@ -12,9 +12,7 @@
 #include "storage/DatabaseUtils.h"
 #include "storage/StorageConstants.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
 #include <mutex>
 
 namespace {
@@ -127,10 +125,9 @@ bool AutoBackupModel::showBackupLocation() {
         std::lock_guard lock(revealMutex);
         handler = revealHandler();
     }
+    // A headless process has no file manager: the desktop services install one.
     if (handler)
         handler(folder);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
     return true;
 }
 

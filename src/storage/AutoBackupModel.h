@@ -41,8 +41,8 @@ public:
     // Shows the backup folder in the file manager. False only when a folder is set but is not an
     // existing directory: the caller then shows "directory_not_found_message".
     bool showBackupLocation();
-    // How a folder is revealed; opens it with the desktop's file manager unless replaced. Tests and
-    // the shell may replace it; an empty function restores the default.
+    // How a folder is revealed: the desktop's file manager, which the desktop services install
+    // (DesktopServices); tests may replace it. None reveals nothing.
     static void setRevealHandler(std::function<void(const QString &folder)> handler);
 
     // Reports of the backup task for the main database; any thread.

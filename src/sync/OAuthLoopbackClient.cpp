@@ -5,7 +5,6 @@
 #include "sync/SyncError.h"
 #include "sync/SyncNames.h"
 
-#include <QDesktopServices>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -25,7 +24,8 @@ const QByteArray finishedPage = "<!DOCTYPE html><html><head><meta charset=\"utf-
 
 std::mutex openerMutex;
 OAuthLoopbackClient::BrowserOpener &browserOpener() {
-    static OAuthLoopbackClient::BrowserOpener opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    // None in a headless process; the desktop services install the browser.
+    static OAuthLoopbackClient::BrowserOpener opener;
     return opener;
 }
 

@@ -78,7 +78,8 @@ public:
     static std::optional<OAuthTokens> refreshThroughDriver(CloudDriver &driver, const Settings &settings,
                                                            const QString &refreshToken, Error *error);
 
-    // The browser the sign-in opens; tests put their own in. Default: the desktop's.
+    // The browser the sign-in opens: the desktop services install the desktop's; tests put their own in.
+    // None (a headless process) fails the sign-in with "cannot open the browser".
     static void setBrowserOpener(BrowserOpener opener);
 
     // PKCE (RFC 7636): the S256 challenge of a verifier.

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/KeychainStore.h"
 #include "platform/QtKeychainStore.h"
+#include "shell/DesktopServices.h"
 #include "shell/LockModel.h"
 #include "shell/LockedState.h"
 #include "shell/SetupPlanModel.h"
@@ -20,7 +21,7 @@
 // Start-up in the test's private home: every seam that defaults to an inert stand-in must hold the
 // production object afterwards. A service forgotten in the composition root fails here.
 TEST(AppServicesTest, EverySeamHoldsItsProductionObject) {
-    AppServices::install();
+    DesktopServices::install();
     AppServices::createModels();
 
     EXPECT_NE(dynamic_cast<QtKeychainStore *>(KeychainStore::shared().get()), nullptr);

@@ -12,6 +12,7 @@
 #include "shell/AboutModel.h"
 #include "shell/AppServices.h"
 #include "shell/ClipboardModel.h"
+#include "shell/DesktopServices.h"
 #include "shell/HelpModel.h"
 #include "shell/QuitSequence.h"
 #include "shell/SetupPlanModel.h"
@@ -92,7 +93,7 @@ bool AppDelegate::applicationDidFinishLaunching(const QStringList &arguments) {
     connect(m_singleInstance, &SingleInstance::activationRequested, this, &AppDelegate::activationRequested);
 
     setCrashReporting();
-    AppServices::install();
+    DesktopServices::install();
     installPresenters();
     WindowModel::instance().setPort(m_port);
 

@@ -8,7 +8,7 @@ class AppShellPort;
 class QSystemTrayIcon;
 class SingleInstance;
 
-// The program's start-up and shutdown. Start-up installs the production services (AppServices),
+// The program's start-up and shutdown. Start-up installs the production services (DesktopServices),
 // the presenters of the interface, the state machine's port, the tray icon and the single-instance
 // socket, creates the long-lived models, starts the autofill service and shows the lock or setup.
 // Every quit request (menu, tray, window manager, SIGTERM, SIGINT, session end, the drained task
