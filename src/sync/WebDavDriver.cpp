@@ -356,8 +356,11 @@ QString WebDavDriver::encodedPath(const QString &path) {
 // File operations
 
 std::optional<QString> WebDavDriver::revisionFromResponse(const WebDavMultiStatusResponse &response, Error *error) {
+    // Apache calls a file's entity tag weak for about a second after writing it, then strong with
+    // the same value: kept without the mark, the revision saved right after an upload still equals
+    // the one the next synchronisation reads, which then downloads nothing.
     if (response.eTag() && !response.eTag()->isEmpty())
-        return response.eTag();
+        return response.eTag()->startsWith(QLatin1String("W/")) ? response.eTag()->mid(2) : response.eTag();
     if (response.lastModifiedDate() && !response.lastModifiedDate()->isEmpty())
         return response.lastModifiedDate();
     setError(error, SyncError::error(SyncNames::ErrorCode::Transient, Names::failedToGetFileRevision));

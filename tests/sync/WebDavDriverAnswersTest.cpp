@@ -208,6 +208,8 @@ TEST(WebDavDriverAnswersTest, uploadTakesEntityTagsDifferingOnlyInTheWeakMarkAsT
             methods << request.method;
         if (c.accepted) {
             EXPECT_TRUE(methods.contains("PUT"));
+            // Saved without the weak mark, it equals what the server lists a second later.
+            EXPECT_EQ(uploaded, QStringLiteral("\"abc\""));
         } else {
             EXPECT_FALSE(methods.contains("PUT"));
             EXPECT_EQ(error.description, SyncNames::revisionsDoNotMatch);
