@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
@@ -18,16 +20,16 @@
 namespace {
 
 // One step of a two-device run. The parameter is the kill delay in milliseconds, the number of PUT
-// bytes let through, or a random number that picks the card to delete.
+// bytes let through, or a random number that picks the card to delete or the damage done.
 struct Step {
-    enum Action { Add, Delete, Sync, KilledSync, CutSync, ServerDown, WrongPassword };
+    enum Action { Add, Delete, Sync, KilledSync, CutSync, ServerDown, WrongPassword, Damage };
     int device;
     Action action;
     int parameter = 0;
 };
 
 std::string describe(const Step &step) {
-    static const char *const names[] = {"Add", "Delete", "Sync", "KilledSync", "CutSync", "ServerDown", "WrongPassword"};
+    static const char *const names[] = {"Add", "Delete", "Sync", "KilledSync", "CutSync", "ServerDown", "WrongPassword", "Damage"};
     return std::string("{") + std::to_string(step.device) + ", Step::" + names[step.action] + ", " +
            std::to_string(step.parameter) + "}";
 }
@@ -178,14 +180,17 @@ protected:
             break;
         case Step::CutSync: {
             const int cutsBefore = proxy.cutCount();
+            const QByteArray before = cloudCopy();
             proxy.setPutCutAfter(step.parameter);
             const bool ok = sync(device);
             proxy.setPutCutAfter(-1);
             const int cuts = proxy.cutCount() - cutsBefore;
             tally.cut += cuts;
-            // Whatever was cut, the copy the other device reads stays whole.
-            EXPECT_TRUE(cuts == 0 || !ok) << "a cut upload reported success";
-            EXPECT_TRUE(cloudCopyOpens());
+            // Whatever was cut, the copy the other device reads is the one it was.
+            if (cuts > 0) {
+                EXPECT_FALSE(ok) << "a cut upload reported success";
+                EXPECT_EQ(cloudCopy(), before);
+            }
             break;
         }
         case Step::ServerDown:
@@ -199,7 +204,40 @@ protected:
             ++tally.refused;
             EXPECT_FALSE(sync(device, -1, QStringLiteral("wrong-dav-pw")));
             break;
+        case Step::Damage:
+            damageCloudCopy(step.parameter);
+            break;
         }
+    }
+
+    // The server copy, written by a stranger: its magic gone, cut short, or its last byte
+    // (inside the encrypted data, past the key block) flipped. The devices replace it with theirs.
+    void damageCloudCopy(int how) {
+        QByteArray bytes = cloudCopy();
+        if (bytes.isEmpty())
+            return;
+        ++tally.damaged;
+        switch (how % 3) {
+        case 0:
+            for (char &byte : bytes)
+                byte = char(byte ^ 0x5a);
+            break;
+        case 1:
+            bytes.truncate((how / 3) % bytes.size());
+            break;
+        case 2:
+            bytes.back() = char(bytes.back() ^ 1);
+            break;
+        }
+        // Through the server, not on its disk: rclone would list the old size and time for minutes.
+        QNetworkAccessManager network;
+        QNetworkRequest request(QUrl(server.baseUrl().toString() + QLatin1Char('/') + folder + "/Kestrova.db"));
+        request.setRawHeader("Authorization",
+                             "Basic " + (server.user() + QLatin1Char(':') + server.password()).toUtf8().toBase64());
+        QNetworkReply *reply = network.put(request, bytes);
+        ASSERT_TRUE(waitUntil([reply] { return reply->isFinished(); }, 30000));
+        ASSERT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+        delete reply;
     }
 
     // Clean synchronisations bring both devices to the model; no state is stuck.
@@ -237,6 +275,7 @@ protected:
         int cut = 0;     // PUT connections dropped part-way
         int stopped = 0; // synchronisations against a stopped server
         int refused = 0; // synchronisations with a wrong WebDAV password
+        int damaged = 0; // server copies damaged behind the server's back
     } tally;
 };
 
@@ -254,14 +293,23 @@ TEST_P(SyncFaults, RandomRoundsWithFaultsEndWithBothDevicesEqualToTheModel) {
     QRandomGenerator random(seed);
     SCOPED_TRACE(testing::Message() << "seed " << seed);
 
+    int round = 0;
+    const auto report = [&] {
+        std::printf("[ %s ] seed %u: %d rounds, %d synchronisations; faults: %d killed, %d uploads cut, %d against a "
+                    "stopped server, %d with a wrong password, %d server copies damaged\n",
+                    WebDavServer::name(GetParam()).toUtf8().constData(), seed, round, tally.syncs, tally.killed,
+                    tally.cut, tally.stopped, tally.refused, tally.damaged);
+        std::fflush(stdout);
+    };
     signIn(deviceA);
     signIn(deviceB);
-    int round = 0;
     for (; round < rounds && !HasFailure(); ++round) {
+        if (round > 0 && round % 100 == 0)
+            report(); // a long run shows how far it got
         std::vector<Step> steps;
         for (int i = 0; i < 6; ++i) {
             const int device = int(random.bounded(2));
-            switch (random.bounded(9)) {
+            switch (random.bounded(10)) {
             case 0:
             case 1:
                 steps.push_back({device, Step::Add});
@@ -285,6 +333,9 @@ TEST_P(SyncFaults, RandomRoundsWithFaultsEndWithBothDevicesEqualToTheModel) {
             case 8:
                 steps.push_back({device, Step::WrongPassword});
                 break;
+            case 9:
+                steps.push_back({device, Step::Damage, int(random.bounded(3000))});
+                break;
             }
         }
         std::string trace = "round " + std::to_string(round) + ":";
@@ -299,10 +350,7 @@ TEST_P(SyncFaults, RandomRoundsWithFaultsEndWithBothDevicesEqualToTheModel) {
         if (!HasFatalFailure())
             converge();
     }
-    std::printf("[ %s ] seed %u: %d rounds, %d synchronisations; faults: %d killed, %d uploads cut, %d against a "
-                "stopped server, %d with a wrong password\n",
-                WebDavServer::name(GetParam()).toUtf8().constData(), seed, round, tally.syncs, tally.killed,
-                tally.cut, tally.stopped, tally.refused);
+    report();
 }
 
 TEST_P(SyncFaults, CutUploadLeavesThePreviousCloudCopyReadable) {
