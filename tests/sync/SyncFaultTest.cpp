@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -71,7 +72,10 @@ protected:
         arguments.prepend(QStringLiteral("vault"));
         arguments << QStringLiteral("--data") << device.path() << QStringLiteral("--password-file")
                   << work.filePath(QStringLiteral("pw"));
-        if (arguments.at(1) == QLatin1String("sync"))
+        // Edits on the first device carry the WebDAV password, so the synchronisation an edit queues
+        // reaches the server as in the application; the second device's edits leave its account to
+        // sign in again at its next synchronisation.
+        if (arguments.at(1) == QLatin1String("sync") || &device == &deviceA)
             arguments << QStringLiteral("--webdav-password-file") << work.filePath(davPasswordFile);
         QProcess process;
         process.start(QStringLiteral(KESTROVA_KSTOOL), arguments);
@@ -355,28 +359,36 @@ TEST_P(SyncFaults, RandomRoundsWithFaultsEndWithBothDevicesEqualToTheModel) {
 
 TEST_P(SyncFaults, CutUploadLeavesThePreviousCloudCopyReadable) {
     signIn(deviceA);
-    addCard(deviceA, QStringLiteral("Mail"));
-    ASSERT_TRUE(sync(deviceA)) << lastOutput.toStdString();
+    addCard(deviceA, QStringLiteral("Mail")); // its queued synchronisation uploads it
     const QByteArray before = cloudCopy();
     ASSERT_TRUE(cloudCopyOpens());
+    ASSERT_FALSE(before.isEmpty());
 
-    addCard(deviceA, QStringLiteral("Bank"));
-    // In the request line, early in the body, and late in it (the new copy is larger than the old).
+    // Each edit's upload cut in the request line, early in the body, and late in it (the new copy
+    // is larger than the old); then an explicit synchronisation cut the same way.
+    QStringList expected{QStringLiteral("Mail")};
     for (const int cutAfter : {40, 400, int(before.size())}) {
         SCOPED_TRACE(cutAfter);
+        const int cutsBefore = proxy.cutCount();
         proxy.setPutCutAfter(cutAfter);
+        expected << QStringLiteral("card %1").arg(cutAfter);
+        addCard(deviceA, expected.last());
         EXPECT_FALSE(sync(deviceA)) << lastOutput.toStdString();
+        proxy.setPutCutAfter(-1);
+        EXPECT_GE(proxy.cutCount(), cutsBefore + 2);
         EXPECT_EQ(cloudCopy(), before);
     }
-    EXPECT_GE(proxy.cutCount(), 3);
-    proxy.setPutCutAfter(-1);
 
-    // The next clean synchronisation uploads the change; the other device gets both cards.
+    // The next clean synchronisation uploads the changes; the other device gets every card.
     ASSERT_TRUE(sync(deviceA)) << lastOutput.toStdString();
     signIn(deviceB);
-    EXPECT_EQ(titles(deviceB), (QStringList{QStringLiteral("Bank"), QStringLiteral("Mail")}));
-    // No half-written upload stays behind.
-    EXPECT_EQ(QDir(QDir(server.rootPath()).filePath(folder)).entryList(QDir::Files), QStringList{"Kestrova.db"});
+    expected.sort();
+    EXPECT_EQ(titles(deviceB), expected);
+    // What a cut upload left (rclone keeps the part a cut PUT sent) is a temporary upload file,
+    // never a database; the upload after the next hour deletes it.
+    const QRegularExpression temporary(QStringLiteral("^Kestrova\\.db\\.[0-9a-f]{16}\\.upload$"));
+    for (const QString &name : QDir(QDir(server.rootPath()).filePath(folder)).entryList(QDir::Files))
+        EXPECT_TRUE(name == QLatin1String("Kestrova.db") || temporary.match(name).hasMatch()) << name.toStdString();
 }
 
 TEST_P(SyncFaults, SyncWithNothingChangedSendsNoFile) {
