@@ -357,6 +357,19 @@ TEST_P(SyncFaults, RandomRoundsWithFaultsEndWithBothDevicesEqualToTheModel) {
     report();
 }
 
+// Found by the randomised test (seed 7, round 19): the second device's card reached the server copy,
+// which was then damaged; the first device repaired it with its own copy, which lacked that card, and
+// the second device, its file unchanged since its upload, merged without uploading the card again.
+TEST_P(SyncFaults, RepairedCopyLackingAnUploadedCardGetsItAgain) {
+    play({{1, Step::Add}, {1, Step::Sync}, {0, Step::Damage, 0}});
+    // Once in step, nothing more goes up.
+    proxy.clearRequests();
+    ASSERT_TRUE(sync(deviceA));
+    ASSERT_TRUE(sync(deviceB));
+    for (const QByteArray &request : proxy.requests())
+        EXPECT_FALSE(request.startsWith("PUT ")) << request.constData();
+}
+
 TEST_P(SyncFaults, CutUploadLeavesThePreviousCloudCopyReadable) {
     signIn(deviceA);
     addCard(deviceA, QStringLiteral("Mail")); // its queued synchronisation uploads it
