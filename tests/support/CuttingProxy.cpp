@@ -9,9 +9,9 @@
 struct CuttingProxy::Connection {
     QTcpSocket *client = nullptr;
     QTcpSocket *upstream = nullptr;
-    QByteArray head;       // the current request's line and headers while they are incomplete
-    qint64 bodyLeft = 0;   // body bytes of the current request still to pass
-    qint64 putSent = -1;   // bytes of the current PUT passed so far; -1 outside a PUT
+    QByteArray head;     // the current request's line and headers while they are incomplete
+    qint64 bodyLeft = 0; // body bytes of the current request still to pass
+    qint64 putSent = -1; // bytes of the current PUT passed so far; -1 outside a PUT
     bool isCut = false;
 };
 

@@ -30,7 +30,8 @@ struct Step {
 };
 
 std::string describe(const Step &step) {
-    static const char *const names[] = {"Add", "Delete", "Sync", "KilledSync", "CutSync", "ServerDown", "WrongPassword", "Damage"};
+    static const char *const names[] = {"Add",     "Delete",     "Sync",          "KilledSync",
+                                        "CutSync", "ServerDown", "WrongPassword", "Damage"};
     return std::string("{") + std::to_string(step.device) + ", Step::" + names[step.action] + ", " +
            std::to_string(step.parameter) + "}";
 }

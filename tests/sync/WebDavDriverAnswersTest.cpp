@@ -129,7 +129,8 @@ TEST(WebDavDriverAnswersTest, uploadDeletesTheFilesLongAgoUploadsLeftBehindOnly)
                         QStringLiteral("0badf00d.upload");
     const QStringList kept{
         QStringLiteral("Kestrova.db.") + hex(now - 60) + QStringLiteral("0badf00d.upload"), // another device's
-        QStringLiteral("Other.db.") + hex(now - 2 * SyncNames::WebDav::staleUploadSeconds) + QStringLiteral("0badf00d.upload"),
+        QStringLiteral("Other.db.") + hex(now - 2 * SyncNames::WebDav::staleUploadSeconds) +
+            QStringLiteral("0badf00d.upload"),
         QStringLiteral("Kestrova.db.zz.upload"),
         QStringLiteral("Kestrova.db"),
     };
