@@ -125,8 +125,8 @@ bool DatabaseSynchronizer::syncDatabase(SyncModel &model, const std::optional<QS
     log(QStringLiteral("localRevision: "), localRevision);
     log(QStringLiteral("prevLocalRevision: "), prevLocalRevision);
 
-    const bool shouldUpload =
-        cloudIsDamaged || cloudIsBehind || cloudPassword || !cloudRevision || !prevLocalRevision || prevLocalRevision != localRevision;
+    const bool shouldUpload = cloudIsDamaged || cloudIsBehind || cloudPassword || !cloudRevision ||
+                              !prevLocalRevision || prevLocalRevision != localRevision;
     if (!shouldUpload)
         return true;
 
