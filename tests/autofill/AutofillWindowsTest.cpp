@@ -29,7 +29,9 @@ protected:
     void SetUp() override {
         AutofillServerTest::SetUp();
         main = createMain();
-        AutofillWindows::install(service(), [this] { ++completions; });
+        AutofillWindows::Presenter presenter;
+        presenter.didComplete = [this](AutofillWindows::Request) { ++completions; };
+        AutofillWindows::install(service(), presenter);
     }
     void TearDown() override {
         if (QWidget *window = AutofillWindows::currentWindow())

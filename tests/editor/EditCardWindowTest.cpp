@@ -127,7 +127,12 @@ TEST_F(EditCardWindowTest, ChangingAPasswordKeepsTheOldOneAndASecondOpenRaisesTh
     EXPECT_EQ(EditCardWindowController::openEditors().size(), 1);
     EXPECT_EQ(editor->fieldStack()->viewAtRow(0)->height(), EditCardFieldsTab::passwordRowHeight);
 
+    // Masked as in the card view until revealed; typing works either way.
     EditCardFieldCell *secret = row(editor, 0);
+    EXPECT_TRUE(secret->isMasked());
+    secret->setRevealed(true);
+    EXPECT_FALSE(secret->isMasked());
+    secret->setRevealed(false);
     secret->valueField()->selectAll();
     QTest::keyClicks(secret->valueField(), QStringLiteral("new-one"));
     QTest::keyClick(secret->valueField(), Qt::Key_Escape); // reports again, undoes nothing

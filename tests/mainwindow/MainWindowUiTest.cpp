@@ -556,6 +556,7 @@ TEST_F(MainWindowUiTest, BottomStripsShareOneBandAndTheContentEndsAboveIt) {
     EXPECT_EQ(content->geometry(), QRect(0, 0, 200, 420));
     EXPECT_EQ(sync->geometry(), setup->geometry());
     EXPECT_EQ(pane.childAt(100, 450), sync); // the sync strip covers the setup progress strip
+    EXPECT_TRUE(sync->autoFillBackground()) << "the lower strip's text would show through";
 
     sync->hide();
     EXPECT_EQ(content->height(), 420);

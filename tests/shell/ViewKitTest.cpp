@@ -1,3 +1,7 @@
+#include "platform/ui/TintedImage.h"
+#include "shell/SetupPlanModel.h"
+#include "shell/SetupPlanTask.h"
+#include "shell/ShellNames.h"
 #include "shell/ui/SimpleTableView.h"
 #include "shell/ui/StackCellView.h"
 #include "shell/ui/StackView.h"
@@ -73,4 +77,19 @@ TEST(ViewKitTest, RightClickSelectsAnUnselectedRowAloneAndKeepsAMultipleSelectio
     table.menuForPosition(rowCenter(3));
     EXPECT_EQ(selected(), 1);
     EXPECT_TRUE(table.selectionModel()->isRowSelected(3, QModelIndex()));
+}
+
+// A template picture that is missing draws nothing: the row would show a gap where its icon goes.
+TEST(WindowPictures, EverySetupTaskAndEditorButtonHasItsPicture) {
+    QStringList names;
+    for (const SetupPlanTask &task : SetupPlanModel::instance().tasks())
+        names << task.iconName();
+    names << SetupPlanTask(ShellNames::Task::touchId, {}).iconName();
+    names << QStringLiteral("show_password") << QStringLiteral("hide_password") << QStringLiteral("calendar")
+          << QStringLiteral("generator");
+    EXPECT_GE(names.size(), 8);
+    for (const QString &name : names) {
+        EXPECT_TRUE(TintedImage::exists(name)) << name.toStdString();
+        EXPECT_FALSE(TintedImage::pixmap(name, Qt::black, 16).toImage().isNull()) << name.toStdString();
+    }
 }

@@ -15,44 +15,56 @@ QWidget *AutofillWindows::currentWindow() {
     return current().data();
 }
 
-void AutofillWindows::show(QWidget *window) {
-    current() = window;
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
-void AutofillWindows::install(AutofillService &service, std::function<void()> didComplete) {
-    AutofillHandler &handler = service.handler();
-    const auto done = [didComplete] {
-        current().clear();
-        if (didComplete)
-            didComplete();
-    };
-    AutofillHooks hooks;
-    hooks.authorize = [&handler, done] {
-        if (current())
+namespace {
+// Without a window model: one window at a time, brought to the front.
+AutofillWindows::Presenter directPresenter(QPointer<QWidget> &current) {
+    AutofillWindows::Presenter presenter;
+    presenter.present = [&current](AutofillWindows::Request, std::function<QWidget *()> makeWindow) {
+        if (current)
             return false;
-        auto *window = new AuthorizationWindowController(handler);
-        window->setCompletion(done);
-        show(window);
+        QWidget *window = makeWindow();
+        window->show();
+        window->raise();
+        window->activateWindow();
         return true;
     };
-    hooks.savePassword = [&handler, done](const QString &host, const QString &href, const AFAccount &account,
-                                          const QList<AFAccount> &outdated) {
-        if (current())
-            return;
-        auto *window = new SavePasswordWindowController(handler, host, href, account, outdated);
-        window->setCompletion(done);
-        show(window);
+    return presenter;
+}
+} // namespace
+
+void AutofillWindows::install(AutofillService &service, Presenter presenter) {
+    if (!presenter.present)
+        presenter.present = directPresenter(current()).present;
+    AutofillHandler &handler = service.handler();
+    // Each built window is the current one until it ends.
+    const auto built = [presenter](Request request, auto *window) {
+        current() = window;
+        window->setCompletion([presenter, request] {
+            current().clear();
+            if (presenter.didComplete)
+                presenter.didComplete(request);
+        });
+        return window;
     };
-    hooks.changePassword = [&handler, done](const QString &host, const QString &password,
-                                            const QList<AFAccount> &accounts) {
-        if (current())
-            return;
-        auto *window = new ChangePasswordWindowController(handler, host, password, accounts);
-        window->setCompletion(done);
-        show(window);
+    AutofillHooks hooks;
+    hooks.authorize = [&handler, presenter, built] {
+        return presenter.present(Request::Authorization, [&handler, built]() -> QWidget * {
+            return built(Request::Authorization, new AuthorizationWindowController(handler));
+        });
+    };
+    hooks.savePassword = [&handler, presenter, built](const QString &host, const QString &href,
+                                                      const AFAccount &account, const QList<AFAccount> &outdated) {
+        presenter.present(Request::SavePassword, [&handler, built, host, href, account, outdated]() -> QWidget * {
+            return built(Request::SavePassword,
+                         new SavePasswordWindowController(handler, host, href, account, outdated));
+        });
+    };
+    hooks.changePassword = [&handler, presenter, built](const QString &host, const QString &password,
+                                                        const QList<AFAccount> &accounts) {
+        presenter.present(Request::ChangePassword, [&handler, built, host, password, accounts]() -> QWidget * {
+            return built(Request::ChangePassword,
+                         new ChangePasswordWindowController(handler, host, password, accounts));
+        });
     };
     service.setHooks(hooks);
 }

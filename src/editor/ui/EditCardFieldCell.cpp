@@ -4,12 +4,15 @@
 #include "editor/ui/EditCardTextField.h"
 #include "editor/ui/EditorPopover.h"
 #include "foundation/MiscUtils.h"
+#include "foundation/SettingsModel.h"
 #include "platform/Strings.h"
+#include "platform/ui/TintedImage.h"
 #include "shell/ui/Outlet.h"
 #include "shell/ui/StrengthIndicator.h"
 #include "tools/PasswordGenerator.h"
 #include "tools/PasswordSettings.h"
 
+#include <QAction>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -63,6 +66,10 @@ EditCardFieldCell::EditCardFieldCell(bool password, QWidget *parent) : StackCell
     m_valueField = Outlet::named(new EditCardTextField(this), QStringLiteral("valueField"));
     m_valueField->setProperty("tag", int(ValueTag));
     m_valueField->installEventFilter(this);
+    m_revealAction = m_valueField->addAction(QIcon(), QLineEdit::TrailingPosition);
+    m_revealAction->setObjectName(QStringLiteral("revealButton"));
+    m_revealAction->setVisible(false);
+    connect(m_revealAction, &QAction::triggered, this, [this] { setRevealed(!m_isRevealed); });
     m_actionButton = Outlet::named(new QToolButton(this), QStringLiteral("actionButton"));
     m_actionButton->setProperty("tag", int(ActionTag));
     m_actionButton->setAutoRaise(true);
@@ -121,17 +128,20 @@ QMenu *EditCardFieldCell::recentLoginsMenu(QObject *context, const std::function
 }
 
 void EditCardFieldCell::setUpActionButton(QToolButton *button, Action action) {
+    // Pictures rather than symbol characters, which many fonts lack.
+    button->setIcon(QIcon());
+    button->setText(QString());
     switch (action) {
     case Action::InsertLogins:
         button->setText(QStringLiteral("\u25BE"));
         button->setToolTip(localized("insert_logins_button"));
         break;
     case Action::GeneratePassword:
-        button->setText(QStringLiteral("\u2684"));
+        button->setIcon(TintedImage::icon(QStringLiteral("generator")));
         button->setToolTip(localized("generate_password_button"));
         break;
     case Action::SelectDate:
-        button->setText(QStringLiteral("\U0001F4C5"));
+        button->setIcon(TintedImage::icon(QStringLiteral("calendar")));
         button->setToolTip(localized("select_date_button"));
         break;
     case Action::None:
@@ -148,8 +158,33 @@ void EditCardFieldCell::setField(const XFieldPtr &field) {
     font.setPointSizeF(m_valueField->font().pointSizeF());
     m_valueField->setFont(font);
     setValue(field->value());
+    updateMask();
     m_action = actionForField(*field);
     setUpActionButton(m_actionButton, m_action);
+}
+
+bool EditCardFieldCell::isMasked() const {
+    return m_valueField->echoMode() != QLineEdit::Normal;
+}
+
+void EditCardFieldCell::setRevealed(bool revealed) {
+    m_isRevealed = revealed;
+    updateMask();
+}
+
+void EditCardFieldCell::updateMask() {
+    const bool hidden = m_field && m_field->isHidden() && SettingsModel::instance().isHidePasswords();
+    const bool masked = hidden && !m_isRevealed;
+    m_valueField->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    m_revealAction->setVisible(hidden);
+    if (!hidden)
+        return;
+    // The button says what a click does, like the card view's show and hide button.
+    m_revealAction->setIcon(
+        TintedImage::icon(masked ? QStringLiteral("show_password") : QStringLiteral("hide_password")));
+    const QString title = localized(masked ? "show_button" : "hide_button");
+    m_revealAction->setText(title);
+    m_revealAction->setToolTip(title);
 }
 
 void EditCardFieldCell::setValue(const QString &value) {

@@ -75,6 +75,9 @@ public:
     EditCardTextField *valueField() const { return m_valueField; }
     QToolButton *actionButton() const { return m_actionButton; }
     StrengthIndicator *strengthIndicator() const { return m_strengthIndicator; }
+    // A hidden field's value is masked, as in the card view, until the user reveals it.
+    bool isMasked() const;
+    void setRevealed(bool revealed);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -83,6 +86,7 @@ private:
     EditCardFieldCell(bool password, QWidget *parent);
     void showMenu(QMenu *menu, QWidget *button);
     void showPopover(QWidget *content);
+    void updateMask();
 
     XFieldPtr m_field;
     EditCardFieldCellDelegate *m_delegate = nullptr;
@@ -97,4 +101,6 @@ private:
     QToolButton *m_actionButton;
     QToolButton *m_deleteButton;
     StrengthIndicator *m_strengthIndicator = nullptr;
+    QAction *m_revealAction;
+    bool m_isRevealed = false;
 };

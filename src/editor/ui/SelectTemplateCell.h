@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class CardIconView;
 class QLabel;
 
 // A row of the template picker: the template's icon (tag 70), title (tag 1) and, when it was used
@@ -19,7 +20,7 @@ public:
 
 private:
     XCardPtr m_card;
-    QLabel *m_icon;
+    CardIconView *m_icon;
     QLabel *m_titleField;
     QLabel *m_recentMark;
 };

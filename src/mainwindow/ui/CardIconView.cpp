@@ -2,7 +2,7 @@
 
 #include "mainwindow/MainWindowNames.h"
 #include "mainwindow/ui/SymbolView.h"
-#include "mainwindow/ui/TintedImage.h"
+#include "platform/ui/TintedImage.h"
 #include "storage/WebsiteIconModel.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "mainwindow/ui/DatabaseIcon.h"
 
-#include "mainwindow/ui/TintedImage.h"
+#include "platform/ui/TintedImage.h"
 
 #include <QPainter>
 #include <QPainterPath>

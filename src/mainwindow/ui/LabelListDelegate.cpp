@@ -1,7 +1,7 @@
 #include "mainwindow/ui/LabelListDelegate.h"
 
 #include "mainwindow/LabelListItemModel.h"
-#include "mainwindow/ui/TintedImage.h"
+#include "platform/ui/TintedImage.h"
 
 #include <QApplication>
 #include <QPainter>

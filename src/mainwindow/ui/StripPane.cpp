@@ -21,6 +21,8 @@ void StripPane::setContent(QWidget *content) {
 void StripPane::addBottomStrip(QWidget *strip) {
     m_bottomStrips.append(strip);
     adopt(strip);
+    // Strips share one band: the upper one covers the lower, which must not show through.
+    strip->setAutoFillBackground(true);
     strip->raise();
     relayout();
 }
@@ -28,6 +30,7 @@ void StripPane::addBottomStrip(QWidget *strip) {
 void StripPane::setEdgeStrip(QWidget *strip) {
     m_edgeStrip = strip;
     adopt(strip);
+    strip->setAutoFillBackground(true);
     strip->raise();
     relayout();
 }

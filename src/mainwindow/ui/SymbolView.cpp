@@ -2,7 +2,7 @@
 
 #include "foundation/ColorModel.h"
 #include "mainwindow/SymbolModel.h"
-#include "mainwindow/ui/TintedImage.h"
+#include "platform/ui/TintedImage.h"
 
 #include <QPainter>
 

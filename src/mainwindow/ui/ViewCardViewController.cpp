@@ -26,6 +26,7 @@
 #include "storage/StorageConstants.h"
 
 #include <QAction>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -76,10 +77,31 @@ ViewCardViewController::~ViewCardViewController() {
     m_cards->removeObserver(m_observerToken);
 }
 
+void ViewCardViewController::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    placeButtons();
+}
+
+void ViewCardViewController::placeButtons() {
+    const QMargins margins = m_buttonGrid->contentsMargins();
+    int oneRow = margins.left() + margins.right() + 3 * qMax(0, m_buttonGrid->horizontalSpacing());
+    for (const QPushButton *button : {m_editButton, m_setLabelsButton, m_shareButton, m_autofillButton})
+        oneRow += button->sizeHint().width();
+    const bool twoRows = width() < oneRow;
+    if (twoRows == m_buttonsInTwoRows && m_buttonGrid->indexOf(m_autofillButton) >= 0)
+        return;
+    m_buttonsInTwoRows = twoRows;
+    m_buttonGrid->removeWidget(m_autofillButton);
+    if (twoRows)
+        m_buttonGrid->addWidget(m_autofillButton, 1, 0, 1, 4, Qt::AlignLeft);
+    else
+        m_buttonGrid->addWidget(m_autofillButton, 0, 4);
+}
+
 void ViewCardViewController::buildButtons(QVBoxLayout *layout) {
     auto *bar = new QWidget(this);
-    auto *buttons = new QHBoxLayout(bar);
-    buttons->setContentsMargins(12, 6, 12, 6);
+    m_buttonGrid = new QGridLayout(bar);
+    m_buttonGrid->setContentsMargins(12, 6, 12, 6);
     m_editButton = Outlet::named(new QPushButton(Strings::localized(QStringLiteral("edit_button")), bar),
                                  QStringLiteral("editButton"));
     m_setLabelsButton = Outlet::named(new QPushButton(Strings::localized(QStringLiteral("set_labels_button")), bar),
@@ -108,11 +130,11 @@ void ViewCardViewController::buildButtons(QVBoxLayout *layout) {
     // Opens on press, as a menu button does.
     m_shareButton->setMenu(m_shareMenu);
 
-    buttons->addWidget(m_editButton);
-    buttons->addWidget(m_setLabelsButton);
-    buttons->addWidget(m_shareButton);
-    buttons->addStretch();
-    buttons->addWidget(m_autofillButton);
+    m_buttonGrid->addWidget(m_editButton, 0, 0);
+    m_buttonGrid->addWidget(m_setLabelsButton, 0, 1);
+    m_buttonGrid->addWidget(m_shareButton, 0, 2);
+    m_buttonGrid->setColumnStretch(3, 1);
+    placeButtons();
     layout->addWidget(bar);
 
     connect(m_editButton, &QPushButton::clicked, this, &ViewCardViewController::editCurrentCardRequested);

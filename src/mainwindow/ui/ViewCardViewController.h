@@ -12,6 +12,7 @@ class HistoryViewController;
 class QMenu;
 class QPushButton;
 class QScrollArea;
+class QGridLayout;
 class QVBoxLayout;
 class ViewCardFieldCell;
 class ViewCardHeaderCell;
@@ -61,8 +62,13 @@ Q_SIGNALS:
     void selectCardSymbolRequested(QWidget *anchor);
     void useCustomIconRequested();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void buildButtons(QVBoxLayout *layout);
+    // One row of buttons where they fit, else the autofill switch on a second row.
+    void placeButtons();
     void buildCardIconMenu();
     void reloadRows();
     void updateButtons();
@@ -72,6 +78,8 @@ private:
     void cardListDidUpdate(const Update &update);
 
     std::shared_ptr<CardListModel> m_cards;
+    QGridLayout *m_buttonGrid = nullptr;
+    bool m_buttonsInTwoRows = false;
     QScrollArea *m_scrollArea;
     QWidget *m_rowsView;
     QVBoxLayout *m_rowsLayout;

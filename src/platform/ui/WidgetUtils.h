@@ -2,6 +2,7 @@
 
 class QLabel;
 class QLayout;
+class QWidget;
 
 // Small helpers the windows share.
 class WidgetUtils {
@@ -11,4 +12,7 @@ public:
     // Empties the layout; its widgets go once control returns to the event loop, since one of them
     // may be the sender of the click that led here.
     static void clearLayoutLater(QLayout *layout);
+    // Places a top-level window that is about to show for the first time centred over another
+    // window, or on the screen (the one under the pointer) without one; kept on that screen.
+    static void centreWindow(QWidget *window, const QWidget *over = nullptr);
 };

@@ -21,6 +21,7 @@
 #include "shell/ui/AboutWindowController.h"
 #include "shell/ui/AppActions.h"
 #include "shell/ui/AppShellPort.h"
+#include "shell/ui/BrowserRequestWindowController.h"
 #include "shell/ui/PreferencesWindowController.h"
 #include "shell/ui/RootWindowController.h"
 #include "shell/ui/SetupWindowController.h"
@@ -109,8 +110,10 @@ bool AppDelegate::applicationDidFinishLaunching(const QStringList &arguments) {
     AppServices::createModels();
     HelpModel::instance();
     createTrayIcon();
-    // The browser's requests for authorization and for saving or changing a login open their windows.
-    AutofillWindows::install(AutofillService::instance());
+    // The browser's requests for authorization and for saving or changing a login open their windows
+    // through the window model, above every other window.
+    AutofillWindows::install(AutofillService::instance(),
+                             BrowserRequestWindowController::presenter(WindowModel::instance()));
     AppServices::startAutofillService();
 
     if (DatabaseManager::mainDatabaseExists())
@@ -230,11 +233,19 @@ void AppDelegate::requestQuit(bool interactive) {
     hooks.hideApplication = [this] { m_port->hideApplication(); };
     if (QuitSequence::shouldTerminate(DatabaseService::instance(), hooks) == QuitSequence::Reply::TerminateNow) {
         m_quitting = true;
+        // A browser request's window ends as if the user closed it: its client hears a refusal now,
+        // and nothing reports into the window model while the program comes down.
+        if (QWidget *request = AutofillWindows::currentWindow())
+            request->close();
         QCoreApplication::exit(0);
     }
 }
 
 bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() const {
+    // A browser request's window closing during setup returns to the setup window.
+    const WindowModel &model = WindowModel::instance();
+    if (model.pendingState() || (model.state() && model.state()->isTopmost()))
+        return false;
     return !DatabaseManager::mainDatabaseExists();
 }
 

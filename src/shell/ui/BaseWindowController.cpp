@@ -1,5 +1,6 @@
 #include "shell/ui/BaseWindowController.h"
 
+#include "platform/ui/WidgetUtils.h"
 #include "shell/ui/SheetController.h"
 
 #include <QEvent>
@@ -25,6 +26,12 @@ QWidget *BaseWindowController::window() {
 
 void BaseWindowController::showWindow() {
     QWidget *w = window();
+    // The window manager may put a window anywhere; the first show places it where the user looks.
+    if (!m_placed) {
+        m_placed = true;
+        if (!w->isVisible() && !w->testAttribute(Qt::WA_Moved))
+            WidgetUtils::centreWindow(w, placementAnchor());
+    }
     // A minimised window comes back as it was.
     if (w->isMinimized())
         w->setWindowState(w->windowState() & ~Qt::WindowMinimized);

@@ -31,9 +31,12 @@ protected:
     virtual void windowDidLoad() {}
     virtual void windowWillClose() {}
     virtual void windowDidBecomeKey() {}
+    // The window a newly shown window is centred over; none centres it on the screen.
+    virtual QWidget *placementAnchor() { return nullptr; }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPointer<QWidget> m_window;
+    bool m_placed = false;
 };

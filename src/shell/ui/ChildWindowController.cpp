@@ -4,6 +4,7 @@
 #include "foundation/SettingsModel.h"
 #include "shell/ui/RootWindowController.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -16,6 +17,13 @@ ChildWindowController::~ChildWindowController() {
 void ChildWindowController::windowDidLoad() {
     updateAboveAll();
     listenToAboveAllNotifications();
+}
+
+QWidget *ChildWindowController::placementAnchor() {
+    if (m_rootController && m_rootController->isWindowLoaded() && m_rootController->window()->isVisible())
+        return m_rootController->window();
+    QWidget *active = QApplication::activeWindow();
+    return active && active != window() ? active : nullptr;
 }
 
 void ChildWindowController::updateAboveAll() {

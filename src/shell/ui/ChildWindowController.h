@@ -25,6 +25,8 @@ protected:
     // Subclasses that override these call the base.
     void windowDidLoad() override;
     void windowWillClose() override;
+    // Over the root window, or the window the user worked in.
+    QWidget *placementAnchor() override;
 
 private:
     void listenToAboveAllNotifications();

@@ -10,7 +10,7 @@
 #include "storage/StorageConstants.h"
 #include "tools/ToolsConstants.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -23,12 +23,16 @@ CompromisedPasswordsViewController::CompromisedPasswordsViewController(Compromis
     m_lastCheckField = Outlet::named(new QLabel(this), QStringLiteral("lastCheckField"));
     // A narrow list leaves the text two lines of the strip's height rather than clipping it.
     m_lastCheckField->setWordWrap(true);
-    auto *button = Outlet::named(new QPushButton(Strings::localized(QStringLiteral("check_passwords_button")), this),
-                                 QStringLiteral("checkPasswordsButton"));
-    connect(button, &QPushButton::clicked, this, &CompromisedPasswordsViewController::checkPasswordsButtonDidClick);
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(m_lastCheckField, 1);
-    layout->addWidget(button);
+    m_checkPasswordsButton =
+        Outlet::named(new QPushButton(Strings::localized(QStringLiteral("check_passwords_button")), this),
+                      QStringLiteral("checkPasswordsButton"));
+    connect(m_checkPasswordsButton, &QPushButton::clicked, this,
+            &CompromisedPasswordsViewController::checkPasswordsButtonDidClick);
+    m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    m_layout->setContentsMargins(8, 4, 8, 4);
+    m_layout->setSpacing(4);
+    m_layout->addWidget(m_lastCheckField, 1);
+    m_layout->addWidget(m_checkPasswordsButton);
     updateView();
     updateLastCheck();
 
@@ -60,6 +64,14 @@ void CompromisedPasswordsViewController::windowWillClose() {
     m_labels.removeObserver(m_observerToken);
     m_model.removeObserver(m_observerToken);
     m_observerToken.reset();
+}
+
+void CompromisedPasswordsViewController::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    // The text keeps at least twice the button's width beside it, or goes above it.
+    const bool narrow = width() < 3 * m_checkPasswordsButton->sizeHint().width();
+    m_layout->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_layout->setAlignment(m_checkPasswordsButton, narrow ? Qt::AlignRight : Qt::Alignment());
 }
 
 void CompromisedPasswordsViewController::updateView() {

@@ -1,6 +1,7 @@
 #include "shell/ui/SetupPlanCell.h"
 
 #include "platform/Strings.h"
+#include "platform/ui/TintedImage.h"
 #include "shell/SetupPlanModel.h"
 #include "shell/ui/Outlet.h"
 
@@ -8,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 
 SetupPlanCell::SetupPlanCell(SetupPlanModel &model, QWidget *parent) : QWidget(parent), m_model(model) {
@@ -34,8 +36,9 @@ void SetupPlanCell::setTask(const SetupPlanTask &task) {
     const bool done = m_model.isTaskDone(task.taskId());
     m_checkBox->setChecked(done);
     m_checkBox->setAccessibleName(task.taskId());
-    const QIcon icon = QIcon::fromTheme(task.iconName(), QIcon(QStringLiteral(":/icons/") + task.iconName() + ".svg"));
-    m_imageView->setPixmap(icon.pixmap(20, 20));
+    // A template picture takes the text colour, so it reads in a light and a dark palette.
+    m_imageView->setPixmap(
+        TintedImage::pixmap(task.iconName(), palette().color(QPalette::WindowText), 20, devicePixelRatioF()));
     QFont font = m_textField->font();
     font.setStrikeOut(done);
     m_textField->setFont(font);

@@ -1,4 +1,4 @@
-#include "mainwindow/ui/TintedImage.h"
+#include "platform/ui/TintedImage.h"
 
 #include <QApplication>
 #include <QFile>
