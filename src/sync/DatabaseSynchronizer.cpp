@@ -77,6 +77,7 @@ bool DatabaseSynchronizer::syncDatabase(SyncModel &model, const std::optional<QS
     const bool unchanged =
         prevCloudRevision && prevCloudRevision == cloudRevision && days < SyncNames::forcedDownloadDays;
     bool cloudIsDamaged = false;
+    bool cloudIsBehind = false;
     if (cloudRevision && !unchanged) {
         const std::optional<QByteArray> data = cloud->downloadFile(fileName, error);
         if (!data)
@@ -109,7 +110,9 @@ bool DatabaseSynchronizer::syncDatabase(SyncModel &model, const std::optional<QS
             return false;
         } else {
             log(QStringLiteral("Database decrypted: "), name);
-            if (!mergeAndSaveDatabase(model, *cloudDatabase, error))
+            // The copy may lack what this device uploaded earlier although the local file has not
+            // changed since (another device replaced a damaged copy with its own): it goes up again.
+            if (!mergeAndSaveDatabase(model, *cloudDatabase, error, &cloudIsBehind))
                 return false;
             // What this revision holds is now in the local file.
             cloud->setCloudFileRevision(cloudRevision);
@@ -122,8 +125,8 @@ bool DatabaseSynchronizer::syncDatabase(SyncModel &model, const std::optional<QS
     log(QStringLiteral("localRevision: "), localRevision);
     log(QStringLiteral("prevLocalRevision: "), prevLocalRevision);
 
-    const bool shouldUpload =
-        cloudIsDamaged || cloudPassword || !cloudRevision || !prevLocalRevision || prevLocalRevision != localRevision;
+    const bool shouldUpload = cloudIsDamaged || cloudIsBehind || cloudPassword || !cloudRevision ||
+                              !prevLocalRevision || prevLocalRevision != localRevision;
     if (!shouldUpload)
         return true;
 
@@ -181,7 +184,8 @@ std::shared_ptr<XDatabase> DatabaseSynchronizer::decryptAndParseDatabase(const Q
     return database;
 }
 
-bool DatabaseSynchronizer::mergeAndSaveDatabase(SyncModel &model, const XDatabase &cloudDatabase, Error *error) {
+bool DatabaseSynchronizer::mergeAndSaveDatabase(SyncModel &model, XDatabase &cloudDatabase, Error *error,
+                                                bool *cloudIsBehind) {
     const QString name = model.displayName();
     log(QStringLiteral("Merging databases: "), name);
     if (!model.isLoaded())
@@ -189,6 +193,8 @@ bool DatabaseSynchronizer::mergeAndSaveDatabase(SyncModel &model, const XDatabas
 
     const std::shared_ptr<XDatabase> database = model.getDatabase();
     const bool changed = database->mergeWithDatabase(cloudDatabase);
+    if (cloudIsBehind)
+        *cloudIsBehind = cloudDatabase.mergeWithDatabase(*database);
     QByteArray bytes;
     if (changed) {
         log(QStringLiteral("Databases merged: "), name);

@@ -40,8 +40,11 @@ public:
                                                               const std::optional<QString> &localPassword, Error *error,
                                                               bool *damaged = nullptr);
     // Merges the downloaded document into the model's and saves the file when that changed
-    // anything. False without an error when the model is not loaded.
-    static bool mergeAndSaveDatabase(SyncModel &model, const XDatabase &cloudDatabase, Error *error);
+    // anything. False without an error when the model is not loaded. With cloudIsBehind, also merges
+    // the result into the downloaded document (which it changes) and tells whether that lacked
+    // anything this device holds.
+    static bool mergeAndSaveDatabase(SyncModel &model, XDatabase &cloudDatabase, Error *error,
+                                     bool *cloudIsBehind = nullptr);
     // The modification time of the file as a stored, compared-for-equality text (UTC, to the
     // millisecond); none when the file does not exist.
     static std::optional<QString> localFileRevision(const QString &path);

@@ -107,8 +107,12 @@ inline const QString failedToGetFileRevision = QStringLiteral("Failed to get fil
 inline const QString testFileNamePrefix = QStringLiteral("Kestrova.");
 inline const QString testFileNameSuffix = QStringLiteral(".tmp");
 constexpr int testFileSize = 1024;
-// Appended (after random digits) to the database's name while an upload is on its way.
+// Appended to the database's name while an upload is on its way, after 16 hexadecimal digits: the
+// upload's start in seconds since 1970 (8 digits), then random ones.
 inline const QString uploadSuffix = QStringLiteral(".upload");
+// A temporary upload file this old was left by an interrupted upload (some servers keep the part a
+// cut PUT sent) and is deleted after the next upload; a younger one may be another device's upload.
+constexpr qint64 staleUploadSeconds = 3600;
 inline const QString uploadIncomplete = QStringLiteral("The server stored an incomplete upload");
 // The file whose address the account settings preview.
 inline const QString previewFileName = QStringLiteral("Kestrova.db");

@@ -1,6 +1,7 @@
 #include "sync/WebDavDriver.h"
 
 #include "foundation/LogModel.h"
+#include "platform/Clock.h"
 #include "platform/Crypto.h"
 #include "platform/DispatchQueue.h"
 #include "platform/KeychainStore.h"
@@ -356,8 +357,11 @@ QString WebDavDriver::encodedPath(const QString &path) {
 // File operations
 
 std::optional<QString> WebDavDriver::revisionFromResponse(const WebDavMultiStatusResponse &response, Error *error) {
+    // Apache calls a file's entity tag weak for about a second after writing it, then strong with
+    // the same value: kept without the mark, the revision saved right after an upload still equals
+    // the one the next synchronisation reads, which then downloads nothing.
     if (response.eTag() && !response.eTag()->isEmpty())
-        return response.eTag();
+        return response.eTag()->startsWith(QLatin1String("W/")) ? response.eTag()->mid(2) : response.eTag();
     if (response.lastModifiedDate() && !response.lastModifiedDate()->isEmpty())
         return response.lastModifiedDate();
     setError(error, SyncError::error(SyncNames::ErrorCode::Transient, Names::failedToGetFileRevision));
@@ -415,8 +419,9 @@ std::optional<QString> WebDavDriver::uploadFile(const QString &fileName, const Q
                                                 int *statusCode) {
     // Some servers write an interrupted PUT straight into the file; a cut upload must never leave
     // a truncated database where the previous copy was.
-    const QString temporaryName =
-        fileName + QLatin1Char('.') + QString::fromLatin1(Crypto::randomBytes(8).toHex()) + Names::uploadSuffix;
+    const QString temporaryName = fileName + QLatin1Char('.') +
+                                  QStringLiteral("%1").arg(quint32(Clock::nowMs() / 1000), 8, 16, QLatin1Char('0')) +
+                                  QString::fromLatin1(Crypto::randomBytes(4).toHex()) + Names::uploadSuffix;
     const QString temporaryPlainPath = settings().pathForFileName(temporaryName);
     const QString temporaryPath = encodedPath(temporaryPlainPath);
     const auto fail = [&](Answer answer) -> std::optional<QString> {
@@ -441,7 +446,28 @@ std::optional<QString> WebDavDriver::uploadFile(const QString &fileName, const Q
     answer = send("MOVE", temporaryPath, {}, encodedPath(settings().pathForFileName(fileName)));
     if (!answer.error.isNull())
         return fail(answer);
-    return revision(fileName, error, statusCode);
+    std::optional<QString> stored = revision(fileName, error, statusCode);
+    if (stored && DatabaseUtils::validateDatabaseFileName(fileName))
+        deleteStaleUploads(fileName);
+    return stored;
+}
+
+void WebDavDriver::deleteStaleUploads(const QString &fileName) {
+    const auto records = filesAtPath(settings().pathForFileName(std::nullopt), nullptr);
+    if (!records)
+        return;
+    const qint64 now = Clock::nowMs() / 1000;
+    const QString prefix = fileName + QLatin1Char('.');
+    for (const WebDavMultiStatusResponse &record : *records) {
+        const QString name = lastPathComponent(record.url());
+        if (record.isCollection() || !name.startsWith(prefix) || !name.endsWith(Names::uploadSuffix))
+            continue;
+        const QString digits = name.mid(prefix.size(), name.size() - prefix.size() - Names::uploadSuffix.size());
+        bool isNumber = false;
+        const qint64 started = digits.left(8).toLongLong(&isNumber, 16);
+        if (digits.size() == 16 && isNumber && now - started >= Names::staleUploadSeconds)
+            send("DELETE", encodedPath(settings().pathForFileName(name)));
+    }
 }
 
 std::optional<QString> WebDavDriver::overwriteFile(const QString &fileName, const QByteArray &data, Error *error) {

@@ -69,7 +69,8 @@ public:
 
     // The file is stored whole or not at all: PUT to a temporary name in the same folder, its size
     // checked where the server lists one, then MOVE over the file; the temporary file is deleted on
-    // failure. Then the file's revision is read anew. statusCode: the HTTP status of the failed
+    // failure (and, for a database, older leftovers after success). Then the file's revision is read
+    // anew. statusCode: the HTTP status of the failed
     // request's answer, 0 when none arrived.
     std::optional<QString> uploadFile(const QString &fileName, const QByteArray &data, Error *error,
                                       int *statusCode = nullptr);
@@ -118,6 +119,9 @@ private:
                 const QString &destination = QString());
     Answer propfind(const QString &path);
     std::optional<QString> revision(const QString &fileName, Error *error, int *statusCode);
+    // Deletes the temporary upload files of the file that are older than staleUploadSeconds by
+    // the time in their names; failures are left to the next upload.
+    void deleteStaleUploads(const QString &fileName);
     // The client, built on first use; none for invalid settings.
     std::shared_ptr<WebDavClient> preparedClient(Error *error);
     bool isDetached() const { return m_isDetached; }

@@ -5,21 +5,44 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
-// Two devices driven through kstool against a real WebDAV server behind a cutting proxy, through
-// seeded random rounds of adds, deletes and synchronisations with faults injected: a synchronisation
-// killed part-way, an upload cut off, the server stopped, a wrong WebDAV password. After every round,
-// clean synchronisations must leave both devices listing exactly the cards that must exist, and the
-// server copy must open. KST_SYNC_ROUNDS sets the number of rounds, KST_SYNC_SEED the seed.
+// One step of a two-device run. The parameter is the kill delay in milliseconds, the number of PUT
+// bytes let through, or a random number that picks the card to delete or the damage done.
+struct Step {
+    enum Action { Add, Delete, Sync, KilledSync, CutSync, ServerDown, WrongPassword, Damage };
+    int device;
+    Action action;
+    int parameter = 0;
+};
+
+std::string describe(const Step &step) {
+    static const char *const names[] = {"Add",     "Delete",     "Sync",          "KilledSync",
+                                        "CutSync", "ServerDown", "WrongPassword", "Damage"};
+    return std::string("{") + std::to_string(step.device) + ", Step::" + names[step.action] + ", " +
+           std::to_string(step.parameter) + "}";
+}
+
+// Two devices driven through kstool against a real WebDAV server behind a cutting proxy. The
+// randomised test runs seeded rounds of adds, deletes and synchronisations with faults injected: a
+// synchronisation killed part-way, an upload cut off, the server stopped, a wrong WebDAV password.
+// After every round, clean synchronisations must leave both devices listing exactly the cards that
+// must exist, and the server copy must open. KESTROVA_SYNC_FAULT_ROUNDS sets the number of rounds
+// (a few by default, thousands for a long run), KESTROVA_SYNC_FAULT_SEED the seed. A failing round
+// prints its steps, ready to become a fixed case.
 class SyncFaults : public testing::TestWithParam<WebDavServer::Kind> {
 protected:
     static inline const QString folder = QStringLiteral("faults");
@@ -28,6 +51,8 @@ protected:
     void SetUp() override {
         QString failure;
         ASSERT_TRUE(server.start(&failure)) << failure.toStdString();
+        // The server has its port only now.
+        proxy.setTarget(server.baseUrl());
         ASSERT_TRUE(proxy.start());
         write(QStringLiteral("pw"), masterPassword.toUtf8() + "\n");
         write(QStringLiteral("dav-pw"), server.password().toUtf8() + "\n");
@@ -48,7 +73,10 @@ protected:
         arguments.prepend(QStringLiteral("vault"));
         arguments << QStringLiteral("--data") << device.path() << QStringLiteral("--password-file")
                   << work.filePath(QStringLiteral("pw"));
-        if (arguments.at(1) == QLatin1String("sync"))
+        // Edits on the first device carry the WebDAV password, so the synchronisation an edit queues
+        // reaches the server as in the application; the second device's edits leave its account to
+        // sign in again at its next synchronisation.
+        if (arguments.at(1) == QLatin1String("sync") || &device == &deviceA)
             arguments << QStringLiteral("--webdav-password-file") << work.filePath(davPasswordFile);
         QProcess process;
         process.start(QStringLiteral(KESTROVA_KSTOOL), arguments);
@@ -60,12 +88,12 @@ protected:
             EXPECT_GE(killAfterMs, 0) << "kstool hung";
             process.kill();
             process.waitForFinished();
-            ++faults;
+            ++tally.killed;
             return -1;
         }
         if (out)
             *out = process.readAllStandardOutput();
-        lastError = process.readAllStandardError();
+        lastOutput = process.readAllStandardOutput() + process.readAllStandardError();
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
@@ -73,18 +101,29 @@ protected:
 
     bool sync(const QTemporaryDir &device, int killAfterMs = -1,
               const QString &davPasswordFile = QStringLiteral("dav-pw")) {
-        ++syncs;
+        ++tally.syncs;
         QByteArray out;
-        return run({QStringLiteral("sync")}, device, &out, killAfterMs, davPasswordFile) == 0;
+        const bool ok = run({QStringLiteral("sync")}, device, &out, killAfterMs, davPasswordFile) == 0;
+        lastOutput.prepend(out);
+        return ok;
     }
 
     void signIn(const QTemporaryDir &device) {
         ASSERT_EQ(run({QStringLiteral("create")}, device), 0);
+        ++tally.syncs;
         ASSERT_EQ(run({QStringLiteral("sync"), QStringLiteral("--webdav"), address(), QStringLiteral("--webdav-user"),
                        server.user()},
                       device),
                   0)
-            << lastError.toStdString();
+            << lastOutput.toStdString();
+    }
+
+    void addCard(const QTemporaryDir &device, const QString &title) {
+        ASSERT_EQ(run({QStringLiteral("add-card"), QStringLiteral("--title"), title, QStringLiteral("--login"),
+                       QStringLiteral("ann"), QStringLiteral("--secret-file"), work.filePath(QStringLiteral("secret"))},
+                      device),
+                  0)
+            << lastOutput.toStdString();
     }
 
     // The device's live cards: identifier to title.
@@ -103,97 +142,279 @@ protected:
         return titles;
     }
 
-    WebDavServer server{GetParam()};
-    CuttingProxy proxy{server.baseUrl()};
-    QTemporaryDir work, deviceA, deviceB;
-    QByteArray lastError; // kstool's standard error of the last run
-    int syncs = 0;
-    int faults = 0;
-};
+    QByteArray cloudCopy() const {
+        QFile copy(QDir(server.rootPath()).filePath(folder + QStringLiteral("/Kestrova.db")));
+        return copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray();
+    }
 
-} // namespace
+    // The server copy, when there is one, opens with the master password.
+    testing::AssertionResult cloudCopyOpens() const {
+        const QByteArray bytes = cloudCopy();
+        if (bytes.isEmpty())
+            return testing::AssertionSuccess() << "no server copy";
+        Error error;
+        if (DatabaseUtils::loadDatabaseFromData(bytes, masterPassword, &error))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the server copy does not open: " << error.toString().toStdString();
+    }
 
-// Off until uploads from a kstool child pass through the proxy (they end "Connection closed").
-TEST_P(SyncFaults, DISABLED_RandomRoundsWithFaultsEndWithBothDevicesEqualToTheModel) {
-    const int rounds =
-        qEnvironmentVariableIsSet("KST_SYNC_ROUNDS") ? qEnvironmentVariableIntValue("KST_SYNC_ROUNDS") : 12;
-    const quint32 seed =
-        qEnvironmentVariableIsSet("KST_SYNC_SEED") ? quint32(qEnvironmentVariableIntValue("KST_SYNC_SEED")) : 20261217u;
-    QRandomGenerator random(seed);
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-
-    signIn(deviceA);
-    signIn(deviceB);
-    const std::array<const QTemporaryDir *, 2> devices{&deviceA, &deviceB};
-    QSet<QString> model; // titles that must exist
-    int next = 0;
-
-    for (int round = 0; round < rounds && !HasFailure(); ++round) {
-        SCOPED_TRACE(testing::Message() << "round " << round);
-        for (int step = 0; step < 6; ++step) {
-            const QTemporaryDir &device = *devices[random.bounded(2)];
-            switch (random.bounded(9)) {
-            case 0:
-            case 1: {
-                const QString title = QStringLiteral("card %1").arg(next++);
-                ASSERT_EQ(run({QStringLiteral("add-card"), QStringLiteral("--title"), title, QStringLiteral("--login"),
-                               QStringLiteral("ann"), QStringLiteral("--secret-file"),
-                               work.filePath(QStringLiteral("secret"))},
-                              device),
-                          0);
-                model.insert(title);
-                break;
-            }
-            case 2: {
-                const QMap<QString, QString> present = cards(device);
-                if (present.isEmpty())
-                    break;
-                const QString id = present.keys().at(int(random.bounded(quint32(present.size()))));
-                ASSERT_EQ(run({QStringLiteral("delete-card"), id}, device), 0);
-                model.remove(present.value(id));
-                break;
-            }
-            case 3:
-            case 4:
-                sync(device);
-                break;
-            case 5: // killed part-way
-                sync(device, int(random.bounded(5, 400)));
-                break;
-            case 6: // an upload cut off after a few bytes of its body
-                ++faults;
-                proxy.setPutCutAfter(qint64(random.bounded(300, 3000)));
-                sync(device);
-                proxy.setPutCutAfter(-1);
-                break;
-            case 7: // the server is down
-                ++faults;
-                server.stop();
-                EXPECT_FALSE(sync(device));
-                ASSERT_TRUE(server.start());
-                proxy.setTarget(server.baseUrl());
-                break;
-            case 8: // a wrong WebDAV password
-                ++faults;
-                EXPECT_FALSE(sync(device, -1, QStringLiteral("wrong-dav-pw")));
-                break;
-            }
+    void apply(const Step &step) {
+        SCOPED_TRACE(describe(step));
+        const QTemporaryDir &device = step.device == 0 ? deviceA : deviceB;
+        switch (step.action) {
+        case Step::Add: {
+            const QString title = QStringLiteral("card %1").arg(next++);
+            addCard(device, title);
+            model.insert(title);
+            break;
         }
-        // Clean synchronisations bring both devices to the model; no state is stuck.
+        case Step::Delete: {
+            const QMap<QString, QString> present = cards(device);
+            if (present.isEmpty())
+                break;
+            const QString id = present.keys().at(step.parameter % present.size());
+            ASSERT_EQ(run({QStringLiteral("delete-card"), id}, device), 0);
+            model.remove(present.value(id));
+            break;
+        }
+        case Step::Sync:
+            sync(device);
+            break;
+        case Step::KilledSync:
+            sync(device, step.parameter);
+            break;
+        case Step::CutSync: {
+            const int cutsBefore = proxy.cutCount();
+            const QByteArray before = cloudCopy();
+            proxy.setPutCutAfter(step.parameter);
+            const bool ok = sync(device);
+            proxy.setPutCutAfter(-1);
+            const int cuts = proxy.cutCount() - cutsBefore;
+            tally.cut += cuts;
+            // Whatever was cut, the copy the other device reads is the one it was.
+            if (cuts > 0) {
+                EXPECT_FALSE(ok) << "a cut upload reported success";
+                EXPECT_EQ(cloudCopy(), before);
+            }
+            break;
+        }
+        case Step::ServerDown:
+            ++tally.stopped;
+            server.stop();
+            EXPECT_FALSE(sync(device));
+            ASSERT_TRUE(server.start());
+            proxy.setTarget(server.baseUrl());
+            break;
+        case Step::WrongPassword:
+            ++tally.refused;
+            EXPECT_FALSE(sync(device, -1, QStringLiteral("wrong-dav-pw")));
+            break;
+        case Step::Damage:
+            damageCloudCopy(step.parameter);
+            break;
+        }
+    }
+
+    // The server copy, written by a stranger: its magic gone, cut short, or its last byte
+    // (inside the encrypted data, past the key block) flipped. The devices replace it with theirs.
+    void damageCloudCopy(int how) {
+        QByteArray bytes = cloudCopy();
+        if (bytes.isEmpty())
+            return;
+        ++tally.damaged;
+        switch (how % 3) {
+        case 0:
+            for (char &byte : bytes)
+                byte = char(byte ^ 0x5a);
+            break;
+        case 1:
+            bytes.truncate((how / 3) % bytes.size());
+            break;
+        case 2:
+            bytes.back() = char(bytes.back() ^ 1);
+            break;
+        }
+        // Through the server, not on its disk: rclone would list the old size and time for minutes.
+        QNetworkAccessManager network;
+        QNetworkRequest request(QUrl(server.baseUrl().toString() + QLatin1Char('/') + folder + "/Kestrova.db"));
+        request.setRawHeader("Authorization",
+                             "Basic " + (server.user() + QLatin1Char(':') + server.password()).toUtf8().toBase64());
+        QNetworkReply *reply = network.put(request, bytes);
+        ASSERT_TRUE(waitUntil([reply] { return reply->isFinished(); }, 30000));
+        ASSERT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+        delete reply;
+    }
+
+    // Clean synchronisations bring both devices to the model; no state is stuck.
+    void converge() {
         for (const QTemporaryDir *device : {&deviceA, &deviceB, &deviceA})
-            ASSERT_TRUE(sync(*device)) << "a clean synchronisation failed";
+            ASSERT_TRUE(sync(*device)) << "a clean synchronisation failed: " << lastOutput.toStdString();
         QStringList expected = model.values();
         expected.sort();
         ASSERT_EQ(titles(deviceA), expected);
         ASSERT_EQ(titles(deviceB), expected);
-        QFile copy(QDir(server.rootPath()).filePath(folder + QStringLiteral("/Kestrova.db")));
-        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-        Error error;
-        ASSERT_TRUE(DatabaseUtils::loadDatabaseFromData(copy.readAll(), masterPassword, &error))
-            << error.toString().toStdString();
+        ASSERT_TRUE(cloudCopyOpens());
     }
-    std::printf("[ %s ] seed %u: %d rounds, %d synchronisations, %d faults\n",
-                WebDavServer::name(GetParam()).toUtf8().constData(), seed, rounds, syncs, faults);
+
+    // Both devices signed in, the steps, then the check: a fixed case.
+    void play(const std::vector<Step> &steps) {
+        signIn(deviceA);
+        signIn(deviceB);
+        for (const Step &step : steps) {
+            apply(step);
+            if (HasFatalFailure())
+                return;
+        }
+        converge();
+    }
+
+    WebDavServer server{GetParam()};
+    CuttingProxy proxy;
+    QTemporaryDir work, deviceA, deviceB;
+    QByteArray lastOutput; // kstool's output of the last run
+    QSet<QString> model;   // titles that must exist
+    int next = 0;
+    struct {
+        int syncs = 0;
+        int killed = 0;  // kstool killed before it ended
+        int cut = 0;     // PUT connections dropped part-way
+        int stopped = 0; // synchronisations against a stopped server
+        int refused = 0; // synchronisations with a wrong WebDAV password
+        int damaged = 0; // server copies damaged behind the server's back
+    } tally;
+};
+
+int environmentNumber(const char *name, int fallback) {
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : fallback;
+}
+
+} // namespace
+
+TEST_P(SyncFaults, RandomRoundsWithFaultsEndWithBothDevicesEqualToTheModel) {
+    const int rounds = environmentNumber("KESTROVA_SYNC_FAULT_ROUNDS", 3);
+    const auto seed = quint32(environmentNumber("KESTROVA_SYNC_FAULT_SEED", 20261217));
+    QRandomGenerator random(seed);
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+
+    int round = 0;
+    const auto report = [&] {
+        std::printf("[ %s ] seed %u: %d rounds, %d synchronisations; faults: %d killed, %d uploads cut, %d against a "
+                    "stopped server, %d with a wrong password, %d server copies damaged\n",
+                    WebDavServer::name(GetParam()).toUtf8().constData(), seed, round, tally.syncs, tally.killed,
+                    tally.cut, tally.stopped, tally.refused, tally.damaged);
+        std::fflush(stdout);
+    };
+    signIn(deviceA);
+    signIn(deviceB);
+    for (; round < rounds && !HasFailure(); ++round) {
+        if (round > 0 && round % 100 == 0)
+            report(); // a long run shows how far it got
+        std::vector<Step> steps;
+        for (int i = 0; i < 6; ++i) {
+            const int device = int(random.bounded(2));
+            switch (random.bounded(10)) {
+            case 0:
+            case 1:
+                steps.push_back({device, Step::Add});
+                break;
+            case 2:
+                steps.push_back({device, Step::Delete, int(random.bounded(1000))});
+                break;
+            case 3:
+            case 4:
+                steps.push_back({device, Step::Sync});
+                break;
+            case 5:
+                steps.push_back({device, Step::KilledSync, int(random.bounded(5, 400))});
+                break;
+            case 6: // a cut a little into the headers or anywhere in the body
+                steps.push_back({device, Step::CutSync, int(random.bounded(100, 3000))});
+                break;
+            case 7:
+                steps.push_back({device, Step::ServerDown});
+                break;
+            case 8:
+                steps.push_back({device, Step::WrongPassword});
+                break;
+            case 9:
+                steps.push_back({device, Step::Damage, int(random.bounded(3000))});
+                break;
+            }
+        }
+        std::string trace = "round " + std::to_string(round) + ":";
+        for (const Step &step : steps)
+            trace += ' ' + describe(step);
+        SCOPED_TRACE(trace);
+        for (const Step &step : steps) {
+            apply(step);
+            if (HasFatalFailure())
+                break;
+        }
+        if (!HasFatalFailure())
+            converge();
+    }
+    report();
+}
+
+// Found by the randomised test (seed 7, round 19): the second device's card reached the server copy,
+// which was then damaged; the first device repaired it with its own copy, which lacked that card, and
+// the second device, its file unchanged since its upload, merged without uploading the card again.
+TEST_P(SyncFaults, RepairedCopyLackingAnUploadedCardGetsItAgain) {
+    play({{1, Step::Add}, {1, Step::Sync}, {0, Step::Damage, 0}});
+    // Once in step, nothing more goes up.
+    proxy.clearRequests();
+    ASSERT_TRUE(sync(deviceA));
+    ASSERT_TRUE(sync(deviceB));
+    for (const QByteArray &request : proxy.requests())
+        EXPECT_FALSE(request.startsWith("PUT ")) << request.constData();
+}
+
+TEST_P(SyncFaults, CutUploadLeavesThePreviousCloudCopyReadable) {
+    signIn(deviceA);
+    addCard(deviceA, QStringLiteral("Mail")); // its queued synchronisation uploads it
+    const QByteArray before = cloudCopy();
+    ASSERT_TRUE(cloudCopyOpens());
+    ASSERT_FALSE(before.isEmpty());
+
+    // Each edit's upload cut in the request line, early in the body, and late in it (the new copy
+    // is larger than the old); then an explicit synchronisation cut the same way.
+    QStringList expected{QStringLiteral("Mail")};
+    for (const int cutAfter : {40, 400, int(before.size())}) {
+        SCOPED_TRACE(cutAfter);
+        const int cutsBefore = proxy.cutCount();
+        proxy.setPutCutAfter(cutAfter);
+        expected << QStringLiteral("card %1").arg(cutAfter);
+        addCard(deviceA, expected.last());
+        EXPECT_FALSE(sync(deviceA)) << lastOutput.toStdString();
+        proxy.setPutCutAfter(-1);
+        EXPECT_GE(proxy.cutCount(), cutsBefore + 2);
+        EXPECT_EQ(cloudCopy(), before);
+    }
+
+    // The next clean synchronisation uploads the changes; the other device gets every card.
+    ASSERT_TRUE(sync(deviceA)) << lastOutput.toStdString();
+    signIn(deviceB);
+    expected.sort();
+    EXPECT_EQ(titles(deviceB), expected);
+    // What a cut upload left (rclone keeps the part a cut PUT sent) is a temporary upload file,
+    // never a database; the upload after the next hour deletes it.
+    const QRegularExpression temporary(QStringLiteral("^Kestrova\\.db\\.[0-9a-f]{16}\\.upload$"));
+    for (const QString &name : QDir(QDir(server.rootPath()).filePath(folder)).entryList(QDir::Files))
+        EXPECT_TRUE(name == QLatin1String("Kestrova.db") || temporary.match(name).hasMatch()) << name.toStdString();
+}
+
+TEST_P(SyncFaults, SyncWithNothingChangedSendsNoFile) {
+    signIn(deviceA);
+    addCard(deviceA, QStringLiteral("Mail"));
+    ASSERT_TRUE(sync(deviceA)) << lastOutput.toStdString();
+    // Apache calls the entity tag weak for a second after the write, strong after.
+    QThread::msleep(1200);
+    proxy.clearRequests();
+    ASSERT_TRUE(sync(deviceA)) << lastOutput.toStdString();
+    for (const QByteArray &request : proxy.requests())
+        EXPECT_TRUE(request.startsWith("PROPFIND ")) << request.constData();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SyncFaults, testing::Values(WebDavServer::Kind::Rclone, WebDavServer::Kind::Apache),

@@ -7,6 +7,7 @@
 #include "sync/SyncNames.h"
 #include "sync/WebDavDriver.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QMutex>
 #include <QRegularExpression>
@@ -113,11 +114,48 @@ TEST(WebDavDriverAnswersTest, aFolderWithASpaceIsEncodedOnceForEveryMethod) {
         return driver.deleteFile(QStringLiteral("Kestrova.db"), nullptr);
     });
     const auto requests = server.requests();
-    // The upload is a PUT to a temporary name, its listing and a MOVE, then the revision.
-    ASSERT_EQ(requests.size(), 6);
-    for (const auto &request : requests)
-        EXPECT_TRUE(request.target.startsWith("/My%20Dbs/Kestrova.db"))
-            << request.method.constData() << ' ' << request.target.constData();
+    // The upload is a PUT to a temporary name, its listing and a MOVE, then the revision and the
+    // folder's listing (for leftovers of earlier uploads).
+    ASSERT_EQ(requests.size(), 7);
+    for (qsizetype i = 0; i < requests.size(); ++i)
+        EXPECT_TRUE(requests[i].target.startsWith(i == 4 ? "/My%20Dbs" : "/My%20Dbs/Kestrova.db"))
+            << requests[i].method.constData() << ' ' << requests[i].target.constData();
+}
+
+TEST(WebDavDriverAnswersTest, uploadDeletesTheFilesLongAgoUploadsLeftBehindOnly) {
+    const auto hex = [](qint64 seconds) { return QStringLiteral("%1").arg(quint32(seconds), 8, 16, QLatin1Char('0')); };
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QString old = QStringLiteral("Kestrova.db.") + hex(now - 2 * SyncNames::WebDav::staleUploadSeconds) +
+                        QStringLiteral("0badf00d.upload");
+    const QStringList kept{
+        QStringLiteral("Kestrova.db.") + hex(now - 60) + QStringLiteral("0badf00d.upload"), // another device's
+        QStringLiteral("Other.db.") + hex(now - 2 * SyncNames::WebDav::staleUploadSeconds) +
+            QStringLiteral("0badf00d.upload"),
+        QStringLiteral("Kestrova.db.zz.upload"),
+        QStringLiteral("Kestrova.db"),
+    };
+    FakeHttpServer server;
+    server.setHandler([&](const FakeHttpServer::Request &request) {
+        if (request.method != "PROPFIND")
+            return status(request.method == "PUT" ? 201 : 204);
+        if (request.target.contains("Kestrova.db"))
+            return FakeHttpServer::multiStatus(
+                listing(QString::fromUtf8(request.target), "<D:getetag>\"1\"</D:getetag>"));
+        QByteArray records;
+        for (const QString &name : kept + QStringList{old})
+            records += "<D:response><D:href>/" + name.toUtf8() +
+                       "</D:href><D:propstat><D:prop><D:resourcetype/></D:prop><D:status>HTTP/1.1 200 OK</D:status>"
+                       "</D:propstat></D:response>";
+        return FakeHttpServer::multiStatus(R"(<?xml version="1.0" encoding="utf-8"?><D:multistatus xmlns:D="DAV:">)" +
+                                           records + "</D:multistatus>");
+    });
+    WebDavDriver driver(settingsFor(server, QString()));
+    ASSERT_TRUE(offMain([&] { return driver.overwriteFile(QStringLiteral("Kestrova.db"), "x", nullptr); }));
+    QList<QByteArray> deleted;
+    for (const auto &request : server.requests())
+        if (request.method == "DELETE")
+            deleted << request.target;
+    EXPECT_EQ(deleted, QList<QByteArray>{"/" + old.toUtf8()});
 }
 
 TEST(WebDavDriverAnswersTest, connectionTestMakesTheMissingFoldersUploadsAndDeletesItsFile) {
@@ -208,6 +246,8 @@ TEST(WebDavDriverAnswersTest, uploadTakesEntityTagsDifferingOnlyInTheWeakMarkAsT
             methods << request.method;
         if (c.accepted) {
             EXPECT_TRUE(methods.contains("PUT"));
+            // Saved without the weak mark, it equals what the server lists a second later.
+            EXPECT_EQ(uploaded, QStringLiteral("\"abc\""));
         } else {
             EXPECT_FALSE(methods.contains("PUT"));
             EXPECT_EQ(error.description, SyncNames::revisionsDoNotMatch);
