@@ -294,7 +294,7 @@ class Application:
 
     def add_payment_card(self, title, holder, number, expires, csc):
         # Made like the credit-card template: autofill on, fields by their autofill roles.
-        card = (f'<?xml version="1.0" encoding="UTF-8"?><database><card id="1" type="card" title="{title}" '
+        card = (f'<?xml version="1.0" encoding="UTF-8"?><database><card id="100" type="card" title="{title}" '
                 f'autofill="on"><field name="Holder" type="text" autofill="cc-name">{holder}</field>'
                 f'<field name="Number" type="number" autofill="cc-number">{number}</field>'
                 f'<field name="Expires" type="expiry" autofill="cc-exp">{expires}</field>'
