@@ -14,10 +14,10 @@
 #include "extension/ui/SEQueryLayout.h"
 #include "extension/ui/SESearchAccountLayout.h"
 #include "extension/ui/SESelectAccountLayout.h"
-#include "extension/ui/SEShowAccountLayout.h"
 #include "extension/ui/SESelectActionLayout.h"
 #include "extension/ui/SESelectCardLayout.h"
 #include "extension/ui/SESelectFormLayout.h"
+#include "extension/ui/SEShowAccountLayout.h"
 #include "extension/ui/SEShowCardLayout.h"
 
 #include <QCursor>
@@ -99,11 +99,12 @@ SELayoutViewController *SEPopupViewController::createLayoutWithName(const QStrin
 
 bool SEPopupViewController::canCreateLayout(const QString &name) {
     static const QStringList built = {
-        LayoutName::idle,         LayoutName::password,      LayoutName::fastUnlock,     LayoutName::error,
-        LayoutName::options,      LayoutName::selectAccount, LayoutName::searchAccount,  LayoutName::query,
-        LayoutName::notFound,     LayoutName::showAccount,   LayoutName::selectCard,     LayoutName::showCard,
-        LayoutName::selectAction, LayoutName::selectForm,    LayoutName::addAccount,     LayoutName::changePassword,
-        LayoutName::generatePassword};
+        LayoutName::idle,           LayoutName::password,        LayoutName::fastUnlock,
+        LayoutName::error,          LayoutName::options,         LayoutName::selectAccount,
+        LayoutName::searchAccount,  LayoutName::query,           LayoutName::notFound,
+        LayoutName::showAccount,    LayoutName::selectCard,      LayoutName::showCard,
+        LayoutName::selectAction,   LayoutName::selectForm,      LayoutName::addAccount,
+        LayoutName::changePassword, LayoutName::generatePassword};
     return built.contains(name);
 }
 
