@@ -60,7 +60,7 @@ QString ImportText::decodeMacRoman(const QByteArray &data) {
     text.reserve(data.size());
     for (const char byte : data) {
         const auto b = static_cast<unsigned char>(byte);
-        text += b < 0x80 ? QChar(b) : QChar(macRomanHigh[b - 0x80]);
+        text += b < 0x80 ? QChar(char16_t(b)) : QChar(macRomanHigh[b - 0x80]);
     }
     return text;
 }
