@@ -114,8 +114,11 @@ bool DatabaseSynchronizer::syncDatabase(SyncModel &model, const std::optional<QS
             // changed since (another device replaced a damaged copy with its own): it goes up again.
             if (!mergeAndSaveDatabase(model, *cloudDatabase, error, &cloudIsBehind))
                 return false;
-            // What this revision holds is now in the local file.
-            cloud->setCloudFileRevision(cloudRevision);
+            // What this revision holds is now in the local file. A copy that lacks something of ours
+            // stays unrecorded until our upload replaces it: were that upload cut, the next
+            // synchronisation would otherwise take the copy as seen and never send the difference.
+            if (!cloudIsBehind)
+                cloud->setCloudFileRevision(cloudRevision);
         }
     }
 

@@ -371,6 +371,17 @@ TEST_P(SyncFaults, RepairedCopyLackingAnUploadedCardGetsItAgain) {
         EXPECT_FALSE(request.startsWith("PUT ")) << request.constData();
 }
 
+TEST_P(SyncFaults, UploadCutAfterARepairIsRetriedByTheNextSynchronisation) {
+    // A's card is in the cloud; B replaces the damaged copy with its own, which lacks it; A's upload
+    // of the merge is cut. A's next synchronisation must still bring the card up.
+    play({{0, Step::Add},
+          {0, Step::ServerDown},
+          {0, Step::Damage, 2261},
+          {1, Step::ServerDown},
+          {1, Step::Sync},
+          {0, Step::CutSync, 382}});
+}
+
 TEST_P(SyncFaults, CutUploadLeavesThePreviousCloudCopyReadable) {
     signIn(deviceA);
     addCard(deviceA, QStringLiteral("Mail")); // its queued synchronisation uploads it
