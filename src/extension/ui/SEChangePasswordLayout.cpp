@@ -150,14 +150,7 @@ void SEChangePasswordLayout::setCurrentPassword() {
 
 void SEChangePasswordLayout::setShowCurrentPassword(bool show) {
     m_isShowPassword = show;
-    const QString text = Strings::localized(show ? QStringLiteral("hide_button") : QStringLiteral("show_button"));
-    const QIcon icon = QIcon::fromTheme(show ? QStringLiteral("view-hidden") : QStringLiteral("view-visible"));
-    m_showCurrentPasswordButton->setToolTip(text);
-    m_showCurrentPasswordButton->setAccessibleDescription(text);
-    if (icon.isNull())
-        m_showCurrentPasswordButton->setText(text);
-    else
-        m_showCurrentPasswordButton->setIcon(icon);
+    setRevealButton(m_showCurrentPasswordButton, show);
 }
 
 void SEChangePasswordLayout::setTheNewPassword(const QString &password) {

@@ -8,6 +8,7 @@
 #include "extension/ui/SEPopupViewController.h"
 #include "platform/Strings.h"
 
+#include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
@@ -220,4 +221,15 @@ void SELayoutViewController::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     const int height = m_toast->sizeHint().height() + 12;
     m_toast->setGeometry(0, this->height() - height, width(), height);
+}
+
+void SELayoutViewController::setRevealButton(QAbstractButton *button, bool shown) {
+    const QString text = Strings::localized(shown ? QStringLiteral("hide_button") : QStringLiteral("show_button"));
+    const QIcon icon = QIcon::fromTheme(shown ? QStringLiteral("view-hidden") : QStringLiteral("view-visible"));
+    button->setToolTip(text);
+    button->setAccessibleDescription(text);
+    if (icon.isNull())
+        button->setText(text);
+    else
+        button->setIcon(icon);
 }

@@ -5,6 +5,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class QAbstractButton;
+
 class QAbstractItemDelegate;
 class QAbstractItemModel;
 class QLabel;
@@ -55,6 +57,10 @@ public:
         widget->setAccessibleName(QString::fromLatin1(name));
         return widget;
     }
+
+    // A show/hide button names what it will do: reveal while the value is hidden, hide while shown.
+    // The theme's eye icon where there is one, the text otherwise.
+    static void setRevealButton(QAbstractButton *button, bool shown);
 
     // The problem-report address: the form with the page, the version and the browser in its query.
     static QUrl problemReportUrl(const QString &form, const QString &href, const QString &version);

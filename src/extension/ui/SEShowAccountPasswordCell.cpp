@@ -1,6 +1,7 @@
 #include "extension/ui/SEShowAccountPasswordCell.h"
 
 #include "extension/SESettingsModel.h"
+#include "extension/ui/SELayoutViewController.h"
 #include "platform/Strings.h"
 
 #include <QLabel>
@@ -26,13 +27,6 @@ void SEShowAccountPasswordCell::showButtonDidClick() {
 void SEShowAccountPasswordCell::setShowPassword(bool show) {
     m_isShowPassword = show;
     setValueText(show ? copyValue().value_or(QString()) : mask);
-    // The button names what it will do: reveal while hidden, hide while shown.
-    const QString key = show ? QStringLiteral("hide_button") : QStringLiteral("show_button");
-    const QIcon icon = QIcon::fromTheme(show ? QStringLiteral("view-hidden") : QStringLiteral("view-visible"));
-    if (icon.isNull())
-        m_showButton->setText(Strings::localized(key));
-    else
-        m_showButton->setIcon(icon);
-    m_showButton->setToolTip(Strings::localized(key));
+    SELayoutViewController::setRevealButton(m_showButton, show);
     m_showButton->setChecked(show);
 }

@@ -151,14 +151,7 @@ void SEShowCardLayout::setCardCsc() {
 
 void SEShowCardLayout::setShowCsc(bool show) {
     m_isShowCsc = show;
-    const QString text = Strings::localized(show ? QStringLiteral("hide_button") : QStringLiteral("show_button"));
-    const QIcon icon = QIcon::fromTheme(show ? QStringLiteral("view-hidden") : QStringLiteral("view-visible"));
-    m_showCscButton->setToolTip(text);
-    m_showCscButton->setAccessibleDescription(text);
-    if (icon.isNull())
-        m_showCscButton->setText(text);
-    else
-        m_showCscButton->setIcon(icon);
+    setRevealButton(m_showCscButton, show);
 }
 
 void SEShowCardLayout::navigationButtonDidClick() {
