@@ -1,5 +1,6 @@
 #include "autofill/AFAccountUtils.h"
 
+#include "autofill/AFDomainIndex.h"
 #include "autofill/AFItemFactory.h"
 #include "foundation/MiscUtils.h"
 #include "foundation/SettingsModel.h"
@@ -71,13 +72,19 @@ QList<AFAccount> AFAccountUtils::accountsFromDatabase(const DatabaseModel &datab
 
 QList<AFAccount> AFAccountUtils::accountsFromDatabase(const DatabaseModel &database, const QStringList &hosts,
                                                       const std::optional<QString> &login) {
-    const QList<XCardPtr> cards = candidateCards(database);
+    const std::shared_ptr<Model> model = database.model();
+    if (!model)
+        return {};
+    const std::shared_ptr<const AFDomainIndex> index = AFDomainIndex::forModel(model);
     const QString name = database.name();
     AccountMap map;
     for (const QString &host : hosts) {
         const QString clean = MiscUtils::sanitizeHost(host);
         if (clean.isEmpty())
             continue;
+        // A card holding the host also holds its domain: only the domain's cards are looked at.
+        const QString domain = MiscUtils::domainForWebsite(clean);
+        const QList<XCardPtr> cards = domain.isEmpty() ? index->cards() : index->cardsInDomain(domain);
         if (!MiscUtils::isDomain(clean)) {
             const QList<AFAccount> byHost = accountsFromCards(cards, clean, login, name);
             for (const AFAccount &account : byHost)
@@ -85,7 +92,6 @@ QList<AFAccount> AFAccountUtils::accountsFromDatabase(const DatabaseModel &datab
             if (!byHost.isEmpty())
                 continue;
         }
-        const QString domain = MiscUtils::domainForWebsite(clean);
         if (domain.isEmpty())
             continue;
         for (const AFAccount &account : accountsFromCardsInDomain(cards, domain, login, name))
@@ -149,10 +155,7 @@ QList<XCardPtr> AFAccountUtils::candidateCards(const DatabaseModel &database) {
     const std::shared_ptr<Model> model = database.model();
     if (!model)
         return {};
-    // Filtered in place: no second list of 10,000 shared pointers per request.
-    QList<XCardPtr> cards = model->cards();
-    cards.removeIf([](const XCardPtr &card) { return card->isTemplate() || card->isDeleted() || card->isArchived(); });
-    return cards;
+    return AFDomainIndex::forModel(model)->cards();
 }
 
 bool AFAccountUtils::favoritesAtTop() {

@@ -1,5 +1,6 @@
 #include "foundation/XCard.h"
 
+#include "foundation/CardSearchText.h"
 #include "foundation/MiscUtils.h"
 #include "foundation/RegexUtils.h"
 #include "foundation/SettingsModel.h"
@@ -419,12 +420,7 @@ QStringView XCard::foldedSearchText(bool searchPasswords) const {
     std::atomic<const char16_t *> &slot = m_foldedSearchText[searchPasswords ? 1 : 0];
     if (const char16_t *block = slot.load(std::memory_order_acquire))
         return foldedTextView(block);
-    QString joined = StringUtils::easyFolded(title());
-    for (const XFieldPtr &field : fields()) {
-        if (field->isSearchable(searchPasswords))
-            joined += u'\n' + StringUtils::easyFolded(field->value());
-    }
-    joined += u'\n' + StringUtils::easyFolded(notes());
+    const QString joined = CardSearchText::folded(*this, searchPasswords);
     const qsizetype size = joined.size();
     auto *made = new char16_t[lengthUnits + size_t(size)];
     std::memcpy(made, &size, sizeof size);

@@ -83,7 +83,6 @@ void Model::updateModelFrom(LocalModel &owner) {
     m_adapter.populateFromDatabase(*owner.getDatabase());
     owner.releaseDatabaseAndNotifyUpdate(false);
     calcCardCounts();
-    cardsDidChange();
     prepareCardsForSearch();
     notifyUpdateSync(Storage::UpdateName::modelUpdate);
 }
@@ -104,29 +103,42 @@ QList<XLabelPtr> Model::labels() const {
     return m_adapter.allLabels();
 }
 
-QList<XCardPtr> Model::sortedCards(const QString &orderKey, const MLabel::CardComparator &comparator) const {
-    if (!orderKey.isEmpty()) {
-        std::lock_guard lock(m_sortedMutex);
-        if (m_sorted && m_sorted->orderKey == orderKey)
-            return m_sorted->cards;
+QList<XCardPtr> Model::searchCards(const MLabel &label, const CardSearchIndex::Query &query, bool searchPasswords,
+                                  const QString &orderKey, const MLabel::CardComparator &comparator) const {
+    std::lock_guard lock(m_searchMutex);
+    if (m_searchIndex && !m_searchIndex->applyChanges(m_searchChanges))
+        m_searchIndex.reset();
+    m_searchChanges.clear();
+    if (!m_searchIndex || m_searchIndex->searchPasswords() != searchPasswords) {
+        // Made here from the cards as they are now: a worker still making one is outrun.
+        m_searchIndex = std::make_unique<CardSearchIndex>(m_adapter.allCards(), searchPasswords, orderKey, comparator);
+    } else if (m_searchIndex->orderKey() != orderKey) {
+        m_searchIndex->reorder(orderKey, comparator);
     }
-    const QList<XCardPtr> sorted = sortCards(m_adapter.allCards(), comparator);
-    if (!orderKey.isEmpty()) {
-        std::lock_guard lock(m_sortedMutex);
-        m_sorted = SortedCards{orderKey, sorted};
-    }
-    return sorted;
+    return m_searchIndex->cards(label, query);
 }
 
-void Model::cardsDidChange() {
-    std::lock_guard lock(m_sortedMutex);
-    m_sorted.reset();
-    // An order the worker is still making would be of the old cards.
-    if (m_preparation)
-        m_preparation->cancelled.store(true);
+void Model::cardDidChange(const XCardPtr &before, const XCardPtr &after) {
+    std::lock_guard lock(m_searchMutex);
+    const bool preparing = m_preparation && !m_preparation->done.load();
+    if (!m_searchIndex && !preparing)
+        return; // the next search makes the index from the cards as they are then
+    m_searchChanges.emplace_back(before, after);
+    // Edits with no search between them: past a point remaking the index is cheaper than keeping them.
+    if (m_searchChanges.size() > 4096 && m_searchChanges.size() > size_t(m_adapter.cards().size())) {
+        m_searchIndex.reset();
+        m_searchChanges.clear();
+        if (m_preparation)
+            m_preparation->cancelled.store(true);
+    }
 }
 
 void Model::prepareCardsForSearch() {
+    {
+        std::lock_guard lock(m_searchMutex);
+        m_searchIndex.reset();
+        m_searchChanges.clear();
+    }
     if (m_preparation)
         m_preparation->cancelled.store(true);
     auto preparation = std::make_shared<Preparation>();
@@ -137,44 +149,21 @@ void Model::prepareCardsForSearch() {
     const QString orderKey =
         (settings.isFavoritesAtTop() ? QStringLiteral("favorites:") : QString()) + settings.sorting();
     const MLabel::CardComparator comparator = MLabel::commonComparator(settings.isFavoritesAtTop(), settings.sorting());
-    // The cards are shared and immutable: the worker holds them, whatever the model does meanwhile.
+    // The cards are shared and immutable: the worker holds them, whatever the model does meanwhile;
+    // the changes made meanwhile wait in m_searchChanges.
     QThreadPool::globalInstance()->start(
         [model = weak_from_this(), cards = m_adapter.allCards(), preparation, searchPasswords, orderKey, comparator] {
-            for (const XCardPtr &card : cards) {
-                if (preparation->cancelled.load(std::memory_order_relaxed)) {
-                    preparation->done.store(true);
-                    return;
+            if (!preparation->cancelled.load()) {
+                auto index = std::make_unique<CardSearchIndex>(cards, searchPasswords, orderKey, comparator);
+                if (const std::shared_ptr<Model> owner = model.lock()) {
+                    std::lock_guard lock(owner->m_searchMutex);
+                    // Not when a refill replaced these cards or a search already made its own.
+                    if (!preparation->cancelled.load() && !owner->m_searchIndex)
+                        owner->m_searchIndex = std::move(index);
                 }
-                card->prepareForSearch(searchPasswords);
-            }
-            QList<XCardPtr> sorted = sortCards(cards, comparator);
-            if (const std::shared_ptr<Model> owner = model.lock()) {
-                std::lock_guard lock(owner->m_sortedMutex);
-                // Only while these are still the model's cards, unchanged (a change cancels).
-                if (!preparation->cancelled.load() && !owner->m_sorted)
-                    owner->m_sorted = SortedCards{orderKey, std::move(sorted)};
             }
             preparation->done.store(true);
         });
-}
-
-QList<XCardPtr> Model::sortCards(const QList<XCardPtr> &cards, const MLabel::CardComparator &comparator) {
-    // Sort plain pointers with their positions; the shared pointers are copied once, into the result.
-    struct Entry {
-        const XCard *card;
-        qsizetype index;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(size_t(cards.size()));
-    for (qsizetype i = 0; i < cards.size(); ++i)
-        entries.push_back({cards.at(i).get(), i});
-    std::stable_sort(entries.begin(), entries.end(),
-                     [&comparator](const Entry &a, const Entry &b) { return comparator(*a.card, *b.card) < 0; });
-    QList<XCardPtr> sorted;
-    sorted.reserve(cards.size());
-    for (const Entry &entry : entries)
-        sorted.append(cards.at(entry.index));
-    return sorted;
 }
 
 XCardPtr Model::cardWithId(qint32 itemId) const {
@@ -304,7 +293,7 @@ template <typename Change> auto Model::recounting(qint32 itemId, Change change) 
     if (before != after) {
         countCard(before.get(), -1);
         countCard(after.get(), 1);
-        cardsDidChange();
+        cardDidChange(before, after);
     }
     return result;
 }

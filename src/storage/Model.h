@@ -3,6 +3,7 @@
 #include "foundation/Count.h"
 #include "foundation/DatabaseAdapter.h"
 #include "foundation/ObservableModel.h"
+#include "storage/CardSearchIndex.h"
 #include "storage/MLabel.h"
 
 #include <QByteArray>
@@ -50,13 +51,13 @@ public:
 
     // Reads.
     QList<XCardPtr> cards() const;
-    // The cards in the comparator's order, sorted once per order key until the cards change (an
-    // empty key: sorted on every call). Ties keep the order of cards().
-    QList<XCardPtr> sortedCards(const QString &orderKey, const MLabel::CardComparator &comparator) const;
-    // Whether the worker that prepares the cards for search after each refill has finished (or given
-    // up on cards an edit replaced): each
-    // card's folded text and collation key made, and the cards sorted in the settings' order. A
-    // search before that does the missing work itself.
+    // The cards the label contains and the query matches, in the comparator's order (a non-empty
+    // key naming it), read from a search index made once and kept current by every card change.
+    // Ties keep the order of cards() at the time the index was made.
+    QList<XCardPtr> searchCards(const MLabel &label, const CardSearchIndex::Query &query, bool searchPasswords,
+                                const QString &orderKey, const MLabel::CardComparator &comparator) const;
+    // Whether the worker that makes the search index after each refill has finished (or given up on
+    // cards a refill replaced). A search before that makes the index itself.
     bool isPreparedForSearch() const { return m_preparation && m_preparation->done.load(); }
     QList<XLabelPtr> labels() const;
     XCardPtr cardWithId(qint32 itemId) const;
@@ -130,12 +131,10 @@ private:
 
     // Counts every card afresh (after the mirror was refilled).
     void calcCardCounts();
-    // The cards changed: orders sorted before no longer hold.
-    void cardsDidChange();
-    // Prepares every card for search on a worker thread, after the mirror was refilled.
+    // The card of one id changed (either may be null): recorded for the search index.
+    void cardDidChange(const XCardPtr &before, const XCardPtr &after);
+    // Makes the search index of every card on a worker thread, after the mirror was refilled.
     void prepareCardsForSearch();
-    // Stable: ties keep the cards' order.
-    static QList<XCardPtr> sortCards(const QList<XCardPtr> &cards, const MLabel::CardComparator &comparator);
     // Adds (delta 1) or takes away (-1) what one card counts towards its labels.
     void countCard(const XCard *card, int delta);
     // Runs a change of the document and the mirror that may replace or remove the item of that id,
@@ -150,14 +149,12 @@ private:
     QHash<qint32, Count> m_cardCounts;     // kept up to date by each change, never recounted in a transaction
     std::shared_ptr<XDatabase> m_database; // the document while a transaction is open
 
-    struct SortedCards {
-        QString orderKey;
-        QList<XCardPtr> cards;
-    };
-    mutable std::mutex m_sortedMutex; // over m_sorted: lists are made on any thread that reads
-    mutable std::optional<SortedCards> m_sorted;
+    mutable std::mutex m_searchMutex; // over the index and its changes: lists are made on any thread
+    mutable std::unique_ptr<CardSearchIndex> m_searchIndex;
+    // The card changes the index (or the one the worker is making) has not taken in yet.
+    mutable std::vector<CardSearchIndex::Change> m_searchChanges;
     struct Preparation {
-        std::atomic<bool> cancelled{false}; // set to stop preparing cards the model no longer holds
+        std::atomic<bool> cancelled{false}; // set when the worker's cards are no longer the model's
         std::atomic<bool> done{false};
     };
     std::shared_ptr<Preparation> m_preparation;

@@ -18,10 +18,13 @@ XCardList::XCardList(const Model &model, const MLabel &label, const MLabel::Card
 
 XCardList::XCardList(const Model &model, const MLabel &label, const QString &searchQuery, const XCardList *sourceList) {
     if (!sourceList) {
-        // The model's cards sorted once serve every search in that order: a keystroke only filters.
+        // An order that has a name is kept by the model's search index: a keystroke scans its text
+        // and walks its order.
         const QString orderKey = label.cardOrderKey();
         if (!orderKey.isEmpty()) {
-            build(model, label, searchQuery, model.sortedCards(orderKey, label.cardComparator()), {});
+            const SearchSettings settings = searchSettings(searchQuery);
+            const CardSearchIndex::Query query{settings.foldedWords, labelsHoldingWords(model, settings)};
+            m_objects = model.searchCards(label, query, settings.searchPasswords, orderKey, label.cardComparator());
             return;
         }
     }
@@ -33,17 +36,24 @@ XCardList::XCardList(const Model &model, const MLabel &label, const QString &sea
     build(model, label, searchQuery, sourceList ? sourceList->objects() : model.cards(), comparator);
 }
 
-void XCardList::build(const Model &model, const MLabel &label, const QString &searchQuery,
-                      const QList<XCardPtr> &source, const MLabel::CardComparator &comparator) {
-    const QStringList words = searchQuery.isEmpty() ? QStringList() : SearchUtils::searchWordsFromQuery(searchQuery);
-    const bool searching = !words.isEmpty();
+XCardList::SearchSettings XCardList::searchSettings(const QString &searchQuery) {
+    SearchSettings settings;
     // The settings are read once per list: a read goes to the settings store, too slow per card.
-    const bool byLabels = searching && SettingsModel::instance().isSearchByLabels();
-    const bool searchPasswords = searching && SettingsModel::instance().isSearchPasswords();
-    const QStringList folded = XCard::foldedSearchWordTexts(words);
+    // Whether hidden values are searched also names the text the search index holds.
+    settings.searchPasswords = SettingsModel::instance().isSearchPasswords();
+    const QStringList words = searchQuery.isEmpty() ? QStringList() : SearchUtils::searchWordsFromQuery(searchQuery);
+    if (words.isEmpty())
+        return settings;
+    settings.foldedWords = XCard::foldedSearchWordTexts(words);
+    settings.byLabels = SettingsModel::instance().isSearchByLabels();
+    return settings;
+}
+
+QList<QSet<qint32>> XCardList::labelsHoldingWords(const Model &model, const SearchSettings &settings) {
+    const QStringList &folded = settings.foldedWords;
     // Each label's name folded once for the whole list, and for each word the labels holding it.
     QList<QSet<qint32>> labelsHoldingWord(folded.size());
-    if (byLabels) {
+    if (settings.byLabels) {
         for (const XLabelPtr &userLabel : model.labels()) {
             const QString name = StringUtils::easyFolded(userLabel->name());
             for (qsizetype i = 0; i < folded.size(); ++i) {
@@ -52,6 +62,16 @@ void XCardList::build(const Model &model, const MLabel &label, const QString &se
             }
         }
     }
+    return labelsHoldingWord;
+}
+
+void XCardList::build(const Model &model, const MLabel &label, const QString &searchQuery,
+                      const QList<XCardPtr> &source, const MLabel::CardComparator &comparator) {
+    const SearchSettings settings = searchSettings(searchQuery);
+    const QStringList &folded = settings.foldedWords;
+    const bool searching = !folded.isEmpty();
+    const bool searchPasswords = settings.searchPasswords;
+    const QList<QSet<qint32>> labelsHoldingWord = labelsHoldingWords(model, settings);
 
     // Filter and sort plain pointers with their positions: the shared pointers are copied only once,
     // into the result, instead of on every move of the sort.
@@ -69,10 +89,10 @@ void XCardList::build(const Model &model, const MLabel &label, const QString &se
             continue;
         kept.push_back({&card, i});
     }
-    if (comparator) {
-        std::sort(kept.begin(), kept.end(),
-                  [&comparator](const Entry &a, const Entry &b) { return comparator(*a.card, *b.card) < 0; });
-    }
+    // A narrowed list keeps its source's order, mostly the same one: check before sorting again.
+    const auto precedes = [&comparator](const Entry &a, const Entry &b) { return comparator(*a.card, *b.card) < 0; };
+    if (comparator && !std::is_sorted(kept.begin(), kept.end(), precedes))
+        std::sort(kept.begin(), kept.end(), precedes);
     QList<XCardPtr> objects;
     objects.reserve(qsizetype(kept.size()));
     for (const Entry &entry : kept)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 class Model;
 
@@ -38,6 +39,15 @@ public:
     QString MD5Hash() const;
 
 private:
+    // The query's folded words and the settings a search reads, each read once per list.
+    struct SearchSettings {
+        QStringList foldedWords;
+        bool byLabels = false;
+        bool searchPasswords = false;
+    };
+    static SearchSettings searchSettings(const QString &searchQuery);
+    // For each word the user labels whose folded name holds it (none unless searching by labels).
+    static QList<QSet<qint32>> labelsHoldingWords(const Model &model, const SearchSettings &settings);
     // Keeps the source's cards that the label holds and the query matches, sorted by the comparator
     // (none: in the source's order).
     void build(const Model &model, const MLabel &label, const QString &searchQuery, const QList<XCardPtr> &source,

@@ -1,6 +1,8 @@
 #include "AutofillServerFixture.h"
 
+#include "autofill/AFAccountUtils.h"
 #include "foundation/FoundationNames.h"
+#include "foundation/XCardBuilder.h"
 #include "storage/PasswordStore.h"
 #include "storage/UnlockModel.h"
 
@@ -145,6 +147,42 @@ TEST_F(AutofillServerTest, MatchesByHostFirstThenByRegistrableDomainAcrossDataba
 
     Json all = client.withToken(QStringLiteral("get_all_accounts"), token);
     EXPECT_EQ(client.send(all)["accounts"].size(), 4u) << "every login with a password, websites or not";
+}
+
+// The accounts of a host come from cards looked up by domain once per state of the model: each
+// change of the cards reaches the very next request.
+TEST_F(AutofillServerTest, AccountsOfAHostFollowEveryChangeOfTheCards) {
+    const auto main = createMain();
+    const std::shared_ptr<Model> model = main->model();
+    const qint32 shop = addLogin(*model, QStringLiteral("Shop"), QStringLiteral("ann"), QStringLiteral("1"),
+                                 QStringLiteral("https://shop.testshop.com"));
+    const qint32 other = addLogin(*model, QStringLiteral("Other"), QStringLiteral("bob"), QStringLiteral("2"),
+                                  QStringLiteral("https://testshop.com"));
+    const auto titles = [](const QString &host) {
+        QStringList list;
+        for (const AFAccount &account : AFAccountUtils::accountsForHost(host))
+            list << account.title2().value_or(QString());
+        return list;
+    };
+    EXPECT_EQ(titles(QStringLiteral("shop.testshop.com")), QStringList{QStringLiteral("Shop")});
+    EXPECT_EQ(titles(QStringLiteral("testshop.com")), (QStringList{QStringLiteral("Other"), QStringLiteral("Shop")}));
+
+    // The website moves to another domain.
+    ASSERT_TRUE(model->executeTransaction([&](Model &m) {
+        XCardBuilder builder(*m.cardWithId(shop));
+        builder.setFieldAtIndex(2, QStringLiteral("https://shop.elsewhere.org"), 0);
+        return m.saveCard(builder.build()) != 0;
+    }));
+    EXPECT_EQ(titles(QStringLiteral("testshop.com")), QStringList{QStringLiteral("Other")});
+    EXPECT_EQ(titles(QStringLiteral("shop.elsewhere.org")), QStringList{QStringLiteral("Shop")});
+    // Switched off, then in the trash, then back by a refill of the whole model.
+    ASSERT_TRUE(model->executeTransaction([&](Model &m) { return m.setCardWithIdAutofill(shop, false); }));
+    EXPECT_TRUE(titles(QStringLiteral("shop.elsewhere.org")).isEmpty());
+    ASSERT_TRUE(model->executeTransaction([&](Model &m) { return m.deleteCardWithId(other); }));
+    EXPECT_TRUE(titles(QStringLiteral("testshop.com")).isEmpty());
+    ASSERT_TRUE(model->executeTransaction([&](Model &m) { return m.restoreCardWithId(other); }));
+    model->updateModel();
+    EXPECT_EQ(titles(QStringLiteral("testshop.com")), QStringList{QStringLiteral("Other")});
 }
 
 TEST_F(AutofillServerTest, FavouritesComeFirstOnlyWhenTheSettingIsOn) {

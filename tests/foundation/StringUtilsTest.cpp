@@ -1,4 +1,5 @@
 #include "foundation/StringUtils.h"
+#include "foundation/UnitSearch.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -56,6 +57,31 @@ TEST(StringUtils, PlainSearches) {
     EXPECT_EQ(StringUtils::indexOfString(text, QStringLiteral("x"), 0), StringUtils::notFound);
     EXPECT_EQ(StringUtils::lastIndexOf(text, QStringLiteral("bc")), 4);
     EXPECT_EQ(StringUtils::lastIndexOf(text, QStringLiteral("x")), StringUtils::notFound);
+}
+
+// The vectorised search answers what a plain search answers, at every start, near both ends of
+// the text and across the eight-unit steps.
+TEST(UnitSearch, AgreesWithAPlainSearch) {
+    std::u16string text;
+    for (int i = 0; i < 67; ++i)
+        text += char16_t(u'a' + (i * 7 + i / 5) % 4);
+    text += u"z\u00e9\u00e9";
+    const std::u16string_view view(text);
+    for (size_t length = 1; length <= 12; ++length) {
+        for (size_t at = 0; at + length <= text.size(); ++at) {
+            const std::u16string_view word = view.substr(at, length);
+            for (size_t from = 0; from <= text.size(); from += 3) {
+                const size_t expected = view.find(word, from);
+                ASSERT_EQ(UnitSearch::indexOf(view, word, qsizetype(from)),
+                          expected == std::u16string_view::npos ? -1 : qsizetype(expected))
+                    << "word at " << at << " length " << length << " from " << from;
+            }
+        }
+    }
+    EXPECT_EQ(UnitSearch::indexOf(view, u"zz"), -1);
+    EXPECT_EQ(UnitSearch::indexOf(view, u""), -1);
+    EXPECT_EQ(UnitSearch::indexOf(u"ab", u"abc"), -1);
+    EXPECT_EQ(UnitSearch::indexOf(u"ab", u"b", -1), -1);
 }
 
 TEST(StringUtils, Components) {
