@@ -28,18 +28,20 @@ BenchDatabase &fixture(int cards) {
     return *instance;
 }
 
-qsizetype searchOnce(const Model &model, const QString &query) {
-    const BuiltInLabel all(model, -1);
-    const XCardList list(model, all, query, nullptr);
+// The label is the sidebar's, made once per state of the model (the label list makes it at each
+// model update), not at each keystroke.
+qsizetype searchOnce(const Model &model, const MLabel &label, const QString &query) {
+    const XCardList list(model, label, query, nullptr);
     return list.count();
 }
 
 // A search as the user types one more key: a new list over all cards, filtered and sorted.
 void search(benchmark::State &state, const QString &query) {
     BenchDatabase &f = fixture(int(state.range(0)));
+    const BuiltInLabel all(*f.model, LabelId::allCards);
     qsizetype found = 0;
     for (auto _ : state) {
-        found = searchOnce(*f.model, query);
+        found = searchOnce(*f.model, all, query);
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = double(found);
@@ -62,6 +64,21 @@ void SearchOneLetter(benchmark::State &state) {
     search(state, QStringLiteral("o"));
 }
 
+// The second key of a word: the card list narrows the list of the first key instead of searching
+// every card again.
+void SearchNarrowing(benchmark::State &state) {
+    BenchDatabase &f = fixture(int(state.range(0)));
+    const BuiltInLabel all(*f.model, LabelId::allCards);
+    const XCardList first(*f.model, all, QStringLiteral("o"), nullptr);
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const XCardList list(*f.model, all, QStringLiteral("or"), &first);
+        found = list.count();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = double(found);
+}
+
 // The first search after an open: it should cost no more than the next one (SearchOneLetter).
 // The model prepares the cards for search on another core right after the open; the first key
 // comes once that is done ("prepare_ms" says how long after the open, far less than a user takes).
@@ -77,8 +94,9 @@ void FirstSearchOneLetter(benchmark::State &state) {
         while (!f.model->isPreparedForSearch() && timer.elapsed() < 10000)
             QThread::msleep(1);
         prepare = double(timer.elapsed());
+        const BuiltInLabel all(*f.model, LabelId::allCards);
         state.ResumeTiming();
-        found = searchOnce(*f.model, QStringLiteral("o"));
+        found = searchOnce(*f.model, all, QStringLiteral("o"));
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = double(found);
@@ -93,8 +111,9 @@ void ImmediateFirstSearchOneLetter(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         f.reload();
+        const BuiltInLabel all(*f.model, LabelId::allCards);
         state.ResumeTiming();
-        found = searchOnce(*f.model, QStringLiteral("o"));
+        found = searchOnce(*f.model, all, QStringLiteral("o"));
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = double(found);
@@ -109,6 +128,7 @@ BENCHMARK(SearchRareWord)->Apply(sizes);
 BENCHMARK(SearchFoldedWord)->Apply(sizes);
 BENCHMARK(SearchTwoWords)->Apply(sizes);
 BENCHMARK(SearchOneLetter)->Apply(sizes);
+BENCHMARK(SearchNarrowing)->Apply(sizes);
 BENCHMARK(FirstSearchOneLetter)->Apply(sizes)->Iterations(5);
 BENCHMARK(ImmediateFirstSearchOneLetter)->Apply(sizes)->Iterations(5);
 

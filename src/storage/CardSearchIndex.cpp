@@ -48,14 +48,14 @@ void CardSearchIndex::reorder(const QString &orderKey, const MLabel::CardCompara
 
 void CardSearchIndex::insertInOrder(quint32 slot) {
     // After the cards it ties with, as a card added last to the model's cards would sort.
-    const auto at = std::upper_bound(m_order.begin(), m_order.end(), slot,
-                                     [this](quint32 a, quint32 b) { return precedes(a, b); });
+    const auto at =
+        std::upper_bound(m_order.begin(), m_order.end(), slot, [this](quint32 a, quint32 b) { return precedes(a, b); });
     m_order.insert(at, slot);
 }
 
 void CardSearchIndex::removeFromOrder(quint32 slot) {
-    auto at = std::lower_bound(m_order.begin(), m_order.end(), slot,
-                               [this](quint32 a, quint32 b) { return precedes(a, b); });
+    auto at =
+        std::lower_bound(m_order.begin(), m_order.end(), slot, [this](quint32 a, quint32 b) { return precedes(a, b); });
     while (at != m_order.end() && *at != slot && !precedes(slot, *at))
         ++at;
     if (at == m_order.end() || *at != slot)
@@ -148,11 +148,11 @@ QList<XCardPtr> CardSearchIndex::cards(const MLabel &label, const Query &query) 
         // A word that folds to nothing (marks only) matches nothing.
         if (word.isEmpty())
             return {};
-        const std::vector<quint8> holding = slotsHolding(std::u16string_view(QStringView(word).utf16(), size_t(word.size())));
-        const QSet<qint32> *labels =
-            i < query.labelsHoldingWord.size() && !query.labelsHoldingWord.at(i).isEmpty()
-                ? &query.labelsHoldingWord.at(i)
-                : nullptr;
+        const std::vector<quint8> holding =
+            slotsHolding(std::u16string_view(QStringView(word).utf16(), size_t(word.size())));
+        const QSet<qint32> *labels = i < query.labelsHoldingWord.size() && !query.labelsHoldingWord.at(i).isEmpty()
+                                         ? &query.labelsHoldingWord.at(i)
+                                         : nullptr;
         if (i == 0)
             matched.assign(m_slots.size(), 1);
         for (size_t slot = 0; slot < m_slots.size(); ++slot) {

@@ -104,7 +104,7 @@ QList<XLabelPtr> Model::labels() const {
 }
 
 QList<XCardPtr> Model::searchCards(const MLabel &label, const CardSearchIndex::Query &query, bool searchPasswords,
-                                  const QString &orderKey, const MLabel::CardComparator &comparator) const {
+                                   const QString &orderKey, const MLabel::CardComparator &comparator) const {
     std::lock_guard lock(m_searchMutex);
     if (m_searchIndex && !m_searchIndex->applyChanges(m_searchChanges))
         m_searchIndex.reset();
@@ -134,15 +134,15 @@ void Model::cardDidChange(const XCardPtr &before, const XCardPtr &after) {
 }
 
 void Model::prepareCardsForSearch() {
+    auto preparation = std::make_shared<Preparation>();
     {
         std::lock_guard lock(m_searchMutex);
         m_searchIndex.reset();
         m_searchChanges.clear();
+        if (m_preparation)
+            m_preparation->cancelled.store(true);
+        m_preparation = preparation;
     }
-    if (m_preparation)
-        m_preparation->cancelled.store(true);
-    auto preparation = std::make_shared<Preparation>();
-    m_preparation = preparation;
     const SettingsModel &settings = SettingsModel::instance();
     const bool searchPasswords = settings.isSearchPasswords();
     // The key and order every label but the recent one uses (MLabel::cardOrderKey()).

@@ -6,6 +6,7 @@
 #include "storage/Model.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 XCardList::XCardList(const Model &model, const MLabel &label) {
@@ -17,18 +18,33 @@ XCardList::XCardList(const Model &model, const MLabel &label, const MLabel::Card
 }
 
 XCardList::XCardList(const Model &model, const MLabel &label, const QString &searchQuery, const XCardList *sourceList) {
-    if (!sourceList) {
-        // An order that has a name is kept by the model's search index: a keystroke scans its text
-        // and walks its order.
-        const QString orderKey = label.cardOrderKey();
-        if (!orderKey.isEmpty()) {
-            const SearchSettings settings = searchSettings(searchQuery);
-            const CardSearchIndex::Query query{settings.foldedWords, labelsHoldingWords(model, settings)};
-            m_objects = model.searchCards(label, query, settings.searchPasswords, orderKey, label.cardComparator());
-            return;
-        }
+    // An order that has a name is kept by the model's search index: a keystroke scans its text and
+    // walks its order.
+    const QString orderKey = label.cardOrderKey();
+    if (orderKey.isEmpty()) {
+        build(model, label, searchQuery, sourceList ? sourceList->objects() : model.cards(), label.cardComparator());
+        return;
     }
-    build(model, label, searchQuery, sourceList ? sourceList->objects() : model.cards(), label.cardComparator());
+    const SearchSettings settings = searchSettings(searchQuery);
+    const CardSearchIndex::Query query{settings.foldedWords, labelsHoldingWords(model, settings)};
+    const QList<XCardPtr> found =
+        model.searchCards(label, query, settings.searchPasswords, orderKey, label.cardComparator());
+    if (!sourceList) {
+        m_objects = found;
+        return;
+    }
+    // Narrowing: of the cards found, those the source holds, already in the label's order. Scanning
+    // the index costs less than reading the source's cards one by one.
+    std::unordered_set<const XCard *> inSource;
+    inSource.reserve(size_t(sourceList->count()));
+    for (const XCardPtr &card : sourceList->objects())
+        inSource.insert(card.get());
+    QList<XCardPtr> objects;
+    for (const XCardPtr &card : found) {
+        if (inSource.count(card.get()))
+            objects.append(card);
+    }
+    m_objects = std::move(objects);
 }
 
 XCardList::XCardList(const Model &model, const MLabel &label, const QString &searchQuery, const XCardList *sourceList,

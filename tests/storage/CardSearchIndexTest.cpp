@@ -89,17 +89,23 @@ TEST_F(CardSearchIndexTest, BulkChangesAndRepeatedEditsGiveTheFreshOrder) {
         ASSERT_TRUE(retitle(ids.at(round % 3), QStringLiteral("edited %1 card").arg(round)));
 
     const MLabelPtr all = MLabelFactory::labelWithModel(*model, LabelId::allCards);
-    for (const QString &query : {QString(), QStringLiteral("card 1"), QStringLiteral("edited"), QStringLiteral("d 3")}) {
-        const XCardList indexed(*model, *all, query, nullptr);
-        // A source list takes the card-by-card path and sorts with the label's order.
-        const XCardList everything(*model, *all);
-        const XCardList direct(*model, *all, query, &everything);
-        QStringList a, b;
-        for (const XCardPtr &card : indexed.objects())
-            a << card->title();
-        for (const XCardPtr &card : direct.objects())
-            b << card->title();
-        EXPECT_EQ(a, b) << query.toStdString();
+    const auto titlesOf = [](const XCardList &list) {
+        QStringList titles;
+        for (const XCardPtr &card : list.objects())
+            titles << card->title();
+        return titles;
+    };
+    const XCardList everything(*model, *all);
+    const XCardList cards(*model, *all, QStringLiteral("card"), nullptr);
+    for (const QString &query :
+         {QString(), QStringLiteral("card 1"), QStringLiteral("edited"), QStringLiteral("d 3")}) {
+        // A comparator of its own takes the card-by-card path and sorts the matches anew.
+        const XCardList direct(*model, *all, query, &everything, all->cardComparator());
+        EXPECT_EQ(titlesOf(XCardList(*model, *all, query, nullptr)), titlesOf(direct)) << query.toStdString();
+        // Narrowing keeps the source's cards only.
+        const XCardList narrowed(*model, *all, query, &cards);
+        const XCardList narrowedDirect(*model, *all, query, &cards, all->cardComparator());
+        EXPECT_EQ(titlesOf(narrowed), titlesOf(narrowedDirect)) << query.toStdString();
     }
     EXPECT_EQ(titles(QStringLiteral("edited")).size(), 3);
     EXPECT_EQ(titles().size(), 301);
