@@ -168,6 +168,8 @@ QList<XCardPtr> CardSearchIndex::cards(const MLabel &label, const Query &query) 
         }
     }
     QList<XCardPtr> result;
+    // One allocation: a short query keeps most cards.
+    result.reserve(wordCount > 0 ? qsizetype(std::count(matched.begin(), matched.end(), quint8(1))) : count());
     for (const quint32 slot : m_order) {
         if (wordCount > 0 && !matched[slot])
             continue;

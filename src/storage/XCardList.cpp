@@ -35,9 +35,26 @@ XCardList::XCardList(const Model &model, const MLabel &label, const QString &sea
     }
     // Narrowing: of the cards found, those the source holds, already in the label's order. Scanning
     // the index costs less than reading the source's cards one by one.
+    const QList<XCardPtr> &source = sourceList->objects();
+    // A source from the same index holds every card found, in the same order: one walk over both.
+    bool holdsAllInOrder = true;
+    qsizetype at = 0;
+    for (const XCardPtr &card : found) {
+        while (at < source.size() && source.at(at) != card)
+            ++at;
+        if (at == source.size()) {
+            holdsAllInOrder = false;
+            break;
+        }
+        ++at;
+    }
+    if (holdsAllInOrder) {
+        m_objects = found;
+        return;
+    }
     std::unordered_set<const XCard *> inSource;
-    inSource.reserve(size_t(sourceList->count()));
-    for (const XCardPtr &card : sourceList->objects())
+    inSource.reserve(size_t(source.size()));
+    for (const XCardPtr &card : source)
         inSource.insert(card.get());
     QList<XCardPtr> objects;
     for (const XCardPtr &card : found) {
