@@ -170,7 +170,13 @@ QList<XCardPtr> CardSearchIndex::cards(const MLabel &label, const Query &query) 
     QList<XCardPtr> result;
     // One allocation: a short query keeps most cards.
     result.reserve(wordCount > 0 ? qsizetype(std::count(matched.begin(), matched.end(), quint8(1))) : count());
-    for (const quint32 slot : m_order) {
+    // The order visits cards all over the heap: ask for a card's memory a few steps ahead, so
+    // that the label's test and the copy below find it in the cache.
+    constexpr size_t ahead = 8;
+    for (size_t at = 0; at < m_order.size(); ++at) {
+        if (at + ahead < m_order.size())
+            __builtin_prefetch(m_slots[m_order[at + ahead]].card.get());
+        const quint32 slot = m_order[at];
         if (wordCount > 0 && !matched[slot])
             continue;
         const XCardPtr &card = m_slots[slot].card;
