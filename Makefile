@@ -8,6 +8,15 @@ export CCACHE_NOHASHDIR ?= 1
 # WERROR=ON turns every compiler warning into an error (CI builds so).
 WERROR ?= OFF
 
+# SANITIZE=ON: the same targets on the sanitizer build (the asan preset, build-asan): the whole suite,
+# desktop tier and end-to-end run included, under AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer, failing on any report.
+SANITIZE ?= OFF
+ifeq ($(SANITIZE),ON)
+override PRESET := asan
+endif
+SANITIZER_REPORTS := build-asan/sanitizer-reports
+
 PREFIX ?= /usr/local
 DESTDIR ?=
 # Where Chromium and Firefox look for the extension's native-messaging host manifest.
@@ -47,8 +56,16 @@ install: build
 		> $(DESTDIR)$(FIREFOX_HOSTS)/app.kestrova.extension.json
 	chmod 644 $(DESTDIR)$(CHROMIUM_HOSTS)/app.kestrova.extension.json $(DESTDIR)$(FIREFOX_HOSTS)/app.kestrova.extension.json
 
+# Under the sanitizers a report fails the run even when the process that wrote it was one a test
+# started and did not check (scripts/check-sanitizer-reports prints them).
 test: build
+ifeq ($(PRESET),asan)
+	rm -rf $(SANITIZER_REPORTS) && mkdir -p $(SANITIZER_REPORTS)
+	status=0; ctest --preset $(PRESET) -j $(JOBS) || status=$$?; \
+		bash scripts/check-sanitizer-reports $(SANITIZER_REPORTS) || status=1; exit $$status
+else
 	ctest --preset $(PRESET) -j $(JOBS)
+endif
 
 bench: build
 	bash scripts/run-benchmarks
@@ -80,12 +97,10 @@ format:
 format-check: deps
 	find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
 
-# The whole suite under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer (the
-# benchmarks are not run here, so not built).
-test-asan: deps
-	cmake --preset asan -DKESTROVA_BUILD_BENCHMARKS=OFF
-	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+# The whole suite under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer (the preset
+# builds no benchmarks, as they are not run here).
+test-asan:
+	$(MAKE) test SANITIZE=ON
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz

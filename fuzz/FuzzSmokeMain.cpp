@@ -4,6 +4,7 @@
 // settings; the coverage-guided search stays `make fuzz-run`.
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -43,10 +44,15 @@ std::vector<QByteArray> readSeeds(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         const QString path = QString::fromLocal8Bit(argv[i]);
         if (QFileInfo(path).isDir()) {
-            const QDir dir(path);
-            const QStringList names = dir.entryList(QDir::Files, QDir::Name);
-            for (const QString &name : names)
-                addFile(dir.filePath(name), seeds);
+            // Sub-folders too (the import test data has one per format), in a fixed order so that a
+            // failure repeats.
+            QStringList files;
+            QDirIterator it(path, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                files.append(it.next());
+            files.sort();
+            for (const QString &file : files)
+                addFile(file, seeds);
         } else {
             addFile(path, seeds);
         }

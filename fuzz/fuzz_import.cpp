@@ -1,5 +1,8 @@
-// The CSV reader, the CSV and XML import bases and every registered import format, over one input.
-// Formats registered later are fuzzed as they land: the target walks the registry.
+// The CSV reader, the CSV and XML import bases and every registered import format. The first byte
+// of an input chooses which of them reads it (all of it, the first byte included, so a test file
+// is an input as it is): running every format over every input made each run about sixty
+// conversions and write checks long. Formats registered later are fuzzed as they land: the choice
+// walks the registry.
 #include "FuzzSupport.h"
 #include "exchange/CsvFormat.h"
 #include "exchange/CsvReader.h"
@@ -9,6 +12,7 @@
 #include "exchange/XmlFormat.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -53,20 +57,27 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QString text = QString::fromUtf8(bytes);
-    for (QChar delimiter : {QChar(u','), QChar(u'\t'), QChar(u';')}) {
-        for (bool unquote : {true, false}) {
-            CsvReader reader(text, delimiter);
-            reader.setUnquoteFields(unquote);
-            CheckingDelegate delegate;
-            reader.parse(delegate);
+    const std::vector<std::shared_ptr<ImportFormat>> &formats = ImportFormatFactory::instance().formats();
+    constexpr size_t readers = 3; // the CSV reader, and the CSV and XML bases
+    const size_t choice = size == 0 ? 0 : size_t(data[0]) % (readers + formats.size());
+    if (choice == 0) {
+        const QString text = QString::fromUtf8(bytes);
+        for (QChar delimiter : {QChar(u','), QChar(u'\t'), QChar(u';')}) {
+            for (bool unquote : {true, false}) {
+                CsvReader reader(text, delimiter);
+                reader.setUnquoteFields(unquote);
+                CheckingDelegate delegate;
+                reader.parse(delegate);
+            }
         }
+    } else if (choice == 1) {
+        CsvFormat csv;
+        convert(csv, bytes);
+    } else if (choice == 2) {
+        XmlFormat xml;
+        convert(xml, bytes);
+    } else {
+        convert(*formats[choice - readers], bytes);
     }
-    CsvFormat csv;
-    convert(csv, bytes);
-    XmlFormat xml;
-    convert(xml, bytes);
-    for (const std::shared_ptr<ImportFormat> &format : ImportFormatFactory::instance().formats())
-        convert(*format, bytes);
     return 0;
 }

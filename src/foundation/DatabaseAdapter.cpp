@@ -3,21 +3,13 @@
 #include "foundation/XGhostBuilder.h"
 
 namespace {
-template <typename T> void fill(QHash<qint32, std::shared_ptr<const T>> &table, const XDatabase &database) {
-    // The items share the document's elements: elements never change, so a later change of the
-    // document (which replaces elements) cannot reach them.
-    const XElementPtr root = database.root();
-    for (const XNodePtr &child : root->children()) {
-        const XElement *element = child->asElement();
-        if (!element || !element->hasName(T::elementName))
-            continue;
-        auto item = std::make_shared<const T>(std::static_pointer_cast<const XElement>(child));
-        // Of two elements with one id the newer stands for the item, as a merge would decide; equal
-        // stamps keep the later one.
-        auto &kept = table[item->itemId()];
-        if (!kept || kept->timeStamp() <= item->timeStamp())
-            kept = std::move(item);
-    }
+// Of two elements with one id the newer stands for the item, as a merge would decide; equal stamps
+// keep the later one.
+template <typename T> void keep(QHash<qint32, std::shared_ptr<const T>> &table, XNodePtr node) {
+    auto item = std::make_shared<const T>(std::static_pointer_cast<const XElement>(std::move(node)));
+    auto &kept = table[item->itemId()];
+    if (!kept || kept->timeStamp() <= item->timeStamp())
+        kept = std::move(item);
 }
 } // namespace
 
@@ -26,10 +18,30 @@ void DatabaseAdapter::populateFromDatabase(const XDatabase &database) {
     m_labels.clear();
     m_ghosts.clear();
     m_records.clear();
-    fill(m_labels, database);
-    fill(m_cards, database);
-    fill(m_ghosts, database);
-    fill(m_records, database);
+    // One pass over the root, each kind into its own table: the same tables as one pass per kind.
+    // The items share the document's elements: elements never change, so a later change of the
+    // document (which replaces elements) cannot reach them.
+    static const QString *const card = XName::intern(XCard::elementName);
+    static const QString *const label = XName::intern(XLabel::elementName);
+    static const QString *const ghost = XName::intern(XGhost::elementName);
+    static const QString *const record = XName::intern(XRecord::elementName);
+    const XElementPtr root = database.root();
+    const int count = root->childCount();
+    m_cards.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const XElement *element = root->nodeAt(i)->asElement();
+        if (!element)
+            continue;
+        const QString *name = element->internedName();
+        if (name == card)
+            keep(m_cards, root->childAt(i));
+        else if (name == label)
+            keep(m_labels, root->childAt(i));
+        else if (name == ghost)
+            keep(m_ghosts, root->childAt(i));
+        else if (name == record)
+            keep(m_records, root->childAt(i));
+    }
 }
 
 bool DatabaseAdapter::isUsedItemId(qint32 itemId) const {

@@ -23,8 +23,20 @@ XElement &XDatabase::mutableRoot() {
     return *m_root;
 }
 
+const std::shared_ptr<XElement> &XDatabase::flushed() const {
+    if (!m_removed.isEmpty()) {
+        // Unshared since the delete that noted the removals: nobody holds the root in between.
+        if (m_root.use_count() > 1)
+            m_root = m_root->copy();
+        m_root->removeChildren(m_removed);
+        m_removed.clear();
+    }
+    return m_root;
+}
+
 XDatabase::Index &XDatabase::index() {
     if (!m_index) {
+        flushed();
         Index index;
         const int count = m_root->childCount();
         index.reserve(count);
@@ -49,6 +61,7 @@ void XDatabase::populate() {
         root = XElement::create(rootElementName);
     localizeElement(*root);
     m_root = std::move(root);
+    m_removed.clear();
     resetIndex();
 }
 
@@ -78,7 +91,7 @@ std::optional<QString> XDatabase::localizedString(const QString &string) {
 }
 
 QByteArray XDatabase::data() const {
-    return XWriter::write(*m_root);
+    return XWriter::write(*flushed());
 }
 
 bool XDatabase::parseData(const QByteArray &bytes, Error *error) {
@@ -86,14 +99,16 @@ bool XDatabase::parseData(const QByteArray &bytes, Error *error) {
     if (!root)
         return false;
     m_root = std::move(root);
+    m_removed.clear();
     resetIndex();
     return true;
 }
 
 QList<XItemPtr> XDatabase::allItems() const {
     QList<XItemPtr> items;
-    items.reserve(m_root->childCount());
-    for (const XNodePtr &child : m_root->children()) {
+    const std::shared_ptr<XElement> &root = flushed();
+    items.reserve(root->childCount());
+    for (const XNodePtr &child : root->children()) {
         if (child->isElement())
             items.append(std::make_shared<const XItem>(std::static_pointer_cast<const XElement>(child)));
     }
@@ -102,7 +117,7 @@ QList<XItemPtr> XDatabase::allItems() const {
 
 QList<XItemPtr> XDatabase::itemsWithName(QStringView name) const {
     QList<XItemPtr> items;
-    for (const XElementPtr &element : m_root->elementsWithName(name))
+    for (const XElementPtr &element : flushed()->elementsWithName(name))
         items.append(std::make_shared<const XItem>(element));
     return items;
 }
@@ -110,34 +125,27 @@ QList<XItemPtr> XDatabase::itemsWithName(QStringView name) const {
 void XDatabase::deleteItemWithId(qint32 itemId) {
     Index &elements = index();
     // Look first, so that a delete of an absent id does not copy a shared root.
-    QList<const XNode *> found = elements.values(itemId);
-    if (found.isEmpty())
+    const auto found = elements.equal_range(itemId);
+    if (found.first == found.second)
         return;
+    // A root held elsewhere is a snapshot from before this delete: it keeps what it holds.
+    mutableRoot();
+    for (auto it = found.first; it != found.second; ++it)
+        m_removed.insert(it.value());
     elements.remove(itemId);
-    XElement &root = mutableRoot();
-    // Each entry stands for one place; an element put twice holds two.
-    std::sort(found.begin(), found.end());
-    for (qsizetype i = 0; i < found.size();) {
-        const XNode *node = found.at(i);
-        qsizetype places = 0;
-        for (; i < found.size() && found.at(i) == node; ++i)
-            ++places;
-        for (int position = root.childCount(); places > 0; --places) {
-            position = root.lastIndexOfChild(node, position);
-            if (position < 0)
-                break;
-            root.removeChildAt(position);
-        }
-    }
 }
 
 void XDatabase::addItem(const XItem &item) {
+    // An element noted for removal and put back keeps its new place.
+    if (m_removed.contains(item.element().get()))
+        flushed();
     mutableRoot().appendChild(item.element());
     if (m_index)
         m_index->insert(item.itemId(), item.element().get());
 }
 
 void XDatabase::replaceOldItem(const XItem &oldItem, const XItem &newItem) {
+    flushed();
     const qint32 oldId = oldItem.itemId();
     Index &elements = index();
     const QList<const XNode *> found = elements.values(oldId);
@@ -159,7 +167,8 @@ void XDatabase::replaceOldItem(const XItem &oldItem, const XItem &newItem) {
 
 bool XDatabase::mergeWithDatabase(const XDatabase &other) {
     // Held, so that merging a document into itself reads a stable list.
-    const XElementPtr incomingRoot = other.m_root;
+    const XElementPtr incomingRoot = other.flushed();
+    flushed();
 
     // Where this document's items stand, by id, with the additions of this merge. Replacements keep
     // positions and additions go to the end, so the positions stay right for the whole merge.
@@ -251,6 +260,7 @@ XCardPtr XDatabase::scoredItem(const XItem &item) {
 }
 
 bool XDatabase::score() {
+    flushed();
     bool changed = false;
     for (int i = 0; i < m_root->childCount(); ++i) {
         const XNodePtr &child = m_root->childAt(i);

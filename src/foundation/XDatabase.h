@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMultiHash>
+#include <QSet>
 #include <optional>
 
 // A decrypted database: one XML document whose root "database" holds the items ("card", "label",
@@ -16,7 +17,9 @@
 //
 // Edits find an item's elements through an index from id to element, made on the first edit and
 // kept up to date by the edits, so that an edit costs the same in a large document as in a small
-// one. No locking here: the owning database model serialises all use.
+// one. A delete only notes the elements to remove; the next read of the root takes them all out in
+// one pass, so a thousand deletes cost one pass instead of a thousand. No locking here: the owning
+// database model serialises all use.
 class XDatabase {
 public:
     static constexpr QStringView rootElementName = u"database";
@@ -29,7 +32,7 @@ public:
     // Wraps the given root (not copied).
     explicit XDatabase(std::shared_ptr<XElement> root);
 
-    XElementPtr root() const { return m_root; }
+    XElementPtr root() const { return flushed(); }
 
     // Replaces the document by the localised seed document.
     void populate();
@@ -76,11 +79,16 @@ private:
     using Index = QMultiHash<qint32, const XNode *>;
 
     XElement &mutableRoot();
+    // The root with the noted removals done.
+    const std::shared_ptr<XElement> &flushed() const;
     // The index, made from the document when there is none.
     Index &index();
     void resetIndex() { m_index.reset(); }
 
-    std::shared_ptr<XElement> m_root;
+    // Removals are noted by a delete and done by flushed(), which is logically const.
+    mutable std::shared_ptr<XElement> m_root;
+    // Elements whose every place among the root's children is to go.
+    mutable QSet<const XNode *> m_removed;
     // Each element child of the root under its id, once per place it takes among the children.
     // Elements never change, so their addresses identify them; copying the root keeps the children.
     std::optional<Index> m_index;

@@ -5,6 +5,7 @@
 #include "foundation/XText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -20,9 +21,23 @@ XElement::XElement(QStringView name) : XNode(Kind::Element), m_name(XName::inter
 
 XElement::XElement(const QString *internedName) : XNode(Kind::Element), m_name(internedName) {}
 
-XElement::XElement(XArena *arena, const QString *internedName, const XAttribute *attributes, quint32 attributeCount)
-    : XNode(Kind::Element), m_attributeCount(attributeCount), m_name(internedName), m_attributes(attributes),
-      m_arena(arena) {}
+XElement::XElement(XArena *arena, const QString *internedName, quint32 attributeCount)
+    : XNode(Kind::Element), m_attributeCount(attributeCount), m_name(internedName), m_arena(arena) {}
+
+XElement *XElement::createInArena(XArena &arena, const QString *internedName, const XAttribute *attributes,
+                                  quint32 attributeCount, const char16_t *values, size_t valueUnits) {
+    static_assert(sizeof(XElement) % alignof(XAttribute) == 0, "attribute entries follow the element");
+    const size_t entryBytes = size_t(attributeCount) * sizeof(XAttribute);
+    void *block = arena.allocate(sizeof(XElement) + entryBytes + valueUnits * sizeof(char16_t));
+    auto *element = new (block) XElement(&arena, internedName, attributeCount);
+    if (attributeCount) {
+        char *behind = static_cast<char *>(block) + sizeof(XElement);
+        std::memcpy(behind, attributes, entryBytes);
+        if (valueUnits)
+            std::memcpy(behind + entryBytes, values, valueUnits * sizeof(char16_t));
+    }
+    return element;
+}
 
 XElement::XElement(const XElement &other) : XNode(Kind::Element), m_name(other.m_name) {
     *this = other;
@@ -53,7 +68,6 @@ XElement &XElement::operator=(const XElement &other) {
     m_name = other.m_name;
     m_content = NoContent;
     m_attributeCount = 0;
-    m_attributes = nullptr;
     return *this;
 }
 
@@ -62,13 +76,13 @@ XElement::~XElement() {
 }
 
 const XAttribute &XElement::attributeEntry(int index) const {
-    return m_owned ? m_owned->attributes[size_t(index)] : m_attributes[index];
+    return m_owned ? m_owned->attributes[size_t(index)] : arenaAttributes()[index];
 }
 
 const char16_t *XElement::attributeValues() const {
     if (m_owned)
         return reinterpret_cast<const char16_t *>(m_owned->values.utf16());
-    return reinterpret_cast<const char16_t *>(m_attributes + m_attributeCount);
+    return reinterpret_cast<const char16_t *>(arenaAttributes() + m_attributeCount);
 }
 
 int XElement::attributeCount() const {
@@ -98,7 +112,7 @@ XElement::Owned &XElement::owned() {
         return *m_owned;
     auto made = std::make_unique<Owned>();
     if (m_attributeCount) {
-        made->attributes.assign(m_attributes, m_attributes + m_attributeCount);
+        made->attributes.assign(arenaAttributes(), arenaAttributes() + m_attributeCount);
         quint32 units = 0;
         for (const XAttribute &a : made->attributes)
             units = std::max(units, a.offset + a.length);
@@ -116,7 +130,6 @@ XElement::Owned &XElement::owned() {
     m_owned = made.release();
     m_content = NoContent;
     m_attributeCount = 0;
-    m_attributes = nullptr;
     if (m_arena)
         m_arena->adopt(this);
     return *m_owned;
@@ -292,6 +305,13 @@ void XElement::appendChild(XNodePtr node) {
 void XElement::removeChildAt(int index) {
     auto &children = owned().children;
     children.erase(children.begin() + index);
+}
+
+void XElement::removeChildren(const QSet<const XNode *> &nodes) {
+    if (nodes.isEmpty())
+        return;
+    auto &children = owned().children;
+    std::erase_if(children, [&](const XNodePtr &child) { return nodes.contains(child.get()); });
 }
 
 void XElement::replaceChildAt(int index, XNodePtr node) {

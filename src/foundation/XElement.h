@@ -4,6 +4,7 @@
 #include "foundation/XNode.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <iterator>
@@ -28,9 +29,9 @@ class XText;
 // top element. The typed attribute accessors fix how values are encoded in the database document:
 // integers in decimal, booleans as "true"/"false", and a write always moves the attribute last.
 //
-// A parsed element is a view into its document's arena (XArena): attribute entries followed by their
-// values, the child pointers, or, for the usual field with nothing but text, the text node held in the
-// element itself. The first edit of such an element moves its content into storage of its own.
+// A parsed element is a view into its document's arena (XArena): attribute entries and their values
+// right behind the element, the child pointers, or, for the usual field with nothing but text, the
+// text node held in the element itself. The first edit of such an element moves its content into storage of its own.
 class XElement : public XNode {
 public:
     explicit XElement(QStringView name);
@@ -138,6 +139,8 @@ public:
     void insertChild(int index, XNodePtr node);
     void appendChild(XNodePtr node);
     void removeChildAt(int index);
+    // Removes every place of each of the nodes, in one pass.
+    void removeChildren(const QSet<const XNode *> &nodes);
     void replaceChildAt(int index, XNodePtr node);
     // The child's position, -1 when it is not a child of this element.
     int indexOfChild(const XNode *node) const;
@@ -173,9 +176,10 @@ public:
     // Replaces all children by one text node (none for the empty string).
     void setText(const QString &text);
 
-    // For the parser: an element in a document arena, viewing attribute entries followed by their
-    // values (attributeCount entries) and either child pointers or one text.
-    XElement(XArena *arena, const QString *internedName, const XAttribute *attributes, quint32 attributeCount);
+    // For the readers: an element in a document arena, its attribute entries and then their values
+    // copied right behind it; its content is then either child pointers or one text.
+    static XElement *createInArena(XArena &arena, const QString *internedName, const XAttribute *attributes,
+                                   quint32 attributeCount, const char16_t *values, size_t valueUnits);
     void setArenaChildren(const XNode *const *children, quint32 count);
     void setArenaText(const char16_t *units, qsizetype size);
 
@@ -187,6 +191,9 @@ private:
     };
     enum Content : quint8 { NoContent, ChildrenContent, TextContent };
 
+    XElement(XArena *arena, const QString *internedName, quint32 attributeCount);
+    // An arena element's attribute entries, which follow it in the arena.
+    const XAttribute *arenaAttributes() const { return reinterpret_cast<const XAttribute *>(this + 1); }
     const XAttribute &attributeEntry(int index) const;
     const char16_t *attributeValues() const;
     const XText *inlineText() const;
@@ -205,7 +212,6 @@ private:
     Content m_content = NoContent;
     quint32 m_attributeCount = 0;
     const QString *m_name;
-    const XAttribute *m_attributes = nullptr;
     XArena *m_arena = nullptr;
     Owned *m_owned = nullptr;
     // ArenaChildren or the inline XText, as m_content says.

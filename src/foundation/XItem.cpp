@@ -6,12 +6,27 @@ XItem::XItem(XElementPtr element) : m_cache(std::move(element)) {}
 
 XItem::~XItem() = default;
 
+namespace {
+// A value read once into its slot; `read` marks which slots hold their value.
+template <typename T, typename Read>
+T remembered(std::atomic<T> &slot, std::atomic<quint8> &read, quint8 flag, Read readValue) {
+    if (read.load(std::memory_order_acquire) & flag)
+        return slot.load(std::memory_order_relaxed);
+    const T value = readValue();
+    slot.store(value, std::memory_order_relaxed);
+    read.fetch_or(flag, std::memory_order_release);
+    return value;
+}
+} // namespace
+
 qint32 XItem::itemId() const {
-    return m_cache.intValueForAttributeName(idAttribute, 0);
+    return remembered(m_itemId, m_read, ItemIdRead,
+                      [this] { return element()->intValueForAttributeName(idAttribute, 0); });
 }
 
 qint64 XItem::timeStamp() const {
-    return m_cache.longValueForAttributeName(timeStampAttribute, 0);
+    return remembered(m_timeStamp, m_read, TimeStampRead,
+                      [this] { return element()->longValueForAttributeName(timeStampAttribute, 0); });
 }
 
 qint64 XItem::firstStamp() const {

@@ -3,6 +3,7 @@
 #include "foundation/XCache.h"
 
 #include <QString>
+#include <atomic>
 #include <memory>
 
 // An immutable view of one item element of a database document ("card", "label", "ghost",
@@ -57,7 +58,14 @@ public:
     }
 
 private:
+    enum ReadFlag : quint8 { ItemIdRead = 1, TimeStampRead = 2 };
+
     XCache m_cache;
+    // The id and stamp that every list, index and merge reads, kept here rather than in the memo:
+    // no allocation per item, and lock-free once read. Two threads racing read the same values.
+    mutable std::atomic<qint64> m_timeStamp{0};
+    mutable std::atomic<qint32> m_itemId{0};
+    mutable std::atomic<quint8> m_read{0};
 };
 
 using XItemPtr = std::shared_ptr<const XItem>;

@@ -1,7 +1,9 @@
 #include "foundation/XParser.h"
 
 #include "foundation/XArena.h"
+#include "foundation/XNameMemo.h"
 #include "foundation/XOther.h"
+#include "foundation/XReader.h"
 #include "foundation/XText.h"
 
 #include <QStringDecoder>
@@ -35,34 +37,21 @@ public:
             tooDeep = true;
             return nullptr;
         }
-        // Attribute entries, then their values back to back, in one piece of the arena.
-        m_attributes.clear();
-        size_t valueBytes = 0;
+        // Attribute entries and their values, converted once; the element takes them behind itself.
+        m_entries.clear();
+        m_values.clear();
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
             const char *value = a.value();
             const size_t length = std::strlen(value);
-            m_attributes.push_back(Attribute{a.name(), value, length});
-            valueBytes += length;
+            const size_t offset = m_values.size();
+            // UTF-8 bytes bound the UTF-16 units from above.
+            m_values.resize(offset + length);
+            const size_t units = size_t(convert(value, length, m_values.data() + offset));
+            m_values.resize(offset + units);
+            m_entries.push_back(XAttribute{name(a.name()), quint32(offset), quint32(units)});
         }
-        const quint32 attributeCount = quint32(m_attributes.size());
-        XAttribute *attributes = nullptr;
-        if (attributeCount) {
-            // UTF-8 bytes bound the UTF-16 units from above; the unused end is given back.
-            const size_t reserved = attributeCount * sizeof(XAttribute) + valueBytes * sizeof(char16_t);
-            void *block = m_arena.allocate(reserved);
-            attributes = static_cast<XAttribute *>(block);
-            auto *values = reinterpret_cast<char16_t *>(attributes + attributeCount);
-            quint32 offset = 0;
-            for (quint32 i = 0; i < attributeCount; ++i) {
-                const Attribute &a = m_attributes[i];
-                const quint32 length = quint32(convert(a.value, a.length, values + offset));
-                new (attributes + i) XAttribute{name(a.name), offset, length};
-                offset += length;
-            }
-            m_arena.shrinkLast(block, reserved, attributeCount * sizeof(XAttribute) + offset * sizeof(char16_t));
-        }
-        auto *element =
-            new (m_arena.allocate(sizeof(XElement))) XElement(&m_arena, name(node.name()), attributes, attributeCount);
+        XElement *element = XElement::createInArena(m_arena, name(node.name()), m_entries.data(),
+                                                    quint32(m_entries.size()), m_values.data(), m_values.size());
 
         // The children wait on one stack shared by all levels, so pugixml's list is walked once.
         const size_t base = m_children.size();
@@ -152,47 +141,30 @@ private:
         return m_decoder.appendToBuffer(begin + i, QByteArrayView(utf8 + i, qsizetype(size - i))) - begin;
     }
 
-    // A small memo in front of the process-wide table: a document uses a few dozen names, so one
-    // pass over the name's bytes (for hash and length) and one compare find it, without the lock.
-    const QString *name(const char *utf8) {
-        size_t hash = 2166136261u;
-        size_t size = 0;
-        for (; utf8[size]; ++size)
-            hash = (hash ^ static_cast<unsigned char>(utf8[size])) * 16777619u;
-        NameSlot &slot = m_nameSlots[(hash ^ (hash >> 7)) % nameSlotCount];
-        if (slot.interned && slot.utf8.size() == size && std::memcmp(slot.utf8.data(), utf8, size) == 0)
-            return slot.interned;
-        slot.utf8.assign(utf8, size);
-        slot.interned = XName::intern(utf8, qsizetype(size));
-        return slot.interned;
-    }
-
-    struct NameSlot {
-        std::string utf8;
-        const QString *interned = nullptr;
-    };
-    static constexpr size_t nameSlotCount = 128;
+    const QString *name(const char *utf8) { return m_names.intern(utf8); }
 
     XArena &m_arena;
     // Stateless: no text carries a partial sequence into the next; a leading BOM stays a character.
     QStringDecoder m_decoder{QStringDecoder::Utf8,
                              QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
-    NameSlot m_nameSlots[nameSlotCount];
-    struct Attribute {
-        const char *name;
-        const char *value;
-        size_t length;
-    };
+    XNameMemo m_names;
     struct Child {
         pugi::xml_node node;
         pugi::xml_node_type type;
     };
-    std::vector<Attribute> m_attributes;
+    std::vector<XAttribute> m_entries;
+    std::vector<char16_t> m_values;
     std::vector<Child> m_children;
 };
 } // namespace
 
 std::shared_ptr<XElement> XParser::parse(const QByteArray &bytes, Error *error) {
+    if (std::shared_ptr<XElement> root = XReader::read(bytes))
+        return root;
+    return parseGeneral(bytes, error);
+}
+
+std::shared_ptr<XElement> XParser::parseGeneral(const QByteArray &bytes, Error *error) {
     pugi::xml_document document;
     const pugi::xml_parse_result result =
         document.load_buffer(bytes.constData(), size_t(bytes.size()), parseOptions, pugi::encoding_auto);

@@ -23,7 +23,9 @@ struct CipherFailure {
 // length byte taken from a damaged file can never lead past it.
 class ByteReader {
 public:
-    explicit ByteReader(const QByteArray &data) : m_data(data) {}
+    explicit ByteReader(const QByteArray &data, qsizetype position = 0) : m_data(data), m_position(position) {}
+
+    qsizetype position() const { return m_position; }
 
     quint8 getByte() {
         require(1);
@@ -149,6 +151,14 @@ std::optional<QByteArray> DatabaseCipher::encryptedData(const QByteArray &data, 
 }
 
 std::optional<QByteArray> DatabaseCipher::decryptedData(const QByteArray &data, const QString &password, Error *error) {
+    const std::optional<OpenedKeyBlock> keys = openKeyBlock(data, password, error);
+    if (!keys)
+        return std::nullopt;
+    return decryptedPayload(data, *keys, error);
+}
+
+std::optional<DatabaseCipher::OpenedKeyBlock> DatabaseCipher::openKeyBlock(const QByteArray &data,
+                                                                           const QString &password, Error *error) {
     try {
         ByteReader reader(data);
         if (reader.getShort() != magic) {
@@ -167,15 +177,30 @@ std::optional<QByteArray> DatabaseCipher::decryptedData(const QByteArray &data, 
         ByteReader keyBlockReader(keyBlock);
         const QByteArray keyBlockPlain = keyBlockReader.getDecryptedData(keyEncryptionKey, keyBlockIv);
         ByteReader plainReader(keyBlockPlain);
-        const QByteArray dataIv = plainReader.getByteArray();
-        const QByteArray dataKey = plainReader.getByteArray();
+        OpenedKeyBlock keys;
+        keys.dataIv = plainReader.getByteArray();
+        keys.dataKey = plainReader.getByteArray();
         const QByteArray storedCheckValue = plainReader.getByteArray();
 
-        if (!Crypto::constantTimeEquals(deriveKey(dataKey, checkSalt, checkRounds), storedCheckValue)) {
+        if (!Crypto::constantTimeEquals(deriveKey(keys.dataKey, checkSalt, checkRounds), storedCheckValue)) {
             setError(error, cipherError(Storage::ErrorCode::DecryptFailed, QStringLiteral("Wrong check sum")));
             return std::nullopt;
         }
-        return reader.getDecryptedData(dataKey, dataIv);
+        keys.payloadOffset = reader.position();
+        return keys;
+    } catch (const CipherFailure &failure) {
+        setError(error, cipherError(Storage::ErrorCode::DecryptFailed, failure.reason));
+        return std::nullopt;
+    }
+}
+
+std::optional<QByteArray> DatabaseCipher::decryptedPayload(const QByteArray &data, const OpenedKeyBlock &keys,
+                                                           Error *error) {
+    try {
+        if (keys.payloadOffset < 0 || keys.payloadOffset > data.size())
+            throw CipherFailure{
+                QStringLiteral("Range error: payload at offset %1 of %2").arg(keys.payloadOffset).arg(data.size())};
+        return ByteReader(data, keys.payloadOffset).getDecryptedData(keys.dataKey, keys.dataIv);
     } catch (const CipherFailure &failure) {
         setError(error, cipherError(Storage::ErrorCode::DecryptFailed, failure.reason));
         return std::nullopt;

@@ -35,6 +35,18 @@ public:
     // or why the container could not be read (damaged, truncated, wrong password).
     static std::optional<QByteArray> decryptedData(const QByteArray &data, const QString &password, Error *error);
 
+    // What decrypting a container's payload needs, once its key block opened with the password.
+    struct OpenedKeyBlock {
+        QByteArray dataKey;
+        QByteArray dataIv;
+        qsizetype payloadOffset = 0;
+    };
+    // decryptedData() in its two steps, with the same errors: opening the key block costs both key
+    // derivations, decrypting the payload neither, so a reader of many containers that share one key
+    // block (the container fuzz target) derives once.
+    static std::optional<OpenedKeyBlock> openKeyBlock(const QByteArray &data, const QString &password, Error *error);
+    static std::optional<QByteArray> decryptedPayload(const QByteArray &data, const OpenedKeyBlock &keys, Error *error);
+
     // Whether a container that does not open with the password is damaged rather than locked with another
     // password: it lacks the magic, ends before its payload, or its key block opens with the password
     // (the check value matches) so that only the payload can be at fault. False when the password does

@@ -1,6 +1,7 @@
 #include "storage/SaveDatabaseTask.h"
 
 #include "foundation/XDatabase.h"
+#include "foundation/XWriter.h"
 #include "storage/DatabaseUtils.h"
 #include "storage/LocalModel.h"
 
@@ -36,9 +37,12 @@ void SaveDatabaseTask::execute() {
         return;
     }
 
-    // Only serialising holds the lock; compression, key derivation and the file write run outside it.
-    const QByteArray bytes = model->getDatabase()->data();
+    // Only taking the root holds the lock: the root is an immutable snapshot (an edit copies it first),
+    // so writing it, compression, key derivation and the file write run outside the lock and an edit
+    // never waits for a save of the whole document.
+    const XElementPtr root = model->getDatabase()->root();
     model->releaseDatabaseAndNotifyUpdate(false);
+    const QByteArray bytes = XWriter::write(*root);
 
     Error error;
     if (!DatabaseUtils::saveDatabaseToFile(model->fileName(), bytes, *password, &error)) {

@@ -173,6 +173,21 @@ TEST(XDatabase, EditsFindTheirElementsAfterEveryKindOfChange) {
     EXPECT_EQ(itemIds(copy), QList<qint32>{7});
 }
 
+// Deletes are done in one pass when the document is next read; what was put back in between stays.
+TEST(XDatabase, AnElementDeletedAndPutBackTakesItsNewPlace) {
+    XDatabase database = databaseFrom(R"(<database><card id="1"/><card id="2"/><card id="3"/></database>)");
+    const XItemPtr first = database.allItems().at(0);
+    database.deleteItemWithId(1);
+    database.deleteItemWithId(3);
+    database.addItem(*first);
+    database.addItem(*XGhostBuilder().setItemId(3).build());
+    EXPECT_EQ(itemIds(database), (QList<qint32>{2, 1, 3}));
+    database.deleteItemWithId(2);
+    database.deleteItemWithId(1);
+    EXPECT_FALSE(database.data().contains("id=\"1\""));
+    EXPECT_EQ(itemIds(database), QList<qint32>{3});
+}
+
 TEST(XDatabase, RootSnapshotsSurviveLaterChanges) {
     XDatabase database = databaseFrom(R"(<database><card id="1"/></database>)");
     const XElementPtr snapshot = database.root();

@@ -149,3 +149,25 @@ TEST(DatabaseCipher, CheckFileMagicLooksOnlyAtTheFirstTwoBytes) {
     EXPECT_FALSE(DatabaseCipher::checkFileMagic(write("other", QByteArray("\x05\x06xyz", 5))));
     EXPECT_TRUE(DatabaseCipher::checkFileMagic(write("magic", QByteArray("\x05\x05", 2))));
 }
+
+TEST(DatabaseCipher, AKeyBlockOpenedOnceDecryptsWhatFollowsItAsTheWholeReadDoes) {
+    const QByteArray document = sampleDocument(300);
+    const QByteArray container = *DatabaseCipher::encryptedData(document, QStringLiteral("pw"), nullptr);
+    Error error;
+    const std::optional<DatabaseCipher::OpenedKeyBlock> keys =
+        DatabaseCipher::openKeyBlock(container, QStringLiteral("pw"), &error);
+    ASSERT_TRUE(keys.has_value());
+    EXPECT_EQ(keys->payloadOffset, DatabaseCipher::headerSize);
+    EXPECT_EQ(DatabaseCipher::decryptedPayload(container, *keys, nullptr), document);
+    EXPECT_FALSE(DatabaseCipher::openKeyBlock(container, QStringLiteral("wrong"), nullptr).has_value());
+
+    // The same key block in front of a damaged payload, or an offset past the end: code 6, never a read.
+    for (const QByteArray &damaged : {container.left(container.size() - 1), container.left(keys->payloadOffset)}) {
+        error = Error();
+        EXPECT_FALSE(DatabaseCipher::decryptedPayload(damaged, *keys, &error).has_value());
+        EXPECT_EQ(error.code, 6);
+    }
+    DatabaseCipher::OpenedKeyBlock pastTheEnd = *keys;
+    pastTheEnd.payloadOffset = container.size() + 1;
+    EXPECT_FALSE(DatabaseCipher::decryptedPayload(container, pastTheEnd, nullptr).has_value());
+}
