@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // Stores one file through a Microsoft Graph upload session: the session request answers an
 // "uploadUrl", and the bytes go there in strictly sequential segments of `chunkSize` (5 MiB unless
@@ -60,7 +60,7 @@ private:
 
     HttpClient m_httpClient;
     QByteArray m_fileData;
-    nlohmann::ordered_json m_uploadSession;
+    QString m_uploadUrl; // the session answer's "uploadUrl"
     qint64 m_chunkSize;
     Range m_currentRange;
     Completion m_completion;

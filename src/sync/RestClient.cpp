@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QThread>
+#include <nlohmann/json.hpp>
 
 struct RestClient::Handle::State {
     QPointer<QNetworkReply> reply;
