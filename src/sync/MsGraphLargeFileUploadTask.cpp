@@ -18,7 +18,7 @@ void MsGraphLargeFileUploadTask::createLargeFileUploadTask(const HttpClient &ses
                 const std::optional<nlohmann::ordered_json> session = RestClient::jsonObject(reply.body);
                 if (session && RestClient::string(*session, "uploadUrl")) {
                     task = std::make_shared<MsGraphLargeFileUploadTask>(segmentClient, fileData, *session, chunkSize);
-                    task->transferTimeoutMs = transferTimeoutMs;
+                    task->setTransferTimeoutMs(transferTimeoutMs);
                 }
             }
             completion(task, reply);
@@ -77,7 +77,7 @@ RestClient::Request MsGraphLargeFileUploadTask::nextSegmentRequest() const {
          QStringLiteral("bytes %1-%2/%3").arg(range.location).arg(last).arg(m_fileData.size()).toLatin1()}};
     // A view into the one buffer: the file is not copied per segment.
     request.body = QByteArray::fromRawData(m_fileData.constData() + range.location, qsizetype(range.length));
-    request.transferTimeoutMs = transferTimeoutMs;
+    request.transferTimeoutMs = m_transferTimeoutMs;
     return request;
 }
 

@@ -52,7 +52,8 @@ public:
     // The segment of currentRange() as a request.
     RestClient::Request nextSegmentRequest() const;
 
-    qint64 transferTimeoutMs = 60000;
+    // Each segment fails when no data moves for this long.
+    void setTransferTimeoutMs(qint64 ms) { m_transferTimeoutMs = ms; }
 
 private:
     void uploadNextSegment();
@@ -65,6 +66,7 @@ private:
     Range m_currentRange;
     Completion m_completion;
     RestClient::Handle m_segment;
+    qint64 m_transferTimeoutMs = 60000;
     int m_resends = 0;
     bool m_cancelled = false;
 };

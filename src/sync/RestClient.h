@@ -53,7 +53,7 @@ public:
 
     private:
         friend class RestClient;
-        std::shared_ptr<State> d;
+        std::shared_ptr<State> m_state;
     };
 
     static Handle send(Request request, Completion completion);
