@@ -5,6 +5,7 @@
 
 #include "tools/OneTimePasswordModel.h"
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 AFAccount::AFAccount(const Json &object)
     : AFItem(object), m_login(AutofillJson::string(object, "login")),

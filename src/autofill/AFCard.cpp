@@ -2,6 +2,8 @@
 
 #include "autofill/AutofillCipher.h"
 
+#include <nlohmann/json.hpp>
+
 AFCard::AFCard(const Json &object)
     : AFItem(object), m_name(AutofillJson::string(object, "name")), m_number(AutofillJson::string(object, "number")),
       m_expMonth(AutofillJson::string(object, "expMonth")), m_expYear(AutofillJson::string(object, "expYear")),

@@ -2,6 +2,8 @@
 
 #include "autofill/AutofillCipher.h"
 
+#include <nlohmann/json.hpp>
+
 AFExtra::AFExtra(const Json &object)
     : m_name(AutofillJson::string(object, "name")), m_value(AutofillJson::string(object, "value")) {}
 

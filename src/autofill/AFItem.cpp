@@ -3,6 +3,7 @@
 #include "autofill/AutofillCipher.h"
 
 #include <limits>
+#include <nlohmann/json.hpp>
 
 AFItem::AFItem(const Json &object)
     : m_title2(AutofillJson::string(object, "title2")), m_hasStar(AutofillJson::boolean(object, "hasStar")),

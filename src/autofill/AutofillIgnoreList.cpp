@@ -6,6 +6,7 @@
 #include "storage/AtomicFile.h"
 
 #include <QFile>
+#include <nlohmann/json.hpp>
 
 AutofillIgnoreList::AutofillIgnoreList() {
     load();

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 std::optional<QString> AutofillJson::string(const Json &object, const std::string &key) {
     return JsonUtils::stringForKey(object, key);

@@ -1,5 +1,7 @@
 #include "autofill/AutofillRequest.h"
 
+#include <nlohmann/json.hpp>
+
 AutofillRequest::AutofillRequest(const QString &type) : m_type(type) {}
 
 AutofillRequest AutofillRequest::fromJSONObject(const Json &object) {

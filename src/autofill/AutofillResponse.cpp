@@ -2,6 +2,8 @@
 
 #include "autofill/AutofillConstants.h"
 
+#include <nlohmann/json.hpp>
+
 AutofillResponse::AutofillResponse(const QString &type) : m_type(type) {}
 
 AutofillResponse AutofillResponse::fromJSONObject(const Json &object) {

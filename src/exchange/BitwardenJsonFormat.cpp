@@ -2,6 +2,8 @@
 
 #include "foundation/XCardBuilder.h"
 
+#include <nlohmann/json.hpp>
+
 using Json = JsonUtils::Json;
 
 BitwardenJsonFormat::BitwardenJsonFormat() {

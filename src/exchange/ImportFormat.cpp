@@ -14,6 +14,7 @@
 
 #include <QRandomGenerator>
 #include <QStringDecoder>
+#include <nlohmann/json.hpp>
 
 namespace {
 

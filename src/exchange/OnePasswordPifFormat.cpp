@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QTimeZone>
 #include <QtDebug>
+#include <nlohmann/json.hpp>
 
 using Json = JsonUtils::Json;
 

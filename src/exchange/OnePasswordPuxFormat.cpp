@@ -5,6 +5,8 @@
 #include "foundation/XCardBuilder.h"
 #include "platform/ZipArchive.h"
 
+#include <nlohmann/json.hpp>
+
 using Json = JsonUtils::Json;
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <nlohmann/json.hpp>
 
 using Json = JsonUtils::Json;
 

@@ -15,6 +15,7 @@
 #include <QNetworkRequest>
 #include <QUrl>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace {
 QString randomBase64(qint64 length) {

@@ -11,6 +11,8 @@
 #include "tools/PasswordGenerator.h"
 #include "tools/PasswordSettings.h"
 
+#include <nlohmann/json.hpp>
+
 SEContextMenu &SEContextMenu::instance() {
     static NeverDestroyed<SEContextMenu> menu([] { return SEContextMenu(); });
     return *menu;

@@ -3,6 +3,8 @@
 #include "extension/ExtensionConstants.h"
 #include "platform/NeverDestroyed.h"
 
+#include <nlohmann/json.hpp>
+
 SEData &SEData::instance() {
     static NeverDestroyed<SEData> data([] { return SEData(); });
     return *data;

@@ -7,6 +7,7 @@
 #include "platform/NeverDestroyed.h"
 
 #include <QRandomGenerator>
+#include <nlohmann/json.hpp>
 
 SEHandler &SEHandler::instance() {
     static NeverDestroyed<SEHandler> handler([] { return SEHandler(); });

@@ -18,6 +18,8 @@
 #include "platform/NeverDestroyed.h"
 #include "platform/Strings.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 constexpr qint64 pageDelayMs = 250;
 constexpr qint64 authorizationPollMs = 500;
@@ -38,6 +40,10 @@ bool hasAccountForm(const SEScriptResponse &response) {
     return response.boolWithName(PageMessage::loginForm) || response.boolWithName(PageMessage::registrationForm);
 }
 } // namespace
+
+SEPopupModel::SEPopupModel() : m_searchFor(std::make_unique<Json>(Json::object())) {}
+
+SEPopupModel::~SEPopupModel() = default;
 
 SEPopupModel &SEPopupModel::instance() {
     static NeverDestroyed<SEPopupModel> model([] { return SEPopupModel(); });
@@ -66,7 +72,7 @@ void SEPopupModel::showReloadPageError() {
 
 void SEPopupModel::start() {
     m_state = std::make_shared<InitalState>();
-    m_searchFor = searchForObject(true, true, true);
+    *m_searchFor = searchForObject(true, true, true);
     if (m_popup) {
         m_popup->resetLayoutStack();
         m_popup->pushLayout(LayoutName::idle, {});
@@ -256,7 +262,7 @@ void SEPopupModel::getAccounts() {
 
 void SEPopupModel::autofillAccountWithInputs(const AFAccount &account) {
     Json request = pageRequest();
-    request[PageMessage::searchFor] = m_searchFor;
+    request[PageMessage::searchFor] = *m_searchFor;
     SEHandler::instance().findInputs(request, {}, [this, account](const SEScriptResponse &inputs) {
         if (inputs.stringWithName(PageMessage::login) || inputs.boolWithName(PageMessage::hasLoginInput) ||
             account.login().value_or(QString()).isEmpty()) {
@@ -286,7 +292,7 @@ void SEPopupModel::tryAutofillAccount(const AFAccount &account) {
 void SEPopupModel::autofillAccount(const AFAccount &account) {
     SEData::instance().setCurrentAccount(account, m_url);
     Json request = pageRequest();
-    request[PageMessage::searchFor] = m_searchFor;
+    request[PageMessage::searchFor] = *m_searchFor;
     request[PageMessage::extras] = SEData::packExtras(account);
     const QString host = m_url;
     SEHandler::instance().getAutofillIds(request, {}, [this, account, host](const SEScriptResponse &ids) {
@@ -304,7 +310,7 @@ void SEPopupModel::autofillAccount(const AFAccount &account) {
 
 void SEPopupModel::autofillCard(const AFCard &card) {
     Json request = pageRequest();
-    request[PageMessage::searchFor] = m_searchFor;
+    request[PageMessage::searchFor] = *m_searchFor;
     const QString host = m_url;
     SEHandler::instance().getAutofillIds(request, {}, [card, host](const SEScriptResponse &ids) {
         Json message = Json::object();
@@ -376,9 +382,9 @@ void SEPopupModel::actionDidSelect(const QString &action) {
 void SEPopupModel::formDidSelect(const QString &form) {
     m_state = std::make_shared<AutofillAccountState>();
     if (form == QLatin1String("login_form"))
-        m_searchFor = searchForObject(true, false, false);
+        *m_searchFor = searchForObject(true, false, false);
     else if (form == QLatin1String("registration_form"))
-        m_searchFor = searchForObject(false, true, false);
+        *m_searchFor = searchForObject(false, true, false);
     const std::shared_ptr<PopupModelState> state = m_state;
     state->actionDidSelect();
 }
@@ -435,7 +441,7 @@ void SEPopupModel::getLogins() {
 
 void SEPopupModel::getPrefilledData(std::function<void(const Json &)> completion) {
     Json request = pageRequest();
-    request[PageMessage::searchFor] = m_searchFor;
+    request[PageMessage::searchFor] = *m_searchFor;
     SEHandler::instance().findInputs(request, {}, [completion = std::move(completion)](const SEScriptResponse &reply) {
         if (completion)
             completion(reply.dictionary());

@@ -24,6 +24,7 @@ public:
     using Json = AutofillJson::Json;
 
     static SEPopupModel &instance();
+    ~SEPopupModel();
 
     void setPopup(SEPopup *popup) { m_popup = popup; }
     SEPopup *popup() const { return m_popup; }
@@ -35,7 +36,7 @@ public:
     const std::shared_ptr<PopupModelState> &state() const { return m_state; }
     void setState(std::shared_ptr<PopupModelState> state) { m_state = std::move(state); }
     const std::optional<SEScriptResponse> &foundForms() const { return m_foundForms; }
-    const Json &searchFor() const { return m_searchFor; }
+    const Json &searchFor() const { return *m_searchFor; }
     const QString &document() const { return m_document; }
 
     // Called by the popup and its screens.
@@ -73,6 +74,8 @@ public:
     void pushLayout(const QString &name, const QVariantMap &params);
 
 private:
+    SEPopupModel();
+
     void authenticateDidComplete(const SEClientResponse &response);
     void findFormsDidComplete(const SEScriptResponse &response);
     void showError(const QString &text, bool reportProblem);
@@ -86,6 +89,6 @@ private:
     QString m_title;
     std::shared_ptr<PopupModelState> m_state;
     std::optional<SEScriptResponse> m_foundForms;
-    Json m_searchFor = Json::object();
+    std::unique_ptr<Json> m_searchFor; // never null; behind a pointer so this header needs no JSON definitions
     QString m_document;
 };

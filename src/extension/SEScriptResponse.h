@@ -3,6 +3,7 @@
 #include "autofill/AutofillJson.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 // One reply of the page script. Reading is type-checked: a field of another type reads as false or
@@ -11,15 +12,17 @@ class SEScriptResponse {
 public:
     using Json = AutofillJson::Json;
 
-    SEScriptResponse() : m_dictionary(Json::object()) {}
-    explicit SEScriptResponse(Json dictionary) : m_dictionary(std::move(dictionary)) {}
+    SEScriptResponse();
+    explicit SEScriptResponse(Json dictionary);
 
     // The whole reply, "messageId" included.
-    const Json &dictionary() const { return m_dictionary; }
+    const Json &dictionary() const { return *m_dictionary; }
     bool boolWithName(const char *name) const;
     std::optional<QString> stringWithName(const char *name) const;
     std::optional<Json> arrayWithName(const char *name) const;
 
 private:
-    Json m_dictionary;
+    // Never null. Shared by copies, never changed; behind a pointer so that this header needs only the
+    // JSON forward declarations.
+    std::shared_ptr<const Json> m_dictionary;
 };

@@ -1,5 +1,7 @@
 #include "foundation/JsonUtils.h"
 
+#include <nlohmann/json.hpp>
+
 const JsonUtils::Json *JsonUtils::jsonObjectForKey(const Json &object, const std::string &key) {
     if (!object.is_object())
         return nullptr;

@@ -1,9 +1,18 @@
 #pragma once
 
 #include <QString>
-#include <nlohmann/json.hpp>
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+
+// The kind of a JSON value, declared here so that this header needs only the forward declarations;
+// the sources that read values include the full JSON header.
+NLOHMANN_JSON_NAMESPACE_BEGIN
+namespace detail {
+enum class value_t : std::uint8_t;
+}
+NLOHMANN_JSON_NAMESPACE_END
 
 // Reading parsed JSON objects without tripping over missing keys, nulls or unexpected types.
 class JsonUtils {
@@ -14,7 +23,7 @@ public:
     // object is not an object at all.
     static const Json *jsonObjectForKey(const Json &object, const std::string &key);
     // The value when it is of the wanted type, else null.
-    static const Json *objectOfType(const Json &object, Json::value_t type, const std::string &key);
+    static const Json *objectOfType(const Json &object, nlohmann::detail::value_t type, const std::string &key);
     static std::optional<QString> stringForKey(const Json &object, const std::string &key);
     static const Json *arrayForKey(const Json &object, const std::string &key);
     static const Json *dictionaryForKey(const Json &object, const std::string &key);

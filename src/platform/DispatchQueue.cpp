@@ -115,62 +115,62 @@ DispatchQueue &DispatchQueue::main() {
 
 DispatchQueue::DispatchQueue(QString label) : DispatchQueue(std::move(label), false) {}
 
-DispatchQueue::DispatchQueue(QString label, bool isMain) : d(std::make_shared<Impl>()) {
-    d->label = std::move(label);
-    d->isMain = isMain;
+DispatchQueue::DispatchQueue(QString label, bool isMain) : m_impl(std::make_shared<Impl>()) {
+    m_impl->label = std::move(label);
+    m_impl->isMain = isMain;
     // A notification may still be on its way while the queue is destroyed: it finds nothing then.
-    std::weak_ptr<Impl> weak = d;
+    std::weak_ptr<Impl> weak = m_impl;
     if (isMain) {
-        d->clockListener = Clock::addListener([weak] {
+        m_impl->clockListener = Clock::addListener([weak] {
             if (auto impl = weak.lock())
                 impl->postPump();
         });
     } else {
-        d->clockListener = Clock::addListener([weak] {
+        m_impl->clockListener = Clock::addListener([weak] {
             if (auto impl = weak.lock()) {
                 std::lock_guard lock(impl->mutex);
                 impl->wake.notify_all();
             }
         });
-        d->worker = std::thread([impl = d] { impl->runWorker(); });
+        m_impl->worker = std::thread([impl = m_impl] { impl->runWorker(); });
     }
 }
 
 DispatchQueue::~DispatchQueue() {
-    Clock::removeListener(d->clockListener);
-    if (d->isMain)
+    Clock::removeListener(m_impl->clockListener);
+    if (m_impl->isMain)
         return;
     {
         std::deque<Task> droppedReady;
         std::multimap<qint64, Task> droppedDelayed;
         {
-            std::lock_guard lock(d->mutex);
-            d->stopping = true;
-            droppedReady.swap(d->ready);
-            droppedDelayed.swap(d->delayed);
+            std::lock_guard lock(m_impl->mutex);
+            m_impl->stopping = true;
+            droppedReady.swap(m_impl->ready);
+            droppedDelayed.swap(m_impl->delayed);
         }
-        d->wake.notify_all();
+        m_impl->wake.notify_all();
         // Dropped outside the lock, as their captures may reach this queue again, and before the
         // wait for the running item, which may itself wait for one of them (a sync() caller).
     }
     // From one of its own work items the worker cannot be joined; it ends after that item.
-    if (d->worker.get_id() == std::this_thread::get_id())
-        d->worker.detach();
-    else if (d->worker.joinable())
-        d->worker.join();
+    if (m_impl->worker.get_id() == std::this_thread::get_id())
+        m_impl->worker.detach();
+    else if (m_impl->worker.joinable())
+        m_impl->worker.join();
 }
 
 const QString &DispatchQueue::label() const {
-    return d->label;
+    return m_impl->label;
 }
 
 void DispatchQueue::async(Task task) {
-    if (d->isMain) {
+    if (m_impl->isMain) {
         if (auto *app = QCoreApplication::instance())
             QMetaObject::invokeMethod(app, std::move(task), Qt::QueuedConnection);
         return;
     }
-    d->enqueue(std::move(task));
+    m_impl->enqueue(std::move(task));
 }
 
 void DispatchQueue::asyncAfter(qint64 ms, Task task) {
@@ -179,15 +179,15 @@ void DispatchQueue::asyncAfter(qint64 ms, Task task) {
         return;
     }
     {
-        std::lock_guard lock(d->mutex);
-        if (d->stopping)
+        std::lock_guard lock(m_impl->mutex);
+        if (m_impl->stopping)
             return;
-        d->delayed.emplace(Clock::nowMs() + ms, std::move(task));
+        m_impl->delayed.emplace(Clock::nowMs() + ms, std::move(task));
     }
-    if (d->isMain)
-        d->postPump();
+    if (m_impl->isMain)
+        m_impl->postPump();
     else
-        d->wake.notify_one();
+        m_impl->wake.notify_one();
 }
 
 void DispatchQueue::sync(const Task &task) {
@@ -203,21 +203,21 @@ void DispatchQueue::sync(const Task &task) {
         task();
         done->set_value();
     };
-    if (d->isMain) {
+    if (m_impl->isMain) {
         auto *app = QCoreApplication::instance();
         if (!app)
             return;
         QMetaObject::invokeMethod(app, std::move(item), Qt::QueuedConnection);
-    } else if (!d->enqueue(std::move(item))) {
+    } else if (!m_impl->enqueue(std::move(item))) {
         return;
     }
     finished.wait();
 }
 
 bool DispatchQueue::isCurrent() const {
-    if (d->isMain)
+    if (m_impl->isMain)
         return isMainThread();
-    return currentQueue == d.get();
+    return currentQueue == m_impl.get();
 }
 
 bool DispatchQueue::isMainThread() {

@@ -41,5 +41,5 @@ private:
     DispatchQueue(QString label, bool isMain);
     // Shared with the worker thread and the clock listener, which may both outlive the queue
     // object by the rest of a work item or one notification.
-    std::shared_ptr<Impl> d;
+    std::shared_ptr<Impl> m_impl;
 };

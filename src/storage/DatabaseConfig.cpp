@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -16,9 +17,11 @@ std::string key8(const QString &key) {
 } // namespace
 
 DatabaseConfig::DatabaseConfig(const QString &databaseName)
-    : m_fileName(DatabaseUtils::configFileNameForName(databaseName)) {
+    : m_fileName(DatabaseUtils::configFileNameForName(databaseName)), m_root(std::make_unique<Json>(Json::object())) {
     loadConfig();
 }
+
+DatabaseConfig::~DatabaseConfig() = default;
 
 QString DatabaseConfig::fileName() const {
     std::lock_guard lock(m_mutex);
@@ -31,8 +34,8 @@ QString DatabaseConfig::databaseName() const {
 
 std::optional<DatabaseConfig::Json> DatabaseConfig::valueForKey(const QString &key) const {
     std::lock_guard lock(m_mutex);
-    const auto found = m_root.find(key8(key));
-    if (found == m_root.end())
+    const auto found = m_root->find(key8(key));
+    if (found == m_root->end())
         return std::nullopt;
     return *found;
 }
@@ -123,7 +126,7 @@ void DatabaseConfig::removeValueForKey(const QString &key) {
 QStringList DatabaseConfig::allKeys() const {
     std::lock_guard lock(m_mutex);
     QStringList keys;
-    for (auto it = m_root.begin(); it != m_root.end(); ++it)
+    for (auto it = m_root->begin(); it != m_root->end(); ++it)
         keys << QString::fromStdString(it.key());
     return keys;
 }
@@ -138,7 +141,7 @@ void DatabaseConfig::deleteConfig() {
     QString name;
     {
         std::lock_guard lock(m_mutex);
-        m_root = Json::object();
+        *m_root = Json::object();
         name = m_fileName;
         m_writtenSequence = ++m_nextSequence;
     }
@@ -167,7 +170,7 @@ void DatabaseConfig::loadConfig() {
     if (parsed.is_discarded() || !parsed.is_object())
         return;
     std::lock_guard lock(m_mutex);
-    m_root = std::move(parsed);
+    *m_root = std::move(parsed);
 }
 
 void DatabaseConfig::saveConfig() {
@@ -186,7 +189,7 @@ void DatabaseConfig::change(const std::function<void(Json &)> &edit) {
     quint64 sequence = 0;
     {
         std::lock_guard lock(m_mutex);
-        edit(m_root);
+        edit(*m_root);
         text = serialiseLocked();
         sequence = ++m_nextSequence;
     }
@@ -194,7 +197,7 @@ void DatabaseConfig::change(const std::function<void(Json &)> &edit) {
 }
 
 std::string DatabaseConfig::serialiseLocked() const {
-    return m_root.dump(2, ' ', false, Json::error_handler_t::replace);
+    return m_root->dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
 void DatabaseConfig::writeFile(const std::string &text, quint64 sequence) {

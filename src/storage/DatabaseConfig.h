@@ -4,8 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 // The JSON side file of one database ("Kestrova<name>.cfg" beside its database file): settings
@@ -17,6 +18,7 @@
 class DatabaseConfig {
 public:
     explicit DatabaseConfig(const QString &databaseName);
+    ~DatabaseConfig();
 
     QString fileName() const;
     QString databaseName() const;
@@ -61,7 +63,7 @@ private:
 
     mutable std::mutex m_mutex; // guards m_fileName, m_root and m_nextSequence
     QString m_fileName;
-    Json m_root = Json::object();
+    std::unique_ptr<Json> m_root; // never null; behind a pointer so this header needs no JSON definitions
     quint64 m_nextSequence = 0;
 
     // Orders file writes. When both locks are needed it is taken first; m_mutex is never held while

@@ -12,22 +12,22 @@ struct CloudCall::State {
     std::function<void()> cancelHandler;
 };
 
-CloudCall::CloudCall() : d(std::make_shared<State>()) {}
+CloudCall::CloudCall() : m_state(std::make_shared<State>()) {}
 
 bool CloudCall::finish(const QVariant &result, const Error &error, std::function<void()> *handler) const {
     // A handler often holds the provider's work, whose completion holds this call: taking it out when
     // the call ends breaks that cycle, so the work and its buffers go with the last outside copy.
     std::function<void()> taken;
     {
-        std::lock_guard lock(d->mutex);
-        if (d->isFinished)
+        std::lock_guard lock(m_state->mutex);
+        if (m_state->isFinished)
             return false;
-        d->isFinished = true;
-        d->result = result;
-        d->error = error;
-        taken.swap(d->cancelHandler);
+        m_state->isFinished = true;
+        m_state->result = result;
+        m_state->error = error;
+        taken.swap(m_state->cancelHandler);
     }
-    d->finished.notify_all();
+    m_state->finished.notify_all();
     if (handler)
         *handler = std::move(taken);
     return true;
@@ -42,15 +42,15 @@ bool CloudCall::fail(const Error &error) const {
 }
 
 bool CloudCall::isFinished() const {
-    std::lock_guard lock(d->mutex);
-    return d->isFinished;
+    std::lock_guard lock(m_state->mutex);
+    return m_state->isFinished;
 }
 
 void CloudCall::setCancelHandler(std::function<void()> handler) const {
-    std::lock_guard lock(d->mutex);
+    std::lock_guard lock(m_state->mutex);
     // An ended request keeps no handler (see finish); this one is released on return, unlocked.
-    if (!d->isFinished)
-        d->cancelHandler.swap(handler);
+    if (!m_state->isFinished)
+        m_state->cancelHandler.swap(handler);
 }
 
 void CloudCall::cancel(const Error &error) const {
@@ -60,16 +60,16 @@ void CloudCall::cancel(const Error &error) const {
 }
 
 void CloudCall::wait() const {
-    std::unique_lock lock(d->mutex);
-    d->finished.wait(lock, [this] { return d->isFinished; });
+    std::unique_lock lock(m_state->mutex);
+    m_state->finished.wait(lock, [this] { return m_state->isFinished; });
 }
 
 QVariant CloudCall::result() const {
-    std::lock_guard lock(d->mutex);
-    return d->result;
+    std::lock_guard lock(m_state->mutex);
+    return m_state->result;
 }
 
 Error CloudCall::error() const {
-    std::lock_guard lock(d->mutex);
-    return d->error;
+    std::lock_guard lock(m_state->mutex);
+    return m_state->error;
 }

@@ -34,5 +34,5 @@ private:
     struct State;
     // Ends the request once; the cancel handler is released then, or handed to `handler` when given.
     bool finish(const QVariant &result, const Error &error, std::function<void()> *handler) const;
-    std::shared_ptr<State> d;
+    std::shared_ptr<State> m_state;
 };

@@ -11,6 +11,7 @@
 #include "sync/SyncNames.h"
 
 #include <QDebug>
+#include <nlohmann/json.hpp>
 
 namespace Names = SyncNames::Dropbox;
 using Json = nlohmann::ordered_json;
@@ -144,9 +145,9 @@ bool DropboxDriver::handleRedirect(const QUrl &url) {
 void DropboxDriver::authenticationDidEnd(const std::optional<OAuthTokens> &tokens, const Error &error) {
     QString uid;
     if (tokens) {
-        uid = RestClient::string(tokens->extra, "account_id").value_or(QString());
+        uid = RestClient::string(tokens->extra(), "account_id").value_or(QString());
         if (uid.isEmpty())
-            uid = RestClient::string(tokens->extra, "uid").value_or(QString());
+            uid = RestClient::string(tokens->extra(), "uid").value_or(QString());
     }
     if (!tokens || uid.isEmpty()) {
         const QString description = tokens ? SyncNames::OAuth::noAccessToken : error.description;

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <functional>
 #include <mutex>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // The cloud driver of Dropbox (kind "dropbox2", API version 2): each database file is one file of
 // the same name at the root of the space the application key grants.

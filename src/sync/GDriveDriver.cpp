@@ -15,6 +15,7 @@
 #include "sync/SyncNames.h"
 
 #include <QDebug>
+#include <nlohmann/json.hpp>
 
 namespace Names = SyncNames::GDrive;
 namespace Key = Storage::ConfigKey;

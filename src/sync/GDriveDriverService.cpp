@@ -7,6 +7,8 @@
 #include "sync/SyncNames.h"
 #include "sync/WebDavError.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Names = SyncNames::GDrive;
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include <QDebug>
 #include <QUuid>
+#include <nlohmann/json.hpp>
 
 namespace Names = SyncNames::MsGraph;
 
@@ -42,7 +43,7 @@ bool isHttpError(const Error &error, int status) {
 
 // The identity platform's home-account identifier: object id and tenant id from the ID token.
 QString homeAccountIdentifier(const OAuthTokens &tokens) {
-    const std::optional<QString> idToken = RestClient::string(tokens.extra, "id_token");
+    const std::optional<QString> idToken = RestClient::string(tokens.extra(), "id_token");
     if (idToken) {
         const QByteArray payload =
             QByteArray::fromBase64(idToken->section(QLatin1Char('.'), 1, 1).toLatin1(), QByteArray::Base64UrlEncoding);

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <functional>
 #include <mutex>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // The cloud driver of OneDrive (kind "msgraph"): each database file is one file of the same name in
 // the drive's application folder "approot", reached by path through the Microsoft Graph REST service.

@@ -2,6 +2,7 @@
 
 #include "sync/SyncNames.h"
 
+#include <nlohmann/json.hpp>
 #include <utility>
 
 void MsGraphLargeFileUploadTask::createLargeFileUploadTask(const HttpClient &sessionClient,
@@ -17,7 +18,7 @@ void MsGraphLargeFileUploadTask::createLargeFileUploadTask(const HttpClient &ses
                 const std::optional<nlohmann::ordered_json> session = RestClient::jsonObject(reply.body);
                 if (session && RestClient::string(*session, "uploadUrl")) {
                     task = std::make_shared<MsGraphLargeFileUploadTask>(segmentClient, fileData, *session, chunkSize);
-                    task->transferTimeoutMs = transferTimeoutMs;
+                    task->setTransferTimeoutMs(transferTimeoutMs);
                 }
             }
             completion(task, reply);
@@ -33,7 +34,8 @@ RestClient::Request MsGraphLargeFileUploadTask::createUploadSessionRequest(const
 
 MsGraphLargeFileUploadTask::MsGraphLargeFileUploadTask(HttpClient httpClient, QByteArray fileData,
                                                        nlohmann::ordered_json uploadSession, qint64 chunkSize)
-    : m_httpClient(std::move(httpClient)), m_fileData(std::move(fileData)), m_uploadSession(std::move(uploadSession)),
+    : m_httpClient(std::move(httpClient)), m_fileData(std::move(fileData)),
+      m_uploadUrl(RestClient::string(uploadSession, "uploadUrl").value_or(QString())),
       m_chunkSize(chunkSize < 1 ? SyncNames::MsGraph::uploadChunkSize : chunkSize) {
     const auto size = quint64(m_fileData.size());
     m_currentRange = {0, quint64(m_chunkSize) < size ? quint64(m_chunkSize) : size};
@@ -66,7 +68,7 @@ void MsGraphLargeFileUploadTask::setNextRange() {
 RestClient::Request MsGraphLargeFileUploadTask::nextSegmentRequest() const {
     RestClient::Request request;
     request.method = "PUT";
-    request.url = QUrl(RestClient::string(m_uploadSession, "uploadUrl").value_or(QString()));
+    request.url = QUrl(m_uploadUrl);
     const Range range = m_currentRange;
     const quint64 last = range.length > 0 ? range.location + range.length - 1 : range.location;
     request.headers = {
@@ -75,7 +77,7 @@ RestClient::Request MsGraphLargeFileUploadTask::nextSegmentRequest() const {
          QStringLiteral("bytes %1-%2/%3").arg(range.location).arg(last).arg(m_fileData.size()).toLatin1()}};
     // A view into the one buffer: the file is not copied per segment.
     request.body = QByteArray::fromRawData(m_fileData.constData() + range.location, qsizetype(range.length));
-    request.transferTimeoutMs = transferTimeoutMs;
+    request.transferTimeoutMs = m_transferTimeoutMs;
     return request;
 }
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // Stores one file through a Microsoft Graph upload session: the session request answers an
 // "uploadUrl", and the bytes go there in strictly sequential segments of `chunkSize` (5 MiB unless
@@ -52,7 +52,8 @@ public:
     // The segment of currentRange() as a request.
     RestClient::Request nextSegmentRequest() const;
 
-    qint64 transferTimeoutMs = 60000;
+    // Each segment fails when no data moves for this long.
+    void setTransferTimeoutMs(qint64 ms) { m_transferTimeoutMs = ms; }
 
 private:
     void uploadNextSegment();
@@ -60,11 +61,12 @@ private:
 
     HttpClient m_httpClient;
     QByteArray m_fileData;
-    nlohmann::ordered_json m_uploadSession;
+    QString m_uploadUrl; // the session answer's "uploadUrl"
     qint64 m_chunkSize;
     Range m_currentRange;
     Completion m_completion;
     RestClient::Handle m_segment;
+    qint64 m_transferTimeoutMs = 60000;
     int m_resends = 0;
     bool m_cancelled = false;
 };

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "platform/KeychainStore.h"
 
 #include <QDebug>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -22,6 +23,25 @@ std::optional<QString> stringMember(const nlohmann::ordered_json &object, const 
 
 } // namespace
 
+const nlohmann::ordered_json &OAuthTokens::extra() const {
+    static const nlohmann::ordered_json empty = nlohmann::ordered_json::object();
+    return m_extra ? *m_extra : empty;
+}
+
+void OAuthTokens::setExtra(const nlohmann::ordered_json &extra) {
+    m_extra = std::make_shared<const nlohmann::ordered_json>(extra);
+}
+
+void OAuthTokens::keepExtrasFrom(const OAuthTokens &previous) {
+    nlohmann::ordered_json merged = extra();
+    const nlohmann::ordered_json &earlier = previous.extra();
+    for (auto it = earlier.begin(); it != earlier.end(); ++it) {
+        if (!merged.contains(it.key()))
+            merged[it.key()] = it.value();
+    }
+    setExtra(merged);
+}
+
 std::optional<OAuthTokens> OAuthTokens::fromTokenResponse(const nlohmann::ordered_json &answer,
                                                           const QString &previousRefreshToken) {
     if (!answer.is_object())
@@ -34,10 +54,12 @@ std::optional<OAuthTokens> OAuthTokens::fromTokenResponse(const nlohmann::ordere
     const auto expiresIn = answer.find(expiresInKey);
     if (expiresIn != answer.end() && expiresIn->is_number())
         tokens.expiresAtMs = Clock::nowMs() + expiresIn->get<qint64>() * 1000;
+    nlohmann::ordered_json extra = nlohmann::ordered_json::object();
     for (auto it = answer.begin(); it != answer.end(); ++it) {
         if (it.key() != accessTokenKey && it.key() != refreshTokenKey)
-            tokens.extra[it.key()] = it.value();
+            extra[it.key()] = it.value();
     }
+    tokens.setExtra(extra);
     return tokens;
 }
 
@@ -60,7 +82,7 @@ std::optional<OAuthTokens> OAuthTokens::load(const QString &service, const QStri
     if (const auto at = item.find(expiresAtKey); at != item.end() && at->is_number())
         tokens.expiresAtMs = at->get<qint64>();
     if (const auto extra = item.find(extraKey); extra != item.end() && extra->is_object())
-        tokens.extra = *extra;
+        tokens.setExtra(*extra);
     if (tokens.accessToken.isEmpty() && tokens.refreshToken.isEmpty())
         return std::nullopt;
     return tokens;
@@ -71,7 +93,7 @@ bool OAuthTokens::save(const QString &service, const QString &account, const OAu
     item[accessTokenKey] = tokens.accessToken.toStdString();
     item[refreshTokenKey] = tokens.refreshToken.toStdString();
     item[expiresAtKey] = tokens.expiresAtMs;
-    item[extraKey] = tokens.extra;
+    item[extraKey] = tokens.extra();
     const KeychainStore::Result result =
         KeychainStore::shared()->write(service, account, QByteArray::fromStdString(item.dump()));
     if (!result.isSuccess())

@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QThread>
+#include <nlohmann/json.hpp>
 
 struct RestClient::Handle::State {
     QPointer<QNetworkReply> reply;
@@ -92,16 +93,16 @@ QByteArray RestClient::Reply::header(const QByteArray &name) const {
 }
 
 void RestClient::Handle::abort() const {
-    if (!d)
+    if (!m_state)
         return;
-    d->aborted = true;
-    if (d->reply)
-        d->reply->abort();
+    m_state->aborted = true;
+    if (m_state->reply)
+        m_state->reply->abort();
 }
 
 RestClient::Handle RestClient::send(Request request, Completion completion) {
     Handle handle;
-    handle.d = std::make_shared<Handle::State>();
+    handle.m_state = std::make_shared<Handle::State>();
     if (!request.url.isValid() ||
         (request.url.scheme() != QLatin1String("https") && request.url.scheme() != QLatin1String("http"))) {
         // Reported from the event loop, like every other outcome.
@@ -116,7 +117,7 @@ RestClient::Handle RestClient::send(Request request, Completion completion) {
             Qt::QueuedConnection);
         return handle;
     }
-    start(std::move(request), std::move(completion), handle.d, 0);
+    start(std::move(request), std::move(completion), handle.m_state, 0);
     return handle;
 }
 

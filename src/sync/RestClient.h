@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 // Plain HTTP requests for the provider drivers' REST and OAuth calls, over one network manager that
@@ -53,7 +53,7 @@ public:
 
     private:
         friend class RestClient;
-        std::shared_ptr<State> d;
+        std::shared_ptr<State> m_state;
     };
 
     static Handle send(Request request, Completion completion);

@@ -209,15 +209,15 @@ public:
     bool closed = false;
 };
 
-WebDavClient::WebDavClient(const QUrl &baseUrl) : d(new WebDavClientPrivate(baseUrl)) {}
+WebDavClient::WebDavClient(const QUrl &baseUrl) : m_private(new WebDavClientPrivate(baseUrl)) {}
 
 WebDavClient::~WebDavClient() {
     // Deleted later: the client may be dropped from inside one of its own callbacks.
-    if (QThread::currentThread() == d->thread()) {
-        d->shutdown();
-        d->deleteLater();
+    if (QThread::currentThread() == m_private->thread()) {
+        m_private->shutdown();
+        m_private->deleteLater();
     } else {
-        WebDavClientPrivate *doomed = d;
+        WebDavClientPrivate *doomed = m_private;
         QMetaObject::invokeMethod(doomed, [doomed] {
             doomed->shutdown();
             doomed->deleteLater();
@@ -226,39 +226,39 @@ WebDavClient::~WebDavClient() {
 }
 
 QUrl WebDavClient::baseUrl() const {
-    return d->baseUrl;
+    return m_private->baseUrl;
 }
 
 void WebDavClient::setCredential(const QString &user, const QString &password) {
-    d->user = user;
-    d->password = password;
+    m_private->user = user;
+    m_private->password = password;
 }
 
 void WebDavClient::setCachePolicy(QNetworkRequest::CacheLoadControl policy) {
-    d->cachePolicy = policy;
+    m_private->cachePolicy = policy;
 }
 
 void WebDavClient::setTimeout(std::chrono::milliseconds timeout) {
-    d->timeout = timeout;
+    m_private->timeout = timeout;
 }
 
 std::chrono::milliseconds WebDavClient::timeout() const {
-    return d->timeout;
+    return m_private->timeout;
 }
 
 QMap<QString, QString> WebDavClient::namespacesKeyedByAbbreviation() const {
-    return d->namespaces;
+    return m_private->namespaces;
 }
 
 QUrl WebDavClient::urlForPlainPath(const QString &path) const {
-    QString joined = d->baseUrl.path(QUrl::FullyDecoded);
+    QString joined = m_private->baseUrl.path(QUrl::FullyDecoded);
     if (joined.endsWith(QLatin1Char('/')) && path.startsWith(QLatin1Char('/')))
         joined += path.mid(1);
     else if (joined.endsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('/')))
         joined += path;
     else
         joined += QLatin1Char('/') + path;
-    QUrl url = d->baseUrl;
+    QUrl url = m_private->baseUrl;
     url.setQuery(QString());
     url.setFragment(QString());
     url.setPath(QString::fromLatin1(QUrl::toPercentEncoding(joined, PathAllowed)), QUrl::StrictMode);
@@ -266,12 +266,12 @@ QUrl WebDavClient::urlForPlainPath(const QString &path) const {
 }
 
 QUrl WebDavClient::urlForEncodedPath(const QString &path) const {
-    return d->baseUrl.resolved(QUrl(path, QUrl::TolerantMode));
+    return m_private->baseUrl.resolved(QUrl(path, QUrl::TolerantMode));
 }
 
 QByteArray WebDavClient::propfindBody(const QStringList &propertyNames) const {
     QString body = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><D:propfind");
-    for (auto it = d->namespaces.cbegin(); it != d->namespaces.cend(); ++it)
+    for (auto it = m_private->namespaces.cbegin(); it != m_private->namespaces.cend(); ++it)
         body += QStringLiteral(" xmlns:%1=\"%2\"").arg(it.key(), it.value());
     body += QLatin1Char('>');
     if (propertyNames.isEmpty()) {
@@ -288,32 +288,32 @@ QByteArray WebDavClient::propfindBody(const QStringList &propertyNames) const {
 
 WebDavClient::OperationPtr WebDavClient::PROPFIND(const QString &path, const QStringList &propertyNames, int depth,
                                                   MultiStatusSuccess success, Failure failure) {
-    return d->enqueue("PROPFIND", urlForPlainPath(path), propfindBody(propertyNames),
-                      {{"Depth", depthHeader(depth)}, {"Content-Type", "application/xml"}}, std::move(success), {},
-                      std::move(failure));
+    return m_private->enqueue("PROPFIND", urlForPlainPath(path), propfindBody(propertyNames),
+                              {{"Depth", depthHeader(depth)}, {"Content-Type", "application/xml"}}, std::move(success),
+                              {}, std::move(failure));
 }
 
 WebDavClient::OperationPtr WebDavClient::PUT(const QString &path, const QByteArray &data, DataSuccess success,
                                              Failure failure) {
-    return d->enqueue("PUT", urlForEncodedPath(path), data, {}, {}, std::move(success), std::move(failure));
+    return m_private->enqueue("PUT", urlForEncodedPath(path), data, {}, {}, std::move(success), std::move(failure));
 }
 
 WebDavClient::OperationPtr WebDavClient::MKCOL(const QString &path, DataSuccess success, Failure failure) {
-    return d->enqueue("MKCOL", urlForPlainPath(path), {}, {}, {}, std::move(success), std::move(failure));
+    return m_private->enqueue("MKCOL", urlForPlainPath(path), {}, {}, {}, std::move(success), std::move(failure));
 }
 
 WebDavClient::OperationPtr WebDavClient::GET(const QString &path, DataSuccess success, Failure failure) {
-    return d->enqueue("GET", urlForEncodedPath(path), {}, {}, {}, std::move(success), std::move(failure));
+    return m_private->enqueue("GET", urlForEncodedPath(path), {}, {}, {}, std::move(success), std::move(failure));
 }
 
 WebDavClient::OperationPtr WebDavClient::MOVE(const QString &path, const QString &destination, bool overwrite,
                                               DataSuccess success, Failure failure) {
-    return d->enqueue(
+    return m_private->enqueue(
         "MOVE", urlForEncodedPath(path), {},
         {{"Destination", urlForEncodedPath(destination).toEncoded()}, {"Overwrite", overwrite ? "T" : "F"}}, {},
         std::move(success), std::move(failure));
 }
 
 WebDavClient::OperationPtr WebDavClient::DELETE(const QString &path, DataSuccess success, Failure failure) {
-    return d->enqueue("DELETE", urlForEncodedPath(path), {}, {}, {}, std::move(success), std::move(failure));
+    return m_private->enqueue("DELETE", urlForEncodedPath(path), {}, {}, {}, std::move(success), std::move(failure));
 }

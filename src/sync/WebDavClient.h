@@ -82,5 +82,5 @@ public:
     QByteArray propfindBody(const QStringList &propertyNames) const;
 
 private:
-    WebDavClientPrivate *d;
+    WebDavClientPrivate *m_private;
 };

@@ -3,6 +3,8 @@
 #include "foundation/JsonUtils.h"
 #include "foundation/StringUtils.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using Json = JsonUtils::Json;

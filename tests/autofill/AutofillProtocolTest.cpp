@@ -12,6 +12,7 @@
 #include <openssl/evp.h>
 
 #include <QSet>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace {

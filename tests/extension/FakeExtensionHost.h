@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QTimer>
 #include <QUrl>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 // The browser and the page script for the extension's unit tests: a settable active page, a record

@@ -4,6 +4,7 @@
 #include "foundation/JsonUtils.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 TEST(DataUtils, DigestAndBase32) {
     EXPECT_EQ(DataUtils::md5Hash(QByteArray()), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));

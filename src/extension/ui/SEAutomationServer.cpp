@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <nlohmann/json.hpp>
 
 using Json = AutofillJson::Json;
 

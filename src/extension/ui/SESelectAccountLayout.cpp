@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <nlohmann/json.hpp>
 
 SESelectAccountLayout::SESelectAccountLayout(QWidget *parent) : SELayoutViewController(parent) {
     setObjectName(LayoutName::selectAccount);
