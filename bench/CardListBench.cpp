@@ -105,8 +105,8 @@ void FirstSearchOneLetter(benchmark::State &state) {
     state.counters["prepare_ms"] = prepare;
 }
 
-// The first search typed at once after the open, before the preparation is done: the search does
-// the missing work itself.
+// The first search typed at once after the open, before the preparation is done: the search waits
+// for the worker that began right after the open (or does its work when the pool is busy).
 void ImmediateFirstSearchOneLetter(benchmark::State &state) {
     BenchDatabase &f = fixture(int(state.range(0)));
     qsizetype found = 0;

@@ -3,6 +3,8 @@
 #include "foundation/StringUtils.h"
 #include "foundation/XCard.h"
 
+#include <QHash>
+
 namespace {
 
 // StringUtils::easyFolded, appended: ASCII is lowered here, and each other character (with its low
@@ -19,9 +21,19 @@ void appendFoldedText(QStringView text, std::vector<char16_t> &out) {
         }
         const qsizetype length =
             QChar::isHighSurrogate(unit) && i + 1 < n && QChar::isLowSurrogate(units[i + 1]) ? 2 : 1;
-        const QString folded = StringUtils::easyFolded(text.mid(i, length).toString());
-        const char16_t *foldedUnits = QStringView(folded).utf16();
-        out.insert(out.end(), foldedUnits, foldedUnits + folded.size());
+        const char32_t code = length == 2 ? QChar::surrogateToUcs4(unit, units[i + 1]) : char32_t(unit);
+        // The same few accented letters come again and again: fold each once per thread (folding
+        // one costs a normalisation and several allocations). Bounded, for text in many scripts.
+        thread_local QHash<char32_t, QString> known;
+        auto found = known.constFind(code);
+        if (found == known.cend()) {
+            const QString folded = StringUtils::easyFolded(text.mid(i, length).toString());
+            if (known.size() >= 4096)
+                known.clear();
+            found = known.insert(code, folded);
+        }
+        const char16_t *foldedUnits = QStringView(*found).utf16();
+        out.insert(out.end(), foldedUnits, foldedUnits + found->size());
         i += length - 1;
     }
 }

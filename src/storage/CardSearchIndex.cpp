@@ -70,6 +70,8 @@ CardSearchIndex::CardSearchIndex(const QList<XCardPtr> &cards, bool searchPasswo
         const qsizetype end = std::min(cardCount, (at + 1) * chunkCards);
         piece.lengths.reserve(size_t(end - at * chunkCards));
         piece.ids.reserve(size_t(end - at * chunkCards));
+        // About what a card with a few fields folds to: most pieces never grow their text.
+        piece.text.reserve(size_t(end - at * chunkCards) * 192);
         for (qsizetype i = at * chunkCards; i < end; ++i) {
             const XCard &card = *cards.at(i);
             const size_t start = piece.text.size();
