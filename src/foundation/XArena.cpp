@@ -72,14 +72,15 @@ bool XArena::nameIndex(const QString *name, quint16 *index) {
         *index = memo.index;
         return true;
     }
-    const auto found = std::find(m_names.begin(), m_names.end(), name);
-    if (found != m_names.end()) {
-        *index = quint16(found - m_names.begin());
+    const auto found = m_nameIndex.find(name);
+    if (found != m_nameIndex.end()) {
+        *index = found->second;
     } else {
         if (m_names.size() > std::numeric_limits<quint16>::max())
             return false;
         *index = quint16(m_names.size());
         m_names.push_back(name);
+        m_nameIndex.emplace(name, *index);
     }
     memo = NameMemo{name, *index};
     return true;
@@ -138,5 +139,6 @@ void XArena::noteValue(quint32 slot, quint16 name, const char16_t *units, quint3
 void XArena::endReading() {
     m_slots = std::vector<Slot>();
     m_nameUse = std::vector<NameUse>();
+    m_nameIndex = std::unordered_map<const QString *, quint16>();
     m_shared.shrink_to_fit();
 }

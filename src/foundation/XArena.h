@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 // The memory of one parsed document. Every element and text node the parser makes lies here, side by
@@ -94,6 +95,7 @@ private:
         quint16 index = 0;
     };
     NameMemo m_nameMemo[64];
+    std::unordered_map<const QString *, quint16> m_nameIndex;
     std::vector<Shared> m_shared;
     std::vector<Slot> m_slots;
     std::vector<NameUse> m_nameUse;
