@@ -24,9 +24,7 @@ constexpr qint32 compromisedLabelId = -13;
 constexpr qint32 weakLabelId = -6;
 constexpr qint32 sameLabelId = -7;
 
-QString text(const QString &key) {
-    return Strings::localized(key);
-}
+using StringsShorthand::text;
 
 QString shortDateTime(const QDateTime &time) {
     return QLocale().toString(time, QLocale::ShortFormat);

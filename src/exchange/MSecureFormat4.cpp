@@ -4,15 +4,15 @@
 
 namespace {
 
-struct MSecureTables {
+struct MSecure4Tables {
     QStringList types;
     QHash<QString, QStringList> fields;
     QHash<QString, QString> symbols;
 };
 
-const MSecureTables &msecure4Tables() {
-    static const MSecureTables tables = [] {
-        MSecureTables t;
+const MSecure4Tables &msecure4Tables() {
+    static const MSecure4Tables tables = [] {
+        MSecure4Tables t;
         t.types = QStringList{QStringLiteral("Bank Accounts"),
                               QStringLiteral("Birthdays"),
                               QStringLiteral("Calling Cards"),
@@ -293,7 +293,7 @@ MSecureFormat4::MSecureFormat4() {
                                    "- Enter your password and log in\n"
                                    "- Choose File > Export > CSV File\n"
                                    "- Save the CSV file"));
-    const MSecureTables &tables = msecure4Tables();
+    const MSecure4Tables &tables = msecure4Tables();
     setTables(tables.types, 19, tables.fields, tables.symbols);
 }
 

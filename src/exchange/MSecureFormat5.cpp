@@ -2,15 +2,15 @@
 
 namespace {
 
-struct MSecureTables {
+struct MSecure5Tables {
     QStringList types;
     QHash<QString, QStringList> fields;
     QHash<QString, QString> symbols;
 };
 
-const MSecureTables &mSecure5Tables() {
-    static const MSecureTables tables = [] {
-        MSecureTables t;
+const MSecure5Tables &mSecure5Tables() {
+    static const MSecure5Tables tables = [] {
+        MSecure5Tables t;
         t.types = QStringList{
             QStringLiteral("Bank Account"),    QStringLiteral("Calling Card"),     QStringLiteral("Combination"),
             QStringLiteral("Credit Card"),     QStringLiteral("Drivers License"),  QStringLiteral("Email Account"),
@@ -139,6 +139,6 @@ MSecureFormat5::MSecureFormat5() {
                                    "- Enter your password and log in\n"
                                    "- Choose File > Export > CSV File\n"
                                    "- Save the CSV file"));
-    const MSecureTables &tables = mSecure5Tables();
+    const MSecure5Tables &tables = mSecure5Tables();
     setTables(tables.types, tables.types.size(), tables.fields, tables.symbols);
 }

@@ -5,18 +5,18 @@
 #include <mutex>
 
 namespace {
-std::mutex sharedMutex;
-std::shared_ptr<KeychainStore> sharedStore;
+std::mutex keychainStoreMutex;
+std::shared_ptr<KeychainStore> sharedKeychainStore;
 } // namespace
 
 std::shared_ptr<KeychainStore> KeychainStore::shared() {
-    std::lock_guard lock(sharedMutex);
-    if (!sharedStore)
-        sharedStore = std::make_shared<MemoryKeychainStore>();
-    return sharedStore;
+    std::lock_guard lock(keychainStoreMutex);
+    if (!sharedKeychainStore)
+        sharedKeychainStore = std::make_shared<MemoryKeychainStore>();
+    return sharedKeychainStore;
 }
 
 void KeychainStore::setShared(std::shared_ptr<KeychainStore> store) {
-    std::lock_guard lock(sharedMutex);
-    sharedStore = std::move(store);
+    std::lock_guard lock(keychainStoreMutex);
+    sharedKeychainStore = std::move(store);
 }

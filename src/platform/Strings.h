@@ -18,3 +18,16 @@ public:
 
     static inline const QString databaseTable = QStringLiteral("database");
 };
+
+// An interface text by its key, written as a literal.
+inline QString localized(const char *key) {
+    return Strings::localized(QString::fromLatin1(key));
+}
+
+// Short spellings for sources that read many texts: such a source names them with a using-declaration
+// in its anonymous namespace, which may repeat when several sources are compiled as one.
+namespace StringsShorthand {
+inline QString text(const QString &key) {
+    return Strings::localized(key);
+}
+} // namespace StringsShorthand

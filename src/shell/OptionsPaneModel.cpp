@@ -4,12 +4,6 @@
 #include "platform/Strings.h"
 #include "shell/LanguageModel.h"
 
-namespace {
-QString localized(const char *key) {
-    return Strings::localized(QString::fromLatin1(key));
-}
-} // namespace
-
 OptionsPaneModel::OptionsPaneModel(SettingsModel &settings, LanguageModel &languages)
     : m_settings(settings), m_languages(languages) {}
 

@@ -3,12 +3,6 @@
 #include "foundation/SettingsModel.h"
 #include "platform/Strings.h"
 
-namespace {
-QString localized(const char *key) {
-    return Strings::localized(QString::fromLatin1(key));
-}
-} // namespace
-
 SecurityPaneModel::SecurityPaneModel(SettingsModel &settings, AvailabilityCheck touchIDAvailable)
     : m_settings(settings), m_touchIDAvailable(std::move(touchIDAvailable)) {}
 

@@ -17,11 +17,12 @@ QColor systemYellow() {
 QColor systemRed() {
     return QColor(0xff, 0x3b, 0x30);
 }
-
-enum class Tint { None, Yellow, Red };
 } // namespace
 
+// The tint's type is the row's own: a field of a file-local type would make the row file-local too.
 struct BuiltInLabel::Row {
+    enum class Tint { None, Yellow, Red };
+
     qint32 labelId;
     const char *className;
     const char *groupId;
@@ -32,6 +33,8 @@ struct BuiltInLabel::Row {
 };
 
 namespace {
+using Tint = BuiltInLabel::Row::Tint;
+
 bool active(const XCard &c) {
     return MLabel::isActive(c);
 }

@@ -13,12 +13,12 @@
 #include <QDebug>
 #include <nlohmann/json.hpp>
 
-namespace Names = SyncNames::Dropbox;
+namespace DropboxNames = SyncNames::Dropbox;
 using Json = nlohmann::ordered_json;
 
 namespace {
 
-void logConsole(const QString &place, const QString &description) {
+void logDropboxConsole(const QString &place, const QString &description) {
     qWarning().noquote() << QStringLiteral("%1: %2").arg(place, description);
 }
 
@@ -67,18 +67,19 @@ void DropboxDriver::registerDriver() {
 // Settings
 
 QString DropboxDriver::apiUrl() {
-    return setting(Names::apiUrlSetting, Names::defaultApiUrl);
+    return setting(DropboxNames::apiUrlSetting, DropboxNames::defaultApiUrl);
 }
 
 QString DropboxDriver::contentUrl() {
-    return setting(Names::contentUrlSetting, Names::defaultContentUrl);
+    return setting(DropboxNames::contentUrlSetting, DropboxNames::defaultContentUrl);
 }
 
 OAuthLoopbackClient::Settings DropboxDriver::oauthSettings() {
     OAuthLoopbackClient::Settings settings;
-    settings.authorizationUrl = QUrl(setting(Names::authorizationUrlSetting, Names::defaultAuthorizationUrl));
-    settings.tokenUrl = QUrl(setting(Names::tokenUrlSetting, Names::defaultTokenUrl));
-    settings.clientId = UserDefaults::standard().stringForKey(Names::appKeySetting);
+    settings.authorizationUrl =
+        QUrl(setting(DropboxNames::authorizationUrlSetting, DropboxNames::defaultAuthorizationUrl));
+    settings.tokenUrl = QUrl(setting(DropboxNames::tokenUrlSetting, DropboxNames::defaultTokenUrl));
+    settings.clientId = UserDefaults::standard().stringForKey(DropboxNames::appKeySetting);
     settings.scopes = {QStringLiteral("account_info.read"), QStringLiteral("files.metadata.write"),
                        QStringLiteral("files.metadata.read"), QStringLiteral("files.content.write"),
                        QStringLiteral("files.content.read")};
@@ -156,7 +157,7 @@ void DropboxDriver::authenticationDidEnd(const std::optional<OAuthTokens> &token
                              error.isNull() ? nullptr : std::make_shared<Error>(error)));
         return;
     }
-    OAuthTokens::save(Names::keychainService, uid, *tokens);
+    OAuthTokens::save(DropboxNames::keychainService, uid, *tokens);
     setTokenUid(uid);
     {
         std::lock_guard lock(m_mutex);
@@ -177,7 +178,7 @@ bool DropboxDriver::prepare(Error *error) {
     if (clientUid())
         return true;
     const std::optional<QString> uid = tokenUid();
-    if (uid && !uid->isEmpty() && OAuthTokens::load(Names::keychainService, *uid)) {
+    if (uid && !uid->isEmpty() && OAuthTokens::load(DropboxNames::keychainService, *uid)) {
         std::lock_guard lock(m_mutex);
         m_client = uid;
         return true;
@@ -189,7 +190,7 @@ bool DropboxDriver::prepare(Error *error) {
 // Requests
 
 bool DropboxDriver::refreshAccessToken(const QString &uid, Error *error) {
-    const std::optional<OAuthTokens> cached = OAuthTokens::load(Names::keychainService, uid);
+    const std::optional<OAuthTokens> cached = OAuthTokens::load(DropboxNames::keychainService, uid);
     if (!cached || cached->refreshToken.isEmpty())
         return false;
     OAuthLoopbackClient::Settings settings = oauthSettings();
@@ -200,20 +201,21 @@ bool DropboxDriver::refreshAccessToken(const QString &uid, Error *error) {
     std::optional<OAuthTokens> refreshed =
         OAuthLoopbackClient::refreshThroughDriver(*this, settings, cached->refreshToken, &refreshError);
     if (!refreshed) {
-        logConsole(QStringLiteral("Refresh token"), refreshError.description);
+        logDropboxConsole(QStringLiteral("Refresh token"), refreshError.description);
         setError(error, refreshError);
         return false;
     }
     OAuthTokens &tokens = *refreshed;
     tokens.keepExtrasFrom(*cached);
-    return OAuthTokens::save(Names::keychainService, uid, tokens);
+    return OAuthTokens::save(DropboxNames::keychainService, uid, tokens);
 }
 
 std::optional<RestClient::Reply> DropboxDriver::perform(bool content, const QString &route, const Json &argument,
                                                         const QByteArray &body, Error *error) {
     for (int attempt = 0;; ++attempt) {
         const std::optional<QString> uid = clientUid();
-        const std::optional<OAuthTokens> tokens = uid ? OAuthTokens::load(Names::keychainService, *uid) : std::nullopt;
+        const std::optional<OAuthTokens> tokens =
+            uid ? OAuthTokens::load(DropboxNames::keychainService, *uid) : std::nullopt;
         if (!tokens) {
             setError(error, SyncError::error(SyncNames::ErrorCode::Authentication, SyncNames::notAuthorized));
             return std::nullopt;
@@ -283,7 +285,7 @@ Error DropboxDriver::errorFromDbError(const RestClient::Reply &reply) {
         }
     }
     if (description.isEmpty())
-        description = Names::errorFormat.arg(reply.status);
+        description = DropboxNames::errorFormat.arg(reply.status);
     if (reply.status == 401 || reply.status == 403) {
         reset();
         return SyncError::error(SyncNames::ErrorCode::Authentication, description);
@@ -293,7 +295,7 @@ Error DropboxDriver::errorFromDbError(const RestClient::Reply &reply) {
 
 void DropboxDriver::handleError(const Error *error, const QString &spot) {
     if (error && !error->isNull())
-        logConsole(spot, error->description);
+        logDropboxConsole(spot, error->description);
 }
 
 std::optional<QString> DropboxDriver::revisionFromMetadata(const std::optional<Json> &metadata, Error *error) {
@@ -302,7 +304,7 @@ std::optional<QString> DropboxDriver::revisionFromMetadata(const std::optional<J
     const std::optional<QString> rev = RestClient::string(*metadata, "rev");
     if (rev && !rev->isEmpty())
         return rev;
-    setError(error, SyncError::error(SyncNames::ErrorCode::Transient, Names::failedToGetFileRevision));
+    setError(error, SyncError::error(SyncNames::ErrorCode::Transient, DropboxNames::failedToGetFileRevision));
     return std::nullopt;
 }
 
@@ -326,7 +328,7 @@ std::optional<QString> DropboxDriver::fileRevision(const QString &fileName, Erro
         }
     }
     if (!requestError.isNull()) {
-        handleError(&requestError, Names::getFileRevisionSpot);
+        handleError(&requestError, DropboxNames::getFileRevisionSpot);
         setError(error, requestError);
         return std::nullopt;
     }
@@ -341,7 +343,7 @@ std::optional<QByteArray> DropboxDriver::downloadFile(const QString &fileName, E
         return reply->body;
     if (reply)
         requestError = errorFromDbError(*reply);
-    handleError(&requestError, Names::downloadFileSpot);
+    handleError(&requestError, DropboxNames::downloadFileSpot);
     setError(error, requestError);
     return std::nullopt;
 }
@@ -367,7 +369,7 @@ std::optional<QString> DropboxDriver::upload(const QString &fileName, const QByt
             requestError = errorFromDbError(*reply);
     }
     if (!requestError.isNull()) {
-        handleError(&requestError, Names::uploadFileSpot);
+        handleError(&requestError, DropboxNames::uploadFileSpot);
         setError(error, requestError);
         return std::nullopt;
     }
@@ -411,7 +413,7 @@ std::optional<QStringList> DropboxDriver::listDatabases(Error *error) {
     if (reply && !answer)
         requestError = errorFromDbError(*reply);
     if (!requestError.isNull()) {
-        handleError(&requestError, Names::listDatabasesSpot);
+        handleError(&requestError, DropboxNames::listDatabasesSpot);
         setError(error, requestError);
         return std::nullopt;
     }
@@ -441,7 +443,7 @@ bool DropboxDriver::deleteFile(const QString &fileName, Error *error) {
         return true;
     if (reply)
         requestError = errorFromDbError(*reply);
-    handleError(&requestError, Names::deleteDatabaseSpot);
+    handleError(&requestError, DropboxNames::deleteDatabaseSpot);
     setError(error, requestError);
     return false;
 }
@@ -454,7 +456,7 @@ std::optional<CloudUserInfo> DropboxDriver::userInfo() {
     if (reply && !account)
         requestError = errorFromDbError(*reply);
     if (!requestError.isNull()) {
-        handleError(&requestError, Names::getUserInfoSpot);
+        handleError(&requestError, DropboxNames::getUserInfoSpot);
         return std::nullopt;
     }
     CloudUserInfo info;

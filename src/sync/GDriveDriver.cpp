@@ -17,7 +17,7 @@
 #include <QDebug>
 #include <nlohmann/json.hpp>
 
-namespace Names = SyncNames::GDrive;
+namespace GDriveNames = SyncNames::GDrive;
 namespace Key = Storage::ConfigKey;
 using Json = nlohmann::ordered_json;
 
@@ -26,7 +26,7 @@ namespace {
 constexpr int statusUnauthorized = 401;
 constexpr int statusForbidden = 403;
 
-void logConsole(const QString &place, const QString &description) {
+void logGDriveConsole(const QString &place, const QString &description) {
     qWarning().noquote() << QStringLiteral("%1: %2").arg(place, description);
 }
 
@@ -37,7 +37,7 @@ std::function<void()> activator;
 bool keychainCall(const KeychainStore::Result &result, const char *spot) {
     if (result.isSuccess() || result.status == KeychainStore::Status::NotFound)
         return result.isSuccess();
-    logConsole(QLatin1String(spot), result.message);
+    logGDriveConsole(QLatin1String(spot), result.message);
     return false;
 }
 
@@ -54,7 +54,7 @@ GDriveDriver::File fileFromJson(const Json &object) {
 std::optional<Json> jsonObject(const QByteArray &body, Error *error) {
     if (std::optional<Json> object = RestClient::jsonObject(body))
         return object;
-    setError(error, Error(Names::httpErrorDomain, 0, QStringLiteral("Unreadable answer")));
+    setError(error, Error(GDriveNames::httpErrorDomain, 0, QStringLiteral("Unreadable answer")));
     return std::nullopt;
 }
 
@@ -118,23 +118,23 @@ bool GDriveDriver::isRootFolder() const {
 }
 
 QString GDriveDriver::scope() const {
-    return isRootFolder() ? Names::fullScope : Names::appDataScope;
+    return isRootFolder() ? GDriveNames::fullScope : GDriveNames::appDataScope;
 }
 
 void GDriveDriver::migrate() {
     UserDefaults &defaults = UserDefaults::standard();
-    if (defaults.hasStoredObject(Names::oldLocationKey))
-        setLocation(defaults.stringForKey(Names::oldLocationKey));
+    if (defaults.hasStoredObject(GDriveNames::oldLocationKey))
+        setLocation(defaults.stringForKey(GDriveNames::oldLocationKey));
     const QString legacyName = GDriveDriverSettings::legacyKeychainItemName();
     if (legacyName.isEmpty())
         return;
     const std::shared_ptr<KeychainStore> keychain = KeychainStore::shared();
-    const KeychainStore::Result legacy = keychain->read(legacyName, Names::keychainAccount);
+    const KeychainStore::Result legacy = keychain->read(legacyName, GDriveNames::keychainAccount);
     if (!keychainCall(legacy, "Load legacy Google authorization"))
         return;
-    if (keychainCall(keychain->write(keychainItemName(), Names::keychainAccount, legacy.data),
+    if (keychainCall(keychain->write(keychainItemName(), GDriveNames::keychainAccount, legacy.data),
                      "Save Google authorization"))
-        keychainCall(keychain->remove(legacyName, Names::keychainAccount), "Remove legacy Google authorization");
+        keychainCall(keychain->remove(legacyName, GDriveNames::keychainAccount), "Remove legacy Google authorization");
 }
 
 // The keychain
@@ -143,24 +143,24 @@ QString GDriveDriver::keychainItemName() {
     if (const std::optional<QString> name = config().stringValueForKey(Key::gdriveKeychainItemName);
         name && !name->isEmpty())
         return *name;
-    const QString name = QStringLiteral("%1.%2").arg(Names::keychainItemPrefix).arg(Crypto::randomUInt32());
+    const QString name = QStringLiteral("%1.%2").arg(GDriveNames::keychainItemPrefix).arg(Crypto::randomUInt32());
     config().setStringValue(name, Key::gdriveKeychainItemName);
     return name;
 }
 
 std::optional<OAuthTokens> GDriveDriver::loadAuthorization() {
-    return OAuthTokens::load(keychainItemName(), Names::keychainAccount);
+    return OAuthTokens::load(keychainItemName(), GDriveNames::keychainAccount);
 }
 
 void GDriveDriver::saveAuthorization(const OAuthTokens &tokens) {
-    OAuthTokens::save(keychainItemName(), Names::keychainAccount, tokens);
+    OAuthTokens::save(keychainItemName(), GDriveNames::keychainAccount, tokens);
 }
 
 std::shared_ptr<GDriveDriverService> GDriveDriver::makeService(const std::optional<OAuthTokens> &tokens) {
     // Renewed tokens go to the item the service was made for, even after the name is gone.
     const QString itemName = keychainItemName();
     return std::make_shared<GDriveDriverService>(tokens, [itemName](const OAuthTokens &renewed) {
-        OAuthTokens::save(itemName, Names::keychainAccount, renewed);
+        OAuthTokens::save(itemName, GDriveNames::keychainAccount, renewed);
     });
 }
 
@@ -171,7 +171,8 @@ std::shared_ptr<GDriveDriverService> GDriveDriver::service() const {
 
 void GDriveDriver::reset() {
     if (const std::optional<QString> name = config().stringValueForKey(Key::gdriveKeychainItemName))
-        keychainCall(KeychainStore::shared()->remove(*name, Names::keychainAccount), "Remove Google authorization");
+        keychainCall(KeychainStore::shared()->remove(*name, GDriveNames::keychainAccount),
+                     "Remove Google authorization");
     config().removeValueForKey(Key::gdriveKeychainItemName);
     std::lock_guard lock(m_mutex);
     m_service.reset();
@@ -232,12 +233,13 @@ void GDriveDriver::sheetDidEnd(GDriveDriverSheetModel *sheet) {
     sheet->deleteLater();
     if (!sheet->success()) {
         cloud().driverAuthenticationDidFailWithError(
-            SyncError::error(SyncNames::ErrorCode::Authentication, Names::userCanceledAuthentication));
+            SyncError::error(SyncNames::ErrorCode::Authentication, GDriveNames::userCanceledAuthentication));
         return;
     }
     // The new sign-in may ask for another scope: the old authorisation must not linger.
     if (const std::optional<QString> name = config().stringValueForKey(Key::gdriveKeychainItemName))
-        keychainCall(KeychainStore::shared()->remove(*name, Names::keychainAccount), "Remove Google authorization");
+        keychainCall(KeychainStore::shared()->remove(*name, GDriveNames::keychainAccount),
+                     "Remove Google authorization");
     {
         std::lock_guard lock(m_mutex);
         m_service.reset();
@@ -249,7 +251,7 @@ void GDriveDriver::sheetDidEnd(GDriveDriverSheetModel *sheet) {
 void GDriveDriver::doAuthenticateFromController(QObject *) {
     OAuthLoopbackClient::Settings settings = GDriveDriverSettings::oauth();
     if (settings.clientId.isEmpty()) {
-        logConsole(Names::authenticationSpot, SyncNames::invalidSettings);
+        logGDriveConsole(GDriveNames::authenticationSpot, SyncNames::invalidSettings);
         cloud().driverAuthenticationDidFailWithError(
             SyncError::error(SyncNames::ErrorCode::Authentication, SyncNames::invalidSettings));
         return;
@@ -270,7 +272,7 @@ void GDriveDriver::doAuthenticateFromController(QObject *) {
         },
         &error);
     if (!started) {
-        logConsole(Names::authenticationSpot, error.description);
+        logGDriveConsole(GDriveNames::authenticationSpot, error.description);
         cloud().driverAuthenticationDidFailWithError(error);
     }
 }
@@ -284,7 +286,7 @@ void GDriveDriver::flowDidEnd(const std::optional<OAuthTokens> &tokens, const Er
     if (activate)
         activate();
     if (!tokens) {
-        logConsole(Names::authenticationSpot, error.description);
+        logGDriveConsole(GDriveNames::authenticationSpot, error.description);
         cloud().driverAuthenticationDidFailWithError(error);
         return;
     }
@@ -354,7 +356,7 @@ std::optional<QByteArray> GDriveDriver::perform(const RestClient::Request &reque
 void GDriveDriver::handleError(Error *error, const QString &spot) {
     if (!error || error->isNull())
         return;
-    logConsole(spot, error->description);
+    logGDriveConsole(spot, error->description);
     const bool signedOut = SyncError::isSyncError(*error, SyncNames::ErrorCode::Authentication);
     if (signedOut || error->domain == SyncNames::OAuth::errorDomain || error->code == statusUnauthorized ||
         error->code == statusForbidden) {
@@ -366,14 +368,14 @@ void GDriveDriver::handleError(Error *error, const QString &spot) {
 }
 
 QString GDriveDriver::fileQuery(const QString &fileName) const {
-    QString query = Names::fileQueryFormat.arg(quotedForQuery(fileName));
+    QString query = GDriveNames::fileQueryFormat.arg(quotedForQuery(fileName));
     if (isRootFolder())
-        query += Names::rootParentClause;
+        query += GDriveNames::rootParentClause;
     return query;
 }
 
 QString GDriveDriver::listQuery() const {
-    return isRootFolder() ? Names::listQuery + Names::rootParentClause : Names::listQuery;
+    return isRootFolder() ? GDriveNames::listQuery + GDriveNames::rootParentClause : GDriveNames::listQuery;
 }
 
 std::optional<QList<GDriveDriver::File>> GDriveDriver::searchFiles(const QString &query, bool firstOnly, Error *error) {
@@ -381,9 +383,10 @@ std::optional<QList<GDriveDriver::File>> GDriveDriver::searchFiles(const QString
     QString pageToken;
     do {
         QList<std::pair<QString, QString>> parameters = {
-            {QStringLiteral("q"), query}, {QStringLiteral("fields"), Names::searchFieldsFormat.arg(Names::fileFields)}};
+            {QStringLiteral("q"), query},
+            {QStringLiteral("fields"), GDriveNames::searchFieldsFormat.arg(GDriveNames::fileFields)}};
         if (!isRootFolder())
-            parameters.append({QStringLiteral("spaces"), Names::appDataSpace});
+            parameters.append({QStringLiteral("spaces"), GDriveNames::appDataSpace});
         if (!pageToken.isEmpty())
             parameters.append({QStringLiteral("pageToken"), pageToken});
         const std::optional<QByteArray> body =
@@ -409,7 +412,7 @@ std::optional<GDriveDriver::File> GDriveDriver::fileWithName(const QString &file
     Error failure;
     const std::optional<QList<File>> files = searchFiles(fileQuery(fileName), true, &failure);
     if (!files) {
-        handleError(&failure, Names::getFileInfoSpot);
+        handleError(&failure, GDriveNames::getFileInfoSpot);
         setError(error, failure);
         return std::nullopt;
     }
@@ -425,7 +428,7 @@ std::optional<QString> GDriveDriver::revisionFromFile(const std::optional<File> 
         return file->md5Checksum;
     if (!file->modifiedTime.isEmpty())
         return file->modifiedTime;
-    setError(error, SyncError::error(SyncNames::ErrorCode::Transient, Names::failedToGetFileRevision));
+    setError(error, SyncError::error(SyncNames::ErrorCode::Transient, GDriveNames::failedToGetFileRevision));
     return std::nullopt;
 }
 
@@ -456,7 +459,7 @@ std::optional<QByteArray> GDriveDriver::downloadFile(const QString &fileName, Er
                  {}},
                 &failure);
     if (!bytes) {
-        handleError(&failure, Names::downloadFileSpot);
+        handleError(&failure, GDriveNames::downloadFileSpot);
         setError(error, failure);
         return std::nullopt;
     }
@@ -498,13 +501,13 @@ std::optional<QString> GDriveDriver::overwriteFile(const QString &fileName, cons
 std::optional<QString> GDriveDriver::insertFile(const QString &fileName, const QByteArray &data, Error *error) {
     Json metadata = Json::object();
     metadata["name"] = fileName.toStdString();
-    metadata["mimeType"] = Names::fileMimeType.toStdString();
+    metadata["mimeType"] = GDriveNames::fileMimeType.toStdString();
     if (!isRootFolder())
-        metadata["parents"] = Json::array({Names::appDataSpace.toStdString()});
+        metadata["parents"] = Json::array({GDriveNames::appDataSpace.toStdString()});
     const QByteArray boundary = multipartBoundary(data);
     QByteArray body = "--" + boundary + "\r\nContent-Type: application/json; charset=UTF-8\r\n\r\n" +
                       QByteArray::fromStdString(metadata.dump()) + "\r\n--" + boundary +
-                      "\r\nContent-Type: " + Names::fileMimeType.toLatin1() + "\r\n\r\n";
+                      "\r\nContent-Type: " + GDriveNames::fileMimeType.toLatin1() + "\r\n\r\n";
     body += data;
     body += "\r\n--" + boundary + "--\r\n";
 
@@ -512,7 +515,7 @@ std::optional<QString> GDriveDriver::insertFile(const QString &fileName, const Q
     const std::optional<QByteArray> answer = perform(
         {"POST",
          apiUrl(QStringLiteral("/upload/drive/v3/files"), {{QStringLiteral("uploadType"), QStringLiteral("multipart")},
-                                                           {QStringLiteral("fields"), Names::fileFields}}),
+                                                           {QStringLiteral("fields"), GDriveNames::fileFields}}),
          {{"Content-Type", "multipart/related; boundary=" + boundary}},
          body},
         &failure);
@@ -520,7 +523,7 @@ std::optional<QString> GDriveDriver::insertFile(const QString &fileName, const Q
     if (answer)
         object = jsonObject(*answer, &failure);
     if (!object) {
-        handleError(&failure, Names::insertFileSpot);
+        handleError(&failure, GDriveNames::insertFileSpot);
         setError(error, failure);
         return std::nullopt;
     }
@@ -528,13 +531,13 @@ std::optional<QString> GDriveDriver::insertFile(const QString &fileName, const Q
 }
 
 std::optional<QString> GDriveDriver::updateFile(const File &file, const QByteArray &data, Error *error) {
-    const QString mimeType = file.mimeType.isEmpty() ? Names::fileMimeType : file.mimeType;
+    const QString mimeType = file.mimeType.isEmpty() ? GDriveNames::fileMimeType : file.mimeType;
     Error failure;
     const std::optional<QByteArray> answer = perform(
         {"PATCH",
-         apiUrl(
-             QStringLiteral("/upload/drive/v3/files/") + QString::fromLatin1(QUrl::toPercentEncoding(file.id)),
-             {{QStringLiteral("uploadType"), QStringLiteral("media")}, {QStringLiteral("fields"), Names::fileFields}}),
+         apiUrl(QStringLiteral("/upload/drive/v3/files/") + QString::fromLatin1(QUrl::toPercentEncoding(file.id)),
+                {{QStringLiteral("uploadType"), QStringLiteral("media")},
+                 {QStringLiteral("fields"), GDriveNames::fileFields}}),
          {{"Content-Type", mimeType.toUtf8()}},
          data},
         &failure);
@@ -542,7 +545,7 @@ std::optional<QString> GDriveDriver::updateFile(const File &file, const QByteArr
     if (answer)
         object = jsonObject(*answer, &failure);
     if (!object) {
-        handleError(&failure, Names::updateFileSpot);
+        handleError(&failure, GDriveNames::updateFileSpot);
         setError(error, failure);
         return std::nullopt;
     }
@@ -553,7 +556,7 @@ std::optional<QStringList> GDriveDriver::listDatabases(Error *error) {
     Error failure;
     const std::optional<QList<File>> files = searchFiles(listQuery(), false, &failure);
     if (!files) {
-        handleError(&failure, Names::listDatabasesSpot);
+        handleError(&failure, GDriveNames::listDatabasesSpot);
         setError(error, failure);
         return std::nullopt;
     }
@@ -579,7 +582,7 @@ bool GDriveDriver::deleteFile(const QString &fileName, Error *error) {
          {}},
         &failure);
     if (!answer) {
-        handleError(&failure, Names::deleteDatabaseSpot);
+        handleError(&failure, GDriveNames::deleteDatabaseSpot);
         setError(error, failure);
         return false;
     }
@@ -588,14 +591,17 @@ bool GDriveDriver::deleteFile(const QString &fileName, Error *error) {
 
 std::optional<CloudUserInfo> GDriveDriver::userInfo() {
     Error failure;
-    const std::optional<QByteArray> answer = perform(
-        {"GET", apiUrl(QStringLiteral("/drive/v3/about"), {{QStringLiteral("fields"), Names::aboutFields}}), {}, {}},
-        &failure);
+    const std::optional<QByteArray> answer =
+        perform({"GET",
+                 apiUrl(QStringLiteral("/drive/v3/about"), {{QStringLiteral("fields"), GDriveNames::aboutFields}}),
+                 {},
+                 {}},
+                &failure);
     std::optional<Json> object;
     if (answer)
         object = jsonObject(*answer, &failure);
     if (!object) {
-        handleError(&failure, Names::getUserInfoSpot);
+        handleError(&failure, GDriveNames::getUserInfoSpot);
         return std::nullopt;
     }
     CloudUserInfo info;

@@ -9,11 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
-namespace Names = SyncNames::GDrive;
+namespace GDriveNames = SyncNames::GDrive;
 
 namespace {
 
-constexpr int statusUnauthorized = 401;
+constexpr int serviceStatusUnauthorized = 401;
 
 // The API's own message from its JSON error answer, else the status.
 QString apiErrorText(int status, const QByteArray &body) {
@@ -71,7 +71,7 @@ OAuthTokens GDriveDriverService::tokens() const {
 std::function<void()> GDriveDriverService::perform(const RestClient::Request &request, Completion done) {
     auto operation = std::make_shared<Operation>();
     operation->request = request;
-    operation->request.transferTimeoutMs = Names::transferTimeoutMs;
+    operation->request.transferTimeoutMs = GDriveNames::transferTimeoutMs;
     // Media downloads may be answered from another host; the token stays behind.
     operation->request.followRedirects = true;
     operation->done = std::move(done);
@@ -126,14 +126,15 @@ void GDriveDriverService::send(const std::shared_ptr<Operation> &operation) {
             operation->finish(reply);
             return;
         }
-        if (reply.status == statusUnauthorized && !operation->didRefresh && !self->tokens().refreshToken.isEmpty()) {
+        if (reply.status == serviceStatusUnauthorized && !operation->didRefresh &&
+            !self->tokens().refreshToken.isEmpty()) {
             // The access token may have been revoked early; one renewal, then the API's word stands.
             self->refreshThenSend(operation);
             return;
         }
         if (reply.status < 200 || reply.status > 299) {
             RestClient::Reply refused = reply;
-            refused.error = Error(Names::httpErrorDomain, reply.status, apiErrorText(reply.status, reply.body));
+            refused.error = Error(GDriveNames::httpErrorDomain, reply.status, apiErrorText(reply.status, reply.body));
             operation->finish(refused);
             return;
         }

@@ -3,7 +3,7 @@
 #include "platform/UserDefaults.h"
 #include "sync/SyncNames.h"
 
-namespace Names = SyncNames::GDrive;
+namespace GDriveNames = SyncNames::GDrive;
 
 QString GDriveDriverSettings::stringSetting(const QString &key, const QString &fallback) {
     const QString value = UserDefaults::standard().stringForKey(key).trimmed();
@@ -11,31 +11,31 @@ QString GDriveDriverSettings::stringSetting(const QString &key, const QString &f
 }
 
 QUrl GDriveDriverSettings::authorizationUrl() {
-    return QUrl(stringSetting(Names::authorizationUrlKey, Names::defaultAuthorizationUrl));
+    return QUrl(stringSetting(GDriveNames::authorizationUrlKey, GDriveNames::defaultAuthorizationUrl));
 }
 
 QUrl GDriveDriverSettings::tokenUrl() {
-    return QUrl(stringSetting(Names::tokenUrlKey, Names::defaultTokenUrl));
+    return QUrl(stringSetting(GDriveNames::tokenUrlKey, GDriveNames::defaultTokenUrl));
 }
 
 QUrl GDriveDriverSettings::apiUrl() {
-    return QUrl(stringSetting(Names::apiUrlKey, Names::defaultApiUrl));
+    return QUrl(stringSetting(GDriveNames::apiUrlKey, GDriveNames::defaultApiUrl));
 }
 
 QUrl GDriveDriverSettings::successPageUrl() {
-    return QUrl(stringSetting(Names::successPageUrlKey));
+    return QUrl(stringSetting(GDriveNames::successPageUrlKey));
 }
 
 QString GDriveDriverSettings::clientId() {
-    return stringSetting(Names::clientIdKey);
+    return stringSetting(GDriveNames::clientIdKey);
 }
 
 QString GDriveDriverSettings::clientSecret() {
-    return stringSetting(Names::clientSecretKey);
+    return stringSetting(GDriveNames::clientSecretKey);
 }
 
 QString GDriveDriverSettings::legacyKeychainItemName() {
-    return stringSetting(Names::legacyKeychainItemKey);
+    return stringSetting(GDriveNames::legacyKeychainItemKey);
 }
 
 OAuthLoopbackClient::Settings GDriveDriverSettings::oauth() {
@@ -45,6 +45,6 @@ OAuthLoopbackClient::Settings GDriveDriverSettings::oauth() {
     settings.clientId = clientId();
     settings.clientSecret = clientSecret();
     settings.successPageUrl = successPageUrl();
-    settings.transferTimeoutMs = Names::transferTimeoutMs;
+    settings.transferTimeoutMs = GDriveNames::transferTimeoutMs;
     return settings;
 }

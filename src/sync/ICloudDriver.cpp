@@ -14,11 +14,11 @@
 #include <QFile>
 #include <mutex>
 
-namespace Names = SyncNames::ICloud;
+namespace ICloudNames = SyncNames::ICloud;
 
 namespace {
 
-void logConsole(const QString &place, const QString &description) {
+void logICloudConsole(const QString &place, const QString &description) {
     qWarning().noquote() << QStringLiteral("%1: %2").arg(place, description);
 }
 
@@ -39,7 +39,7 @@ struct Listing {
 
 void queryPage(const std::shared_ptr<Listing> &listing, const std::optional<QString> &cursor) {
     listing->store->query(
-        Names::recordType, Names::listResultsLimit, cursor,
+        ICloudNames::recordType, ICloudNames::listResultsLimit, cursor,
         [listing](const CloudRecordStore::Record &record) {
             if (!DatabaseUtils::validateDatabaseFileName(record.recordName))
                 return;
@@ -122,7 +122,7 @@ void ICloudDriver::authenticationDidFail(QObject *controller) {
         return;
     }
     const std::weak_ptr<bool> alive = m_alive;
-    presenter(controller, Names::alertTitle, Strings::localized(QStringLiteral("icloud_account_error")),
+    presenter(controller, ICloudNames::alertTitle, Strings::localized(QStringLiteral("icloud_account_error")),
               {Strings::localized(QStringLiteral("ok_button"))}, [alive, report](int) {
                   const std::shared_ptr<bool> isAlive = alive.lock();
                   if (isAlive && *isAlive)
@@ -138,34 +138,34 @@ bool ICloudDriver::isNotFoundError(const CloudRecordStore::FetchResult &result, 
 }
 
 std::optional<QByteArray> ICloudDriver::loadDataFromRecord(const CloudRecordStore::Record &record, Error *error) {
-    QFile file(record.assets.value(Names::dataField));
-    if (record.assets.contains(Names::dataField) && file.open(QIODevice::ReadOnly)) {
+    QFile file(record.assets.value(ICloudNames::dataField));
+    if (record.assets.contains(ICloudNames::dataField) && file.open(QIODevice::ReadOnly)) {
         QByteArray bytes = file.readAll();
         if (file.error() == QFileDevice::NoError)
             return bytes;
     }
-    setError(error, SyncError::error(SyncNames::ErrorCode::Transient, Names::failedToLoadAssetFile));
+    setError(error, SyncError::error(SyncNames::ErrorCode::Transient, ICloudNames::failedToLoadAssetFile));
     return std::nullopt;
 }
 
 std::optional<QString> ICloudDriver::saveData(const QByteArray &data, CloudRecordStore::Record &record, Error *error) {
-    const QString path = Paths::documentPath(Names::assetFileFormat.arg(Crypto::randomUInt32()));
+    const QString path = Paths::documentPath(ICloudNames::assetFileFormat.arg(Crypto::randomUInt32()));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size() || !file.flush()) {
         file.close();
         QFile::remove(path);
-        setError(error, SyncError::error(SyncNames::ErrorCode::Transient, Names::failedToSaveAssetFile));
+        setError(error, SyncError::error(SyncNames::ErrorCode::Transient, ICloudNames::failedToSaveAssetFile));
         return std::nullopt;
     }
     file.close();
-    record.assets.insert(Names::dataField, path);
+    record.assets.insert(ICloudNames::dataField, path);
     return path;
 }
 
 void ICloudDriver::handleError(Error *error, const QString &spot) {
     if (!error || error->isNull())
         return;
-    logConsole(spot, error->description);
+    logICloudConsole(spot, error->description);
     if (isStoreError(*error, CloudRecordStore::NotAuthenticated))
         *error = SyncError::error(SyncNames::ErrorCode::Authentication, SyncNames::notAuthorized,
                                   std::make_shared<const Error>(*error));
@@ -174,7 +174,7 @@ void ICloudDriver::handleError(Error *error, const QString &spot) {
 std::optional<CloudRecordStore::Record> ICloudDriver::recordWithName(const QString &recordName, bool withData,
                                                                      Error *error) {
     const std::shared_ptr<CloudRecordStore> store = CloudRecordStore::shared();
-    const std::optional<QStringList> keys = withData ? QStringList{Names::dataField} : QStringList{};
+    const std::optional<QStringList> keys = withData ? QStringList{ICloudNames::dataField} : QStringList{};
     auto answer = std::make_shared<CloudRecordStore::FetchResult>();
     Error failure;
     performAsyncCallWithBlock(
@@ -193,7 +193,7 @@ std::optional<CloudRecordStore::Record> ICloudDriver::recordWithName(const QStri
         failure = answer->error;
     }
     if (!failure.isNull()) {
-        handleError(&failure, Names::getRecordSpot);
+        handleError(&failure, ICloudNames::getRecordSpot);
         setError(error, failure);
         return std::nullopt;
     }
@@ -222,7 +222,7 @@ std::optional<QString> ICloudDriver::overwriteFile(const QString &fileName, cons
 
 std::optional<QString> ICloudDriver::uploadFile(const QString &fileName, const QByteArray &data, Error *error) {
     CloudRecordStore::Record record;
-    record.recordType = Names::recordType;
+    record.recordType = ICloudNames::recordType;
     record.recordName = fileName;
     const std::optional<QString> assetPath = saveData(data, record, error);
     if (!assetPath)
@@ -249,7 +249,7 @@ std::optional<QString> ICloudDriver::uploadFile(const QString &fileName, const Q
         },
         &failure);
     if (!failure.isNull()) {
-        handleError(&failure, Names::uploadRecordSpot);
+        handleError(&failure, ICloudNames::uploadRecordSpot);
         setError(error, failure);
         return std::nullopt;
     }
@@ -271,7 +271,7 @@ std::optional<QStringList> ICloudDriver::listDatabases(Error *error) {
         },
         &failure);
     if (!failure.isNull()) {
-        handleError(&failure, Names::listDatabasesSpot);
+        handleError(&failure, ICloudNames::listDatabasesSpot);
         setError(error, failure);
         return std::nullopt;
     }
@@ -293,7 +293,7 @@ bool ICloudDriver::deleteFile(const QString &fileName, Error *error) {
         },
         &failure);
     if (!failure.isNull()) {
-        handleError(&failure, Names::deleteDatabaseSpot);
+        handleError(&failure, ICloudNames::deleteDatabaseSpot);
         setError(error, failure);
         return false;
     }

@@ -16,7 +16,7 @@
 #include <QUuid>
 #include <nlohmann/json.hpp>
 
-namespace Names = SyncNames::MsGraph;
+namespace MsGraphNames = SyncNames::MsGraph;
 
 namespace {
 
@@ -34,11 +34,11 @@ QString encodedSegment(const QString &name) {
 }
 
 Error httpError(int status) {
-    return Error(Names::httpErrorDomain, status, QString());
+    return Error(MsGraphNames::httpErrorDomain, status, QString());
 }
 
 bool isHttpError(const Error &error, int status) {
-    return error.domain == Names::httpErrorDomain && error.code == status;
+    return error.domain == MsGraphNames::httpErrorDomain && error.code == status;
 }
 
 // The identity platform's home-account identifier: object id and tenant id from the ID token.
@@ -99,7 +99,7 @@ void MsGraphDriver::registerDriver() {
 // Settings
 
 QString MsGraphDriver::serviceRoot() {
-    QString root = setting(Names::serviceRootSetting, Names::defaultServiceRoot);
+    QString root = setting(MsGraphNames::serviceRootSetting, MsGraphNames::defaultServiceRoot);
     while (root.endsWith(QLatin1Char('/')))
         root.chop(1);
     return root;
@@ -110,8 +110,8 @@ QString MsGraphDriver::remoteFileName(const QString &fileName) {
 }
 
 QString MsGraphDriver::itemPath(const QString &fileName) {
-    return serviceRoot() +
-           QStringLiteral("/me/drive/special/%1:/%2").arg(Names::appFolder, encodedSegment(remoteFileName(fileName)));
+    return serviceRoot() + QStringLiteral("/me/drive/special/%1:/%2")
+                               .arg(MsGraphNames::appFolder, encodedSegment(remoteFileName(fileName)));
 }
 
 const QStringList &MsGraphDriver::fullScopes() {
@@ -127,9 +127,10 @@ const QStringList &MsGraphDriver::reducedScopes() {
 
 OAuthLoopbackClient::Settings MsGraphDriver::oauthSettings(bool fullScopes) {
     OAuthLoopbackClient::Settings settings;
-    settings.authorizationUrl = QUrl(setting(Names::authorizationUrlSetting, Names::defaultAuthorizationUrl));
-    settings.tokenUrl = QUrl(setting(Names::tokenUrlSetting, Names::defaultTokenUrl));
-    settings.clientId = UserDefaults::standard().stringForKey(Names::clientIdSetting);
+    settings.authorizationUrl =
+        QUrl(setting(MsGraphNames::authorizationUrlSetting, MsGraphNames::defaultAuthorizationUrl));
+    settings.tokenUrl = QUrl(setting(MsGraphNames::tokenUrlSetting, MsGraphNames::defaultTokenUrl));
+    settings.clientId = UserDefaults::standard().stringForKey(MsGraphNames::clientIdSetting);
     // The refresh token and the ID token (which names the account) come only with these.
     settings.scopes =
         (fullScopes ? MsGraphDriver::fullScopes() : reducedScopes()) +
@@ -157,11 +158,11 @@ std::optional<OAuthTokens> MsGraphDriver::account() const {
     const std::optional<QString> identifier = accountIdentifier();
     if (!identifier || identifier->isEmpty())
         return std::nullopt;
-    return OAuthTokens::load(Names::keychainService, *identifier);
+    return OAuthTokens::load(MsGraphNames::keychainService, *identifier);
 }
 
 void MsGraphDriver::migrate() {
-    const QString old = UserDefaults::standard().stringForKey(Names::oldAccountIdKey);
+    const QString old = UserDefaults::standard().stringForKey(MsGraphNames::oldAccountIdKey);
     setAccountIdentifier(old.isEmpty() ? std::nullopt : std::optional<QString>(old));
 }
 
@@ -170,7 +171,7 @@ void MsGraphDriver::migrate() {
 void MsGraphDriver::authenticateFromController(QObject *) {
     const OAuthLoopbackClient::Settings settings = oauthSettings(true);
     if (settings.clientId.isEmpty()) {
-        logConsole(Names::authenticationSpot, SyncNames::invalidSettings);
+        logConsole(MsGraphNames::authenticationSpot, SyncNames::invalidSettings);
         cloud().driverAuthenticationDidFailWithError(
             SyncError::error(SyncNames::ErrorCode::Authentication, SyncNames::invalidSettings));
         return;
@@ -188,7 +189,7 @@ void MsGraphDriver::authenticateFromController(QObject *) {
     if (!m_identityApplication->authorize([this](const std::optional<OAuthTokens> &tokens,
                                                  const Error &error) { authenticationDidEnd(tokens, error); },
                                           &startError)) {
-        logConsole(Names::authenticationSpot, startError.description);
+        logConsole(MsGraphNames::authenticationSpot, startError.description);
         cloud().driverAuthenticationDidFailWithError(startError);
     }
 }
@@ -200,12 +201,12 @@ void MsGraphDriver::cancelAuthentication() {
 
 void MsGraphDriver::authenticationDidEnd(const std::optional<OAuthTokens> &tokens, const Error &error) {
     if (!tokens) {
-        logConsole(Names::authenticationSpot, error.description);
+        logConsole(MsGraphNames::authenticationSpot, error.description);
         cloud().driverAuthenticationDidFailWithError(error);
         return;
     }
     const QString identifier = homeAccountIdentifier(*tokens);
-    OAuthTokens::save(Names::keychainService, identifier, *tokens);
+    OAuthTokens::save(MsGraphNames::keychainService, identifier, *tokens);
     setAccountIdentifier(identifier);
     setIsFullScopes(true);
     {
@@ -226,7 +227,8 @@ void MsGraphDriver::setAccessToken(const QString &token) {
 QString MsGraphDriver::authenticationToken(Error *error) const {
     std::lock_guard lock(m_mutex);
     if (m_accessToken.isEmpty()) {
-        setError(error, Error(Names::errorDomain, std::numeric_limits<int>::max(), Names::failedToProvideAuthToken));
+        setError(error, Error(MsGraphNames::errorDomain, std::numeric_limits<int>::max(),
+                              MsGraphNames::failedToProvideAuthToken));
         return QString();
     }
     return m_accessToken;
@@ -248,12 +250,12 @@ bool MsGraphDriver::refreshAccessToken(Error *error) {
         OAuthTokens &tokens = *refreshed;
         // Keep what the first sign-in learnt (the ID token) when a refresh does not repeat it.
         tokens.keepExtrasFrom(*cached);
-        OAuthTokens::save(Names::keychainService, *identifier, tokens);
+        OAuthTokens::save(MsGraphNames::keychainService, *identifier, tokens);
         setAccessToken(tokens.accessToken);
         return true;
     }
 
-    logConsole(Names::silentAuthSpot, refreshError.description);
+    logConsole(MsGraphNames::silentAuthSpot, refreshError.description);
     const auto underlying = std::make_shared<Error>(refreshError);
     if (refreshError.domain == WebDavError::NetworkDomain ||
         SyncError::isSyncError(refreshError, SyncNames::ErrorCode::Transient))
@@ -350,7 +352,7 @@ std::optional<QString> MsGraphDriver::revisionFromItem(const std::optional<nlohm
     }
     if (const auto modified = RestClient::string(*item, "lastModifiedDateTime"))
         return modified;
-    setError(error, SyncError::error(SyncNames::ErrorCode::Transient, Names::failedToGetFileRevision));
+    setError(error, SyncError::error(SyncNames::ErrorCode::Transient, MsGraphNames::failedToGetFileRevision));
     return std::nullopt;
 }
 
@@ -358,15 +360,15 @@ std::optional<QString> MsGraphDriver::revisionFromItem(const std::optional<nlohm
 
 std::optional<QString> MsGraphDriver::fileRevision(const QString &fileName, Error *error) {
     GraphRequest request;
-    request.url = QUrl(itemPath(fileName) + QLatin1Char('?') + Names::itemSelect);
+    request.url = QUrl(itemPath(fileName) + QLatin1Char('?') + MsGraphNames::itemSelect);
     request.transferTimeoutMs = requestTimeoutMs();
     Error requestError;
     const std::optional<nlohmann::ordered_json> item = executeDataTaskWithRequest(request, &requestError);
     if (requestError.isNull()) {
         if (!item) {
             // A 200 without a readable item is not "no file": an upload would replace a stored copy.
-            Error unreadable = SyncError::error(SyncNames::ErrorCode::Transient, Names::failedToGetFileRevision);
-            logConsole(Names::getFileRevisionSpot, unreadable.description);
+            Error unreadable = SyncError::error(SyncNames::ErrorCode::Transient, MsGraphNames::failedToGetFileRevision);
+            logConsole(MsGraphNames::getFileRevisionSpot, unreadable.description);
             setError(error, unreadable);
             return std::nullopt;
         }
@@ -374,7 +376,7 @@ std::optional<QString> MsGraphDriver::fileRevision(const QString &fileName, Erro
     }
     if (isHttpError(requestError, 404))
         return std::nullopt;
-    handleError(&requestError, Names::getFileRevisionSpot);
+    handleError(&requestError, MsGraphNames::getFileRevisionSpot);
     setError(error, requestError);
     return std::nullopt;
 }
@@ -389,7 +391,7 @@ std::optional<QByteArray> MsGraphDriver::downloadFile(const QString &fileName, E
     const QVariant result = performAuthorized(
         [request](const CloudCall &call, const QString &token) { startDataTask(call, request, token); }, &requestError);
     if (!requestError.isNull()) {
-        handleError(&requestError, Names::downloadFileSpot);
+        handleError(&requestError, MsGraphNames::downloadFileSpot);
         setError(error, requestError);
         return std::nullopt;
     }
@@ -450,13 +452,13 @@ std::optional<QString> MsGraphDriver::uploadFile(const QString &fileName, const 
         },
         &requestError);
     if (!requestError.isNull()) {
-        handleError(&requestError, Names::uploadFileSpot);
+        handleError(&requestError, MsGraphNames::uploadFileSpot);
         setError(error, requestError);
         return std::nullopt;
     }
     const std::optional<nlohmann::ordered_json> item = RestClient::jsonObject(result.value<RestClient::Reply>().body);
     if (!item) {
-        setError(error, SyncError::error(SyncNames::ErrorCode::Transient, Names::failedToGetFileRevision));
+        setError(error, SyncError::error(SyncNames::ErrorCode::Transient, MsGraphNames::failedToGetFileRevision));
         return std::nullopt;
     }
     return revisionFromItem(item, error);
@@ -464,13 +466,14 @@ std::optional<QString> MsGraphDriver::uploadFile(const QString &fileName, const 
 
 std::optional<QStringList> MsGraphDriver::listDatabases(Error *error) {
     GraphRequest request;
-    request.url = QUrl(serviceRoot() +
-                       QStringLiteral("/me/drive/special/%1/children?%2").arg(Names::appFolder, Names::itemSelect));
+    request.url =
+        QUrl(serviceRoot() +
+             QStringLiteral("/me/drive/special/%1/children?%2").arg(MsGraphNames::appFolder, MsGraphNames::itemSelect));
     request.transferTimeoutMs = requestTimeoutMs();
     Error requestError;
     const std::optional<nlohmann::ordered_json> answer = executeDataTaskWithRequest(request, &requestError);
     if (!requestError.isNull()) {
-        handleError(&requestError, Names::listDatabasesSpot);
+        handleError(&requestError, MsGraphNames::listDatabasesSpot);
         setError(error, requestError);
         return std::nullopt;
     }
@@ -501,7 +504,7 @@ bool MsGraphDriver::deleteFile(const QString &fileName, Error *error) {
         return true;
     if (requestError.isNull())
         return false;
-    handleError(&requestError, Names::deleteDatabaseSpot);
+    handleError(&requestError, MsGraphNames::deleteDatabaseSpot);
     setError(error, requestError);
     return false;
 }
@@ -513,7 +516,7 @@ std::optional<CloudUserInfo> MsGraphDriver::userInfo() {
     Error requestError;
     const std::optional<nlohmann::ordered_json> answer = executeDataTaskWithRequest(request, &requestError);
     if (!requestError.isNull()) {
-        logConsole(Names::getUserSpot,
+        logConsole(MsGraphNames::getUserSpot,
                    requestError.description.isEmpty() ? requestError.toString() : requestError.description);
         return std::nullopt;
     }

@@ -23,7 +23,7 @@
 #include <QStringDecoder>
 #include <atomic>
 
-namespace Names = SyncNames::WebDav;
+namespace WebDavNames = SyncNames::WebDav;
 
 struct WebDavDriver::Answer {
     Error error;
@@ -123,10 +123,10 @@ void WebDavDriver::saveSettings() {
     const QString service = keychainServiceForDatabaseName(config().databaseName());
     const std::shared_ptr<KeychainStore> keychain = KeychainStore::shared();
     if (current.password)
-        keychainCall(keychain->write(service, Names::keychainAccount, current.password->toUtf8()),
+        keychainCall(keychain->write(service, WebDavNames::keychainAccount, current.password->toUtf8()),
                      "Save webdav password");
     else
-        keychainCall(keychain->remove(service, Names::keychainAccount), "Remove webdav password");
+        keychainCall(keychain->remove(service, WebDavNames::keychainAccount), "Remove webdav password");
 }
 
 void WebDavDriver::loadSettings() {
@@ -134,8 +134,8 @@ void WebDavDriver::loadSettings() {
         return;
     const std::optional<QString> json = config().stringValueForKey(Storage::ConfigKey::webdavSettings);
     WebDavSettings loaded = json ? WebDavSettings(*json) : WebDavSettings();
-    const KeychainStore::Result stored =
-        KeychainStore::shared()->read(keychainServiceForDatabaseName(config().databaseName()), Names::keychainAccount);
+    const KeychainStore::Result stored = KeychainStore::shared()->read(
+        keychainServiceForDatabaseName(config().databaseName()), WebDavNames::keychainAccount);
     if (keychainCall(stored, "Load webdav password")) {
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString password = decoder.decode(stored.data);
@@ -156,25 +156,26 @@ void WebDavDriver::eraseSettings() {
 void WebDavDriver::renamePassword(const QString &oldDatabaseName, const QString &newDatabaseName) {
     const std::shared_ptr<KeychainStore> keychain = KeychainStore::shared();
     const QString oldService = keychainServiceForDatabaseName(oldDatabaseName);
-    const KeychainStore::Result stored = keychain->read(oldService, Names::keychainAccount);
+    const KeychainStore::Result stored = keychain->read(oldService, WebDavNames::keychainAccount);
     if (!keychainCall(stored, "Load webdav password"))
         return;
     if (keychainCall(
-            keychain->write(keychainServiceForDatabaseName(newDatabaseName), Names::keychainAccount, stored.data),
+            keychain->write(keychainServiceForDatabaseName(newDatabaseName), WebDavNames::keychainAccount, stored.data),
             "Save webdav password"))
-        keychainCall(keychain->remove(oldService, Names::keychainAccount), "Remove webdav password");
+        keychainCall(keychain->remove(oldService, WebDavNames::keychainAccount), "Remove webdav password");
 }
 
 void WebDavDriver::erasePassword(const QString &databaseName) {
-    keychainCall(KeychainStore::shared()->remove(keychainServiceForDatabaseName(databaseName), Names::keychainAccount),
-                 "Remove webdav password");
+    keychainCall(
+        KeychainStore::shared()->remove(keychainServiceForDatabaseName(databaseName), WebDavNames::keychainAccount),
+        "Remove webdav password");
 }
 
 void WebDavDriver::migrate() {
-    if (isDetached() || !UserDefaults::standard().hasStoredObject(Names::oldSettingsKey))
+    if (isDetached() || !UserDefaults::standard().hasStoredObject(WebDavNames::oldSettingsKey))
         return;
     // Undecodable settings are ignored, as a damaged archive would be; the account is set up anew.
-    logConsole(Names::oldSettingsKey, QStringLiteral("settings of an earlier version cannot be read"));
+    logConsole(WebDavNames::oldSettingsKey, QStringLiteral("settings of an earlier version cannot be read"));
 }
 
 // Sign-in
@@ -221,7 +222,7 @@ void WebDavDriver::sheetDidEnd(WebDavSettingsModel *sheet) {
         cloud().driverAuthenticationDidComplete();
     } else {
         cloud().driverAuthenticationDidFailWithError(
-            SyncError::error(SyncNames::ErrorCode::Authentication, Names::userCanceledAuthentication));
+            SyncError::error(SyncNames::ErrorCode::Authentication, WebDavNames::userCanceledAuthentication));
     }
 }
 
@@ -364,7 +365,7 @@ std::optional<QString> WebDavDriver::revisionFromResponse(const WebDavMultiStatu
         return response.eTag()->startsWith(QLatin1String("W/")) ? response.eTag()->mid(2) : response.eTag();
     if (response.lastModifiedDate() && !response.lastModifiedDate()->isEmpty())
         return response.lastModifiedDate();
-    setError(error, SyncError::error(SyncNames::ErrorCode::Transient, Names::failedToGetFileRevision));
+    setError(error, SyncError::error(SyncNames::ErrorCode::Transient, WebDavNames::failedToGetFileRevision));
     return std::nullopt;
 }
 
@@ -386,15 +387,15 @@ std::optional<QString> WebDavDriver::revision(const QString &fileName, Error *er
     if (!requestError.isNull()) {
         if (status == statusNotFound)
             return std::nullopt;
-        handleError(&requestError, status, Names::getFileInfoSpot);
+        handleError(&requestError, status, WebDavNames::getFileInfoSpot);
         setError(error, requestError);
         return std::nullopt;
     }
     if (!records || records->isEmpty()) {
         // The server found the path (else it answers 404) but listed nothing for it. Calling that
         // "no file" would let an upload replace a copy the server holds; it is a failure instead.
-        Error empty = SyncError::error(SyncNames::ErrorCode::Transient, Names::failedToGetFileRevision);
-        logConsole(Names::getFileInfoSpot, empty.description);
+        Error empty = SyncError::error(SyncNames::ErrorCode::Transient, WebDavNames::failedToGetFileRevision);
+        logConsole(WebDavNames::getFileInfoSpot, empty.description);
         setError(error, empty);
         return std::nullopt;
     }
@@ -408,7 +409,7 @@ std::optional<QString> WebDavDriver::fileRevision(const QString &fileName, Error
 std::optional<QByteArray> WebDavDriver::downloadFile(const QString &fileName, Error *error) {
     Answer answer = send("GET", encodedPath(settings().pathForFileName(fileName)));
     if (!answer.error.isNull()) {
-        handleError(&answer.error, answer.statusCode, Names::downloadFileSpot);
+        handleError(&answer.error, answer.statusCode, WebDavNames::downloadFileSpot);
         setError(error, answer.error);
         return std::nullopt;
     }
@@ -421,14 +422,14 @@ std::optional<QString> WebDavDriver::uploadFile(const QString &fileName, const Q
     // a truncated database where the previous copy was.
     const QString temporaryName = fileName + QLatin1Char('.') +
                                   QStringLiteral("%1").arg(quint32(Clock::nowMs() / 1000), 8, 16, QLatin1Char('0')) +
-                                  QString::fromLatin1(Crypto::randomBytes(4).toHex()) + Names::uploadSuffix;
+                                  QString::fromLatin1(Crypto::randomBytes(4).toHex()) + WebDavNames::uploadSuffix;
     const QString temporaryPlainPath = settings().pathForFileName(temporaryName);
     const QString temporaryPath = encodedPath(temporaryPlainPath);
     const auto fail = [&](Answer answer) -> std::optional<QString> {
         send("DELETE", temporaryPath);
         if (statusCode)
             *statusCode = answer.statusCode;
-        handleError(&answer.error, answer.statusCode, Names::uploadFileSpot);
+        handleError(&answer.error, answer.statusCode, WebDavNames::uploadFileSpot);
         setError(error, answer.error);
         return std::nullopt;
     };
@@ -440,7 +441,7 @@ std::optional<QString> WebDavDriver::uploadFile(const QString &fileName, const Q
     const auto records = filesAtPath(temporaryPlainPath, &listError);
     if (records && !records->isEmpty() && records->first().contentLength() != 0 &&
         records->first().contentLength() != quint64(data.size())) {
-        answer.error = SyncError::error(SyncNames::ErrorCode::Transient, Names::uploadIncomplete);
+        answer.error = SyncError::error(SyncNames::ErrorCode::Transient, WebDavNames::uploadIncomplete);
         return fail(answer);
     }
     answer = send("MOVE", temporaryPath, {}, encodedPath(settings().pathForFileName(fileName)));
@@ -460,12 +461,12 @@ void WebDavDriver::deleteStaleUploads(const QString &fileName) {
     const QString prefix = fileName + QLatin1Char('.');
     for (const WebDavMultiStatusResponse &record : *records) {
         const QString name = lastPathComponent(record.url());
-        if (record.isCollection() || !name.startsWith(prefix) || !name.endsWith(Names::uploadSuffix))
+        if (record.isCollection() || !name.startsWith(prefix) || !name.endsWith(WebDavNames::uploadSuffix))
             continue;
-        const QString digits = name.mid(prefix.size(), name.size() - prefix.size() - Names::uploadSuffix.size());
+        const QString digits = name.mid(prefix.size(), name.size() - prefix.size() - WebDavNames::uploadSuffix.size());
         bool isNumber = false;
         const qint64 started = digits.left(8).toLongLong(&isNumber, 16);
-        if (digits.size() == 16 && isNumber && now - started >= Names::staleUploadSeconds)
+        if (digits.size() == 16 && isNumber && now - started >= WebDavNames::staleUploadSeconds)
             send("DELETE", encodedPath(settings().pathForFileName(name)));
     }
 }
@@ -479,7 +480,7 @@ std::optional<QStringList> WebDavDriver::listDatabases(Error *error) {
     int status = 0;
     const auto records = filesAtPath(settings().pathForFileName(std::nullopt), &requestError, &status);
     if (!requestError.isNull()) {
-        handleError(&requestError, status, Names::listDatabasesSpot);
+        handleError(&requestError, status, WebDavNames::listDatabasesSpot);
         setError(error, requestError);
         return std::nullopt;
     }
@@ -524,23 +525,23 @@ void WebDavDriver::makeDir() {
 }
 
 bool WebDavDriver::test(QString *message) {
-    LogModel::instance().logMessage(Names::testingLog);
+    LogModel::instance().logMessage(WebDavNames::testingLog);
     Error error;
     int statusCode = 0;
     if (prepare(&error)) {
         makeDir();
         // A name of its own: two devices testing the same account at once must not meet.
-        const QString fileName =
-            Names::testFileNamePrefix + QString::fromLatin1(Crypto::randomBytes(8).toHex()) + Names::testFileNameSuffix;
-        const QByteArray bytes = Crypto::randomBytes(Names::testFileSize);
+        const QString fileName = WebDavNames::testFileNamePrefix + QString::fromLatin1(Crypto::randomBytes(8).toHex()) +
+                                 WebDavNames::testFileNameSuffix;
+        const QByteArray bytes = Crypto::randomBytes(WebDavNames::testFileSize);
         if (uploadFile(fileName, bytes, &error, &statusCode)) {
             deleteFile(fileName, nullptr);
-            LogModel::instance().logMessage(Names::testSucceededLog);
+            LogModel::instance().logMessage(WebDavNames::testSucceededLog);
             return true;
         }
     }
 
-    LogModel::instance().logMessage(Names::testFailedLog);
+    LogModel::instance().logMessage(WebDavNames::testFailedLog);
     LogModel::instance().logError(error);
     const Error *innermost = &error;
     while (innermost->underlying)

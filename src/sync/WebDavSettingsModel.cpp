@@ -13,8 +13,8 @@
 
 namespace {
 
-const QString http = QStringLiteral("http");
-const QString https = QStringLiteral("https");
+const QString httpScheme = QStringLiteral("http");
+const QString httpsScheme = QStringLiteral("https");
 const QString httpsPrefix = QStringLiteral("https://");
 
 // The connection test blocks its thread while each request runs on the main queue, so it runs on a
@@ -63,7 +63,9 @@ QStringList WebDavSettingsModel::cloudTitles() const {
 void WebDavSettingsModel::setSettings(const WebDavSettings &settings) {
     m_settings = settings;
     m_cloud = settings.cloud && m_cloudUrls.contains(*settings.cloud) ? *settings.cloud : customCloud();
-    m_protocol = settings.protocol == http ? ProtocolHttp : settings.protocol == https ? ProtocolHttps : ProtocolNone;
+    m_protocol = settings.protocol == httpScheme    ? ProtocolHttp
+                 : settings.protocol == httpsScheme ? ProtocolHttps
+                                                    : ProtocolNone;
     m_host = settings.host;
     m_port = settings.port;
     m_localPath = settings.localPath;
@@ -143,8 +145,8 @@ void WebDavSettingsModel::fieldDidChange(bool updatesAddress) {
 
 void WebDavSettingsModel::updateSettings() {
     m_settings.cloud = m_cloudUrls.contains(m_cloud) ? std::optional<QString>(m_cloud) : std::nullopt;
-    m_settings.protocol = m_protocol == ProtocolHttp    ? std::optional<QString>(http)
-                          : m_protocol == ProtocolHttps ? std::optional<QString>(https)
+    m_settings.protocol = m_protocol == ProtocolHttp    ? std::optional<QString>(httpScheme)
+                          : m_protocol == ProtocolHttps ? std::optional<QString>(httpsScheme)
                                                         : std::nullopt;
     m_settings.host = m_host;
     m_settings.port = m_port;

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr qint64 T = 1700000000000LL;
+constexpr qint64 AdapterNow = 1700000000000LL;
 
 XDatabase sample() {
     XDatabase database;
@@ -48,7 +48,7 @@ TEST(DatabaseAdapter, PopulateKeepsTheLaterOfTwoEqualIds) {
 }
 
 TEST(DatabaseAdapter, PuttingAnItemReplacesEveryKindWithItsId) {
-    Clock::setManual(T);
+    Clock::setManual(AdapterNow);
     XDatabase database = sample();
     DatabaseAdapter adapter;
     adapter.populateFromDatabase(database);
@@ -78,7 +78,7 @@ TEST(DatabaseAdapter, OfTwoEqualIdsTheNewerStandsForTheItem) {
 }
 
 TEST(DatabaseAdapter, DeletingLeavesAGhostStampedNow) {
-    Clock::setManual(T);
+    Clock::setManual(AdapterNow);
     XDatabase database = sample();
     DatabaseAdapter adapter;
     adapter.populateFromDatabase(database);
@@ -92,7 +92,7 @@ TEST(DatabaseAdapter, DeletingLeavesAGhostStampedNow) {
     QStringList names;
     EXPECT_EQ(idsInDocument(database, 1, &names).size(), 1); // both duplicates gone
     EXPECT_EQ(names, QStringList{"ghost"});
-    EXPECT_EQ(adapter.ghosts().value(1)->timeStamp(), T);
+    EXPECT_EQ(adapter.ghosts().value(1)->timeStamp(), AdapterNow);
     EXPECT_FALSE(adapter.cardWithId(1));
 
     EXPECT_TRUE(adapter.deleteLabelWithId(2, database));
@@ -101,7 +101,7 @@ TEST(DatabaseAdapter, DeletingLeavesAGhostStampedNow) {
 }
 
 TEST(DatabaseAdapter, ItemsDoNotFollowLaterDocumentChanges) {
-    Clock::setManual(T);
+    Clock::setManual(AdapterNow);
     XDatabase database = sample();
     DatabaseAdapter adapter;
     adapter.populateFromDatabase(database);
@@ -111,5 +111,5 @@ TEST(DatabaseAdapter, ItemsDoNotFollowLaterDocumentChanges) {
     database.replaceOldItem(*kept, *edited);
     EXPECT_EQ(kept->timeStamp(), 0);
     EXPECT_EQ(adapter.cardWithId(4)->timeStamp(), 0);
-    EXPECT_EQ(database.itemsWithName(u"card").last()->timeStamp(), T);
+    EXPECT_EQ(database.itemsWithName(u"card").last()->timeStamp(), AdapterNow);
 }

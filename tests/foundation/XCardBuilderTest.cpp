@@ -9,9 +9,9 @@
 #include <thread>
 
 namespace {
-constexpr qint64 Now = 1700000000000LL;
+constexpr qint64 BuilderNow = 1700000000000LL;
 
-XCard card(const QString &xml) {
+XCard builtCard(const QString &xml) {
     return XCard(XParser::parse(xml.toUtf8()));
 }
 
@@ -24,7 +24,7 @@ QStringList tokens(const XCard &card) {
 
 class XCardBuilderTest : public ::testing::Test {
 protected:
-    void SetUp() override { Clock::setManual(Now); }
+    void SetUp() override { Clock::setManual(BuilderNow); }
 };
 } // namespace
 
@@ -67,7 +67,7 @@ TEST_F(XCardBuilderTest, AutofillDecision) {
         {"explicit on with no match", R"(<field name="Topic">x</field>)", 1, 1, {"off"}},
     };
     for (const Case &c : cases) {
-        const XCard before = card(QStringLiteral("<card>%1</card>").arg(QLatin1String(c.fields)));
+        const XCard before = builtCard(QStringLiteral("<card>%1</card>").arg(QLatin1String(c.fields)));
         const XCardPtr after = XCardBuilder(before).setAutofill(c.argument).build();
         EXPECT_EQ(after->autofill(), c.cardReads) << c.name;
         EXPECT_EQ(tokens(*after), c.fieldTokens) << c.name;
@@ -75,19 +75,19 @@ TEST_F(XCardBuilderTest, AutofillDecision) {
 }
 
 TEST_F(XCardBuilderTest, UpdatePasswordChangesTheFirstFilledPasswordField) {
-    const XCard x = card(QStringLiteral(R"(<card><field type="password"></field><field type="password">old</field>
+    const XCard x = builtCard(QStringLiteral(R"(<card><field type="password"></field><field type="password">old</field>
         <field type="password">third</field></card>)"));
     const XCardPtr updated = XCardBuilder(x).updatePassword(QStringLiteral("new")).build();
     ASSERT_EQ(updated->fields().size(), 3);
     EXPECT_EQ(updated->fields().at(1)->value(), QStringLiteral("new"));
-    EXPECT_EQ(updated->fields().at(1)->historyJson(), QStringLiteral(R"({"%1":"old"})").arg(Now));
+    EXPECT_EQ(updated->fields().at(1)->historyJson(), QStringLiteral(R"({"%1":"old"})").arg(BuilderNow));
     EXPECT_EQ(updated->fields().at(2)->value(), QStringLiteral("third"));
 
     XCardBuilder same(*updated);
     same.updatePassword(QStringLiteral("new"));
     EXPECT_EQ(same.temporary()->fields().at(1)->historyJson(), updated->fields().at(1)->historyJson());
 
-    const XCard none = card(QStringLiteral(R"(<card><field>text</field></card>)"));
+    const XCard none = builtCard(QStringLiteral(R"(<card><field>text</field></card>)"));
     XCardBuilder untouched(none);
     untouched.updatePassword(QStringLiteral("new"));
     EXPECT_EQ(untouched.temporary()->fields().size(), 1);
@@ -141,8 +141,8 @@ TEST_F(XCardBuilderTest, PlainEditsAndSanitising) {
     EXPECT_FALSE(built->isTemplate());
     EXPECT_EQ(built->element()->stringValueForAttributeName(u"template"), QStringLiteral("false"));
     EXPECT_EQ(built->labelIds(), (QList<qint32>{5, 5}));
-    EXPECT_EQ(built->timeStamp(), Now);
-    EXPECT_EQ(built->firstStamp(), Now);
+    EXPECT_EQ(built->timeStamp(), BuilderNow);
+    EXPECT_EQ(built->firstStamp(), BuilderNow);
 
     EXPECT_TRUE(XCardBuilder(*built).setLabelIds({}).build()->labelIds().isEmpty());
     EXPECT_EQ(XCardBuilder(*built).setLabelIds({0, 7, 7}).build()->labelIds(), (QList<qint32>{0, 7, 7}));
@@ -209,7 +209,7 @@ TEST_F(XCardBuilderTest, ScoreOnlyWhatNeedsIt) {
     EXPECT_FALSE(builder.score());
     EXPECT_EQ(builder.temporary()->fields().at(0)->element(), before) << "an unchanged field keeps its element";
 
-    builder.setFieldAtIndex(0, QStringLiteral("Correct-Horse-Battery-Staple-77"), Now);
+    builder.setFieldAtIndex(0, QStringLiteral("Correct-Horse-Battery-Staple-77"), BuilderNow);
     EXPECT_FALSE(builder.temporary()->fields().at(0)->isScoreValid());
     const XCardPtr rescored = builder.scoreAndBuild();
     EXPECT_GE(rescored->fields().at(0)->score(), 3);
@@ -220,13 +220,13 @@ TEST_F(XCardBuilderTest, BuildTwiceInOneMillisecondStillRaisesTheStamp) {
     XCardBuilder builder;
     const XCardPtr first = builder.setItemId(2000).build();
     const XCardPtr second = builder.build();
-    EXPECT_EQ(first->timeStamp(), Now);
-    EXPECT_EQ(second->timeStamp(), Now + 2);
+    EXPECT_EQ(first->timeStamp(), BuilderNow);
+    EXPECT_EQ(second->timeStamp(), BuilderNow + 2);
     EXPECT_EQ(builder.buildWithTimeStamp(5)->timeStamp(), 5);
 }
 
 TEST_F(XCardBuilderTest, HandedOutCardsNeverShareTheBuildersElement) {
-    const XCard original = card(QStringLiteral(R"(<card id="3" title="Orig"><field>v</field></card>)"));
+    const XCard original = builtCard(QStringLiteral(R"(<card id="3" title="Orig"><field>v</field></card>)"));
     XCardBuilder builder(original);
     const XCardPtr preview = builder.temporary();
     const XCardPtr built = builder.setTitle(QStringLiteral("Built")).build();
@@ -234,7 +234,9 @@ TEST_F(XCardBuilderTest, HandedOutCardsNeverShareTheBuildersElement) {
     EXPECT_EQ(preview->title(), QStringLiteral("Orig"));
 
     // Edits after build or preview reach neither card, nor the card the builder started from.
-    builder.setTitle(QStringLiteral("Later")).setFieldAtIndex(0, QStringLiteral("changed"), Now).addLabelWithId(9);
+    builder.setTitle(QStringLiteral("Later"))
+        .setFieldAtIndex(0, QStringLiteral("changed"), BuilderNow)
+        .addLabelWithId(9);
     const XCardPtr later = builder.temporary();
     EXPECT_EQ(built->element()->stringValueForAttributeName(u"title"), QStringLiteral("Built"));
     EXPECT_EQ(built->element()->elementWithName(u"field")->text(), QStringLiteral("v"));

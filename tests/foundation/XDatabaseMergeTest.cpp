@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr qint64 Now = 1700000000000LL;
+constexpr qint64 MergeNow = 1700000000000LL;
 
 // A password scored 0 with a valid hash, so that such cards need no re-scoring.
 QString scoredPassword() {
@@ -55,7 +55,7 @@ QStringList items(const XDatabase &database) {
 
 class XDatabaseMergeTest : public ::testing::Test {
 protected:
-    void SetUp() override { Clock::setManual(Now); }
+    void SetUp() override { Clock::setManual(MergeNow); }
 };
 } // namespace
 

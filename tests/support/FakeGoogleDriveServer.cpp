@@ -8,13 +8,13 @@
 #include <QRegularExpression>
 #include <nlohmann/json.hpp>
 
-using Json = nlohmann::json;
+using DriveJson = nlohmann::json;
 using Response = FakeHttpServer::Response;
 namespace Names = SyncNames::GDrive;
 
 namespace {
 
-Response jsonResponse(int status, const Json &body) {
+Response jsonResponse(int status, const DriveJson &body) {
     return Response{status, {{"Content-Type", "application/json"}}, QByteArray::fromStdString(body.dump())};
 }
 
@@ -31,14 +31,14 @@ QString s256(const QString &verifier) {
         Crypto::sha256(verifier.toUtf8()).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-Json fileJson(const FakeGoogleDriveServer::File &file) {
-    Json object = {{"kind", "drive#file"},
-                   {"id", file.id.toStdString()},
-                   {"name", file.name.toStdString()},
-                   {"mimeType", file.mimeType.toStdString()},
-                   {"modifiedTime", file.modifiedTime.toStdString()},
-                   {"trashed", false},
-                   {"parents", Json::array({file.isAppData ? "appDataFolder" : "root-id"})}};
+DriveJson fileJson(const FakeGoogleDriveServer::File &file) {
+    DriveJson object = {{"kind", "drive#file"},
+                        {"id", file.id.toStdString()},
+                        {"name", file.name.toStdString()},
+                        {"mimeType", file.mimeType.toStdString()},
+                        {"modifiedTime", file.modifiedTime.toStdString()},
+                        {"trashed", false},
+                        {"parents", DriveJson::array({file.isAppData ? "appDataFolder" : "root-id"})}};
     if (!file.omitMd5)
         object["md5Checksum"] = Crypto::md5(file.data).toHex().toStdString();
     return object;
@@ -171,7 +171,7 @@ Response FakeGoogleDriveServer::token(const FakeHttpServer::Request &request) {
     if (decoded(form, QStringLiteral("client_id")) != clientId)
         return jsonResponse(401, {{"error", "invalid_client"}});
     QString scope;
-    Json answer = Json::object();
+    DriveJson answer = DriveJson::object();
     if (grant == QLatin1String("authorization_code")) {
         ++m_codeExchanges;
         const QString code = decoded(form, QStringLiteral("code"));
@@ -227,10 +227,10 @@ Response FakeGoogleDriveServer::list(const QUrlQuery &query, const QString &scop
             found.append(file);
     }
     const int start = decoded(query, QStringLiteral("pageToken")).toInt();
-    Json files = Json::array();
+    DriveJson files = DriveJson::array();
     for (int i = start; i < found.size() && i < start + m_pageSize; ++i)
         files.push_back(fileJson(found[i]));
-    Json answer = {{"kind", "drive#fileList"}, {"files", files}};
+    DriveJson answer = {{"kind", "drive#fileList"}, {"files", files}};
     if (start + m_pageSize < found.size())
         answer["nextPageToken"] = QString::number(start + m_pageSize).toStdString();
     return jsonResponse(200, answer);
@@ -249,13 +249,14 @@ Response FakeGoogleDriveServer::create(const FakeHttpServer::Request &request, c
     const qsizetype dataEnd = request.body.lastIndexOf("\r\n" + boundary + "--");
     if (metaStart < 4 || metaEnd < 0 || dataStart < 4 || dataEnd < dataStart)
         return apiError(400, "Malformed multipart body");
-    const Json metadata = Json::parse(request.body.mid(metaStart, metaEnd - metaStart).toStdString(), nullptr, false);
+    const DriveJson metadata =
+        DriveJson::parse(request.body.mid(metaStart, metaEnd - metaStart).toStdString(), nullptr, false);
     if (!metadata.is_object())
         return apiError(400, "Malformed metadata");
     File file;
     file.name = QString::fromStdString(metadata.value("name", std::string()));
     file.mimeType = QString::fromStdString(metadata.value("mimeType", std::string("application/octet-stream")));
-    const Json parents = metadata.value("parents", Json::array());
+    const DriveJson parents = metadata.value("parents", DriveJson::array());
     file.isAppData = parents.size() == 1 && parents[0] == "appDataFolder";
     if (!scopeReaches(scope, file.isAppData))
         return apiError(403, "Insufficient Permission");

@@ -7,13 +7,13 @@
 
 namespace {
 
-FakeHttpServer::Response jsonResponse(int status, const nlohmann::ordered_json &body) {
+FakeHttpServer::Response oauthJsonResponse(int status, const nlohmann::ordered_json &body) {
     return FakeHttpServer::Response{
         status, {{"Content-Type", "application/json"}}, QByteArray::fromStdString(body.dump())};
 }
 
 FakeHttpServer::Response tokenError(const char *error) {
-    return jsonResponse(400, {{"error", error}, {"error_description", "refused by the fake"}});
+    return oauthJsonResponse(400, {{"error", error}, {"error_description", "refused by the fake"}});
 }
 
 } // namespace
@@ -77,7 +77,7 @@ FakeHttpServer::Response FakeOAuthServer::issueTokens() {
                                    {"refresh_token", m_refreshToken.toStdString()}};
     for (auto it = extraTokenFields.begin(); it != extraTokenFields.end(); ++it)
         body[it.key()] = it.value();
-    return jsonResponse(200, body);
+    return oauthJsonResponse(200, body);
 }
 
 bool FakeOAuthServer::isAuthorized(const FakeHttpServer::Request &request) const {

@@ -9,7 +9,7 @@
 
 namespace {
 
-FakeHttpServer::Response json(int status, const QByteArray &body) {
+FakeHttpServer::Response oneDriveJson(int status, const QByteArray &body) {
     return FakeHttpServer::Response{status, {{"Content-Type", "application/json"}}, body};
 }
 
@@ -74,63 +74,65 @@ FakeHttpServer::Response FakeOneDriveServer::handle(const FakeHttpServer::Reques
     // Upload segments go to the session's own address, which needs no token.
     if (request.method == "PUT" && path.startsWith(QLatin1String("/upload/"))) {
         if (!request.header("authorization").isEmpty())
-            return json(401, R"({"error":{"code":"unauthenticated"}})");
+            return oneDriveJson(401, R"({"error":{"code":"unauthenticated"}})");
         const QString id = path.mid(8);
         if (!m_sessions.contains(id))
-            return json(404, R"({"error":{"code":"itemNotFound"}})");
+            return oneDriveJson(404, R"({"error":{"code":"itemNotFound"}})");
         Session &session = m_sessions[id];
         static const QRegularExpression rangePattern(QStringLiteral("^bytes (\\d+)-(\\d+)/(\\d+)$"));
         const auto match = rangePattern.match(QString::fromLatin1(request.header("content-range")));
         if (!match.hasMatch() || match.captured(1).toLongLong() != session.received.size() ||
             match.captured(2).toLongLong() - match.captured(1).toLongLong() + 1 != request.body.size())
-            return json(416, R"({"error":{"code":"invalidRange"}})");
+            return oneDriveJson(416, R"({"error":{"code":"invalidRange"}})");
         session.received += request.body;
         if (session.received.size() < match.captured(3).toLongLong())
-            return json(202, R"({"nextExpectedRanges":[")" + QByteArray::number(session.received.size()) + R"(-"]})");
+            return oneDriveJson(202, R"({"nextExpectedRanges":[")" + QByteArray::number(session.received.size()) +
+                                         R"(-"]})");
         files[session.name] = session.received;
         const QString name = session.name;
         m_sessions.remove(id);
-        return json(201, item(name));
+        return oneDriveJson(201, item(name));
     }
 
     if (!m_oauth.isAuthorized(request))
-        return json(401, R"({"error":{"code":"InvalidAuthenticationToken"}})");
+        return oneDriveJson(401, R"({"error":{"code":"InvalidAuthenticationToken"}})");
 
     if (request.method == "GET" && path == QLatin1String("/v1.0/me"))
-        return json(200, R"({"displayName":"Ada Lovelace","userPrincipalName":"ada@example.org","id":"user-oid"})");
+        return oneDriveJson(200,
+                            R"({"displayName":"Ada Lovelace","userPrincipalName":"ada@example.org","id":"user-oid"})");
 
     if (request.method == "GET" && path == QLatin1String("/v1.0/me/drive/special/approot/children")) {
         nlohmann::ordered_json value = nlohmann::ordered_json::array();
         value.push_back({{"name", "Folder.db"}, {"folder", {{"childCount", 0}}}});
         for (auto it = files.cbegin(); it != files.cend(); ++it)
             value.push_back(nlohmann::ordered_json::parse(item(it.key()).toStdString()));
-        return json(200, QByteArray::fromStdString(nlohmann::ordered_json{{"value", value}}.dump()));
+        return oneDriveJson(200, QByteArray::fromStdString(nlohmann::ordered_json{{"value", value}}.dump()));
     }
 
     if (!path.startsWith(appFolderPrefix))
-        return json(400, R"({"error":{"code":"invalidRequest"}})");
+        return oneDriveJson(400, R"({"error":{"code":"invalidRequest"}})");
     QString name = path.mid(appFolderPrefix.size());
     if (request.method == "POST" && name.endsWith(QLatin1String(":/createUploadSession"))) {
         name.chop(QStringLiteral(":/createUploadSession").size());
         const QString id = QStringLiteral("session-%1").arg(++m_serial);
         m_sessions.insert(id, Session{name, {}});
-        return json(200,
-                    QByteArray::fromStdString(nlohmann::ordered_json{
-                        {"uploadUrl", (m_http.baseUrl().toString() + QStringLiteral("/upload/") + id).toStdString()},
-                        {"expirationDateTime",
-                         "2030-01-01T00:00:00Z"}}.dump()));
+        return oneDriveJson(
+            200, QByteArray::fromStdString(nlohmann::ordered_json{
+                     {"uploadUrl", (m_http.baseUrl().toString() + QStringLiteral("/upload/") + id).toStdString()},
+                     {"expirationDateTime",
+                      "2030-01-01T00:00:00Z"}}.dump()));
     }
     const bool content = name.endsWith(QLatin1String(":/content"));
     if (content)
         name.chop(QStringLiteral(":/content").size());
     if (!files.contains(name))
-        return json(404, R"({"error":{"code":"itemNotFound"}})");
+        return oneDriveJson(404, R"({"error":{"code":"itemNotFound"}})");
     if (request.method == "GET")
         return content ? FakeHttpServer::Response{200, {{"Content-Type", "application/octet-stream"}}, files[name]}
-                       : json(200, item(name));
+                       : oneDriveJson(200, item(name));
     if (request.method == "DELETE") {
         files.remove(name);
         return FakeHttpServer::Response{204, {}, {}};
     }
-    return json(405, R"({"error":{"code":"notAllowed"}})");
+    return oneDriveJson(405, R"({"error":{"code":"notAllowed"}})");
 }

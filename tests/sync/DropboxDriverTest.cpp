@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString fileName = QStringLiteral("Kestrova.db");
+const QString dropboxFileName = QStringLiteral("Kestrova.db");
 const QString uidKey = QStringLiteral("dropbox_token_uid");
 
 class DropboxDriverTest : public ProviderDriverTest {
@@ -92,27 +92,27 @@ TEST_F(DropboxDriverTest, uploadRevisionDownloadRoundTripWithServerSideRevisionC
     auto cloud = signedIn();
     onQueue([&] {
         Error error;
-        EXPECT_FALSE(cloud->fileRevision(fileName, &error)); // no file, no error
+        EXPECT_FALSE(cloud->fileRevision(dropboxFileName, &error)); // no file, no error
         EXPECT_TRUE(error.isNull()) << describe(error);
 
-        const auto revision = cloud->uploadFile(fileName, "first", std::nullopt, &error);
+        const auto revision = cloud->uploadFile(dropboxFileName, "first", std::nullopt, &error);
         if (!revision) {
             ADD_FAILURE() << describe(error);
             return 0;
         }
         EXPECT_EQ(lastArgument("/2/files/upload")["mode"][".tag"], "add");
         EXPECT_EQ(lastArgument("/2/files/upload")["mute"], true);
-        EXPECT_EQ(cloud->fileRevision(fileName, &error), revision);
-        EXPECT_EQ(cloud->downloadFile(fileName, &error), QByteArray("first"));
+        EXPECT_EQ(cloud->fileRevision(dropboxFileName, &error), revision);
+        EXPECT_EQ(cloud->downloadFile(dropboxFileName, &error), QByteArray("first"));
 
         for (const std::optional<QString> &stale :
              {std::optional<QString>(QStringLiteral("0123")), std::optional<QString>()}) {
             Error refused;
-            EXPECT_FALSE(cloud->uploadFile(fileName, "lost", stale, &refused));
+            EXPECT_FALSE(cloud->uploadFile(dropboxFileName, "lost", stale, &refused));
             EXPECT_TRUE(isSyncError(refused, SyncNames::ErrorCode::Transient));
             EXPECT_EQ(refused.description, SyncNames::revisionsDoNotMatch);
         }
-        const auto second = cloud->uploadFile(fileName, "second", revision, &error);
+        const auto second = cloud->uploadFile(dropboxFileName, "second", revision, &error);
         if (!second) {
             ADD_FAILURE() << describe(error);
             return 0;
@@ -121,13 +121,13 @@ TEST_F(DropboxDriverTest, uploadRevisionDownloadRoundTripWithServerSideRevisionC
         const auto mode = lastArgument("/2/files/upload")["mode"];
         EXPECT_EQ(mode[".tag"], "update");
         EXPECT_EQ(mode["update"], revision->toStdString());
-        EXPECT_TRUE(cloud->overwriteFile(fileName, "third", &error));
+        EXPECT_TRUE(cloud->overwriteFile(dropboxFileName, "third", &error));
         EXPECT_EQ(lastArgument("/2/files/upload")["mode"][".tag"], "overwrite");
 
-        EXPECT_TRUE(cloud->deleteFile(fileName, &error)) << describe(error);
-        EXPECT_FALSE(cloud->fileRevision(fileName, &error));
+        EXPECT_TRUE(cloud->deleteFile(dropboxFileName, &error)) << describe(error);
+        EXPECT_FALSE(cloud->fileRevision(dropboxFileName, &error));
         EXPECT_TRUE(error.isNull());
-        EXPECT_FALSE(cloud->downloadFile(fileName, &error));
+        EXPECT_FALSE(cloud->downloadFile(dropboxFileName, &error));
         EXPECT_TRUE(isSyncError(error, SyncNames::ErrorCode::Transient));
         EXPECT_EQ(error.description, QStringLiteral("Error 409"));
         return 0;
@@ -137,17 +137,17 @@ TEST_F(DropboxDriverTest, uploadRevisionDownloadRoundTripWithServerSideRevisionC
 
 TEST_F(DropboxDriverTest, aWriteThatRacesAnotherDeviceIsRefusedByTheServer) {
     auto cloud = signedIn();
-    server.putFile(fileName, "theirs");
-    const QString seen = server.files[fileName].rev;
+    server.putFile(dropboxFileName, "theirs");
+    const QString seen = server.files[dropboxFileName].rev;
     server.intercept = [&](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
         if (request.target == "/2/files/upload")
-            server.putFile(fileName, "another device"); // lands between our check and our write
+            server.putFile(dropboxFileName, "another device"); // lands between our check and our write
         return std::nullopt;
     };
     Error error;
-    EXPECT_FALSE(onQueue([&] { return cloud->uploadFile(fileName, "ours", seen, &error); }));
+    EXPECT_FALSE(onQueue([&] { return cloud->uploadFile(dropboxFileName, "ours", seen, &error); }));
     EXPECT_EQ(error.description, SyncNames::revisionsDoNotMatch);
-    EXPECT_EQ(server.files[fileName].content, QByteArray("another device"));
+    EXPECT_EQ(server.files[dropboxFileName].content, QByteArray("another device"));
 }
 
 TEST_F(DropboxDriverTest, listingKeepsEveryPageAndAnswersWhatItHadWhenAContinuationFails) {
@@ -180,10 +180,11 @@ TEST_F(DropboxDriverTest, listingKeepsEveryPageAndAnswersWhatItHadWhenAContinuat
 
 TEST_F(DropboxDriverTest, anExpiredTokenIsRefreshedOnceAndTheCallSentAgain) {
     auto cloud = signedIn();
-    server.putFile(fileName, "abc");
+    server.putFile(dropboxFileName, "abc");
     server.oauth().expireAccessToken();
     Error error;
-    EXPECT_EQ(onQueue([&] { return cloud->downloadFile(fileName, &error); }), QByteArray("abc")) << describe(error);
+    EXPECT_EQ(onQueue([&] { return cloud->downloadFile(dropboxFileName, &error); }), QByteArray("abc"))
+        << describe(error);
     EXPECT_EQ(server.oauth().refreshGrants(), 1);
     EXPECT_EQ(OAuthTokens::load(SyncNames::Dropbox::keychainService, FakeDropboxServer::accountId)->accessToken,
               server.oauth().accessToken());
@@ -200,7 +201,7 @@ TEST_F(DropboxDriverTest, aRefusalAfterTheRefreshResetsTheAccount) {
         return std::nullopt;
     };
     Error error;
-    EXPECT_FALSE(onQueue([&] { return cloud->downloadFile(fileName, &error); }));
+    EXPECT_FALSE(onQueue([&] { return cloud->downloadFile(dropboxFileName, &error); }));
     EXPECT_TRUE(isSyncError(error, SyncNames::ErrorCode::Authentication)) << describe(error);
     EXPECT_EQ(error.description, QStringLiteral("Sign in again"));
     EXPECT_EQ(server.oauth().refreshGrants(), 1);
@@ -220,7 +221,7 @@ TEST_F(DropboxDriverTest, aRequestThatNeverAnswersFailsWithCodeOneAfterItsTimeOu
         return std::nullopt;
     };
     Error error;
-    auto revision = startOnQueue([&] { return cloud->fileRevision(fileName, &error); });
+    auto revision = startOnQueue([&] { return cloud->fileRevision(dropboxFileName, &error); });
     ASSERT_TRUE(waitUntil([&] { return server.http().requests().last().target == "/2/files/get_metadata"; }));
     Clock::advance(cloud->driver()->requestTimeoutMs() + 1);
     ASSERT_TRUE(waitUntil([&] { return isReady(revision); }));

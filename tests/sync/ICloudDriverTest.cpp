@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString dbName = QStringLiteral("Kestrova.db");
+const QString iCloudDbName = QStringLiteral("Kestrova.db");
 
 class ICloudDriverTest : public CloudTest {
 protected:
@@ -48,38 +48,38 @@ TEST_F(ICloudDriverTest, roundTripWithChangeTagsAsRevisions) {
     ASSERT_EQ(cloud->state(), Cloud::Authenticated);
     Error error;
 
-    EXPECT_EQ(onQueue([&] { return cloud->fileRevision(dbName, &error); }), std::nullopt);
+    EXPECT_EQ(onQueue([&] { return cloud->fileRevision(iCloudDbName, &error); }), std::nullopt);
     EXPECT_TRUE(error.isNull());
-    EXPECT_EQ(onQueue([&] { return cloud->downloadFile(dbName, &error); }), std::nullopt);
+    EXPECT_EQ(onQueue([&] { return cloud->downloadFile(iCloudDbName, &error); }), std::nullopt);
     EXPECT_TRUE(error.isNull());
 
     const std::optional<QString> first =
-        onQueue([&] { return cloud->uploadFile(dbName, QByteArray("first"), std::nullopt, &error); });
+        onQueue([&] { return cloud->uploadFile(iCloudDbName, QByteArray("first"), std::nullopt, &error); });
     ASSERT_TRUE(first) << error.toString().toStdString();
     const int assetFetches = store->assetFetchCount();
-    EXPECT_EQ(onQueue([&] { return cloud->fileRevision(dbName, &error); }), first);
+    EXPECT_EQ(onQueue([&] { return cloud->fileRevision(iCloudDbName, &error); }), first);
     EXPECT_EQ(store->assetFetchCount(), assetFetches) << "the revision is read without the asset";
-    EXPECT_EQ(onQueue([&] { return cloud->downloadFile(dbName, &error); }), QByteArray("first"));
+    EXPECT_EQ(onQueue([&] { return cloud->downloadFile(iCloudDbName, &error); }), QByteArray("first"));
 
     // The same bytes again still make a new revision: the tag follows saves, not content.
     const std::optional<QString> second =
-        onQueue([&] { return cloud->uploadFile(dbName, QByteArray("first"), first, &error); });
+        onQueue([&] { return cloud->uploadFile(iCloudDbName, QByteArray("first"), first, &error); });
     ASSERT_TRUE(second);
     EXPECT_NE(second, first);
 
-    EXPECT_FALSE(onQueue([&] { return cloud->uploadFile(dbName, QByteArray("stale"), first, &error); }));
+    EXPECT_FALSE(onQueue([&] { return cloud->uploadFile(iCloudDbName, QByteArray("stale"), first, &error); }));
     EXPECT_TRUE(SyncError::isSyncError(error, SyncNames::ErrorCode::Transient));
     EXPECT_EQ(error.description, SyncNames::revisionsDoNotMatch);
 
     const std::optional<QString> third =
-        onQueue([&] { return cloud->overwriteFile(dbName, QByteArray("third"), &error); });
+        onQueue([&] { return cloud->overwriteFile(iCloudDbName, QByteArray("third"), &error); });
     ASSERT_TRUE(third);
     EXPECT_NE(third, second);
-    EXPECT_EQ(onQueue([&] { return cloud->downloadFile(dbName, &error); }), QByteArray("third"));
+    EXPECT_EQ(onQueue([&] { return cloud->downloadFile(iCloudDbName, &error); }), QByteArray("third"));
     EXPECT_TRUE(assetFilesLeft().isEmpty()) << "temporary asset files go once saved";
 
-    EXPECT_TRUE(onQueue([&] { return cloud->deleteFile(dbName, &error); }));
-    EXPECT_EQ(onQueue([&] { return cloud->fileRevision(dbName, &error); }), std::nullopt);
+    EXPECT_TRUE(onQueue([&] { return cloud->deleteFile(iCloudDbName, &error); }));
+    EXPECT_EQ(onQueue([&] { return cloud->fileRevision(iCloudDbName, &error); }), std::nullopt);
     EXPECT_TRUE(error.isNull());
 }
 
@@ -129,7 +129,7 @@ TEST_F(ICloudDriverTest, withoutAnAccountTheKindCannotBeUsed) {
     // A database that synchronised before the account went away: code 2, the account marked.
     owner.config().setIntValue(Cloud::Authenticated, QStringLiteral("cloud_state"));
     Error error;
-    EXPECT_FALSE(onQueue([&] { return cloud->fileRevision(dbName, &error); }));
+    EXPECT_FALSE(onQueue([&] { return cloud->fileRevision(iCloudDbName, &error); }));
     EXPECT_TRUE(SyncError::isSyncError(error, SyncNames::ErrorCode::Authentication));
     ASSERT_TRUE(error.underlying);
     EXPECT_EQ(error.underlying->code, CloudRecordStore::NotAuthenticated);
@@ -166,7 +166,7 @@ TEST_F(ICloudDriverTest, otherStoreErrorsComeBackUnchanged) {
     const Error offline(QStringLiteral("network_error"), -1009, QStringLiteral("offline"));
     store->failNextOperation(offline);
     Error error;
-    EXPECT_FALSE(onQueue([&] { return cloud->downloadFile(dbName, &error); }));
+    EXPECT_FALSE(onQueue([&] { return cloud->downloadFile(iCloudDbName, &error); }));
     EXPECT_EQ(error.domain, offline.domain);
     EXPECT_EQ(error.code, offline.code);
     EXPECT_EQ(cloud->state(), Cloud::Authenticated);

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString dbName = QStringLiteral("Kestrova.db");
+const QString webDavDbName = QStringLiteral("Kestrova.db");
 const QString folder = QStringLiteral("Sync Folder/Kestrova");
 
 // Runs the work on a task queue while the main loop turns, as the synchronisation tasks do.
@@ -149,9 +149,9 @@ TEST_P(WebDavDriverTest, uploadRevisionAndDownloadRoundTrip) {
 
     const auto outcome = tasks.run([&] {
         Error error;
-        const auto uploaded = cloud->uploadFile(dbName, content, std::nullopt, &error);
-        const auto revision = cloud->fileRevision(dbName, &error);
-        const auto downloaded = cloud->downloadFile(dbName, &error);
+        const auto uploaded = cloud->uploadFile(webDavDbName, content, std::nullopt, &error);
+        const auto revision = cloud->fileRevision(webDavDbName, &error);
+        const auto downloaded = cloud->downloadFile(webDavDbName, &error);
         return std::make_tuple(uploaded, revision, downloaded, error);
     });
     const auto &[uploaded, revision, downloaded, error] = outcome;
@@ -173,13 +173,13 @@ TEST_P(WebDavDriverTest, aCutUploadLeavesThePreviousCopyWholeAndListsNoTemporary
 
     const auto outcome = tasks.run([&] {
         Error error;
-        const auto revision = cloud->uploadFile(dbName, first, std::nullopt, &error);
+        const auto revision = cloud->uploadFile(webDavDbName, first, std::nullopt, &error);
         proxy.setPutCutAfter(1234);
         Error cutError;
-        const auto cut = cloud->uploadFile(dbName, second, revision, &cutError);
+        const auto cut = cloud->uploadFile(webDavDbName, second, revision, &cutError);
         proxy.setPutCutAfter(-1);
-        const auto after = cloud->fileRevision(dbName, &error);
-        const auto stored = cloud->downloadFile(dbName, &error);
+        const auto after = cloud->fileRevision(webDavDbName, &error);
+        const auto stored = cloud->downloadFile(webDavDbName, &error);
         const auto listed = cloud->listDatabases(&error);
         return std::make_tuple(revision, cut, cutError, after, stored, listed, error);
     });
@@ -192,7 +192,7 @@ TEST_P(WebDavDriverTest, aCutUploadLeavesThePreviousCopyWholeAndListsNoTemporary
     EXPECT_EQ(stored, first);
     // rclone may finish writing the cut PUT after the DELETE of it, leaving a stray temporary file
     // on disk; it never lists as a database.
-    EXPECT_EQ(listed, QStringList{dbName});
+    EXPECT_EQ(listed, QStringList{webDavDbName});
 }
 
 TEST_P(WebDavDriverTest, uploadWithAStaleRevisionIsRefusedAndWritesNothing) {
@@ -205,12 +205,12 @@ TEST_P(WebDavDriverTest, uploadWithAStaleRevisionIsRefusedAndWritesNothing) {
     const Outcome o = tasks.run([&] {
         Outcome out;
         Error error;
-        out.first = cloud->uploadFile(dbName, "first", std::nullopt, &error);
+        out.first = cloud->uploadFile(webDavDbName, "first", std::nullopt, &error);
         // Another device writes a longer copy: its revision differs even within one second.
-        out.second = cloud->uploadFile(dbName, "second, from another device", out.first, &error);
-        out.stale = cloud->uploadFile(dbName, "third", out.first, &out.staleError);
-        out.none = cloud->uploadFile(dbName, "fourth", std::nullopt, &out.noneError);
-        out.stored = cloud->downloadFile(dbName, &error);
+        out.second = cloud->uploadFile(webDavDbName, "second, from another device", out.first, &error);
+        out.stale = cloud->uploadFile(webDavDbName, "third", out.first, &out.staleError);
+        out.none = cloud->uploadFile(webDavDbName, "fourth", std::nullopt, &out.noneError);
+        out.stored = cloud->downloadFile(webDavDbName, &error);
         return out;
     });
     ASSERT_TRUE(o.first && o.second);
@@ -233,9 +233,9 @@ TEST_P(WebDavDriverTest, missingFileHasNoRevisionAndNoErrorWhileDownloadAndDelet
     };
     const Outcome o = tasks.run([&] {
         Outcome out;
-        out.revision = cloud->fileRevision(dbName, &out.revisionError);
-        out.downloaded = cloud->downloadFile(dbName, &out.downloadError);
-        out.deleted = cloud->deleteFile(dbName, &out.deleteError);
+        out.revision = cloud->fileRevision(webDavDbName, &out.revisionError);
+        out.downloaded = cloud->downloadFile(webDavDbName, &out.downloadError);
+        out.deleted = cloud->deleteFile(webDavDbName, &out.deleteError);
         return out;
     });
     EXPECT_FALSE(o.revision);
@@ -264,7 +264,7 @@ TEST_P(WebDavDriverTest, listingKeepsDatabaseNamesOnlyAndDeleteRemovesTheFile) {
     const auto o = tasks.run([&] {
         Error error;
         auto before = cloud->listDatabases(&error);
-        const bool deleted = cloud->deleteFile(dbName, &error);
+        const bool deleted = cloud->deleteFile(webDavDbName, &error);
         auto after = cloud->listDatabases(&error);
         return std::make_tuple(before, deleted, after, error);
     });
@@ -286,9 +286,9 @@ TEST_P(WebDavDriverTest, wrongPasswordIsCodeTwoAndMarksTheAccount) {
     const auto errors = tasks.run([&] {
         std::vector<Error> out(4);
         WebDavDriver &driver = driverOf(*cloud);
-        driver.fileRevision(dbName, &out[0]);
-        driver.downloadFile(dbName, &out[1]);
-        driver.overwriteFile(dbName, "bytes", &out[2]);
+        driver.fileRevision(webDavDbName, &out[0]);
+        driver.downloadFile(webDavDbName, &out[1]);
+        driver.overwriteFile(webDavDbName, "bytes", &out[2]);
         driver.listDatabases(&out[3]);
         return out;
     });
@@ -298,12 +298,12 @@ TEST_P(WebDavDriverTest, wrongPasswordIsCodeTwoAndMarksTheAccount) {
         ASSERT_TRUE(error.underlying);
         EXPECT_NE(error.underlying->domain, SyncNames::errorDomain);
     }
-    EXPECT_FALSE(QFile::exists(serverFile(dbName)));
+    EXPECT_FALSE(QFile::exists(serverFile(webDavDbName)));
 
     // Through the account, the refusal shows as the authentication error.
     tasks.run([&] {
         Error error;
-        return cloud->fileRevision(dbName, &error);
+        return cloud->fileRevision(webDavDbName, &error);
     });
     EXPECT_EQ(cloud->state(), Cloud::AuthenticationError);
 

@@ -12,9 +12,7 @@
 
 namespace {
 
-QString text(const QString &key) {
-    return Strings::localized(key);
-}
+using StringsShorthand::text;
 
 void askNewPassword(const std::shared_ptr<DatabaseModel> &databaseModel, QWidget *window) {
     auto *sheet = new SetPasswordSheetController(databaseModel->displayName());

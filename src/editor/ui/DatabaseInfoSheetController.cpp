@@ -29,9 +29,7 @@
 
 namespace {
 
-QString text(const QString &key) {
-    return Strings::localized(key);
-}
+using StringsShorthand::text;
 
 } // namespace
 

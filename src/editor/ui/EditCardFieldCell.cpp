@@ -26,9 +26,6 @@ EditCardFieldCell::GeneratorHook &generatorHook() {
     return hook;
 }
 
-QString localized(const char *key) {
-    return Strings::localized(QString::fromLatin1(key));
-}
 } // namespace
 
 void EditCardFieldCell::setGeneratorHook(GeneratorHook hook) {

@@ -46,9 +46,7 @@ namespace {
 
 using Command = ManageDatabasesPaneModel::Command;
 
-QString text(const QString &key) {
-    return Strings::localized(key);
-}
+using StringsShorthand::text;
 
 QLabel *coloredLabel(const QString &value, qint64 colorCode, const QString &name) {
     auto *label = Outlet::named(new QLabel(value), name);

@@ -23,9 +23,7 @@
 
 namespace {
 
-QString text(const QString &key) {
-    return Strings::localized(key);
-}
+using StringsShorthand::text;
 
 // Row 0 is the main database, row r the extra database r - 1.
 std::shared_ptr<const MDatabase> databaseAtRow(int row) {

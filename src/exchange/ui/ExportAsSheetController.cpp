@@ -2,6 +2,7 @@
 
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
+#include "platform/ui/Outlet.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -10,16 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-template <class W> W *named(W *widget, const QString &name) {
-    widget->setObjectName(name);
-    widget->setAccessibleName(name);
-    return widget;
-}
-
-} // namespace
 
 ExportAsSheetController::ExportAsSheetController(const QString &databaseName, QWidget *window)
     : QDialog(window), m_databaseName(databaseName) {

@@ -2,6 +2,7 @@
 
 #include "exchange/ImportWizardModel.h"
 #include "platform/Strings.h"
+#include "platform/ui/Outlet.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -9,16 +10,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-template <class W> W *named(W *widget, const QString &name) {
-    widget->setObjectName(name);
-    widget->setAccessibleName(name);
-    return widget;
-}
-
-} // namespace
 
 ImportLogViewController::ImportLogViewController(std::shared_ptr<ImportWizardModel> model, QWidget *parent)
     : QWidget(parent), m_model(std::move(model)) {

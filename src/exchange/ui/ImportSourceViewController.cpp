@@ -4,6 +4,7 @@
 #include "exchange/ImportWizardModel.h"
 #include "foundation/UrlUtils.h"
 #include "platform/Strings.h"
+#include "platform/ui/Outlet.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -11,16 +12,6 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
-
-namespace {
-
-template <class W> W *named(W *widget, const QString &name) {
-    widget->setObjectName(name);
-    widget->setAccessibleName(name);
-    return widget;
-}
-
-} // namespace
 
 ImportSourceViewController::ImportSourceViewController(std::shared_ptr<ImportWizardModel> model, QWidget *parent)
     : QWidget(parent), m_model(std::move(model)) {

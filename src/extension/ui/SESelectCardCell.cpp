@@ -7,12 +7,12 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int margin = 8;
+constexpr int cardCellMargin = 8;
 constexpr int logoWidth = 40;
 constexpr int logoHeight = 26;
 constexpr int starSize = 16;
 // The star's yellow, the same as the application's favourite mark.
-const QColor starColor(0xf5, 0xc2, 0x11);
+const QColor cardStarColor(0xf5, 0xc2, 0x11);
 
 struct Brand {
     const char *logo;
@@ -65,7 +65,7 @@ void SESelectCardCell::drawLogo(QPainter *painter, const QRect &rect, const QStr
 
 QSize SESelectCardCell::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const {
     const int text = option.fontMetrics.height() + QFontMetrics(numberFont(option.font)).height();
-    return QSize(labelsMaxWidth(false) + logoWidth + 3 * margin, qMax(text, logoHeight) + 2 * 6);
+    return QSize(labelsMaxWidth(false) + logoWidth + 3 * cardCellMargin, qMax(text, logoHeight) + 2 * 6);
 }
 
 void SESelectCardCell::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
@@ -81,7 +81,7 @@ void SESelectCardCell::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const QColor numberColor = selected ? textColor : option.palette.color(group, QPalette::PlaceholderText);
     const bool star = index.data(SECardListModel::StarRole).toBool();
 
-    const QRect inner = option.rect.adjusted(margin, 6, -margin, -6);
+    const QRect inner = option.rect.adjusted(cardCellMargin, 6, -cardCellMargin, -6);
     const QRect logoRect(inner.left(), inner.center().y() - logoHeight / 2, logoWidth, logoHeight);
     drawLogo(painter, logoRect, index.data(SECardListModel::LogoRole).toString(), option.palette);
 
@@ -90,13 +90,13 @@ void SESelectCardCell::paint(QPainter *painter, const QStyleOptionViewItem &opti
         QFont font = option.font;
         font.setPixelSize(starSize);
         painter->setFont(font);
-        painter->setPen(starColor);
+        painter->setPen(cardStarColor);
         painter->drawText(QRect(inner.right() + 1 - starSize, inner.center().y() - starSize / 2, starSize, starSize),
                           Qt::AlignCenter, QStringLiteral("\u2605"));
         painter->restore();
     }
-    const int left = logoRect.right() + 1 + margin;
-    const int room = inner.right() + 1 - left - (star ? starSize + margin : 0);
+    const int left = logoRect.right() + 1 + cardCellMargin;
+    const int room = inner.right() + 1 - left - (star ? starSize + cardCellMargin : 0);
     const int width = qMin(labelsMaxWidth(star), room);
     const QFont small = numberFont(option.font);
     const int titleHeight = option.fontMetrics.height();

@@ -21,7 +21,7 @@ bool hasText(const std::optional<QString> &value) {
     return value && !value->isEmpty();
 }
 // The star's yellow, the same as the account list's.
-const QColor starColor(0xf5, 0xc2, 0x11);
+const QColor accountStarColor(0xf5, 0xc2, 0x11);
 } // namespace
 
 SEShowAccountLayout::SEShowAccountLayout(QWidget *parent) : SELayoutViewController(parent) {
@@ -191,7 +191,7 @@ void SEShowAccountLayout::updateStar() {
     m_starButton->setText(m_account.hasStar() ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
     QPalette palette = m_starButton->palette();
     palette.setColor(QPalette::ButtonText,
-                     m_account.hasStar() ? starColor : this->palette().color(QPalette::PlaceholderText));
+                     m_account.hasStar() ? accountStarColor : this->palette().color(QPalette::PlaceholderText));
     m_starButton->setPalette(palette);
 }
 

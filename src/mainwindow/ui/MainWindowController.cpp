@@ -71,7 +71,7 @@
 namespace Command = MainWindowNames::Command;
 
 namespace {
-QPointer<MainWindowController> &currentInstance() {
+QPointer<MainWindowController> &currentMainWindow() {
     static QPointer<MainWindowController> instance;
     return instance;
 }
@@ -117,13 +117,13 @@ std::shared_ptr<Model> currentCardModel() {
 } // namespace
 
 MainWindowController *MainWindowController::instance() {
-    if (!currentInstance())
-        currentInstance() = new MainWindowController;
-    return currentInstance();
+    if (!currentMainWindow())
+        currentMainWindow() = new MainWindowController;
+    return currentMainWindow();
 }
 
 MainWindowController *MainWindowController::current() {
-    return currentInstance();
+    return currentMainWindow();
 }
 
 void MainWindowController::installPresenter() {
@@ -826,8 +826,8 @@ void MainWindowController::windowWillClose() {
         m_cardListController->windowWillClose();
     if (m_viewCardController)
         m_viewCardController->windowWillClose();
-    if (currentInstance() == this)
-        currentInstance() = nullptr;
+    if (currentMainWindow() == this)
+        currentMainWindow() = nullptr;
     // Closing the main window locks when the user asked for it; the application hides first.
     if (SettingsModel::instance().isLockIfWindowClosed())
         AppActions::hideApplicationAndLock();

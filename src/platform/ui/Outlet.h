@@ -13,3 +13,8 @@ public:
         return widget;
     }
 };
+
+// The same as a free function, for sources that name many widgets.
+template <class W> W *named(W *widget, const QString &name) {
+    return Outlet::named(widget, name);
+}

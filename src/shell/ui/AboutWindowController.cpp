@@ -23,13 +23,9 @@
 #include <QVBoxLayout>
 
 namespace {
-QPointer<AboutWindowController> &currentInstance() {
+QPointer<AboutWindowController> &currentAboutWindow() {
     static QPointer<AboutWindowController> instance;
     return instance;
-}
-
-QString localized(const char *key) {
-    return Strings::localized(QString::fromLatin1(key));
 }
 
 // "Website: <link>": the prefix in the control text colour, the link in the link colour.
@@ -60,13 +56,13 @@ QPlainTextEdit *textView(const QString &text, const QString &name, QWidget *pare
 } // namespace
 
 AboutWindowController *AboutWindowController::instance() {
-    if (!currentInstance())
-        currentInstance() = new AboutWindowController;
-    return currentInstance();
+    if (!currentAboutWindow())
+        currentAboutWindow() = new AboutWindowController;
+    return currentAboutWindow();
 }
 
 AboutWindowController *AboutWindowController::current() {
-    return currentInstance();
+    return currentAboutWindow();
 }
 
 void AboutWindowController::showAbout() {
@@ -175,7 +171,7 @@ void AboutWindowController::showLogButtonDidClick() {
 }
 
 void AboutWindowController::windowWillClose() {
-    if (currentInstance() == this)
-        currentInstance() = nullptr;
+    if (currentAboutWindow() == this)
+        currentAboutWindow() = nullptr;
     deleteLater();
 }

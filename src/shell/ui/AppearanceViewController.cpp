@@ -22,10 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString localized(const char *key) {
-    return Strings::localized(QString::fromLatin1(key));
-}
-
 const QSize previewSize(240, 150);
 } // namespace
 

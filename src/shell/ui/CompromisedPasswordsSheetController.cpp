@@ -24,10 +24,6 @@
 using namespace ToolsConstants;
 
 namespace {
-QString localized(const char *key) {
-    return Strings::localized(QString::fromLatin1(key));
-}
-
 QLabel *linkField(const QString &address, const QString &name, QWidget *parent) {
     auto *field = Outlet::named(new QLabel(UrlUtils::hyperlinkFromString(address, QUrl(address)), parent), name);
     field->setTextFormat(Qt::RichText);

@@ -17,12 +17,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QString localized(const char *key) {
-    return Strings::localized(QString::fromLatin1(key));
-}
-} // namespace
-
 HistorySheetController::HistorySheetController(QObject *parent) : SheetController(parent) {}
 
 void HistorySheetController::buildSheet(QDialog *dialog) {

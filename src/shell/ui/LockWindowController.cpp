@@ -18,7 +18,7 @@
 #include <QWidget>
 
 namespace {
-QPointer<LockWindowController> &currentInstance() {
+QPointer<LockWindowController> &currentLockWindow() {
     static QPointer<LockWindowController> instance;
     return instance;
 }
@@ -33,13 +33,13 @@ QString mainDisplayName() {
 } // namespace
 
 LockWindowController *LockWindowController::instance() {
-    if (!currentInstance())
-        currentInstance() = new LockWindowController;
-    return currentInstance();
+    if (!currentLockWindow())
+        currentLockWindow() = new LockWindowController;
+    return currentLockWindow();
 }
 
 LockWindowController *LockWindowController::current() {
-    return currentInstance();
+    return currentLockWindow();
 }
 
 LockWindowController::LockWindowController() = default;
@@ -83,8 +83,8 @@ void LockWindowController::windowWillClose() {
     if (m_contentController)
         m_contentController->windowWillClose();
     RootWindowController::windowWillClose();
-    if (currentInstance() == this)
-        currentInstance() = nullptr;
+    if (currentLockWindow() == this)
+        currentLockWindow() = nullptr;
     deleteLater();
 }
 

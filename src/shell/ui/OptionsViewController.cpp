@@ -32,10 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString localized(const char *key) {
-    return Strings::localized(QString::fromLatin1(key));
-}
-
 // Kept for the process: every instance of the pane redraws the database current at that moment.
 void redrawCurrentDatabase() {
     static const std::shared_ptr<DataSource> source = DataSourceFactory::currentSource();

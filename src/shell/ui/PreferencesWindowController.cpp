@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QPointer<PreferencesWindowController> &currentInstance() {
+QPointer<PreferencesWindowController> &currentPreferencesWindow() {
     static QPointer<PreferencesWindowController> instance;
     return instance;
 }
@@ -85,13 +85,13 @@ QWidget *makePane(int index) {
 } // namespace
 
 PreferencesWindowController *PreferencesWindowController::instance() {
-    if (!currentInstance())
-        currentInstance() = new PreferencesWindowController;
-    return currentInstance();
+    if (!currentPreferencesWindow())
+        currentPreferencesWindow() = new PreferencesWindowController;
+    return currentPreferencesWindow();
 }
 
 PreferencesWindowController *PreferencesWindowController::current() {
-    return currentInstance();
+    return currentPreferencesWindow();
 }
 
 void PreferencesWindowController::showPane(int index) {
@@ -202,7 +202,7 @@ void PreferencesWindowController::windowWillClose() {
             rate();
     });
     ChildWindowController::windowWillClose();
-    if (currentInstance() == this)
-        currentInstance() = nullptr;
+    if (currentPreferencesWindow() == this)
+        currentPreferencesWindow() = nullptr;
     deleteLater();
 }

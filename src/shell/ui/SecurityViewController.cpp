@@ -20,10 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString localized(const char *key) {
-    return Strings::localized(QString::fromLatin1(key));
-}
-
 template <class W> W *named(W *widget, const char *name) {
     return Outlet::named(widget, QString::fromLatin1(name));
 }

@@ -28,7 +28,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QPointer<SetupWindowController> &currentInstance() {
+QPointer<SetupWindowController> &currentSetupWindow() {
     static QPointer<SetupWindowController> instance;
     return instance;
 }
@@ -48,13 +48,13 @@ const QString optionKeys[] = {QStringLiteral("database_setup_item_1"), QStringLi
 } // namespace
 
 SetupWindowController *SetupWindowController::instance() {
-    if (!currentInstance())
-        currentInstance() = new SetupWindowController;
-    return currentInstance();
+    if (!currentSetupWindow())
+        currentSetupWindow() = new SetupWindowController;
+    return currentSetupWindow();
 }
 
 SetupWindowController *SetupWindowController::current() {
-    return currentInstance();
+    return currentSetupWindow();
 }
 
 void SetupWindowController::setCloudRestorePresenter(CloudRestorePresenter presenter) {
@@ -227,7 +227,7 @@ void SetupWindowController::restoreFromFileAtPath(const QString &path) {
 
 void SetupWindowController::windowWillClose() {
     RootWindowController::windowWillClose();
-    if (currentInstance() == this)
-        currentInstance() = nullptr;
+    if (currentSetupWindow() == this)
+        currentSetupWindow() = nullptr;
     deleteLater();
 }

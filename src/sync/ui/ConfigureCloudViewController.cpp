@@ -23,9 +23,7 @@
 
 namespace {
 
-QString text(const QString &key) {
-    return Strings::localized(key);
-}
+using StringsShorthand::text;
 
 } // namespace
 

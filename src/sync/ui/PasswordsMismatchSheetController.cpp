@@ -16,9 +16,7 @@
 
 namespace {
 
-QString text(const QString &key) {
-    return Strings::localized(key);
-}
+using StringsShorthand::text;
 
 QLabel *wrapped(const QString &value, const QString &name) {
     auto *label = Outlet::named(new QLabel(value), name);

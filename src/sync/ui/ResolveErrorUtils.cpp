@@ -19,9 +19,7 @@ namespace {
 
 constexpr int shownErrorLength = 256;
 
-QString text(const QString &key) {
-    return Strings::localized(key);
-}
+using StringsShorthand::text;
 
 std::mutex copierMutex;
 ResolveErrorUtils::TextCopier &textCopier() {

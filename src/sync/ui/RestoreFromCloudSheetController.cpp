@@ -17,9 +17,7 @@
 
 namespace {
 
-QString text(const QString &key) {
-    return Strings::localized(key);
-}
+using StringsShorthand::text;
 
 // The listing blocks while the driver's requests run on the main queue: it runs here.
 DispatchQueue &listingQueue() {

@@ -22,9 +22,7 @@
 
 namespace {
 
-QString text(const QString &key) {
-    return Strings::localized(key);
-}
+using StringsShorthand::text;
 
 std::optional<QString> optionalText(const QString &value) {
     return value.isEmpty() ? std::nullopt : std::optional<QString>(value);

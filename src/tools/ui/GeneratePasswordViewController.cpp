@@ -19,12 +19,6 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-namespace {
-QString localized(const char *key) {
-    return Strings::localized(QString::fromLatin1(key));
-}
-} // namespace
-
 GeneratePasswordViewController::GeneratePasswordViewController(QWidget *parent)
     : GeneratePasswordViewController(PasswordGenerator::instance(), PasswordSettings::instance(), parent) {}
 

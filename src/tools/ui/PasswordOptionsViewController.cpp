@@ -13,12 +13,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-namespace {
-QString localized(const char *key) {
-    return Strings::localized(QString::fromLatin1(key));
-}
-} // namespace
-
 PasswordOptionsViewController::PasswordOptionsViewController(QWidget *parent)
     : PasswordOptionsViewController(PasswordSettings::instance(), parent) {}
 
