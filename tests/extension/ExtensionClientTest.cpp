@@ -62,8 +62,10 @@ TEST_F(ExtensionClientTest, UnlockAdoptsTheClearTokenAndSendsItWithTheNextAccoun
     EXPECT_EQ(server.received().last().clear["token"], server.token.toStdString());
     EXPECT_EQ(server.received().last().clear["url"], "shop.example");
     // One full handshake for the process, then a test of the key before each command.
-    EXPECT_EQ(server.receivedTypes(), QStringList({"handshake", "authenticate", "test_handshake", "authenticate",
-                                                   "test_handshake", "get_web_accounts_2"}));
+    EXPECT_EQ(server.receivedTypes(),
+              QStringList({QStringLiteral("handshake"), QStringLiteral("authenticate"),
+                           QStringLiteral("test_handshake"), QStringLiteral("authenticate"),
+                           QStringLiteral("test_handshake"), QStringLiteral("get_web_accounts_2")}));
     for (const auto &request : server.received()) {
         EXPECT_TRUE(request.verified) << qPrintable(request.type);
         EXPECT_EQ(request.raw["clientId"], client->clientId().toStdString());
@@ -95,12 +97,12 @@ TEST_F(ExtensionClientTest, WritingCommandsCarryAccountAndPageEncrypted) {
     const QString url = QStringLiteral("shop.example");
     const QString href = QStringLiteral("https://shop.example/login?a=1&b=2");
     const QList<Case> cases = {
-        {"form_submit", [&] { client->formSubmit(account, url, href); }, true, true},
-        {"add_card", [&] { client->addAccount(account, url, href); }, true, true},
-        {"assign_account", [&] { client->assignAccount(account, url, href); }, true, true},
-        {"change_submit", [&] { client->changeSubmitForAccount(account, url); }, true, false},
-        {"change_password", [&] { client->changeAccountPassword(account); }, false, false},
-        {"set_has_star", [&] { client->setAccountHasStar(account); }, false, false},
+        {QStringLiteral("form_submit"), [&] { client->formSubmit(account, url, href); }, true, true},
+        {QStringLiteral("add_card"), [&] { client->addAccount(account, url, href); }, true, true},
+        {QStringLiteral("assign_account"), [&] { client->assignAccount(account, url, href); }, true, true},
+        {QStringLiteral("change_submit"), [&] { client->changeSubmitForAccount(account, url); }, true, false},
+        {QStringLiteral("change_password"), [&] { client->changeAccountPassword(account); }, false, false},
+        {QStringLiteral("set_has_star"), [&] { client->setAccountHasStar(account); }, false, false},
     };
     for (const Case &c : cases) {
         c.send();
@@ -152,7 +154,8 @@ TEST_F(ExtensionClientTest, AKeyTheServerForgotLeadsToANewHandshake) {
     const SEClientResponse after = wait([&](auto done) { client->canAuthorize(done); });
     EXPECT_FALSE(after.hasError());
     EXPECT_NE(client->key(), firstKey);
-    EXPECT_EQ(server.receivedTypes().mid(2), QStringList({"test_handshake", "handshake", "can_authorize"}));
+    EXPECT_EQ(server.receivedTypes().mid(2), QStringList({QStringLiteral("test_handshake"), QStringLiteral("handshake"),
+                                                          QStringLiteral("can_authorize")}));
 }
 
 TEST_F(ExtensionClientTest, ACommandWithoutCompletionWhoseHandshakeFailsSendsNothing) {
@@ -161,7 +164,7 @@ TEST_F(ExtensionClientTest, ACommandWithoutCompletionWhoseHandshakeFailsSendsNot
     client->formSubmit(AFAccount(), QStringLiteral("a.b"), QStringLiteral("https://a.b/"));
     ASSERT_TRUE(waitUntil([&] { return !server.received().isEmpty(); }));
     spinEventLoop(100);
-    EXPECT_EQ(server.receivedTypes(), QStringList({"handshake"}));
+    EXPECT_EQ(server.receivedTypes(), QStringList({QStringLiteral("handshake")}));
 }
 
 TEST_F(ExtensionClientTest, ATokenLeftInTheSettingsMovesToTheKeychainOnce) {
@@ -186,6 +189,6 @@ TEST_F(ExtensionClientTest, LoginsAreDecryptedInOrder) {
     auto client = makeClient();
     client->setToken(server.token);
     const SEClientResponse logins = wait([&](auto done) { client->getLogins(done); });
-    EXPECT_EQ(logins.logins(), QStringList({"ann", "bob"}));
+    EXPECT_EQ(logins.logins(), QStringList({QStringLiteral("ann"), QStringLiteral("bob")}));
 }
 } // namespace

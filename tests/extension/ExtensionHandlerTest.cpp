@@ -29,12 +29,13 @@ TEST_F(ExtensionHandlerTest, AReplyReachesItsHandlerOnceAndStrayRepliesChangeNot
     EXPECT_EQ(host.dispatched[0].message, Json({{"messageId", id}})) << "an absent request carries only the id";
     EXPECT_EQ(handler.pendingCount(), before + 1);
 
-    handler.messageReceived("response", host.activePage.value(), Json({{"messageId", id.get<qint64>() + 1}}));
-    handler.messageReceived("whatever", host.activePage.value(), Json({{"mDocument", "x"}}));
+    handler.messageReceived(QStringLiteral("response"), host.activePage.value(),
+                            Json({{"messageId", id.get<qint64>() + 1}}));
+    handler.messageReceived(QStringLiteral("whatever"), host.activePage.value(), Json({{"mDocument", "x"}}));
     EXPECT_EQ(answers, 0);
     const Json reply = {{"messageId", id}, {"mDocument", "doc"}};
-    handler.messageReceived("response", host.activePage.value(), reply);
-    handler.messageReceived("response", host.activePage.value(), reply);
+    handler.messageReceived(QStringLiteral("response"), host.activePage.value(), reply);
+    handler.messageReceived(QStringLiteral("response"), host.activePage.value(), reply);
     EXPECT_EQ(answers, 1);
     EXPECT_EQ(document, QStringLiteral("doc"));
     EXPECT_EQ(handler.pendingCount(), before);

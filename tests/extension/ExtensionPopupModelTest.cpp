@@ -89,7 +89,8 @@ TEST_F(ExtensionPopupModelTest, PasswordUnlockThenFillsTheOnlyAccountOfTheHost) 
     EXPECT_EQ(message["account"]["password"], "pw");
     EXPECT_EQ(message["autofillIds"]["password"], "2");
     EXPECT_EQ(host.dispatchedNames(),
-              QStringList({"get_document", "find_forms", "find_inputs", "get_autofill_ids", "autofill"}));
+              QStringList({QStringLiteral("get_document"), QStringLiteral("find_forms"), QStringLiteral("find_inputs"),
+                           QStringLiteral("get_autofill_ids"), QStringLiteral("autofill")}));
     EXPECT_EQ(host.dispatched[1].message["mDocument"], "doc-text");
     EXPECT_EQ(model.url(), QStringLiteral("www.example.org"));
     EXPECT_EQ(popup.closes, 1);

@@ -47,11 +47,11 @@ protected:
 TEST_F(WindowModelTest, StartShowsTheLockWithADatabaseAndSetupWithout) {
     model.lockAutomatically(false);
     EXPECT_TRUE(stateIs<LockedState>());
-    EXPECT_EQ(port->take(), L{"showLockWindow"});
+    EXPECT_EQ(port->take(), L{QStringLiteral("showLockWindow")});
 
     WindowModel fresh(port);
     fresh.setup();
-    EXPECT_EQ(port->take(), L{"showSetupWindow"});
+    EXPECT_EQ(port->take(), L{QStringLiteral("showSetupWindow")});
 }
 
 TEST_F(WindowModelTest, WithoutAMainDatabaseLockingDoesNothingInEitherMode) {
@@ -73,18 +73,20 @@ TEST_F(WindowModelTest, TransitionsCloseTheOldWindowAndShowTheNewOne) {
     };
     const Row rows[] = {
         {"setup, database created", [](WindowModel &m) { m.setup(); }, [](WindowModel &m) { m.unlock(); },
-         L{"closeSetupWindow", "loginDidComplete", "showMainWindow"}},
+         L{QStringLiteral("closeSetupWindow"), QStringLiteral("loginDidComplete"), QStringLiteral("showMainWindow")}},
         {"setup, database restored", [](WindowModel &m) { m.setup(); },
-         [](WindowModel &m) { m.lockAutomatically(false); }, L{"closeSetupWindow", "showLockWindow"}},
+         [](WindowModel &m) { m.lockAutomatically(false); },
+         L{QStringLiteral("closeSetupWindow"), QStringLiteral("showLockWindow")}},
         {"locked, unlock", [](WindowModel &m) { m.lockAutomatically(false); }, [](WindowModel &m) { m.unlock(); },
-         L{"closeLockWindow", "loginDidComplete", "showMainWindow"}},
+         L{QStringLiteral("closeLockWindow"), QStringLiteral("loginDidComplete"), QStringLiteral("showMainWindow")}},
         {"unlocked, manual lock", [](WindowModel &m) { m.unlock(); },
-         [](WindowModel &m) { m.lockAutomatically(false); }, L{"hideMainWindow", "showLockWindow"}},
+         [](WindowModel &m) { m.lockAutomatically(false); },
+         L{QStringLiteral("hideMainWindow"), QStringLiteral("showLockWindow")}},
         // Same class: no exit, the lock window is shown again and biometrics are armed again.
         {"locked, manual lock", [](WindowModel &m) { m.lockAutomatically(false); },
-         [](WindowModel &m) { m.lockAutomatically(false); }, L{"showLockWindow"}},
+         [](WindowModel &m) { m.lockAutomatically(false); }, L{QStringLiteral("showLockWindow")}},
         {"unlocked, auto-lock", [](WindowModel &m) { m.unlock(); }, [](WindowModel &m) { m.lockAutomatically(true); },
-         L{"hideApplication", "hideMainWindow"}},
+         L{QStringLiteral("hideApplication"), QStringLiteral("hideMainWindow")}},
         {"locked, auto-lock", [](WindowModel &m) { m.lockAutomatically(false); },
          [](WindowModel &m) { m.lockAutomatically(true); }, L{}},
         {"setup, auto-lock", [](WindowModel &m) { m.setup(); }, [](WindowModel &m) { m.lockAutomatically(true); }, L{}},
@@ -107,44 +109,48 @@ TEST_F(WindowModelTest, AutoLockedWhileHiddenShowsTheLockAtTheNextActivationWith
     port->take();
     port->hidden = false;
     model.applicationDidBecomeActive();
-    EXPECT_EQ(port->take(), (L{"showLockWindow", "lockTouchID"}));
+    EXPECT_EQ(port->take(), (L{QStringLiteral("showLockWindow"), QStringLiteral("lockTouchID")}));
     model.applicationDidBecomeActive();
-    EXPECT_EQ(port->take(), L{"showLockWindow"});
+    EXPECT_EQ(port->take(), L{QStringLiteral("showLockWindow")});
     // A deactivation caused by the biometric prompt does not arm it again; any other does.
     port->touchIDAuthenticating = true;
     model.applicationWillResignActive();
     model.applicationDidBecomeActive();
-    EXPECT_EQ(port->take(), L{"showLockWindow"});
+    EXPECT_EQ(port->take(), L{QStringLiteral("showLockWindow")});
     port->touchIDAuthenticating = false;
     model.applicationWillResignActive();
     model.applicationDidBecomeActive();
-    EXPECT_EQ(port->take(), (L{"showLockWindow", "lockTouchID"}));
+    EXPECT_EQ(port->take(), (L{QStringLiteral("showLockWindow"), QStringLiteral("lockTouchID")}));
 }
 
 TEST_F(WindowModelTest, UnlockedStateDrivesAutoLockAndAsksQuestionsOncePerEntry) {
     port->askQuestions_ = true;
     model.unlock();
-    EXPECT_EQ(port->take(), (L{"loginDidComplete", "showMainWindow", "askQuestions"}));
+    EXPECT_EQ(port->take(), (L{QStringLiteral("loginDidComplete"), QStringLiteral("showMainWindow"),
+                               QStringLiteral("askQuestions")}));
     model.applicationWillResignActive();
     model.applicationDidBecomeActive();
-    EXPECT_EQ(port->take(), (L{"autoLockResign", "autoLockActive", "showMainWindow"}));
+    EXPECT_EQ(port->take(), (L{QStringLiteral("autoLockResign"), QStringLiteral("autoLockActive"),
+                               QStringLiteral("showMainWindow")}));
 }
 
 TEST_F(WindowModelTest, BrowserRequestRaisesItsWindowAndReturnsAfterTheExitDelay) {
     startUnlocked();
-    ASSERT_TRUE(model.authorize(browserWindow("auth")));
+    ASSERT_TRUE(model.authorize(browserWindow(QStringLiteral("auth"))));
     EXPECT_TRUE(stateIs<AuthorizationState>());
-    EXPECT_EQ(port->take(), (L{"hideMainWindow", "activateApplication", "auth.show", "auth.topmost"}));
+    EXPECT_EQ(port->take(), (L{QStringLiteral("hideMainWindow"), QStringLiteral("activateApplication"),
+                               QStringLiteral("auth.show"), QStringLiteral("auth.topmost")}));
     // Biometrics are offered once per authorization window.
     model.applicationDidBecomeActive();
     model.applicationDidBecomeActive();
-    EXPECT_EQ(port->take(), (L{"auth.show", "auth.touchID", "auth.show"}));
+    EXPECT_EQ(port->take(),
+              (L{QStringLiteral("auth.show"), QStringLiteral("auth.touchID"), QStringLiteral("auth.show")}));
 
     model.savePasswordDidComplete(); // not the current kind: ignored
     EXPECT_TRUE(stateIs<AuthorizationState>());
     model.authorizationDidComplete();
     EXPECT_EQ(model.state(), nullptr);
-    EXPECT_EQ(port->take(), L{"hideApplication"});
+    EXPECT_EQ(port->take(), L{QStringLiteral("hideApplication")});
     advanceMs(499);
     EXPECT_EQ(model.state(), nullptr);
     advanceMs(1);
@@ -155,29 +161,29 @@ TEST_F(WindowModelTest, BrowserRequestRaisesItsWindowAndReturnsAfterTheExitDelay
 
 TEST_F(WindowModelTest, SecondBrowserRequestIsDroppedWhileOneIsUp) {
     startLocked();
-    EXPECT_TRUE(model.savePassword(browserWindow("save")));
+    EXPECT_TRUE(model.savePassword(browserWindow(QStringLiteral("save"))));
     port->take();
-    EXPECT_FALSE(model.authorize(browserWindow("auth")));
-    EXPECT_FALSE(model.changePassword(browserWindow("change")));
+    EXPECT_FALSE(model.authorize(browserWindow(QStringLiteral("auth"))));
+    EXPECT_FALSE(model.changePassword(browserWindow(QStringLiteral("change"))));
     EXPECT_TRUE(stateIs<SavePasswordState>());
     EXPECT_TRUE(port->take().isEmpty());
 }
 
 TEST_F(WindowModelTest, AutoLockUnderABrowserWindowLocksWhenItCompletes) {
     startUnlocked();
-    model.savePassword(browserWindow("save"));
+    model.savePassword(browserWindow(QStringLiteral("save")));
     model.lockAutomatically(true);
     EXPECT_TRUE(stateIs<SavePasswordState>());
     port->take();
     model.savePasswordDidComplete();
     advanceMs(500);
     EXPECT_TRUE(stateIs<LockedState>());
-    EXPECT_EQ(port->take(), L{"hideApplication"});
+    EXPECT_EQ(port->take(), L{QStringLiteral("hideApplication")});
 }
 
 TEST_F(WindowModelTest, ManualLockUnderABrowserWindowLocksAfterTheExitDelay) {
     startUnlocked();
-    model.changePassword(browserWindow("change"));
+    model.changePassword(browserWindow(QStringLiteral("change")));
     port->take();
     model.lockAutomatically(false);
     EXPECT_EQ(model.state(), nullptr);
@@ -189,7 +195,7 @@ TEST_F(WindowModelTest, RequestsDuringTheExitDelayAreKept) {
     // An auto-lock in the half-second after a browser window closed over the unlocked application
     // locks instead of being lost.
     startUnlocked();
-    model.authorize(browserWindow("auth"));
+    model.authorize(browserWindow(QStringLiteral("auth")));
     model.authorizationDidComplete();
     ASSERT_EQ(model.state(), nullptr);
     model.lockAutomatically(true);
@@ -199,10 +205,10 @@ TEST_F(WindowModelTest, RequestsDuringTheExitDelayAreKept) {
 
     // A browser request in that half-second returns to the waiting state, never to none.
     model.unlock();
-    model.savePassword(browserWindow("save"));
+    model.savePassword(browserWindow(QStringLiteral("save")));
     model.savePasswordDidComplete();
     ASSERT_EQ(model.state(), nullptr);
-    ASSERT_TRUE(model.authorize(browserWindow("auth")));
+    ASSERT_TRUE(model.authorize(browserWindow(QStringLiteral("auth"))));
     ASSERT_TRUE(stateIs<AuthorizationState>());
     auto *authorization = dynamic_cast<AuthorizationState *>(model.state().get());
     EXPECT_TRUE(dynamic_cast<UnlockedState *>(authorization->prevState().get()));

@@ -42,23 +42,23 @@ TEST_F(CardSearchIndexTest, FollowsRenamesEditsDeletionsAndMerges) {
     });
     const qint32 bravo = put(QStringLiteral("Bravo"));
     const qint32 charlie = put(QStringLiteral("Charlie"));
-    ASSERT_EQ(titles(), (QStringList{"Alpha", "Bravo", "Charlie"}));
+    ASSERT_EQ(titles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie")}));
 
     ASSERT_TRUE(retitle(bravo, QStringLiteral("Zulu")));
-    EXPECT_EQ(titles(), (QStringList{"Alpha", "Charlie", "Zulu"}));
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Charlie"), QStringLiteral("Zulu")}));
     EXPECT_TRUE(titles(QStringLiteral("bravo")).isEmpty());
-    EXPECT_EQ(titles(QStringLiteral("ZUL")), QStringList{"Zulu"});
+    EXPECT_EQ(titles(QStringLiteral("ZUL")), QStringList{QStringLiteral("Zulu")});
 
     ASSERT_TRUE(edit([&](Model &m) {
         return m.saveCard(XCardBuilder(*m.cardWithId(alpha)).setFieldAtIndex(0, QStringLiteral("Otto"), 0).build());
     }));
     EXPECT_TRUE(titles(QStringLiteral("anna")).isEmpty());
-    EXPECT_EQ(titles(QStringLiteral("otto")), QStringList{"Alpha"});
+    EXPECT_EQ(titles(QStringLiteral("otto")), QStringList{QStringLiteral("Alpha")});
 
     // Into the trash, then replaced by a ghost.
     ASSERT_TRUE(edit([&](Model &m) { return m.deleteCardWithId(charlie); }));
     EXPECT_EQ(titles(QStringLiteral("charlie")), QStringList());
-    EXPECT_EQ(titles(LabelId::trash, QStringLiteral("charlie")), QStringList{"Charlie"});
+    EXPECT_EQ(titles(LabelId::trash, QStringLiteral("charlie")), QStringList{QStringLiteral("Charlie")});
     ASSERT_TRUE(edit([&](Model &m) { return m.deleteCardWithId(charlie); }));
     EXPECT_EQ(titles(LabelId::trash), QStringList());
 
@@ -118,14 +118,15 @@ TEST_F(CardSearchIndexTest, EditsDuringThePreparationReachTheIndex) {
     model->updateModel();
     ASSERT_TRUE(retitle(card, QStringLiteral("after")));
     ASSERT_TRUE(waitUntil([&] { return model->isPreparedForSearch(); }));
-    EXPECT_EQ(titles(QStringLiteral("after")), QStringList{"after"});
+    EXPECT_EQ(titles(QStringLiteral("after")), QStringList{QStringLiteral("after")});
     EXPECT_TRUE(titles(QStringLiteral("before")).isEmpty());
 }
 
 TEST_F(CardSearchIndexTest, ChangesOfCardsItDoesNotHoldAreRefused) {
     const XCardPtr a = XCardBuilder().setItemId(5000).setTitle(QStringLiteral("a")).build();
     const XCardPtr b = XCardBuilder().setItemId(5001).setTitle(QStringLiteral("b")).build();
-    CardSearchIndex index({a}, false, QStringLiteral("title_asc"), MLabel::commonComparator(false, "title_asc"));
+    CardSearchIndex index({a}, false, QStringLiteral("title_asc"),
+                          MLabel::commonComparator(false, QStringLiteral("title_asc")));
     EXPECT_FALSE(index.applyChanges({{b, nullptr}}));
     EXPECT_FALSE(CardSearchIndex({a}, false, QString(), {}).applyChanges({{nullptr, a}}));
     EXPECT_TRUE(index.applyChanges({{a, nullptr}, {nullptr, b}}));

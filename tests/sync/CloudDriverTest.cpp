@@ -55,7 +55,7 @@ protected:
     }
 
     std::optional<QString> revision(Error *error) {
-        return onQueue([&] { return cloud->fileRevision("Kestrova.db", error); });
+        return onQueue([&] { return cloud->fileRevision(QStringLiteral("Kestrova.db"), error); });
     }
 
     std::shared_ptr<Cloud> cloud;
@@ -83,15 +83,15 @@ TEST_F(CloudDriverTest, ProviderRequestThatThrowsEndsWithCodeTwo) {
     Error error;
     EXPECT_FALSE(revision(&error).has_value());
     EXPECT_TRUE(SyncError::isSyncError(error, 2));
-    EXPECT_EQ(error.description, "Exception: client not built");
+    EXPECT_EQ(error.description, QStringLiteral("Exception: client not built"));
     EXPECT_EQ(cloud->state(), Cloud::AuthenticationError);
 }
 
 TEST_F(CloudDriverTest, ExceptionInsideAFileOperationEndsWithCodeOne) {
     Error error;
-    EXPECT_FALSE(onQueue([&] { return cloud->downloadFile("Kestrova.db", &error); }).has_value());
+    EXPECT_FALSE(onQueue([&] { return cloud->downloadFile(QStringLiteral("Kestrova.db"), &error); }).has_value());
     EXPECT_TRUE(SyncError::isSyncError(error, 1));
-    EXPECT_EQ(error.description, "bad answer");
+    EXPECT_EQ(error.description, QStringLiteral("bad answer"));
     EXPECT_EQ(cloud->state(), Cloud::Authenticated);
 }
 
@@ -107,7 +107,7 @@ TEST_F(CloudDriverTest, RequestThatNeverAnswersTimesOutAndFreesTheQueue) {
     Error error;
     std::optional<CloudCall> next;
     const QueueDrain drain{*this};
-    auto pending = startOnQueue([&] { return cloud->fileRevision("Kestrova.db", &error); });
+    auto pending = startOnQueue([&] { return cloud->fileRevision(QStringLiteral("Kestrova.db"), &error); });
     ASSERT_TRUE(waitUntil([&] { return stuck.has_value(); }));
     Clock::advance(29'999);
     spinEventLoop(30);
@@ -117,13 +117,13 @@ TEST_F(CloudDriverTest, RequestThatNeverAnswersTimesOutAndFreesTheQueue) {
     ASSERT_TRUE(waitUntil([&] { return isReady(pending); }));
     EXPECT_FALSE(pending.get().has_value());
     EXPECT_TRUE(SyncError::isSyncError(error, 1));
-    EXPECT_EQ(error.description, "Request timed out");
+    EXPECT_EQ(error.description, QStringLiteral("Request timed out"));
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(cloud->state(), Cloud::Authenticated);
 
     // The late answer of the abandoned request cannot complete the next one.
     driver->request = [&](const CloudCall &call) { next = call; };
-    auto second = startOnQueue([&] { return cloud->fileRevision("Kestrova.db", &error); });
+    auto second = startOnQueue([&] { return cloud->fileRevision(QStringLiteral("Kestrova.db"), &error); });
     ASSERT_TRUE(waitUntil([&] { return next.has_value(); }));
     EXPECT_FALSE(stuck->complete(QStringLiteral("stale")));
     spinEventLoop(20);
@@ -141,7 +141,7 @@ TEST_F(CloudDriverTest, FileOperationOnTheMainThreadIsRefused) {
         call.complete(QStringLiteral("rev"));
     };
     Error error;
-    EXPECT_FALSE(cloud->fileRevision("Kestrova.db", &error).has_value());
+    EXPECT_FALSE(cloud->fileRevision(QStringLiteral("Kestrova.db"), &error).has_value());
     EXPECT_TRUE(SyncError::isSyncError(error, 1));
     EXPECT_EQ(error.description, SyncNames::calledOnMainThread);
     spinEventLoop(20);

@@ -32,7 +32,7 @@ protected:
 } // namespace
 
 TEST_F(FolderCloudDriverTest, MissingFileHasNoRevisionAndNoError) {
-    auto cloud = makeCloud("webdav");
+    auto cloud = makeCloud(QStringLiteral("webdav"));
     EXPECT_FALSE(revision(*cloud).has_value());
 
     Error error;
@@ -43,8 +43,8 @@ TEST_F(FolderCloudDriverTest, MissingFileHasNoRevisionAndNoError) {
 }
 
 TEST_F(FolderCloudDriverTest, TwoDevicesSeeEveryUploadAsANewRevision) {
-    auto deviceA = makeCloud("webdav");
-    auto deviceB = makeCloud("webdav", Cloud::Authenticated, &otherDevice);
+    auto deviceA = makeCloud(QStringLiteral("webdav"));
+    auto deviceB = makeCloud(QStringLiteral("webdav"), Cloud::Authenticated, &otherDevice);
 
     const auto first = upload(*deviceA, "one", std::nullopt);
     ASSERT_TRUE(first.has_value());
@@ -61,7 +61,7 @@ TEST_F(FolderCloudDriverTest, TwoDevicesSeeEveryUploadAsANewRevision) {
     Error error;
     EXPECT_FALSE(upload(*deviceA, "stale", first, &error).has_value());
     EXPECT_TRUE(SyncError::isSyncError(error, 1));
-    EXPECT_EQ(error.description, "Revisions do not match");
+    EXPECT_EQ(error.description, QStringLiteral("Revisions do not match"));
     EXPECT_FALSE(upload(*deviceA, "stale", std::nullopt, &error).has_value());
     EXPECT_EQ(stored(), QByteArray("one"));
     EXPECT_EQ(deviceA->state(), Cloud::Authenticated);
@@ -81,23 +81,23 @@ TEST_F(FolderCloudDriverTest, TwoDevicesSeeEveryUploadAsANewRevision) {
 }
 
 TEST_F(FolderCloudDriverTest, ListsOnlyDatabaseFiles) {
-    auto cloud = makeCloud("webdav");
+    auto cloud = makeCloud(QStringLiteral("webdav"));
     for (const char *name : {"Kestrova.db", "KestrovaWork.db", "Kestrova.cfg", "notes.txt", "1700000000_5.db"}) {
-        QFile f(QDir(store.path()).filePath(name));
+        QFile f(QDir(store.path()).filePath(QString::fromUtf8(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     const auto names = onQueue([&] { return cloud->listDatabases(nullptr); });
     ASSERT_TRUE(names.has_value());
-    EXPECT_EQ(*names, QStringList({"Kestrova.db", "KestrovaWork.db"}));
+    EXPECT_EQ(*names, QStringList({QStringLiteral("Kestrova.db"), QStringLiteral("KestrovaWork.db")}));
 }
 
 TEST_F(FolderCloudDriverTest, ScriptedFailureHitsOnlyTheNextRequest) {
-    auto cloud = makeCloud("webdav");
+    auto cloud = makeCloud(QStringLiteral("webdav"));
     FolderCloudDriver &driver = folderDriver(*cloud);
-    driver.failNextCall(Error("network_error", -1009, "offline"));
+    driver.failNextCall(Error(QStringLiteral("network_error"), -1009, QStringLiteral("offline")));
     Error error;
     EXPECT_FALSE(upload(*cloud, "one", std::nullopt, &error).has_value());
-    EXPECT_EQ(error.domain, "network_error");
+    EXPECT_EQ(error.domain, QStringLiteral("network_error"));
     EXPECT_EQ(stored(), QByteArray());
     EXPECT_TRUE(upload(*cloud, "one", std::nullopt, &error).has_value());
     EXPECT_TRUE(error.isNull());
@@ -105,7 +105,7 @@ TEST_F(FolderCloudDriverTest, ScriptedFailureHitsOnlyTheNextRequest) {
 
 TEST_F(FolderCloudDriverTest, HungRequestTimesOutAndTheNextOneRuns) {
     Clock::setManual(5'000'000);
-    auto cloud = makeCloud("webdav");
+    auto cloud = makeCloud(QStringLiteral("webdav"));
     FolderCloudDriver &driver = folderDriver(*cloud);
     driver.setRequestTimeoutMs(1'000);
     driver.hangNextCall();

@@ -236,7 +236,8 @@ protected:
         }
         // Through the server, not on its disk: rclone would list the old size and time for minutes.
         QNetworkAccessManager network;
-        QNetworkRequest request(QUrl(server.baseUrl().toString() + QLatin1Char('/') + folder + "/Kestrova.db"));
+        QNetworkRequest request(
+            QUrl(server.baseUrl().toString() + QLatin1Char('/') + folder + QStringLiteral("/Kestrova.db")));
         request.setRawHeader("Authorization",
                              "Basic " + (server.user() + QLatin1Char(':') + server.password()).toUtf8().toBase64());
         QNetworkReply *reply = network.put(request, bytes);

@@ -73,7 +73,8 @@ TEST(OneTimePasswordModel, KstoolReproducesTheRfc6238Sha1Values) {
         {"1234567890", "89005924"}, {"2000000000", "69279037"}, {"20000000000", "65353130"},
     };
     for (const auto &[time, code] : cases) {
-        const ProcessResult result = runKstool({QStringLiteral("otp"), address, QStringLiteral("--time"), time});
+        const ProcessResult result =
+            runKstool({QStringLiteral("otp"), address, QStringLiteral("--time"), QString::fromUtf8(time)});
         EXPECT_EQ(result.exitCode, 0) << result.err.constData();
         EXPECT_EQ(result.out.trimmed(), QByteArray(code)) << time;
     }
