@@ -2,7 +2,10 @@
 
 #include "foundation/XElement.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <new>
 
 namespace {
@@ -61,4 +64,81 @@ void XArena::keep(XNodePtr node) {
 void XArena::adopt(XElement *element) {
     std::lock_guard lock(m_mutex);
     m_adopted.push_back(element);
+}
+
+bool XArena::nameIndex(const QString *name, quint16 *index) {
+    NameMemo &memo = m_nameMemo[(quintptr(name) >> 4) % std::size(m_nameMemo)];
+    if (memo.name == name) {
+        *index = memo.index;
+        return true;
+    }
+    const auto found = m_nameIndex.find(name);
+    if (found != m_nameIndex.end()) {
+        *index = found->second;
+    } else {
+        if (m_names.size() > std::numeric_limits<quint16>::max())
+            return false;
+        *index = quint16(m_names.size());
+        m_names.push_back(name);
+        m_nameIndex.emplace(name, *index);
+    }
+    memo = NameMemo{name, *index};
+    return true;
+}
+
+qint32 XArena::findValue(quint16 name, const char16_t *units, quint32 length, quint32 *slot) {
+    *slot = noSlot;
+    if (length < shortestShared || length > longestShared)
+        return -1;
+    if (m_nameUse.size() <= name)
+        m_nameUse.resize(size_t(name) + 1);
+    NameUse &use = m_nameUse[name];
+    // Names whose values seldom repeat (ids, stamps, titles) stop paying for the search.
+    if (use.lookups >= 64 && use.hits * 4 < use.lookups)
+        return -1;
+    ++use.lookups;
+    if (m_slots.empty())
+        m_slots.resize(slotCount);
+    // Four units at a time: the values are short, and this runs for most attributes of a document.
+    quint64 mixed = (quint64(name) << 32 | length) * 0x9E3779B97F4A7C15ull;
+    quint32 unit = 0;
+    for (; unit + 4 <= length; unit += 4) {
+        quint64 word;
+        std::memcpy(&word, units + unit, sizeof word);
+        mixed = (mixed ^ word) * 0x100000001B3ull;
+        mixed ^= mixed >> 29;
+    }
+    for (; unit < length; ++unit)
+        mixed = (mixed ^ units[unit]) * 0x100000001B3ull;
+    const quint32 hash = quint32(mixed ^ (mixed >> 32)) | 1; // 0 marks a free slot
+    for (size_t i = hash % slotCount;; i = (i + 1) % slotCount) {
+        const Slot &probe = m_slots[i];
+        if (!probe.shared) {
+            if (m_shared.size() < sharedLimit) {
+                m_slots[i].hash = hash;
+                *slot = quint32(i);
+            }
+            return -1;
+        }
+        if (probe.hash != hash)
+            continue;
+        const Shared &shared = m_shared[probe.shared - 1];
+        if (shared.name == name && shared.length == length &&
+            std::memcmp(shared.units, units, length * sizeof(char16_t)) == 0) {
+            ++use.hits;
+            return qint32(probe.shared - 1);
+        }
+    }
+}
+
+void XArena::noteValue(quint32 slot, quint16 name, const char16_t *units, quint32 length) {
+    m_shared.push_back(Shared{units, length, name});
+    m_slots[slot].shared = quint32(m_shared.size());
+}
+
+void XArena::endReading() {
+    m_slots = std::vector<Slot>();
+    m_nameUse = std::vector<NameUse>();
+    m_nameIndex = std::unordered_map<const QString *, quint16>();
+    m_shared.shrink_to_fit();
 }

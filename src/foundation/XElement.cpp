@@ -26,15 +26,67 @@ XElement::XElement(XArena *arena, const QString *internedName, quint32 attribute
 
 XElement *XElement::createInArena(XArena &arena, const QString *internedName, const XAttribute *attributes,
                                   quint32 attributeCount, const char16_t *values, size_t valueUnits) {
-    static_assert(sizeof(XElement) % alignof(XAttribute) == 0, "attribute entries follow the element");
-    const size_t entryBytes = size_t(attributeCount) * sizeof(XAttribute);
-    void *block = arena.allocate(sizeof(XElement) + entryBytes + valueUnits * sizeof(char16_t));
+    static_assert(sizeof(XElement) % alignof(CompactAttribute) == 0, "attribute entries follow the element");
+    static_assert(sizeof(XElement) == 40, "a parsed document holds one element per field");
+    // Each attribute's entry, decided before the block is sized: a name reference, and a shared value
+    // or room for a copy.
+    constexpr size_t onStack = 16;
+    CompactAttribute stackEntries[onStack];
+    quint32 stackSlots[onStack];
+    std::vector<CompactAttribute> heapEntries;
+    std::vector<quint32> heapSlots;
+    CompactAttribute *entries = stackEntries;
+    quint32 *slots = stackSlots;
+    if (attributeCount > onStack) {
+        heapEntries.resize(attributeCount);
+        heapSlots.resize(attributeCount);
+        entries = heapEntries.data();
+        slots = heapSlots.data();
+    }
+    bool compact = true;
+    size_t ownUnits = 0;
+    for (quint32 i = 0; i < attributeCount && compact; ++i) {
+        const XAttribute &a = attributes[i];
+        CompactAttribute &entry = entries[i];
+        if (a.length > std::numeric_limits<quint16>::max() || !arena.nameIndex(a.name, &entry.name)) {
+            compact = false;
+            break;
+        }
+        entry.length = quint16(a.length);
+        const qint32 shared = arena.findValue(entry.name, values + a.offset, a.length, &slots[i]);
+        if (shared >= 0) {
+            entry.value = sharedValue | quint32(shared);
+        } else {
+            entry.value = quint32(ownUnits);
+            ownUnits += a.length;
+        }
+    }
+    Q_UNUSED(valueUnits);
+    if (!compact || ownUnits >= sharedValue) {
+        // Names or values beyond the compact entries' reach: the attributes go to storage of its own.
+        auto *element = new (arena.allocate(sizeof(XElement))) XElement(&arena, internedName, 0);
+        for (quint32 i = 0; i < attributeCount; ++i) {
+            const XAttribute &a = attributes[i];
+            element->appendAttribute(a.name, QStringView(values + a.offset, qsizetype(a.length)));
+        }
+        return element;
+    }
+    const size_t entryBytes = size_t(attributeCount) * sizeof(CompactAttribute);
+    void *block = arena.allocate(sizeof(XElement) + entryBytes + ownUnits * sizeof(char16_t));
     auto *element = new (block) XElement(&arena, internedName, attributeCount);
     if (attributeCount) {
         char *behind = static_cast<char *>(block) + sizeof(XElement);
-        std::memcpy(behind, attributes, entryBytes);
-        if (valueUnits)
-            std::memcpy(behind + entryBytes, values, valueUnits * sizeof(char16_t));
+        std::memcpy(behind, entries, entryBytes);
+        auto *own = reinterpret_cast<char16_t *>(behind + entryBytes);
+        for (quint32 i = 0; i < attributeCount; ++i) {
+            const CompactAttribute &entry = entries[i];
+            if (entry.value & sharedValue)
+                continue;
+            char16_t *copy = own + entry.value;
+            std::memcpy(copy, values + attributes[i].offset, entry.length * sizeof(char16_t));
+            if (slots[i] != XArena::noSlot)
+                arena.noteValue(slots[i], entry.name, copy, entry.length);
+        }
     }
     return element;
 }
@@ -52,41 +104,55 @@ XElement &XElement::operator=(const XElement &other) {
     for (int i = 0; i < attributes; ++i) {
         const QStringView value = other.attributeValueAt(i);
         copied->attributes.push_back(
-            XAttribute{other.attributeEntry(i).name, quint32(copied->values.size()), quint32(value.size())});
+            XAttribute{other.internedAttributeNameAt(i), quint32(copied->values.size()), quint32(value.size())});
         copied->values += value;
     }
-    const int children = other.childCount();
-    copied->children.reserve(size_t(children));
-    for (int i = 0; i < children; ++i)
-        copied->children.push_back(stored(other.childAt(i)));
-    const bool adopted = m_owned != nullptr;
-    Owned *old = m_owned;
+    if (!other.m_arena && other.owns() && !m_arena) {
+        // Counted links on both sides (a document's root, an edited copy): the list copies as it is,
+        // which matters for the root of a large document, copied after each save.
+        copied->children = other.m_owned->children;
+    } else {
+        const int children = other.childCount();
+        copied->children.reserve(size_t(children));
+        for (int i = 0; i < children; ++i)
+            copied->children.push_back(stored(other.childAt(i)));
+    }
+    const bool adopted = owns();
+    Owned *old = adopted ? m_owned : nullptr;
     m_owned = copied.release();
+    m_content = OwnedContent;
     delete old;
     if (m_arena && !adopted)
         m_arena->adopt(this);
     m_name = other.m_name;
-    m_content = NoContent;
     m_attributeCount = 0;
     return *this;
 }
 
 XElement::~XElement() {
-    delete m_owned;
+    if (owns())
+        delete m_owned;
 }
 
-const XAttribute &XElement::attributeEntry(int index) const {
-    return m_owned ? m_owned->attributes[size_t(index)] : arenaAttributes()[index];
+const QString *XElement::internedAttributeNameAt(int index) const {
+    if (owns())
+        return m_owned->attributes[size_t(index)].name;
+    return m_arena->nameAt(compactAttributes()[index].name);
 }
 
-const char16_t *XElement::attributeValues() const {
-    if (m_owned)
-        return reinterpret_cast<const char16_t *>(m_owned->values.utf16());
-    return reinterpret_cast<const char16_t *>(arenaAttributes() + m_attributeCount);
+QStringView XElement::attributeValueAt(int index) const {
+    if (owns()) {
+        const XAttribute &a = m_owned->attributes[size_t(index)];
+        return QStringView(m_owned->values.constData() + a.offset, qsizetype(a.length));
+    }
+    const CompactAttribute &entry = compactAttributes()[index];
+    if (entry.value & sharedValue)
+        return m_arena->sharedValueAt(entry.value & ~sharedValue);
+    return QStringView(compactValues() + entry.value, qsizetype(entry.length));
 }
 
 int XElement::attributeCount() const {
-    return m_owned ? int(m_owned->attributes.size()) : int(m_attributeCount);
+    return owns() ? int(m_owned->attributes.size()) : int(m_attributeCount);
 }
 
 const XText *XElement::inlineText() const {
@@ -98,25 +164,27 @@ const XElement::ArenaChildren &XElement::arenaChildren() const {
 }
 
 void XElement::setArenaChildren(const XNode *const *children, quint32 count) {
+    Q_ASSERT(!owns());
     new (m_storage) ArenaChildren{children, count};
     m_content = ChildrenContent;
 }
 
 void XElement::setArenaText(const char16_t *units, qsizetype size) {
+    Q_ASSERT(!owns());
     new (m_storage) XText(units, size);
     m_content = TextContent;
 }
 
 XElement::Owned &XElement::owned() {
-    if (m_owned)
+    if (owns())
         return *m_owned;
     auto made = std::make_unique<Owned>();
-    if (m_attributeCount) {
-        made->attributes.assign(arenaAttributes(), arenaAttributes() + m_attributeCount);
-        quint32 units = 0;
-        for (const XAttribute &a : made->attributes)
-            units = std::max(units, a.offset + a.length);
-        made->values = QString(reinterpret_cast<const QChar *>(attributeValues()), qsizetype(units));
+    made->attributes.reserve(m_attributeCount);
+    for (int i = 0; i < int(m_attributeCount); ++i) {
+        const QStringView value = attributeValueAt(i);
+        made->attributes.push_back(
+            XAttribute{internedAttributeNameAt(i), quint32(made->values.size()), quint32(value.size())});
+        made->values += value;
     }
     if (m_content == TextContent) {
         made->children.push_back(XText::create(inlineText()->text()));
@@ -127,8 +195,9 @@ XElement::Owned &XElement::owned() {
         for (quint32 i = 0; i < children.count; ++i)
             made->children.push_back(XNodePtr(XNodePtr(), children.nodes[i]));
     }
+    // The storage held the arena content read above; from here on it holds the own storage.
     m_owned = made.release();
-    m_content = NoContent;
+    m_content = OwnedContent;
     m_attributeCount = 0;
     if (m_arena)
         m_arena->adopt(this);
@@ -151,7 +220,7 @@ XNodePtr XElement::handedOut(const XNodePtr &node) const {
 int XElement::indexOfAttribute(QStringView name) const {
     const int count = attributeCount();
     for (int i = 0; i < count; ++i) {
-        if (*attributeEntry(i).name == name)
+        if (*internedAttributeNameAt(i) == name)
             return i;
     }
     return -1;
@@ -186,7 +255,7 @@ void XElement::setAttribute(QStringView name, QStringView value) {
         appendAttribute(XName::intern(name), value);
         return;
     }
-    const QString *interned = attributeEntry(index).name;
+    const QString *interned = internedAttributeNameAt(index);
     // The value may be a view into the pool that the rebuild replaces.
     const QString kept = value.toString();
     removeAttribute(name);
@@ -221,12 +290,12 @@ void XElement::reserveAttributes(int count, qsizetype valueUnits) {
 }
 
 void XElement::squeezeAttributes() {
-    if (m_owned)
+    if (owns())
         m_owned->values.squeeze();
 }
 
 bool XElement::attributeValueCapacityWasted() const {
-    return m_owned && m_owned->values.capacity() > m_owned->values.size() + 16;
+    return owns() && m_owned->values.capacity() > m_owned->values.size() + 16;
 }
 
 qint32 XElement::intValueForAttributeName(QStringView name, qint32 defaultValue) const {
@@ -266,9 +335,9 @@ void XElement::setBoolValue(bool value, QStringView name) {
 }
 
 int XElement::childCount() const {
-    if (m_owned)
-        return int(m_owned->children.size());
     switch (m_content) {
+    case OwnedContent:
+        return int(m_owned->children.size());
     case TextContent:
         return 1;
     case ChildrenContent:
@@ -280,7 +349,7 @@ int XElement::childCount() const {
 }
 
 const XNode *XElement::nodeAt(int index) const {
-    if (m_owned)
+    if (owns())
         return m_owned->children[size_t(index)].get();
     if (m_content == TextContent)
         return inlineText();
@@ -288,7 +357,7 @@ const XNode *XElement::nodeAt(int index) const {
 }
 
 XNodePtr XElement::childAt(int index) const {
-    if (m_owned)
+    if (owns())
         return handedOut(m_owned->children[size_t(index)]);
     return m_arena->share(nodeAt(index));
 }
@@ -332,7 +401,7 @@ int XElement::indexOfChild(const XNode *node) const {
 }
 
 int XElement::lastIndexOfChild(const XNode *node, int end) const {
-    if (m_owned) {
+    if (owns()) {
         const XNodePtr *children = m_owned->children.data();
         for (int i = std::min(end, int(m_owned->children.size())) - 1; i >= 0; --i) {
             if (children[i].get() == node)

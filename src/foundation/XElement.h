@@ -11,7 +11,8 @@
 #include <optional>
 #include <vector>
 
-// One attribute: an interned name and where its value lies in the element's value pool.
+// One attribute as an edited element keeps it, and as the readers hand it over: an interned name and
+// where its value lies in a pool of values.
 struct XAttribute {
     const QString *name;
     quint32 offset;
@@ -29,9 +30,12 @@ class XText;
 // top element. The typed attribute accessors fix how values are encoded in the database document:
 // integers in decimal, booleans as "true"/"false", and a write always moves the attribute last.
 //
-// A parsed element is a view into its document's arena (XArena): attribute entries and their values
-// right behind the element, the child pointers, or, for the usual field with nothing but text, the
-// text node held in the element itself. The first edit of such an element moves its content into storage of its own.
+// A parsed element is a view into its document's arena (XArena): compact attribute entries and their
+// values right behind the element, the child pointers, or, for the usual field with nothing but text,
+// the text node held in the element itself. A compact entry names its attribute by the arena's name
+// table and takes a value that many elements repeat (a field's type, say) from the arena's shared
+// values instead of a copy of its own. The first edit of such an element moves its content into
+// storage of its own.
 class XElement : public XNode {
 public:
     explicit XElement(QStringView name);
@@ -50,12 +54,9 @@ public:
 
     // Attributes, in order.
     int attributeCount() const;
-    const QString &attributeNameAt(int index) const { return *attributeEntry(index).name; }
-    const QString *internedAttributeNameAt(int index) const { return attributeEntry(index).name; }
-    QStringView attributeValueAt(int index) const {
-        const XAttribute &a = attributeEntry(index);
-        return QStringView(attributeValues() + a.offset, qsizetype(a.length));
-    }
+    const QString &attributeNameAt(int index) const { return *internedAttributeNameAt(index); }
+    const QString *internedAttributeNameAt(int index) const;
+    QStringView attributeValueAt(int index) const;
     // The value, or nothing when the attribute is absent. The view lives as long as this element
     // stays unchanged.
     std::optional<QStringView> attribute(QStringView name) const;
@@ -177,7 +178,8 @@ public:
     void setText(const QString &text);
 
     // For the readers: an element in a document arena, its attribute entries and then their values
-    // copied right behind it; its content is then either child pointers or one text.
+    // packed right behind it (values are offsets into `values`); its content is then either child
+    // pointers or one text.
     static XElement *createInArena(XArena &arena, const QString *internedName, const XAttribute *attributes,
                                    quint32 attributeCount, const char16_t *values, size_t valueUnits);
     void setArenaChildren(const XNode *const *children, quint32 count);
@@ -189,13 +191,23 @@ private:
         const XNode *const *nodes;
         quint32 count;
     };
-    enum Content : quint8 { NoContent, ChildrenContent, TextContent };
+    // An arena element's attribute: the name's place in the arena's name table, and the value's
+    // offset in the element's own values or, with sharedValue set, its place among the shared ones.
+    struct CompactAttribute {
+        quint16 name;
+        quint16 length;
+        quint32 value;
+    };
+    static constexpr quint32 sharedValue = 0x80000000u;
+    enum Content : quint8 { NoContent, ChildrenContent, TextContent, OwnedContent };
 
     XElement(XArena *arena, const QString *internedName, quint32 attributeCount);
-    // An arena element's attribute entries, which follow it in the arena.
-    const XAttribute *arenaAttributes() const { return reinterpret_cast<const XAttribute *>(this + 1); }
-    const XAttribute &attributeEntry(int index) const;
-    const char16_t *attributeValues() const;
+    bool owns() const { return m_content == OwnedContent; }
+    // An arena element's attribute entries, which follow it in the arena, and then its own values.
+    const CompactAttribute *compactAttributes() const { return reinterpret_cast<const CompactAttribute *>(this + 1); }
+    const char16_t *compactValues() const {
+        return reinterpret_cast<const char16_t *>(compactAttributes() + m_attributeCount);
+    }
     const XText *inlineText() const;
     const ArenaChildren &arenaChildren() const;
     // The element's own storage, made on the first edit.
@@ -210,10 +222,14 @@ private:
     void rebuildAttributes(int skip, int replace = -1, QStringView replacement = {});
 
     Content m_content = NoContent;
+    // Compact entries behind an arena element.
     quint32 m_attributeCount = 0;
     const QString *m_name;
     XArena *m_arena = nullptr;
-    Owned *m_owned = nullptr;
-    // ArenaChildren or the inline XText, as m_content says.
-    alignas(8) unsigned char m_storage[16];
+    union {
+        // With OwnedContent.
+        Owned *m_owned = nullptr;
+        // ArenaChildren or the inline XText, as m_content says.
+        alignas(8) unsigned char m_storage[16];
+    };
 };

@@ -178,6 +178,7 @@ std::shared_ptr<XElement> XParser::parseGeneral(const QByteArray &bytes, Error *
     auto arena = std::make_shared<XArena>();
     Converter converter(*arena);
     XElement *root = converter.element(document.document_element(), 0);
+    arena->endReading();
     if (!root) {
         setError(error, Error(errorDomain, int(pugi::status_internal_error),
                               QStringLiteral("Document nested deeper than %1 levels").arg(maximumDepth)));

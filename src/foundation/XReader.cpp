@@ -588,6 +588,7 @@ std::shared_ptr<XElement> XReader::read(const QByteArray &bytes) {
     auto arena = std::make_shared<XArena>();
     Reader reader(bytes, *arena);
     XElement *root = reader.document();
+    arena->endReading();
     if (!root)
         return nullptr;
     // As the general parser does: the root, which callers edit in place, gets storage of its own.

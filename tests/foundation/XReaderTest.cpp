@@ -2,6 +2,7 @@
 #include "foundation/XOther.h"
 #include "foundation/XParser.h"
 #include "foundation/XText.h"
+#include "foundation/XWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -111,4 +112,36 @@ TEST(XReader, RefusesDocumentsDeeperThanTheLimit) {
     Error error;
     EXPECT_FALSE(XParser::parse(deep, &error));
     EXPECT_EQ(error.domain, XParser::errorDomain);
+}
+
+// Values many elements repeat are kept once per document, values too long for a compact entry stay
+// whole, and an edit of one element reaches no other: with both readers.
+TEST(XReader, SharesRepeatedValuesAndKeepsLongOnesWhole) {
+    QByteArray xml = "<database>";
+    for (int i = 0; i < 200; ++i)
+        xml += "<field id=\"" + QByteArray::number(i) + "\" name=\"Passw\xC3\xB6rd\" type=\"password\">v</field>";
+    const QByteArray longValue(70000, 'x');
+    xml += "<field name=\"" + longValue + "\" type=\"password\"/></database>";
+    using Read = std::shared_ptr<XElement> (*)(const QByteArray &);
+    const Read readers[] = {[](const QByteArray &b) { return XReader::read(b); },
+                            [](const QByteArray &b) { return XParser::parseGeneral(b); }};
+    for (const Read read : readers) {
+        const std::shared_ptr<XElement> root = read(xml);
+        ASSERT_TRUE(root);
+        ASSERT_EQ(root->childCount(), 201);
+        const XElement *first = root->nodeAt(0)->asElement();
+        const XElement *last = root->nodeAt(199)->asElement();
+        EXPECT_EQ(last->attributeValueAt(1), u"Passwörd");
+        EXPECT_EQ(last->attributeValueAt(2).utf16(), first->attributeValueAt(2).utf16());
+        EXPECT_EQ(last->attributeValueAt(0), u"199");
+        const XElement *whole = root->nodeAt(200)->asElement();
+        EXPECT_EQ(whole->attributeValueAt(0).size(), longValue.size());
+        EXPECT_EQ(whole->attributeValueAt(1), u"password");
+        EXPECT_TRUE(XWriter::write(*root).endsWith(xml));
+
+        root->mutableElementAt(0)->setAttribute(u"type", u"pin");
+        EXPECT_EQ(root->nodeAt(0)->asElement()->attribute(u"type"), u"pin");
+        EXPECT_EQ(last->attribute(u"type"), u"password");
+        EXPECT_EQ(first->attribute(u"type"), u"password");
+    }
 }
