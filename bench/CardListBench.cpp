@@ -5,6 +5,7 @@
 #include "BenchDatabase.h"
 #include "foundation/SettingsModel.h"
 #include "storage/BuiltInLabel.h"
+#include "storage/CardSearchIndex.h"
 #include "storage/XCardList.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -103,8 +105,8 @@ void FirstSearchOneLetter(benchmark::State &state) {
     state.counters["prepare_ms"] = prepare;
 }
 
-// The first search typed at once after the open, before the preparation is done: the search does
-// the missing work itself.
+// The first search typed at once after the open, before the preparation is done: the search waits
+// for the worker that began right after the open (or does its work when the pool is busy).
 void ImmediateFirstSearchOneLetter(benchmark::State &state) {
     BenchDatabase &f = fixture(int(state.range(0)));
     qsizetype found = 0;
@@ -119,11 +121,40 @@ void ImmediateFirstSearchOneLetter(benchmark::State &state) {
     state.counters["found"] = double(found);
 }
 
+// What the model's worker does after each open: fold every card's text and sort the cards in the
+// label's order. The cards are new each time (nothing memoised), as after an open.
+void BuildSearchIndex(benchmark::State &state) {
+    SettingsModel::instance().setSorting(QStringLiteral("title_asc"));
+    const XDatabase database = BenchCards::database(int(state.range(0)));
+    const QList<XItemPtr> items = database.itemsWithName(XCard::elementName);
+    const MLabel::CardComparator comparator = MLabel::commonComparator(false, QStringLiteral("title_asc"));
+    qsizetype count = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<XCardPtr> cards;
+        cards.reserve(items.size());
+        for (const XItemPtr &item : items)
+            cards << XItem::cloneItem<XCard>(*item);
+        state.ResumeTiming();
+        std::optional<CardSearchIndex> index;
+        index.emplace(cards, true, QStringLiteral("title_asc"), comparator);
+        count = index->count();
+        benchmark::DoNotOptimize(count);
+        state.PauseTiming();
+        // Freeing the index and the cards' memos is not part of the build.
+        index.reset();
+        cards.clear();
+        state.ResumeTiming();
+    }
+    state.counters["cards"] = double(count);
+}
+
 void sizes(benchmark::internal::Benchmark *benchmark) {
     benchmark->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 }
 } // namespace
 
+BENCHMARK(BuildSearchIndex)->Apply(sizes)->Iterations(5);
 BENCHMARK(SearchRareWord)->Apply(sizes);
 BENCHMARK(SearchFoldedWord)->Apply(sizes);
 BENCHMARK(SearchTwoWords)->Apply(sizes);

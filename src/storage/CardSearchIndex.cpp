@@ -3,25 +3,122 @@
 #include "foundation/CardSearchText.h"
 #include "foundation/UnitSearch.h"
 
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// Cards per piece of work when many are folded or sorted at once: large enough that handing pieces
+// out costs nothing next to them, small enough that several threads share a database of 10,000.
+constexpr qsizetype chunkCards = 1024;
+
+// Calls work(i) for every i in [0, count), on the calling thread and on the pool threads that are
+// free now, and answers once every call has returned. The caller takes whatever no helper has
+// begun: a busy pool makes the work slower, never stuck. Which thread does a piece varies; what
+// each piece does must not depend on it.
+void forEachInParallel(qsizetype count, const std::function<void(qsizetype)> &work) {
+    struct Shared {
+        std::atomic<qsizetype> next{0};
+        std::mutex mutex;
+        std::condition_variable finished;
+        qsizetype done = 0;
+    };
+    const auto shared = std::make_shared<Shared>();
+    // A helper that begins after the last piece was handed out touches only the shared counters:
+    // the caller may have returned, and `work` with it.
+    const auto run = [shared, &work, count] {
+        for (qsizetype i; (i = shared->next.fetch_add(1)) < count;) {
+            work(i);
+            std::lock_guard lock(shared->mutex);
+            if (++shared->done == count)
+                shared->finished.notify_all();
+        }
+    };
+    const qsizetype helpers = std::min<qsizetype>(count, QThread::idealThreadCount()) - 1;
+    for (qsizetype i = 0; i < helpers; ++i) {
+        if (!QThreadPool::globalInstance()->tryStart(run))
+            break;
+    }
+    run();
+    std::unique_lock lock(shared->mutex);
+    shared->finished.wait(lock, [&] { return shared->done == count; });
+}
+
+} // namespace
 
 CardSearchIndex::CardSearchIndex(const QList<XCardPtr> &cards, bool searchPasswords, const QString &orderKey,
                                  const MLabel::CardComparator &comparator)
     : m_searchPasswords(searchPasswords), m_orderKey(orderKey), m_comparator(comparator) {
-    m_slots.reserve(size_t(cards.size()));
-    m_slotById.reserve(cards.size());
-    for (const XCardPtr &card : cards)
-        m_slotById.insert(card->itemId(), appendSlot(card));
+    // Each piece folds its cards into a text of its own, then copies it to its place in the one
+    // buffer: the result does not depend on which thread did what.
+    struct Piece {
+        std::vector<char16_t> text;
+        std::vector<quint32> lengths;
+        std::vector<qint32> ids; // read here, where the card is in the cache
+        size_t start = 0;        // of the piece's text in m_text
+    };
+    const qsizetype cardCount = cards.size();
+    std::vector<Piece> pieces(size_t((cardCount + chunkCards - 1) / chunkCards));
+    forEachInParallel(qsizetype(pieces.size()), [&](qsizetype at) {
+        Piece &piece = pieces[size_t(at)];
+        const qsizetype end = std::min(cardCount, (at + 1) * chunkCards);
+        piece.lengths.reserve(size_t(end - at * chunkCards));
+        piece.ids.reserve(size_t(end - at * chunkCards));
+        // About what a card with a few fields folds to: most pieces never grow their text.
+        piece.text.reserve(size_t(end - at * chunkCards) * 192);
+        for (qsizetype i = at * chunkCards; i < end; ++i) {
+            const XCard &card = *cards.at(i);
+            const size_t start = piece.text.size();
+            CardSearchText::appendFolded(card, m_searchPasswords, piece.text);
+            piece.lengths.push_back(quint32(piece.text.size() - start));
+            piece.text.push_back(u'\n');
+            piece.ids.push_back(card.itemId());
+            // Whatever the order reads of a card (a title's collation key) is made here, on this
+            // thread, rather than during the sort.
+            if (m_comparator)
+                m_comparator(card, card);
+        }
+    });
+    size_t units = 0;
+    for (Piece &piece : pieces) {
+        piece.start = units;
+        units += piece.text.size();
+    }
+    m_text.resize(units);
+    m_slots.resize(size_t(cardCount));
+    forEachInParallel(qsizetype(pieces.size()), [&](qsizetype at) {
+        Piece &piece = pieces[size_t(at)];
+        std::copy(piece.text.begin(), piece.text.end(), m_text.begin() + qsizetype(piece.start));
+        auto start = quint32(piece.start);
+        qsizetype i = at * chunkCards;
+        for (const quint32 length : piece.lengths) {
+            m_slots[size_t(i)] = {cards.at(i), start, length};
+            start += length + 1;
+            ++i;
+        }
+        piece.text = {}; // freed at once: the peak stays near one copy of the text
+    });
+    m_slotById.reserve(cardCount);
+    quint32 slot = 0;
+    for (const Piece &piece : pieces) {
+        for (const qint32 id : piece.ids)
+            m_slotById.insert(id, slot++);
+    }
     sortOrder();
 }
 
 quint32 CardSearchIndex::appendSlot(const XCardPtr &card) {
-    const QString text = CardSearchText::folded(*card, m_searchPasswords);
     const auto start = quint32(m_text.size());
-    const char16_t *units = QStringView(text).utf16();
-    m_text.insert(m_text.end(), units, units + text.size());
+    CardSearchText::appendFolded(*card, m_searchPasswords, m_text);
+    const auto length = quint32(m_text.size() - start);
     m_text.push_back(u'\n');
-    m_slots.push_back({card, start, quint32(text.size())});
+    m_slots.push_back({card, start, length});
     return quint32(m_slots.size() - 1);
 }
 
@@ -36,8 +133,27 @@ void CardSearchIndex::sortOrder() {
         if (m_slots[slot].card)
             m_order.push_back(slot);
     }
-    // Slots are in the order the cards came: stable, so ties keep it.
-    std::stable_sort(m_order.begin(), m_order.end(), [this](quint32 a, quint32 b) { return precedes(a, b); });
+    // Slots are in the order the cards came: a stable sort keeps it for ties. Pieces are sorted on
+    // their own, then merged pairwise (a merge takes the left piece's card first on a tie): the same
+    // order as one stable sort, whichever thread sorts what.
+    const auto before = [this](quint32 a, quint32 b) { return precedes(a, b); };
+    const auto size = qsizetype(m_order.size());
+    const qsizetype pieces = (size + chunkCards - 1) / chunkCards;
+    forEachInParallel(pieces, [&](qsizetype at) {
+        std::stable_sort(m_order.begin() + at * chunkCards, m_order.begin() + std::min(size, (at + 1) * chunkCards),
+                         before);
+    });
+    std::vector<quint32> merged(m_order.size());
+    for (qsizetype width = chunkCards; width < size; width *= 2) {
+        forEachInParallel((size + 2 * width - 1) / (2 * width), [&](qsizetype at) {
+            const qsizetype first = at * 2 * width;
+            const qsizetype middle = std::min(size, first + width);
+            const qsizetype last = std::min(size, first + 2 * width);
+            std::merge(m_order.begin() + first, m_order.begin() + middle, m_order.begin() + middle,
+                       m_order.begin() + last, merged.begin() + first, before);
+        });
+        m_order.swap(merged);
+    }
 }
 
 void CardSearchIndex::reorder(const QString &orderKey, const MLabel::CardComparator &comparator) {

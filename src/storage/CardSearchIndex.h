@@ -47,8 +47,8 @@ public:
 private:
     struct Slot {
         XCardPtr card; // null once the card was replaced or removed
-        quint32 start;
-        quint32 length;
+        quint32 start = 0;
+        quint32 length = 0;
     };
     quint32 appendSlot(const XCardPtr &card);
     bool precedes(quint32 a, quint32 b) const;

@@ -105,7 +105,24 @@ QList<XLabelPtr> Model::labels() const {
 
 QList<XCardPtr> Model::searchCards(const MLabel &label, const CardSearchIndex::Query &query, bool searchPasswords,
                                    const QString &orderKey, const MLabel::CardComparator &comparator) const {
-    std::lock_guard lock(m_searchMutex);
+    std::unique_lock lock(m_searchMutex);
+    if (!m_searchIndex && m_preparation && !m_preparation->done.load() &&
+        m_preparation->searchPasswords == searchPasswords) {
+        const std::shared_ptr<Preparation> preparation = m_preparation;
+        bool idle = false;
+        if (preparation->claimed.compare_exchange_strong(idle, true)) {
+            // The worker has not begun (the pool is busy): making the index here is no slower, and
+            // the worker will find the work taken.
+            m_searchIndex =
+                std::make_unique<CardSearchIndex>(m_adapter.allCards(), searchPasswords, orderKey, comparator);
+            m_searchChanges.clear();
+            preparation->done.store(true);
+        } else {
+            // It began before this search: its index comes no later than one made here would.
+            m_searchPrepared.wait(
+                lock, [&] { return preparation->done.load() || m_searchIndex || m_preparation != preparation; });
+        }
+    }
     if (m_searchIndex && !m_searchIndex->applyChanges(m_searchChanges))
         m_searchIndex.reset();
     m_searchChanges.clear();
@@ -134,7 +151,9 @@ void Model::cardDidChange(const XCardPtr &before, const XCardPtr &after) {
 }
 
 void Model::prepareCardsForSearch() {
+    const SettingsModel &settings = SettingsModel::instance();
     auto preparation = std::make_shared<Preparation>();
+    preparation->searchPasswords = settings.isSearchPasswords();
     {
         std::lock_guard lock(m_searchMutex);
         m_searchIndex.reset();
@@ -143,8 +162,7 @@ void Model::prepareCardsForSearch() {
             m_preparation->cancelled.store(true);
         m_preparation = preparation;
     }
-    const SettingsModel &settings = SettingsModel::instance();
-    const bool searchPasswords = settings.isSearchPasswords();
+    m_searchPrepared.notify_all();
     // The key and order every label but the recent one uses (MLabel::cardOrderKey()).
     const QString orderKey =
         (settings.isFavoritesAtTop() ? QStringLiteral("favorites:") : QString()) + settings.sorting();
@@ -152,17 +170,26 @@ void Model::prepareCardsForSearch() {
     // The cards are shared and immutable: the worker holds them, whatever the model does meanwhile;
     // the changes made meanwhile wait in m_searchChanges.
     QThreadPool::globalInstance()->start(
-        [model = weak_from_this(), cards = m_adapter.allCards(), preparation, searchPasswords, orderKey, comparator] {
-            if (!preparation->cancelled.load()) {
-                auto index = std::make_unique<CardSearchIndex>(cards, searchPasswords, orderKey, comparator);
-                if (const std::shared_ptr<Model> owner = model.lock()) {
-                    std::lock_guard lock(owner->m_searchMutex);
-                    // Not when a refill replaced these cards or a search already made its own.
-                    if (!preparation->cancelled.load() && !owner->m_searchIndex)
-                        owner->m_searchIndex = std::move(index);
-                }
+        [model = weak_from_this(), cards = m_adapter.allCards(), preparation, orderKey, comparator] {
+            bool idle = false;
+            if (!preparation->claimed.compare_exchange_strong(idle, true))
+                return; // a search made the index before the worker began
+            std::unique_ptr<CardSearchIndex> index;
+            if (!preparation->cancelled.load())
+                index = std::make_unique<CardSearchIndex>(cards, preparation->searchPasswords, orderKey, comparator);
+            const std::shared_ptr<Model> owner = model.lock();
+            if (!owner) {
+                preparation->done.store(true);
+                return;
             }
-            preparation->done.store(true);
+            {
+                std::lock_guard lock(owner->m_searchMutex);
+                // Not when a refill replaced these cards or a search already made its own.
+                if (index && !preparation->cancelled.load() && !owner->m_searchIndex)
+                    owner->m_searchIndex = std::move(index);
+                preparation->done.store(true);
+            }
+            owner->m_searchPrepared.notify_all();
         });
 }
 

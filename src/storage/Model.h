@@ -11,6 +11,7 @@
 #include <QList>
 #include <QStringList>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -57,7 +58,8 @@ public:
     QList<XCardPtr> searchCards(const MLabel &label, const CardSearchIndex::Query &query, bool searchPasswords,
                                 const QString &orderKey, const MLabel::CardComparator &comparator) const;
     // Whether the worker that makes the search index after each refill has finished (or given up on
-    // cards a refill replaced). A search before that makes the index itself.
+    // cards a refill replaced). A search before that waits for the worker's index when it asks for
+    // the same searched values, and makes the index itself when the worker has not begun.
     bool isPreparedForSearch() const { return m_preparation && m_preparation->done.load(); }
     QList<XLabelPtr> labels() const;
     XCardPtr cardWithId(qint32 itemId) const;
@@ -155,7 +157,11 @@ private:
     mutable std::vector<CardSearchIndex::Change> m_searchChanges;
     struct Preparation {
         std::atomic<bool> cancelled{false}; // set when the worker's cards are no longer the model's
+        std::atomic<bool> claimed{false};   // the worker began, or a search took the work over
         std::atomic<bool> done{false};
+        bool searchPasswords = false;
     };
     std::shared_ptr<Preparation> m_preparation;
+    // Signalled under m_searchMutex when a preparation ends or is replaced.
+    mutable std::condition_variable m_searchPrepared;
 };

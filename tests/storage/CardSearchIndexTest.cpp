@@ -1,11 +1,113 @@
 #include "LabelFixture.h"
 
+#include "foundation/CardSearchText.h"
+#include "foundation/StringUtils.h"
 #include "foundation/XCardBuilder.h"
+#include "foundation/XFieldBuilder.h"
 #include "storage/CardSearchIndex.h"
 #include "storage/MLabelFactory.h"
 #include "storage/XCardList.h"
 
+#include <algorithm>
+
 namespace {
+
+// Holds every card: the index's own order shows.
+class EveryCard : public MLabel {
+public:
+    bool containsCard(const XCard &) const override { return true; }
+};
+
+// Titles that collate unlike their code units: accents, case, digits, marks, equal titles.
+const QStringList trickyTitles = {
+    QStringLiteral("Zürich"),  QStringLiteral("zurich"), QStringLiteral("Zurich"),  QStringLiteral("Ålesund"),
+    QStringLiteral("alesund"), QStringLiteral("Été"),    QStringLiteral("ete"),     QStringLiteral("etc"),
+    QStringLiteral("item 10"), QStringLiteral("item 9"), QStringLiteral("Item 1"),  QStringLiteral("item10"),
+    QStringLiteral(""),        QStringLiteral(" "),      QStringLiteral("ß"),       QStringLiteral("ss"),
+    QStringLiteral("e\u0301"), QStringLiteral("é"),      QStringLiteral("😀 smile"), QStringLiteral("Ωmega"),
+    QStringLiteral("omega"),   QStringLiteral("Bank"),   QStringLiteral("bank"),    QStringLiteral("Bank")};
+
+// Enough cards that the index sorts several pieces and merges them; every title comes many times,
+// so the ties must keep the cards' order across the merges.
+QList<XCardPtr> trickyCards(int count) {
+    QList<XCardPtr> cards;
+    for (int i = 0; i < count; ++i) {
+        cards << XCardBuilder()
+                     .setItemId(10000 + i)
+                     .setTitle(trickyTitles.at((i * 7) % trickyTitles.size()))
+                     .setHasStar(i % 5 == 0)
+                     .buildWithTimeStamp(1600000000000 + (i * 13) % 97);
+    }
+    return cards;
+}
+
+QList<qint32> ids(const QList<XCardPtr> &cards) {
+    QList<qint32> list;
+    for (const XCardPtr &card : cards)
+        list << card->itemId();
+    return list;
+}
+
+TEST(CardSearchIndexOrder, EqualsAStableSortByTheLabelsComparator) {
+    const QList<XCardPtr> cards = trickyCards(5000);
+    const EveryCard every;
+    for (const bool favoritesAtTop : {false, true}) {
+        for (const QString &sorting : {QStringLiteral("title_asc"), QStringLiteral("title_desc"),
+                                       QStringLiteral("modified_desc"), QStringLiteral("size_asc")}) {
+            const MLabel::CardComparator comparator = MLabel::commonComparator(favoritesAtTop, sorting);
+            QList<XCardPtr> expected = cards;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](const XCardPtr &a, const XCardPtr &b) { return comparator(*a, *b) < 0; });
+            CardSearchIndex index(cards, false, sorting, comparator);
+            EXPECT_EQ(ids(index.cards(every, {})), ids(expected)) << sorting.toStdString() << favoritesAtTop;
+            // Another order on the same index, and back.
+            index.reorder(QStringLiteral("title_asc"), MLabel::commonComparator(false, QStringLiteral("title_asc")));
+            index.reorder(sorting, comparator);
+            EXPECT_EQ(ids(index.cards(every, {})), ids(expected)) << sorting.toStdString() << favoritesAtTop;
+        }
+    }
+}
+
+// The folded text read straight from the card's element is the one its title, searchable field
+// values and notes give when each is folded on its own.
+TEST(CardSearchText, EqualsTheFoldedPartsOfTheCard) {
+    const auto field = [](const QString &type, const QString &value) {
+        return XFieldBuilder().setName(QStringLiteral("f")).setType(type).setValue(value).build();
+    };
+    XCardBuilder builder;
+    builder.setTitle(QStringLiteral("Crédit ÅLESUND Straße 😀 \U0001D400 x\u0301"));
+    for (const auto &[type, value] : std::initializer_list<std::pair<QString, QString>>{
+             {QStringLiteral("login"), QStringLiteral("ZOË@Mail")},
+             {QStringLiteral("password"), QStringLiteral("Sécret")},
+             {QStringLiteral("one_time_password"), QStringLiteral("OTP")},
+             {QStringLiteral("pin"), QStringLiteral("1234")},
+             {QString(), QStringLiteral("Untyped")},
+             {QStringLiteral("text"), QString()},
+             {QStringLiteral("secret"), QStringLiteral("Hidden")},
+             {QStringLiteral("text"), QStringLiteral("İstanbul ǅ ﬁ")}})
+        builder.addField(*field(type, value));
+    builder.setNotes(QStringLiteral("Old notes"));
+    const XCardPtr plain = builder.build();
+    const XCardPtr lone = XCardBuilder()
+                              .setTitle(QString(QChar(0xD83D)) + QStringLiteral("a") + QChar(0xDE00))
+                              .setNotes(QStringLiteral("ÅNGSTRÖM"))
+                              .build();
+    const XCardPtr empty = XCardBuilder().build();
+    for (const XCardPtr &card : {plain, lone, empty}) {
+        for (const bool searchPasswords : {false, true}) {
+            QString expected = StringUtils::easyFolded(card->title());
+            for (const XFieldPtr &f : card->fields()) {
+                if (f->isSearchable(searchPasswords))
+                    expected += u'\n' + StringUtils::easyFolded(f->value());
+            }
+            expected += u'\n' + StringUtils::easyFolded(card->notes());
+            EXPECT_EQ(CardSearchText::folded(*card, searchPasswords), expected) << card->title().toStdString();
+        }
+    }
+    EXPECT_TRUE(CardSearchText::folded(*plain, true).contains(QStringLiteral("secret")));
+    EXPECT_FALSE(CardSearchText::folded(*plain, false).contains(QStringLiteral("secret")));
+    EXPECT_FALSE(CardSearchText::folded(*plain, true).contains(QStringLiteral("otp")));
+}
 
 // Searches read an index of the cards' folded texts in display order, made once and then kept
 // current by each change of the cards: every list must be the one a fresh index gives.
@@ -120,6 +222,40 @@ TEST_F(CardSearchIndexTest, EditsDuringThePreparationReachTheIndex) {
     ASSERT_TRUE(waitUntil([&] { return model->isPreparedForSearch(); }));
     EXPECT_EQ(titles(QStringLiteral("after")), QStringList{QStringLiteral("after")});
     EXPECT_TRUE(titles(QStringLiteral("before")).isEmpty());
+}
+
+// A search typed right after an open takes the index the worker makes (or makes it in the worker's
+// stead): when it returns, the preparation is over, and the edits made meanwhile are in its list.
+TEST_F(CardSearchIndexTest, SearchesDuringThePreparationSeeItsIndexAndTheEditsMadeMeanwhile) {
+    ASSERT_TRUE(edit([&](Model &m) {
+        for (int i = 0; i < 3000; ++i)
+            m.saveCard(XCardBuilder().setTitle(QStringLiteral("card %1").arg(i)).build());
+        return true;
+    }));
+    const qint32 first = put(QStringLiteral("first"));
+    for (int round = 0; round < 5; ++round) {
+        model->updateModel();
+        EXPECT_EQ(titles(QStringLiteral("card 2999")), QStringList{"card 2999"});
+        EXPECT_TRUE(model->isPreparedForSearch());
+
+        // A card changes while the worker folds the cards it was given.
+        model->updateModel();
+        ASSERT_TRUE(retitle(first, QStringLiteral("renamed %1").arg(round)));
+        EXPECT_EQ(titles(QStringLiteral("renamed")), QStringList{QStringLiteral("renamed %1").arg(round)});
+        EXPECT_TRUE(titles(QStringLiteral("first")).isEmpty());
+        ASSERT_TRUE(retitle(first, QStringLiteral("first")));
+
+        // A refill replaces the preparation the search would have waited for.
+        model->updateModel();
+        model->updateModel();
+        EXPECT_EQ(titles().size(), 3001);
+    }
+    // Another searched set of values than the worker's: the search makes its own index.
+    model->updateModel();
+    SettingsModel::instance().setIsSearchPasswords(false);
+    EXPECT_EQ(titles(QStringLiteral("card 1234")), QStringList{"card 1234"});
+    ASSERT_TRUE(waitUntil([&] { return model->isPreparedForSearch(); }));
+    EXPECT_EQ(titles(QStringLiteral("first")), QStringList{"first"});
 }
 
 TEST_F(CardSearchIndexTest, ChangesOfCardsItDoesNotHoldAreRefused) {
