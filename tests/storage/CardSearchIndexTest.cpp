@@ -235,7 +235,7 @@ TEST_F(CardSearchIndexTest, SearchesDuringThePreparationSeeItsIndexAndTheEditsMa
     const qint32 first = put(QStringLiteral("first"));
     for (int round = 0; round < 5; ++round) {
         model->updateModel();
-        EXPECT_EQ(titles(QStringLiteral("card 2999")), QStringList{"card 2999"});
+        EXPECT_EQ(titles(QStringLiteral("card 2999")), QStringList{QStringLiteral("card 2999")});
         EXPECT_TRUE(model->isPreparedForSearch());
 
         // A card changes while the worker folds the cards it was given.
@@ -253,9 +253,9 @@ TEST_F(CardSearchIndexTest, SearchesDuringThePreparationSeeItsIndexAndTheEditsMa
     // Another searched set of values than the worker's: the search makes its own index.
     model->updateModel();
     SettingsModel::instance().setIsSearchPasswords(false);
-    EXPECT_EQ(titles(QStringLiteral("card 1234")), QStringList{"card 1234"});
+    EXPECT_EQ(titles(QStringLiteral("card 1234")), QStringList{QStringLiteral("card 1234")});
     ASSERT_TRUE(waitUntil([&] { return model->isPreparedForSearch(); }));
-    EXPECT_EQ(titles(QStringLiteral("first")), QStringList{"first"});
+    EXPECT_EQ(titles(QStringLiteral("first")), QStringList{QStringLiteral("first")});
 }
 
 TEST_F(CardSearchIndexTest, ChangesOfCardsItDoesNotHoldAreRefused) {
