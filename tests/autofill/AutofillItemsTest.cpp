@@ -125,7 +125,7 @@ TEST_F(AutofillIgnoreListTest, KeepsHostsExactlyAcrossLaunchesAndResetRemovesThe
         list.addUrl(QStringLiteral("Example.com"));
         list.addUrl(QStringLiteral("Example.com"));
         list.addUrl(QStringLiteral("b.com"));
-        EXPECT_EQ(list.urls(), (QStringList{"Example.com", "b.com"}));
+        EXPECT_EQ(list.urls(), (QStringList{QStringLiteral("Example.com"), QStringLiteral("b.com")}));
         EXPECT_FALSE(list.hasUrl(QStringLiteral("example.com")));
     }
     AutofillIgnoreList again;

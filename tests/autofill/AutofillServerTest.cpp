@@ -135,15 +135,18 @@ TEST_F(AutofillServerTest, MatchesByHostFirstThenByRegistrableDomainAcrossDataba
 
     // A host with a card of its own gets that card from the main database, while the extra database
     // has none for the host and falls back to the domain.
-    EXPECT_EQ(titlesFor({{"url", "shop.testshop.com"}}), (QStringList{"Shop@", "Work shop@Work"}));
+    EXPECT_EQ(titlesFor({{"url", "shop.testshop.com"}}),
+              (QStringList{QStringLiteral("Shop@"), QStringLiteral("Work shop@Work")}));
     // A registrable domain matches by domain only; a known prefix is stripped.
-    EXPECT_EQ(titlesFor({{"url", "testshop.com"}}), (QStringList{"Root@", "Shop@", "Work shop@Work"}));
-    EXPECT_EQ(titlesFor({{"url", "m.testshop.com"}}), (QStringList{"Root@", "Shop@", "Work shop@Work"}));
+    EXPECT_EQ(titlesFor({{"url", "testshop.com"}}),
+              (QStringList{QStringLiteral("Root@"), QStringLiteral("Shop@"), QStringLiteral("Work shop@Work")}));
+    EXPECT_EQ(titlesFor({{"url", "m.testshop.com"}}),
+              (QStringList{QStringLiteral("Root@"), QStringLiteral("Shop@"), QStringLiteral("Work shop@Work")}));
     EXPECT_EQ(titlesFor({{"url", "unknown.org"}}), QStringList());
     EXPECT_EQ(titlesFor({{"url", ""}}), QStringList());
     // "hosts" wins over "url", and a card reached through two hosts is listed once.
     EXPECT_EQ(titlesFor({{"url", "unknown.org"}, {"hosts", {"shop.testshop.com", "testshop.com"}}}),
-              (QStringList{"Root@", "Shop@", "Work shop@Work"}));
+              (QStringList{QStringLiteral("Root@"), QStringLiteral("Shop@"), QStringLiteral("Work shop@Work")}));
 
     Json all = client.withToken(QStringLiteral("get_all_accounts"), token);
     EXPECT_EQ(client.send(all)["accounts"].size(), 4u) << "every login with a password, websites or not";
@@ -543,10 +546,13 @@ TEST_F(AutofillServerTest, PaymentCardsAndRecentLoginsReachOnlyTokenHolders) {
         const XCardPtr card = builder.build();
         main->model()->executeTransaction([&](Model &m) { return m.saveCard(card) != 0; });
     };
-    addPayment(QStringLiteral("No code"),
-               {{"cc-name", "Ann"}, {"cc-number", "4111 1111 1111 1111"}, {"cc-exp", "03/40"}});
-    addPayment(QStringLiteral("Month only"),
-               {{"cc-name", "Ann"}, {"cc-number", "4111"}, {"cc-exp-month", "03"}, {"cc-csc", "123"}});
+    addPayment(QStringLiteral("No code"), {{QStringLiteral("cc-name"), QStringLiteral("Ann")},
+                                           {QStringLiteral("cc-number"), QStringLiteral("4111 1111 1111 1111")},
+                                           {QStringLiteral("cc-exp"), QStringLiteral("03/40")}});
+    addPayment(QStringLiteral("Month only"), {{QStringLiteral("cc-name"), QStringLiteral("Ann")},
+                                              {QStringLiteral("cc-number"), QStringLiteral("4111")},
+                                              {QStringLiteral("cc-exp-month"), QStringLiteral("03")},
+                                              {QStringLiteral("cc-csc"), QStringLiteral("123")}});
     for (int i = 0; i < 12; ++i) {
         Clock::advance(1000);
         addLogin(*main->model(), QStringLiteral("L%1").arg(i), QStringLiteral("user%1").arg(i % 10),
@@ -566,7 +572,9 @@ TEST_F(AutofillServerTest, PaymentCardsAndRecentLoginsReachOnlyTokenHolders) {
     for (const Json &login : reply["logins"])
         logins << client.decrypt(login);
     // Newest first, each once at the place of its newest card, nine at most.
-    EXPECT_EQ(logins, (QStringList{"user1", "user0", "user9", "user8", "user7", "user6", "user5", "user4", "user3"}));
+    EXPECT_EQ(logins, (QStringList{QStringLiteral("user1"), QStringLiteral("user0"), QStringLiteral("user9"),
+                                   QStringLiteral("user8"), QStringLiteral("user7"), QStringLiteral("user6"),
+                                   QStringLiteral("user5"), QStringLiteral("user4"), QStringLiteral("user3")}));
 
     EXPECT_FALSE(client.send(QStringLiteral("get_cards"))["success"].get<bool>());
     EXPECT_FALSE(client.send(QStringLiteral("get_logins"))["success"].get<bool>());

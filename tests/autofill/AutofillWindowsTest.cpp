@@ -29,9 +29,9 @@ class AutofillWindowsTest : public AutofillServerTest {
 protected:
     void SetUp() override {
         AutofillServerTest::SetUp();
-        main = createMain();
+        m_main = createMain();
         AutofillWindows::Presenter presenter;
-        presenter.didComplete = [this](AutofillWindows::Request) { ++completions; };
+        presenter.didComplete = [this](AutofillWindows::Request) { ++m_completions; };
         AutofillWindows::install(service(), presenter);
     }
     void TearDown() override {
@@ -55,12 +55,12 @@ protected:
         return a;
     }
 
-    std::shared_ptr<DatabaseModel> main;
-    int completions = 0;
+    std::shared_ptr<DatabaseModel> m_main;
+    int m_completions = 0;
 };
 
 TEST_F(AutofillWindowsTest, SavePasswordWindowSavesOrUpdatesAndNeverAskCountsWhicheverWayItCloses) {
-    const qsizetype before = main->model()->cards().size();
+    const qsizetype before = m_main->model()->cards().size();
     handler().hooks().savePassword(QStringLiteral("new.com"), QStringLiteral("https://new.com/in"),
                                    account(QStringLiteral("ann"), QStringLiteral("pw")), {});
     auto *window = qobject_cast<SavePasswordWindowController *>(AutofillWindows::currentWindow());
@@ -76,14 +76,14 @@ TEST_F(AutofillWindowsTest, SavePasswordWindowSavesOrUpdatesAndNeverAskCountsWhi
     child<QPushButton>(window, "saveButton")->click();
     spinEventLoop(5);
     EXPECT_FALSE(AutofillWindows::currentWindow());
-    EXPECT_EQ(main->model()->cards().size(), before + 1);
+    EXPECT_EQ(m_main->model()->cards().size(), before + 1);
     EXPECT_TRUE(handler().ignoreList().hasUrl(QStringLiteral("new.com")));
-    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(m_completions, 1);
 
     // With outdated logins it asks to update them, and closing by the window's button still counts
     // the never-ask box.
-    const qint32 cardId = addLogin(*main->model(), QStringLiteral("Old"), QStringLiteral("ann"), QStringLiteral("old"),
-                                   QStringLiteral("https://old.com"));
+    const qint32 cardId = addLogin(*m_main->model(), QStringLiteral("Old"), QStringLiteral("ann"),
+                                   QStringLiteral("old"), QStringLiteral("https://old.com"));
     handler().hooks().savePassword(QStringLiteral("old.com"), QStringLiteral("https://old.com"),
                                    account(QStringLiteral("ann"), QStringLiteral("fresh")),
                                    {account(QStringLiteral("ann"), QStringLiteral("old"), cardId)});
@@ -91,7 +91,7 @@ TEST_F(AutofillWindowsTest, SavePasswordWindowSavesOrUpdatesAndNeverAskCountsWhi
     ASSERT_TRUE(window);
     EXPECT_EQ(child<QPushButton>(window, "saveButton")->text(), Strings::localized(QStringLiteral("update_button")));
     child<QPushButton>(window, "saveButton")->click();
-    EXPECT_EQ(main->model()->cardWithId(cardId)->password(), QStringLiteral("fresh"));
+    EXPECT_EQ(m_main->model()->cardWithId(cardId)->password(), QStringLiteral("fresh"));
 
     handler().hooks().savePassword(QStringLiteral("other.com"), QString(),
                                    account(QStringLiteral("x"), QStringLiteral("y")), {});
@@ -101,13 +101,13 @@ TEST_F(AutofillWindowsTest, SavePasswordWindowSavesOrUpdatesAndNeverAskCountsWhi
     window->close();
     spinEventLoop(5);
     EXPECT_TRUE(handler().ignoreList().hasUrl(QStringLiteral("other.com")));
-    EXPECT_EQ(completions, 3);
+    EXPECT_EQ(m_completions, 3);
 }
 
 // These windows are not dialogs, so their default buttons only answer the keyboard because the
 // windows wire Return and Escape themselves; a user answers them without the mouse.
 TEST_F(AutofillWindowsTest, SavePasswordWindowAnswersReturnWithItsFocusedOrDefaultButtonAndEscapeWithNotNow) {
-    const qsizetype before = main->model()->cards().size();
+    const qsizetype before = m_main->model()->cards().size();
     const auto showWindow = [&](const QString &host) {
         handler().hooks().savePassword(host, QStringLiteral("https://") + host + QLatin1Char('/'),
                                        account(QStringLiteral("ann"), QStringLiteral("pw")), {});
@@ -141,14 +141,14 @@ TEST_F(AutofillWindowsTest, SavePasswordWindowAnswersReturnWithItsFocusedOrDefau
         spinEventLoop(5);
         EXPECT_FALSE(AutofillWindows::currentWindow());
         added += c.added;
-        EXPECT_EQ(main->model()->cards().size(), before + added);
+        EXPECT_EQ(m_main->model()->cards().size(), before + added);
     }
 }
 
 TEST_F(AutofillWindowsTest, ChangePasswordWindowChangesOnlyTheTickedLogins) {
-    const qint32 a = addLogin(*main->model(), QStringLiteral("A"), QStringLiteral("ann"), QStringLiteral("old"),
+    const qint32 a = addLogin(*m_main->model(), QStringLiteral("A"), QStringLiteral("ann"), QStringLiteral("old"),
                               QStringLiteral("https://site.com"));
-    const qint32 b = addLogin(*main->model(), QStringLiteral("B"), QStringLiteral("bob"), QStringLiteral("old"),
+    const qint32 b = addLogin(*m_main->model(), QStringLiteral("B"), QStringLiteral("bob"), QStringLiteral("old"),
                               QStringLiteral("https://site.com"));
     const QList<AFAccount> accounts{account(QStringLiteral("ann"), QStringLiteral("old"), a),
                                     account(QStringLiteral("bob"), QStringLiteral("old"), b)};
@@ -166,8 +166,9 @@ TEST_F(AutofillWindowsTest, ChangePasswordWindowChangesOnlyTheTickedLogins) {
         child<QPushButton>(window, "changeButton")->click();
         spinEventLoop(5);
         EXPECT_FALSE(AutofillWindows::currentWindow());
-        EXPECT_EQ(main->model()->cardWithId(a)->password(), untickAll ? QStringLiteral("old") : QStringLiteral("new"));
-        EXPECT_EQ(main->model()->cardWithId(b)->password(), QStringLiteral("old"));
+        EXPECT_EQ(m_main->model()->cardWithId(a)->password(),
+                  untickAll ? QStringLiteral("old") : QStringLiteral("new"));
+        EXPECT_EQ(m_main->model()->cardWithId(b)->password(), QStringLiteral("old"));
     }
 }
 
@@ -217,7 +218,7 @@ TEST_F(AutofillWindowsTest, AuthorizationWindowGrantsOnlyWithTheMasterPassword) 
 }
 
 TEST_F(AutofillWindowsTest, SetAutofillSheetWritesRolesIntoTheEditModel) {
-    auto edit = std::make_shared<EditCardModel>(main);
+    auto edit = std::make_shared<EditCardModel>(m_main);
     edit->editNewNote();
     edit->addFieldWithName(QStringLiteral("Login"), QStringLiteral("ann"), QStringLiteral("login"));
     edit->addFieldWithName(QStringLiteral("Password"), QStringLiteral("pw"), QStringLiteral("password"));

@@ -25,19 +25,19 @@ protected:
         CardsTest::SetUp();
         for (const char *title : {"Alpha mail", "Bank", "Car"})
             put(QString::fromLatin1(title));
-        starred = put(QStringLiteral("Starred mail"), [](XCardBuilder &b) { b.setHasStar(true); });
+        m_starred = put(QStringLiteral("Starred mail"), [](XCardBuilder &b) { b.setHasStar(true); });
         makeViewModels();
-        pane = std::make_unique<CardListPaneModel>(cards);
+        m_pane = std::make_unique<CardListPaneModel>(cards);
     }
 
     // Runs the pending search, as the timer would after the pause.
     void pause() {
-        ASSERT_TRUE(pane->isSearchPending());
-        pane->searchTimerDidFire();
+        ASSERT_TRUE(m_pane->isSearchPending());
+        m_pane->searchTimerDidFire();
     }
 
-    qint32 starred = 0;
-    std::unique_ptr<CardListPaneModel> pane;
+    qint32 m_starred = 0;
+    std::unique_ptr<CardListPaneModel> m_pane;
 };
 
 TEST_F(CardListPaneTest, FirstCharacterOfAGlobalSearchSwitchesToAllCardsAndFiltersAtOnce) {
@@ -45,20 +45,20 @@ TEST_F(CardListPaneTest, FirstCharacterOfAGlobalSearchSwitchesToAllCardsAndFilte
     labels->setCurrentLabelId(LabelId::favorites);
     ASSERT_EQ(titles(), QStringList{QStringLiteral("Starred mail")});
 
-    pane->searchTextDidChange(QStringLiteral("m"));
-    EXPECT_FALSE(pane->isSearchPending());
+    m_pane->searchTextDidChange(QStringLiteral("m"));
+    EXPECT_FALSE(m_pane->isSearchPending());
     EXPECT_EQ(labels->currentLabelId(), LabelId::allCards);
     EXPECT_EQ(titles(), (QStringList{QStringLiteral("Alpha mail"), QStringLiteral("Starred mail")}));
 
     // Later characters wait for the pause.
-    pane->searchTextDidChange(QStringLiteral("ma"));
-    pane->searchTextDidChange(QStringLiteral("mai"));
+    m_pane->searchTextDidChange(QStringLiteral("ma"));
+    m_pane->searchTextDidChange(QStringLiteral("mai"));
     EXPECT_EQ(cards->searchQuery(), QStringLiteral("m"));
     pause();
     EXPECT_EQ(cards->searchQuery(), QStringLiteral("mai"));
 
     // An emptied field ends the search with an empty query, after the pause too.
-    pane->searchTextDidChange(QString());
+    m_pane->searchTextDidChange(QString());
     pause();
     EXPECT_TRUE(cards->searchQuery().isEmpty());
     EXPECT_FALSE(cards->searchQuery().isNull());
@@ -68,33 +68,33 @@ TEST_F(CardListPaneTest, FirstCharacterOfAGlobalSearchSwitchesToAllCardsAndFilte
 TEST_F(CardListPaneTest, FirstCharacterKeepsTheLabelsThatSearchThemselvesOrWhenSearchIsLocal) {
     SettingsModel::instance().setIsGlobalSearch(true);
     for (qint32 label : {LabelId::allCards, LabelId::templates, LabelId::archived, LabelId::trash}) {
-        pane->cancelSearch();
+        m_pane->cancelSearch();
         labels->setCurrentLabelId(label);
-        pane->searchTextDidChange(QStringLiteral("x"));
+        m_pane->searchTextDidChange(QStringLiteral("x"));
         EXPECT_EQ(labels->currentLabelId(), label);
     }
-    pane->cancelSearch();
+    m_pane->cancelSearch();
     SettingsModel::instance().setIsGlobalSearch(false);
     labels->setCurrentLabelId(LabelId::favorites);
-    pane->searchTextDidChange(QStringLiteral("b"));
+    m_pane->searchTextDidChange(QStringLiteral("b"));
     EXPECT_EQ(labels->currentLabelId(), LabelId::favorites);
     EXPECT_EQ(cards->cards().count(), 0);
-    EXPECT_EQ(pane->emptyText(), Strings::localized(QStringLiteral("search_empty_text")));
+    EXPECT_EQ(m_pane->emptyText(), Strings::localized(QStringLiteral("search_empty_text")));
 }
 
 TEST_F(CardListPaneTest, AnotherLabelEndsAGlobalSearchButNotALocalOne) {
     QStringList fieldTexts;
-    QObject::connect(pane.get(), &CardListPaneModel::searchFieldTextChanged,
+    QObject::connect(m_pane.get(), &CardListPaneModel::searchFieldTextChanged,
                      [&](const QString &text) { fieldTexts << text; });
     SettingsModel::instance().setIsGlobalSearch(true);
-    pane->searchTextDidChange(QStringLiteral("mail"));
+    m_pane->searchTextDidChange(QStringLiteral("mail"));
     labels->setCurrentLabelId(LabelId::favorites);
     EXPECT_TRUE(cards->searchQuery().isNull());
     EXPECT_EQ(fieldTexts, QStringList{QString()});
 
     SettingsModel::instance().setIsGlobalSearch(false);
     labels->setCurrentLabelId(LabelId::allCards);
-    pane->searchTextDidChange(QStringLiteral("mail"));
+    m_pane->searchTextDidChange(QStringLiteral("mail"));
     labels->setCurrentLabelId(LabelId::favorites);
     EXPECT_EQ(cards->searchQuery(), QStringLiteral("mail"));
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Starred mail")});
@@ -104,46 +104,46 @@ TEST_F(CardListPaneTest, OnlyMouseSelectionOfALiveCardRecordsARecentCard) {
     RecentModel &recents = RecentModel::instance();
     const auto isRecent = [&](qint32 id) { return recents.isRecentCardId(id, Storage::RecentType::cards); };
     const qint32 bank = cards->cards().cardAtIndex(1)->itemId();
-    pane->selectionDidChange({1}, false);
+    m_pane->selectionDidChange({1}, false);
     EXPECT_EQ(cards->currentCardId(), bank);
     EXPECT_FALSE(isRecent(bank));
-    pane->selectionDidChange({2}, true);
+    m_pane->selectionDidChange({2}, true);
     EXPECT_TRUE(isRecent(cards->currentCardId()));
 
     const qint32 archived = put(QStringLiteral("Old"), [](XCardBuilder &b) { b.setIsArchived(true); });
     const qint32 deleted = put(QStringLiteral("Gone"), [](XCardBuilder &b) { b.setIsDeleted(true); });
-    pane->addRecentCard(card(archived));
-    pane->addRecentCard(card(deleted));
+    m_pane->addRecentCard(card(archived));
+    m_pane->addRecentCard(card(deleted));
     EXPECT_FALSE(isRecent(archived));
     EXPECT_FALSE(isRecent(deleted));
 
     labels->setCurrentLabelId(LabelId::recent);
-    pane->addRecentCard(card(bank));
+    m_pane->addRecentCard(card(bank));
     EXPECT_FALSE(isRecent(bank));
 }
 
 TEST_F(CardListPaneTest, StarSelectsItsCardAloneThenFlipsIt) {
     const qint32 bank = cards->cards().cardAtIndex(1)->itemId();
-    pane->selectionDidChange({0, 2}, false);
-    pane->toggleStarOfCard(bank);
+    m_pane->selectionDidChange({0, 2}, false);
+    m_pane->toggleStarOfCard(bank);
     EXPECT_EQ(cards->selectedCardIds(), QSet<qint32>{bank});
     EXPECT_TRUE(card(bank)->hasStar());
-    pane->toggleStarOfCard(starred);
-    EXPECT_FALSE(card(starred)->hasStar());
+    m_pane->toggleStarOfCard(m_starred);
+    EXPECT_FALSE(card(m_starred)->hasStar());
 }
 
 TEST_F(CardListPaneTest, EmptyListShowsTheLabelsOwnTextWithoutASearch) {
     labels->setCurrentLabelId(LabelId::trash);
     const MLabelPtr trash = labels->currentLabel();
     ASSERT_TRUE(trash->emptyText());
-    EXPECT_EQ(pane->emptyText(), *trash->emptyText());
+    EXPECT_EQ(m_pane->emptyText(), *trash->emptyText());
 }
 
 TEST_F(CardListPaneTest, ItemModelFollowsTheList) {
     CardListItemModel items(cards);
     QAbstractItemModelTester tester(&items, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(items.rowCount(), 4);
-    pane->searchTextDidChange(QStringLiteral("bank"));
+    m_pane->searchTextDidChange(QStringLiteral("bank"));
     EXPECT_EQ(items.rowCount(), 1);
     EXPECT_EQ(items.data(items.index(0)).toString(), QStringLiteral("Bank"));
 }

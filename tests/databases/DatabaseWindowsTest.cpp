@@ -49,8 +49,8 @@ class DatabaseWindowsTest : public ManagerTest {
 protected:
     void SetUp() override {
         ManagerTest::SetUp();
-        window.resize(600, 400);
-        window.show();
+        m_window.resize(600, 400);
+        m_window.show();
     }
     void TearDown() override {
         OpenDialogs::closeAll();
@@ -61,7 +61,7 @@ protected:
     // Answers the next alerts in order and records them.
     void answerAlerts(QList<int> answers) {
         CustomAlert::setAnswerHook([this, answers](const CustomAlert &alert) mutable {
-            alerts.append({alert.text(), alert.informativeText(), alert.buttonTitles()});
+            m_alerts.append({alert.text(), alert.informativeText(), alert.buttonTitles()});
             return answers.isEmpty() ? CustomAlert::firstButtonReturn : answers.takeFirst();
         });
     }
@@ -76,17 +76,17 @@ protected:
 
     static QString text(const char *key) { return Strings::localized(QString::fromLatin1(key)); }
 
-    QWidget window;
-    QList<SeenAlert> alerts;
+    QWidget m_window;
+    QList<SeenAlert> m_alerts;
 };
 
 TEST_F(DatabaseWindowsTest, ResolveWithoutACloudInvitesToConfigureOne) {
     auto main = createMain();
     answerAlerts({CustomAlert::firstButtonReturn});
-    ResolveErrorUtils::resolveError(main, &window);
+    ResolveErrorUtils::resolveError(main, &m_window);
     spinEventLoop(20);
-    ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts.first().informativeText, text("not_synchronizing_warning"));
+    ASSERT_EQ(m_alerts.size(), 1);
+    EXPECT_EQ(m_alerts.first().informativeText, text("not_synchronizing_warning"));
     EXPECT_TRUE(OpenDialogs::visible<ConfigureCloudSheetController>(QStringLiteral("ConfigureCloudSheetController")));
 }
 
@@ -94,12 +94,12 @@ TEST_F(DatabaseWindowsTest, RepairResetsTheKindBeforeTheConfigurationOpens) {
     auto main = signedInMain(SyncNames::ErrorCode::Transient);
     main->setLastSyncErrorInfo(QStringLiteral("boom"));
     answerAlerts({CustomAlert::secondButtonReturn, CustomAlert::firstButtonReturn});
-    ResolveErrorUtils::resolveError(main, &window);
+    ResolveErrorUtils::resolveError(main, &m_window);
     spinEventLoop(20);
-    ASSERT_EQ(alerts.size(), 2);
-    EXPECT_EQ(alerts.at(0).informativeText, text("sync_error_query"));
-    EXPECT_EQ(alerts.at(0).buttons.size(), 4);
-    EXPECT_EQ(alerts.at(1).informativeText, text("reconfigure_cloud_sync_message"));
+    ASSERT_EQ(m_alerts.size(), 2);
+    EXPECT_EQ(m_alerts.at(0).informativeText, text("sync_error_query"));
+    EXPECT_EQ(m_alerts.at(0).buttons.size(), 4);
+    EXPECT_EQ(m_alerts.at(1).informativeText, text("reconfigure_cloud_sync_message"));
     EXPECT_EQ(main->cloudName(), SyncNames::Kind::none);
     EXPECT_EQ(main->lastSyncError(), 0);
     EXPECT_TRUE(OpenDialogs::visible<ConfigureCloudSheetController>(QStringLiteral("ConfigureCloudSheetController")));
@@ -112,25 +112,25 @@ TEST_F(DatabaseWindowsTest, MoreInfoShortensTheErrorButCopiesAllOfIt) {
     QString copied;
     ResolveErrorUtils::setTextCopier([&](const QString &value) { copied = value; });
     answerAlerts({CustomAlert::secondButtonReturn, CustomAlert::firstButtonReturn});
-    ResolveErrorUtils::resolveError(main, &window);
+    ResolveErrorUtils::resolveError(main, &m_window);
     spinEventLoop(20);
-    ASSERT_EQ(alerts.size(), 2);
-    EXPECT_EQ(alerts.at(0).informativeText, text("authentication_error_message"));
-    EXPECT_EQ(alerts.at(1).informativeText, QString(256, QLatin1Char('x')) + QStringLiteral("..."));
+    ASSERT_EQ(m_alerts.size(), 2);
+    EXPECT_EQ(m_alerts.at(0).informativeText, text("authentication_error_message"));
+    EXPECT_EQ(m_alerts.at(1).informativeText, QString(256, QLatin1Char('x')) + QStringLiteral("..."));
     EXPECT_EQ(copied, error);
 }
 
 TEST_F(DatabaseWindowsTest, NoCloudCopyErrorAsksNothing) {
     auto main = signedInMain(SyncNames::ErrorCode::NoCloudCopy);
     answerAlerts({});
-    ResolveErrorUtils::resolveError(main, &window);
+    ResolveErrorUtils::resolveError(main, &m_window);
     spinEventLoop(20);
-    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(m_alerts.isEmpty());
 }
 
 TEST_F(DatabaseWindowsTest, MismatchSheetEnablesOkOnceAChoiceIsMadeAndNoKeepsItOpen) {
     auto main = signedInMain(SyncNames::ErrorCode::WrongPassword);
-    ResolveErrorUtils::resolveError(main, &window);
+    ResolveErrorUtils::resolveError(main, &m_window);
     auto *sheet =
         OpenDialogs::visible<PasswordsMismatchSheetController>(QStringLiteral("PasswordsMismatchSheetController"));
     ASSERT_TRUE(sheet);
@@ -141,14 +141,14 @@ TEST_F(DatabaseWindowsTest, MismatchSheetEnablesOkOnceAChoiceIsMadeAndNoKeepsItO
     answerAlerts({CustomAlert::secondButtonReturn});
     QTest::mouseClick(ok, Qt::LeftButton);
     spinEventLoop(20);
-    ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts.first().informativeText, text("delete_cloud_database_query"));
+    ASSERT_EQ(m_alerts.size(), 1);
+    EXPECT_EQ(m_alerts.first().informativeText, text("delete_cloud_database_query"));
     EXPECT_TRUE(sheet->isVisible());
 }
 
 TEST_F(DatabaseWindowsTest, WebDavSheetBindsTypedFieldsAndCancelEndsTheSignIn) {
     WebDavSettingsModel model{WebDavSettings()};
-    auto *sheet = new WebDavSheetController(&model, &window);
+    auto *sheet = new WebDavSheetController(&model, &m_window);
     sheet->open();
     auto *ok = sheet->findChild<QPushButton *>(QStringLiteral("okButton"));
     EXPECT_FALSE(ok->isEnabled());
@@ -186,7 +186,7 @@ TEST_F(DatabaseWindowsTest, CloudPaneSwitchesKindAndStartsTheSignInFromItself) {
 
 TEST_F(DatabaseWindowsTest, SyncStripHidesForAWorkingAccount) {
     auto main = createMain();
-    SyncProgressViewController strip(&window);
+    SyncProgressViewController strip(&m_window);
     strip.update();
     EXPECT_FALSE(strip.isHidden());
     EXPECT_EQ(strip.findChild<QLabel *>(QStringLiteral("errorField"))->text(), text("warning_title"));
@@ -198,15 +198,15 @@ TEST_F(DatabaseWindowsTest, SyncStripHidesForAWorkingAccount) {
 
 TEST_F(DatabaseWindowsTest, NewDatabaseIsCreatedThroughNameAndPasswordSheets) {
     createMain();
-    ManageDatabasesViewController pane(&window);
+    ManageDatabasesViewController pane(&m_window);
     pane.newDatabaseButtonDidClick();
-    SheetController *nameSheet = SheetController::attachedSheet(&window);
+    SheetController *nameSheet = SheetController::attachedSheet(&m_window);
     ASSERT_TRUE(nameSheet);
     QTest::keyClicks(nameSheet->dialog()->findChild<QLineEdit *>(QStringLiteral("textField")),
                      QStringLiteral(" Work "));
     nameSheet->dialog()->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
-    ASSERT_TRUE(waitUntil([&] { return SheetController::attachedSheet(&window) != nullptr; }));
-    QDialog *passwordSheet = SheetController::attachedSheet(&window)->dialog();
+    ASSERT_TRUE(waitUntil([&] { return SheetController::attachedSheet(&m_window) != nullptr; }));
+    QDialog *passwordSheet = SheetController::attachedSheet(&m_window)->dialog();
     QTest::keyClicks(passwordSheet->findChild<QLineEdit *>(QStringLiteral("setPasswordSecureField")), password);
     QTest::keyClicks(passwordSheet->findChild<QLineEdit *>(QStringLiteral("confirmPasswordSecureField")), password);
     passwordSheet->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
@@ -220,29 +220,29 @@ TEST_F(DatabaseWindowsTest, NameInUseIsRefusedWithoutAskingForAPassword) {
     createMain();
     ASSERT_TRUE(manager().createExtraDatabaseWithName(QStringLiteral("Work"), password));
     finishAllTasks();
-    ManageDatabasesViewController pane(&window);
+    ManageDatabasesViewController pane(&m_window);
     answerAlerts({});
     pane.newDatabaseButtonDidClick();
-    SheetController *nameSheet = SheetController::attachedSheet(&window);
+    SheetController *nameSheet = SheetController::attachedSheet(&m_window);
     ASSERT_TRUE(nameSheet);
     QTest::keyClicks(nameSheet->dialog()->findChild<QLineEdit *>(QStringLiteral("textField")), QStringLiteral("WORK"));
     nameSheet->dialog()->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     spinEventLoop(50);
-    ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts.first().informativeText, text("database_already_exists_error"));
-    EXPECT_FALSE(SheetController::attachedSheet(&window));
+    ASSERT_EQ(m_alerts.size(), 1);
+    EXPECT_EQ(m_alerts.first().informativeText, text("database_already_exists_error"));
+    EXPECT_FALSE(SheetController::attachedSheet(&m_window));
 }
 
 TEST_F(DatabaseWindowsTest, DeleteWithoutACloudRemovesTheFilesAfterOneQuestion) {
     createMain();
     ASSERT_TRUE(manager().createExtraDatabaseWithName(QStringLiteral("Work"), password));
     finishAllTasks();
-    ManageDatabasesViewController pane(&window);
+    ManageDatabasesViewController pane(&m_window);
     answerAlerts({CustomAlert::firstButtonReturn});
     pane.deleteDatabase(QStringLiteral("Work"));
     finishAllTasks();
-    ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts.first().informativeText, text("delete_local_copy_query"));
+    ASSERT_EQ(m_alerts.size(), 1);
+    EXPECT_EQ(m_alerts.first().informativeText, text("delete_local_copy_query"));
     EXPECT_FALSE(manager().databaseModelByName(QStringLiteral("Work")));
     EXPECT_FALSE(DatabaseUtils::fileExists(QStringLiteral("KestrovaWork.db")));
     EXPECT_FALSE(DatabaseUtils::fileExists(QStringLiteral("KestrovaWork.cfg")));
@@ -255,13 +255,13 @@ TEST_F(DatabaseWindowsTest, RestoreRefusesAFileWithoutTheSignatureBeforeAnyQuest
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a database");
     file.close();
-    ManageDatabasesViewController pane(&window);
+    ManageDatabasesViewController pane(&m_window);
     answerAlerts({});
     pane.restoreDatabaseFromFile(QString(), file.fileName());
     spinEventLoop(20);
-    ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts.first().message, QStringLiteral("copy.DB"));
-    EXPECT_EQ(alerts.first().informativeText, text("wrong_database_format_error"));
+    ASSERT_EQ(m_alerts.size(), 1);
+    EXPECT_EQ(m_alerts.first().message, QStringLiteral("copy.DB"));
+    EXPECT_EQ(m_alerts.first().informativeText, text("wrong_database_format_error"));
 }
 
 TEST_F(DatabaseWindowsTest, SwitcherGrowsPerDatabaseAndMarksOnlyTheCurrentOne) {
@@ -291,7 +291,7 @@ TEST_F(DatabaseWindowsTest, TargetSheetNeedsASelectionAndAnswersALoadedDatabase)
     finishAllTasks();
     auto *sheet = new SelectDatabaseSheetController;
     std::optional<QString> answer = QStringLiteral("not ended");
-    sheet->beginSheet(&window, [&answer, sheet] { answer = sheet->databaseName(); });
+    sheet->beginSheet(&m_window, [&answer, sheet] { answer = sheet->databaseName(); });
     auto *ok = sheet->dialog()->findChild<QPushButton *>(QStringLiteral("okButton"));
     auto *table = sheet->dialog()->findChild<QListWidget *>(QStringLiteral("tableView"));
     EXPECT_FALSE(ok->isEnabled());
@@ -310,7 +310,7 @@ TEST_F(DatabaseWindowsTest, InfoSheetShowsMissingCloudAndBackupInRedAndEndsWithI
     SettingsModel::instance().setBackupInterval(0);
     auto *sheet = new DatabaseInfoSheetController;
     int action = -1;
-    sheet->beginSheet(&window, [&action, sheet] { action = sheet->action(); });
+    sheet->beginSheet(&m_window, [&action, sheet] { action = sheet->action(); });
     const auto isRed = [&](const char *name) {
         return sheet->field(QString::fromLatin1(name))->palette().color(QPalette::WindowText) == QColor(Qt::red);
     };
@@ -344,9 +344,9 @@ TEST_F(DatabaseWindowsTest, SheetsEndedByAutoLockRenameAndChangeNothing) {
     auto main = createMain();
     ASSERT_TRUE(manager().createExtraDatabaseWithName(QStringLiteral("Work"), password));
     finishAllTasks();
-    ManageDatabasesViewController pane(&window);
+    ManageDatabasesViewController pane(&m_window);
     pane.renameDatabase(QStringLiteral("Work"));
-    SheetController *renameSheet = SheetController::attachedSheet(&window);
+    SheetController *renameSheet = SheetController::attachedSheet(&m_window);
     ASSERT_TRUE(renameSheet);
     QLineEdit *name = renameSheet->dialog()->findChild<QLineEdit *>(QStringLiteral("textField"));
     name->clear();
@@ -356,15 +356,15 @@ TEST_F(DatabaseWindowsTest, SheetsEndedByAutoLockRenameAndChangeNothing) {
     EXPECT_TRUE(manager().databaseModelByName(QStringLiteral("Work")));
     EXPECT_TRUE(DatabaseUtils::fileExists(QStringLiteral("KestrovaWork.db")));
 
-    ChangePasswordUtils::changeDatabasePassword(main, &window);
-    SheetController *current = SheetController::attachedSheet(&window);
+    ChangePasswordUtils::changeDatabasePassword(main, &m_window);
+    SheetController *current = SheetController::attachedSheet(&m_window);
     ASSERT_TRUE(current);
     QTest::keyClicks(current->dialog()->findChild<QLineEdit *>(QStringLiteral("passwordSecureField")), password);
     current->dialog()->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     ASSERT_TRUE(waitUntil([&] {
-        return qobject_cast<SetPasswordSheetController *>(SheetController::attachedSheet(&window)) != nullptr;
+        return qobject_cast<SetPasswordSheetController *>(SheetController::attachedSheet(&m_window)) != nullptr;
     }));
-    SheetController *newPassword = SheetController::attachedSheet(&window);
+    SheetController *newPassword = SheetController::attachedSheet(&m_window);
     QTest::keyClicks(newPassword->dialog()->findChild<QLineEdit *>(QStringLiteral("setPasswordSecureField")),
                      QStringLiteral("brand new one"));
     QTest::keyClicks(newPassword->dialog()->findChild<QLineEdit *>(QStringLiteral("confirmPasswordSecureField")),
@@ -379,7 +379,7 @@ TEST_F(DatabaseWindowsTest, BackupPaneShowsAnUnknownIntervalAsNeverAndNeedsAFold
     createMain();
     SettingsModel::instance().setBackupInterval(21);
     SettingsModel::instance().setBackupLocation(QString());
-    AutoBackupViewController pane(&window);
+    AutoBackupViewController pane(&m_window);
     EXPECT_EQ(pane.findChild<QComboBox *>(QStringLiteral("backupIntervalPopup"))->currentIndex(), 0);
     EXPECT_EQ(SettingsModel::instance().backupInterval(), 21);
     auto *backupNow = pane.findChild<QPushButton *>(QStringLiteral("backupNowButton"));
@@ -396,7 +396,7 @@ TEST_F(DatabaseWindowsTest, CancelledRestoreFromACloudDropsItsPlaceholder) {
     createMain();
     ASSERT_TRUE(manager().createExtraDatabaseWithName(QStringLiteral("Unnamed"), password));
     finishAllTasks();
-    ManageDatabasesViewController pane(&window);
+    ManageDatabasesViewController pane(&m_window);
     pane.restoreFromCloudButtonDidClick();
     auto *sheet = OpenDialogs::visible(QStringLiteral("RestoreFromCloudSheetController"));
     ASSERT_TRUE(sheet);

@@ -26,7 +26,7 @@ protected:
 
     // A wizard over a KeePass and a PassLocker format, on page 3 with the files converted.
     std::shared_ptr<ImportWizardModel> converted(qsizetype formatIndex, const QStringList &paths) {
-        auto wizard = ImportWizardModel::create({keePass, passLocker});
+        auto wizard = ImportWizardModel::create({m_keePass, m_passLocker});
         wizard->setSelectedIndex(formatIndex);
         wizard->next();
         wizard->filesChosen(paths);
@@ -39,14 +39,14 @@ protected:
         return lines;
     }
 
-    std::shared_ptr<ImportFormat> keePass = std::make_shared<KeePassFormat>();
-    std::shared_ptr<ImportFormat> passLocker = std::make_shared<PassLockerFormat>();
+    std::shared_ptr<ImportFormat> m_keePass = std::make_shared<KeePassFormat>();
+    std::shared_ptr<ImportFormat> m_passLocker = std::make_shared<PassLockerFormat>();
 };
 
 } // namespace
 
 TEST_F(ImportWizardModelTest, PagesAndTheFileChooser) {
-    auto wizard = ImportWizardModel::create({keePass, passLocker});
+    auto wizard = ImportWizardModel::create({m_keePass, m_passLocker});
     EXPECT_EQ(wizard->page(), ImportWizardModel::Page::Source);
     EXPECT_FALSE(wizard->isNextEnabled());
     wizard->next();
@@ -55,7 +55,7 @@ TEST_F(ImportWizardModelTest, PagesAndTheFileChooser) {
     wizard->setSelectedIndex(1);
     wizard->next();
     EXPECT_EQ(wizard->page(), ImportWizardModel::Page::Instructions);
-    EXPECT_EQ(wizard->format(), passLocker);
+    EXPECT_EQ(wizard->format(), m_passLocker);
     EXPECT_EQ(wizard->nameFilters(), QStringList{u"*.txt *.TXT"_qs});
     EXPECT_FALSE(wizard->allowsMultipleFiles());
     // Back shows page 1 at its initial selection; a chooser that returns nothing leaves page 2.

@@ -116,7 +116,7 @@ TEST_F(ExtensionBlackBoxTest, AFormSubmissionReachesTheServerVerifiedAndEncrypte
             {"href", "https://shop.example/login"}}},
           {"page", page}});
     ASSERT_TRUE(waitUntil([&] { return server.receivedTypes().contains(QStringLiteral("form_submit")); }));
-    EXPECT_EQ(server.receivedTypes(), QStringList({"handshake", "form_submit"}));
+    EXPECT_EQ(server.receivedTypes(), QStringList({QStringLiteral("handshake"), QStringLiteral("form_submit")}));
     const auto &submit = server.received().last();
     EXPECT_TRUE(submit.verified);
     EXPECT_EQ(submit.clear["account"]["login"], "ann");

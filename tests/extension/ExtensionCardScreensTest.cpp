@@ -54,14 +54,14 @@ public:
 class ExtensionCardScreensTest : public testing::Test {
 protected:
     void SetUp() override {
-        SEClient::instance().setPort(server.port());
+        SEClient::instance().setPort(m_server.port());
         SEClient::instance().setToken(std::nullopt);
-        SEHandler::instance().setHost(&host);
-        SEPopupModel::instance().setPopup(&popup);
+        SEHandler::instance().setHost(&m_host);
+        SEPopupModel::instance().setPopup(&m_popup);
         SESettingsModel::instance().setIsHidePasswords(true);
-        host.replies[PageMessage::getAutofillIds] = Json({{"number", "f1"}});
-        popup.resetLayoutStack();
-        popup.show();
+        m_host.replies[PageMessage::getAutofillIds] = Json({{"number", "f1"}});
+        m_popup.resetLayoutStack();
+        m_popup.show();
         // The model learns the page's address, as after an unlock, in a state that reads nothing more.
         SEPopupModel &model = SEPopupModel::instance();
         model.setState(std::make_shared<QuietState>());
@@ -71,43 +71,43 @@ protected:
         ASSERT_EQ(model.url(), QStringLiteral("www.example.org"));
         // Forgets the forms an earlier test found; the page script stays silent until a test says.
         model.getDocument();
-        ASSERT_TRUE(waitUntil([&] { return host.dispatchedNames().contains(PageMessage::getDocument); }));
-        host.dispatched.clear();
+        ASSERT_TRUE(waitUntil([&] { return m_host.dispatchedNames().contains(PageMessage::getDocument); }));
+        m_host.dispatched.clear();
     }
     void TearDown() override {
         // Requests of the flows still under way end here, not in the next test.
         spinEventLoop(100);
-        popup.close();
+        m_popup.close();
         SEPopupModel::instance().setPopup(nullptr);
         SEHandler::instance().setHost(nullptr);
     }
     template <typename T> T *child(const char *name) const {
-        return popup.currentLayout()->findChild<T *>(QString::fromLatin1(name));
+        return m_popup.currentLayout()->findChild<T *>(QString::fromLatin1(name));
     }
     QString label(const char *name) const { return child<QLabel>(name)->text(); }
     // The last verified request of the type, with its secrets in clear.
     Json lastReceived(const char *type) const {
-        for (qsizetype i = server.received().size() - 1; i >= 0; --i)
-            if (server.received().at(i).type == QLatin1String(type) && server.received().at(i).verified)
-                return server.received().at(i).clear;
+        for (qsizetype i = m_server.received().size() - 1; i >= 0; --i)
+            if (m_server.received().at(i).type == QLatin1String(type) && m_server.received().at(i).verified)
+                return m_server.received().at(i).clear;
         return Json::object();
     }
     Json lastReceivedRaw(const char *type) const {
-        for (qsizetype i = server.received().size() - 1; i >= 0; --i)
-            if (server.received().at(i).type == QLatin1String(type))
-                return server.received().at(i).raw;
+        for (qsizetype i = m_server.received().size() - 1; i >= 0; --i)
+            if (m_server.received().at(i).type == QLatin1String(type))
+                return m_server.received().at(i).raw;
         return Json::object();
     }
     const Json *autofillMessage() const {
-        for (const FakeExtensionHost::Dispatched &d : host.dispatched)
+        for (const FakeExtensionHost::Dispatched &d : m_host.dispatched)
             if (d.name == PageMessage::autofill)
                 return &d.message;
         return nullptr;
     }
 
-    FakeAutofillServer server;
-    FakeExtensionHost host;
-    SEPopupViewController &popup = SEPopupViewController::instance();
+    FakeAutofillServer m_server;
+    FakeExtensionHost m_host;
+    SEPopupViewController &m_popup = SEPopupViewController::instance();
 };
 
 TEST(CardTextTest, BrandFollowsTheFirstMatchingPatternInOrder) {
@@ -164,8 +164,8 @@ TEST(CardTextTest, RowNumberAndExpiryText) {
 
 TEST_F(ExtensionCardScreensTest, SelectWithoutARowDoesNothingAndReturnFillsTheChosenCard) {
     const QList<AFCard> cards = {card("Visa", "4111111111111234", 1), card("Amex", "371449635398431", 2)};
-    popup.pushLayout(LayoutName::selectCard, {{QStringLiteral("cards"), QVariant::fromValue(cards)}});
-    auto *screen = qobject_cast<SESelectCardLayout *>(popup.currentLayout());
+    m_popup.pushLayout(LayoutName::selectCard, {{QStringLiteral("cards"), QVariant::fromValue(cards)}});
+    auto *screen = qobject_cast<SESelectCardLayout *>(m_popup.currentLayout());
     ASSERT_TRUE(screen);
     auto *table = child<QListView>("tableView");
     EXPECT_EQ(table->model()->rowCount(), 2);
@@ -173,8 +173,8 @@ TEST_F(ExtensionCardScreensTest, SelectWithoutARowDoesNothingAndReturnFillsTheCh
     child<QPushButton>("selectButton")->click();
     child<QPushButton>("showButton")->click();
     spinEventLoop(20);
-    EXPECT_TRUE(host.dispatched.isEmpty());
-    EXPECT_EQ(popup.peekLayout(), LayoutName::selectCard);
+    EXPECT_TRUE(m_host.dispatched.isEmpty());
+    EXPECT_EQ(m_popup.peekLayout(), LayoutName::selectCard);
     EXPECT_EQ(table->model()->index(0, 0).data(Qt::DisplayRole).toString(), QStringLiteral("Visa"));
 
     // Keyboard: Home picks the first row, Down the second, Return fills it.
@@ -183,7 +183,7 @@ TEST_F(ExtensionCardScreensTest, SelectWithoutARowDoesNothingAndReturnFillsTheCh
     QTest::keyClick(table, Qt::Key_Down);
     ASSERT_EQ(table->currentIndex().row(), 1);
     QTest::keyClick(table, Qt::Key_Return);
-    EXPECT_FALSE(popup.isVisible()) << "filling closes the popup at once";
+    EXPECT_FALSE(m_popup.isVisible()) << "filling closes the popup at once";
     ASSERT_TRUE(waitUntil([&] { return autofillMessage() != nullptr; }));
     EXPECT_EQ((*autofillMessage())["card"]["number"], "371449635398431");
     EXPECT_EQ((*autofillMessage())["autofillIds"]["number"], "f1");
@@ -191,13 +191,13 @@ TEST_F(ExtensionCardScreensTest, SelectWithoutARowDoesNothingAndReturnFillsTheCh
 
 TEST_F(ExtensionCardScreensTest, CardViewMasksTheCodeCopiesTheRealOneAndSelectFillsThroughTheList) {
     const QList<AFCard> cards = {card("Visa", "4111111111111234", 7)};
-    popup.pushLayout(LayoutName::selectCard, {{QStringLiteral("cards"), QVariant::fromValue(cards)}});
+    m_popup.pushLayout(LayoutName::selectCard, {{QStringLiteral("cards"), QVariant::fromValue(cards)}});
     auto *table = child<QListView>("tableView");
     table->setCurrentIndex(table->model()->index(0, 0));
     child<QPushButton>("showButton")->click();
-    auto *view = qobject_cast<SEShowCardLayout *>(popup.currentLayout());
+    auto *view = qobject_cast<SEShowCardLayout *>(m_popup.currentLayout());
     ASSERT_TRUE(view);
-    EXPECT_TRUE(popup.canGoBack());
+    EXPECT_TRUE(m_popup.canGoBack());
     EXPECT_EQ(label("layoutTitleField"), QStringLiteral("Visa"));
     EXPECT_EQ(label("cardNumberField"), QStringLiteral("4111111111111234"));
     EXPECT_EQ(label("nameOnCardField"), QStringLiteral("J DOE"));
@@ -216,7 +216,7 @@ TEST_F(ExtensionCardScreensTest, CardViewMasksTheCodeCopiesTheRealOneAndSelectFi
     EXPECT_EQ(label("cscField"), QString(3, QChar(0x25CF)));
 
     child<QPushButton>("selectButton")->click();
-    EXPECT_FALSE(popup.isVisible()) << "Select pops to the list, which fills and closes";
+    EXPECT_FALSE(m_popup.isVisible()) << "Select pops to the list, which fills and closes";
     ASSERT_TRUE(waitUntil([&] { return autofillMessage() != nullptr; }));
     EXPECT_EQ((*autofillMessage())["card"]["cardId"], 7);
 }
@@ -225,42 +225,44 @@ TEST_F(ExtensionCardScreensTest, StarFlipsAtOnceTellsTheApplicationAndShowsInThe
     SESettingsModel::instance().setIsHidePasswords(false);
     AFCard starred = card("Visa", "4111111111111234", 9);
     starred.setDatabaseName(QStringLiteral("Work"));
-    popup.pushLayout(LayoutName::selectCard, {{QStringLiteral("cards"), QVariant::fromValue(QList<AFCard>{starred})}});
-    popup.pushLayout(LayoutName::showCard, {{QStringLiteral("card"), QVariant::fromValue(starred)}});
+    m_popup.pushLayout(LayoutName::selectCard,
+                       {{QStringLiteral("cards"), QVariant::fromValue(QList<AFCard>{starred})}});
+    m_popup.pushLayout(LayoutName::showCard, {{QStringLiteral("card"), QVariant::fromValue(starred)}});
     EXPECT_EQ(label("cscField"), QStringLiteral("1234")) << "shown in clear while passwords are not hidden";
     auto *star = child<QToolButton>("starButton");
     star->click();
     EXPECT_TRUE(star->isChecked());
-    ASSERT_TRUE(waitUntil([&] { return server.receivedTypes().contains(QStringLiteral("set_has_star")); }));
+    ASSERT_TRUE(waitUntil([&] { return m_server.receivedTypes().contains(QStringLiteral("set_has_star")); }));
     EXPECT_EQ(lastReceivedRaw("set_has_star")["account"]["cardId"], 9);
     EXPECT_EQ(lastReceivedRaw("set_has_star")["account"]["hasStar"], true);
 
     // Escape is Back: the list below shows the star without another request.
-    QTest::keyClick(popup.currentLayout(), Qt::Key_Escape);
-    ASSERT_EQ(popup.peekLayout(), LayoutName::selectCard);
-    auto *screen = qobject_cast<SESelectCardLayout *>(popup.currentLayout());
+    QTest::keyClick(m_popup.currentLayout(), Qt::Key_Escape);
+    ASSERT_EQ(m_popup.peekLayout(), LayoutName::selectCard);
+    auto *screen = qobject_cast<SESelectCardLayout *>(m_popup.currentLayout());
     EXPECT_TRUE(screen->cards().first().hasStar());
-    EXPECT_TRUE(popup.isVisible());
+    EXPECT_TRUE(m_popup.isVisible());
 }
 
 TEST_F(ExtensionCardScreensTest, ActionChoiceLeadsToTheFormChoiceWhoseBackReturnsAndWhoseChoiceNarrowsTheSearch) {
-    SEClient::instance().setToken(server.token);
+    SEClient::instance().setToken(m_server.token);
     SEPopupModel &model = SEPopupModel::instance();
-    host.replies[PageMessage::getDocument] = Json({{"mDocument", "doc"}});
-    host.replies[PageMessage::findForms] = Json({{"loginForm", true}, {"registrationForm", true}, {"cardForm", true}});
+    m_host.replies[PageMessage::getDocument] = Json({{"mDocument", "doc"}});
+    m_host.replies[PageMessage::findForms] =
+        Json({{"loginForm", true}, {"registrationForm", true}, {"cardForm", true}});
     model.setState(std::make_shared<InitalState>());
     model.getDocument();
-    ASSERT_TRUE(waitUntil([&] { return popup.peekLayout() == LayoutName::selectAction; }));
+    ASSERT_TRUE(waitUntil([&] { return m_popup.peekLayout() == LayoutName::selectAction; }));
     EXPECT_TRUE(child<QToolButton>("closeButton")) << "the action choice has a close button only";
     EXPECT_TRUE(child<QPushButton>("autofillAccountButton")
                     ->text()
                     .endsWith(Strings::localized(QStringLiteral("autofill_account_button"))));
 
     child<QPushButton>("autofillAccountButton")->click();
-    ASSERT_EQ(popup.peekLayout(), LayoutName::selectForm);
-    EXPECT_TRUE(popup.canGoBack());
-    QTest::keyClick(popup.currentLayout(), Qt::Key_Escape);
-    ASSERT_EQ(popup.peekLayout(), LayoutName::selectAction) << "Back returns to the action choice";
+    ASSERT_EQ(m_popup.peekLayout(), LayoutName::selectForm);
+    EXPECT_TRUE(m_popup.canGoBack());
+    QTest::keyClick(m_popup.currentLayout(), Qt::Key_Escape);
+    ASSERT_EQ(m_popup.peekLayout(), LayoutName::selectAction) << "Back returns to the action choice";
     child<QPushButton>("autofillAccountButton")->click();
     child<QPushButton>("autofillRegistrationButton")->click();
     EXPECT_EQ(model.searchFor(),
@@ -268,28 +270,28 @@ TEST_F(ExtensionCardScreensTest, ActionChoiceLeadsToTheFormChoiceWhoseBackReturn
     EXPECT_STREQ(model.state()->name(), "AutofillAccountState");
 
     // Without a card form the form choice comes first, and its button closes the popup.
-    host.replies[PageMessage::findForms] = Json({{"loginForm", true}, {"registrationForm", true}});
-    popup.resetLayoutStack();
+    m_host.replies[PageMessage::findForms] = Json({{"loginForm", true}, {"registrationForm", true}});
+    m_popup.resetLayoutStack();
     model.setState(std::make_shared<InitalState>());
     model.getDocument();
-    ASSERT_TRUE(waitUntil([&] { return popup.peekLayout() == LayoutName::selectForm; }));
-    EXPECT_FALSE(popup.canGoBack());
+    ASSERT_TRUE(waitUntil([&] { return m_popup.peekLayout() == LayoutName::selectForm; }));
+    EXPECT_FALSE(m_popup.canGoBack());
     child<QPushButton>("autofillLoginButton")->click();
     EXPECT_EQ(model.searchFor(),
               Json({{"loginForm", true}, {"registrationForm", false}, {"changePasswordForm", false}}));
-    popup.resetLayoutStack();
-    popup.pushLayout(LayoutName::selectForm, {});
+    m_popup.resetLayoutStack();
+    m_popup.pushLayout(LayoutName::selectForm, {});
     child<QToolButton>("navigationButton")->click();
-    EXPECT_FALSE(popup.isVisible());
+    EXPECT_FALSE(m_popup.isVisible());
 }
 
 TEST_F(ExtensionCardScreensTest, AddAccountStartsFromThePageTakesARecentLoginAndSendsTheAccount) {
-    SEClient::instance().setToken(server.token);
-    server.accounts.append({QStringLiteral("other.example"), {QStringLiteral("carol"), QStringLiteral("x"), {}, {}}});
-    host.replies[PageMessage::findInputs] = Json({{"login", "bob"}, {"password", "pw1"}});
-    popup.pushLayout(LayoutName::error, {});
-    popup.pushLayout(LayoutName::addAccount, {});
-    auto *screen = qobject_cast<SEAddAccountLayout *>(popup.currentLayout());
+    SEClient::instance().setToken(m_server.token);
+    m_server.accounts.append({QStringLiteral("other.example"), {QStringLiteral("carol"), QStringLiteral("x"), {}, {}}});
+    m_host.replies[PageMessage::findInputs] = Json({{"login", "bob"}, {"password", "pw1"}});
+    m_popup.pushLayout(LayoutName::error, {});
+    m_popup.pushLayout(LayoutName::addAccount, {});
+    auto *screen = qobject_cast<SEAddAccountLayout *>(m_popup.currentLayout());
     ASSERT_TRUE(screen);
     EXPECT_EQ(child<QLineEdit>("titleField")->text(), QStringLiteral("Example"));
     auto *add = child<QPushButton>("addButton");
@@ -322,66 +324,66 @@ TEST_F(ExtensionCardScreensTest, AddAccountStartsFromThePageTakesARecentLoginAnd
     // The page has no form: the account is shown, not filled.
     ASSERT_TRUE(SEData::instance().currentAccount());
     EXPECT_EQ(SEData::instance().currentAccount()->login(), QStringLiteral("carol"));
-    EXPECT_FALSE(host.dispatchedNames().contains(PageMessage::autofill));
+    EXPECT_FALSE(m_host.dispatchedNames().contains(PageMessage::autofill));
 
     // A second push in the run shows what the first left.
-    popup.pushLayout(LayoutName::addAccount, {});
+    m_popup.pushLayout(LayoutName::addAccount, {});
     EXPECT_EQ(child<QLineEdit>("titleField")->text(), QStringLiteral("My title"));
     EXPECT_TRUE(screen->hasStar());
 }
 
 TEST_F(ExtensionCardScreensTest, GeneratorCancelKeepsThePasswordAndOkReplacesIt) {
-    popup.pushLayout(LayoutName::error, {});
-    popup.pushLayout(LayoutName::addAccount, {});
-    auto *screen = qobject_cast<SEAddAccountLayout *>(popup.currentLayout());
+    m_popup.pushLayout(LayoutName::error, {});
+    m_popup.pushLayout(LayoutName::addAccount, {});
+    auto *screen = qobject_cast<SEAddAccountLayout *>(m_popup.currentLayout());
     screen->setPassword(QStringLiteral("before"));
     child<QToolButton>("generatePasswordButton")->click();
-    ASSERT_EQ(popup.peekLayout(), LayoutName::generatePassword);
-    auto *generator = qobject_cast<SEGeneratePasswordLayout *>(popup.currentLayout());
+    ASSERT_EQ(m_popup.peekLayout(), LayoutName::generatePassword);
+    auto *generator = qobject_cast<SEGeneratePasswordLayout *>(m_popup.currentLayout());
     EXPECT_EQ(child<QPushButton>("okButton")->text(), Strings::localized(QStringLiteral("ok_button")));
-    QTest::keyClick(popup.currentLayout(), Qt::Key_Escape);
-    ASSERT_EQ(popup.currentLayout(), screen);
+    QTest::keyClick(m_popup.currentLayout(), Qt::Key_Escape);
+    ASSERT_EQ(m_popup.currentLayout(), screen);
     EXPECT_EQ(screen->password(), QStringLiteral("before"));
 
     child<QToolButton>("generatePasswordButton")->click();
     const QString generated = generator->generator()->password();
     ASSERT_FALSE(generated.isEmpty());
     child<QPushButton>("okButton")->click();
-    ASSERT_EQ(popup.currentLayout(), screen);
+    ASSERT_EQ(m_popup.currentLayout(), screen);
     EXPECT_EQ(screen->password(), generated);
     EXPECT_EQ(child<QLineEdit>("passwordField")->text(), generated);
     EXPECT_EQ(child<StrengthIndicator>("strengthIndicator")->model()->password(), generated);
 }
 
 TEST_F(ExtensionCardScreensTest, GeneratorFromTheOptionsCopiesItsPasswordUnderTheCopyButton) {
-    popup.pushLayout(LayoutName::error, {});
-    popup.pushLayout(LayoutName::generatePassword, {{QStringLiteral("isCopyPassword"), true}});
-    auto *generator = qobject_cast<SEGeneratePasswordLayout *>(popup.currentLayout());
+    m_popup.pushLayout(LayoutName::error, {});
+    m_popup.pushLayout(LayoutName::generatePassword, {{QStringLiteral("isCopyPassword"), true}});
+    auto *generator = qobject_cast<SEGeneratePasswordLayout *>(m_popup.currentLayout());
     ASSERT_TRUE(generator);
     EXPECT_EQ(child<QPushButton>("okButton")->text(), Strings::localized(QStringLiteral("copy_button")));
     // The options view replaces the generator and gives way to it again.
     child<QPushButton>("optionsButton")->click();
     EXPECT_NE(generator->currentChild(), generator->generator());
-    QTest::keyClick(popup.currentLayout(), Qt::Key_Escape);
+    QTest::keyClick(m_popup.currentLayout(), Qt::Key_Escape);
     EXPECT_EQ(generator->currentChild(), generator->generator());
     const QString generated = generator->generator()->password();
-    QTest::keyClick(popup.currentLayout(), Qt::Key_Return);
+    QTest::keyClick(m_popup.currentLayout(), Qt::Key_Return);
     EXPECT_EQ(SEClipboard::lastText(), generated);
-    EXPECT_EQ(popup.peekLayout(), LayoutName::error);
+    EXPECT_EQ(m_popup.peekLayout(), LayoutName::error);
 }
 
 TEST_F(ExtensionCardScreensTest, ChangePasswordFillsTheNewPasswordEitherWayAndSavesItOnlyOnYes) {
-    SEClient::instance().setToken(server.token);
-    server.accounts.append({QStringLiteral("www.example.org"),
-                            {QStringLiteral("bob"), QStringLiteral("old-pw"), QStringLiteral("Bob"), {}}});
-    host.replies[PageMessage::getDocument] = Json({{"mDocument", "doc"}});
-    host.replies[PageMessage::findForms] = Json({{"changePasswordForm", true}, {"loginForm", true}});
-    host.replies[PageMessage::findInputs] = Json({{"newPassword", "n3w"}});
+    SEClient::instance().setToken(m_server.token);
+    m_server.accounts.append({QStringLiteral("www.example.org"),
+                              {QStringLiteral("bob"), QStringLiteral("old-pw"), QStringLiteral("Bob"), {}}});
+    m_host.replies[PageMessage::getDocument] = Json({{"mDocument", "doc"}});
+    m_host.replies[PageMessage::findForms] = Json({{"changePasswordForm", true}, {"loginForm", true}});
+    m_host.replies[PageMessage::findInputs] = Json({{"newPassword", "n3w"}});
     SEPopupModel &model = SEPopupModel::instance();
     model.setState(std::make_shared<InitalState>());
     model.getDocument();
-    ASSERT_TRUE(waitUntil([&] { return popup.peekLayout() == LayoutName::changePassword; }));
-    auto *screen = qobject_cast<SEChangePasswordLayout *>(popup.currentLayout());
+    ASSERT_TRUE(waitUntil([&] { return m_popup.peekLayout() == LayoutName::changePassword; }));
+    auto *screen = qobject_cast<SEChangePasswordLayout *>(m_popup.currentLayout());
     EXPECT_EQ(label("websiteField"), QStringLiteral("www.example.org"));
     EXPECT_EQ(label("currentPasswordField"), QString(6, QChar(0x25CF)));
     child<QToolButton>("copyCurrentPasswordButton")->click();
@@ -398,7 +400,7 @@ TEST_F(ExtensionCardScreensTest, ChangePasswordFillsTheNewPasswordEitherWayAndSa
     EXPECT_EQ((*autofillMessage())["account"]["password"], "old-pw");
     EXPECT_EQ((*autofillMessage())["account"]["newPassword"], "n3w");
     spinEventLoop(50);
-    EXPECT_FALSE(server.receivedTypes().contains(QStringLiteral("change_password")));
+    EXPECT_FALSE(m_server.receivedTypes().contains(QStringLiteral("change_password")));
 
     // Yes: "change_password" carries the new password as the password.
     screen->layoutDidPopFromQueryWithResult(true);

@@ -16,13 +16,13 @@ namespace {
 class ExtensionClientTest : public testing::Test {
 protected:
     ExtensionClientTest() {
-        qputenv(AutofillConstants::portEnvironment, QByteArray::number(server.port()));
-        server.accounts.append({QStringLiteral("shop.example"),
-                                {QStringLiteral("ann"), QStringLiteral("pw-1"), QStringLiteral("Shop"), QString()}});
+        qputenv(AutofillConstants::portEnvironment, QByteArray::number(m_server.port()));
+        m_server.accounts.append({QStringLiteral("shop.example"),
+                                  {QStringLiteral("ann"), QStringLiteral("pw-1"), QStringLiteral("Shop"), QString()}});
     }
     ~ExtensionClientTest() override { qunsetenv(AutofillConstants::portEnvironment); }
 
-    std::unique_ptr<SEClient> makeClient() { return std::make_unique<SEClient>(keychain, defaults, settings); }
+    std::unique_ptr<SEClient> makeClient() { return std::make_unique<SEClient>(m_keychain, m_defaults, m_settings); }
     SEClientResponse wait(const std::function<void(SEClient::Completion)> &command) {
         std::optional<SEClientResponse> response;
         command([&](const SEClientResponse &r) { response = r; });
@@ -30,11 +30,11 @@ protected:
         return response.value_or(SEClientResponse());
     }
 
-    FakeAutofillServer server;
-    QTemporaryDir dir;
-    UserDefaults defaults{dir.filePath(QStringLiteral("Extension.conf"))};
-    SESettingsModel settings{defaults};
-    std::shared_ptr<MemoryKeychainStore> keychain = std::make_shared<MemoryKeychainStore>();
+    FakeAutofillServer m_server;
+    QTemporaryDir m_dir;
+    UserDefaults m_defaults{m_dir.filePath(QStringLiteral("Extension.conf"))};
+    SESettingsModel m_settings{m_defaults};
+    std::shared_ptr<MemoryKeychainStore> m_keychain = std::make_shared<MemoryKeychainStore>();
 };
 
 TEST_F(ExtensionClientTest, UnlockAdoptsTheClearTokenAndSendsItWithTheNextAccountRequest) {
@@ -46,12 +46,12 @@ TEST_F(ExtensionClientTest, UnlockAdoptsTheClearTokenAndSendsItWithTheNextAccoun
     EXPECT_FALSE(client->token());
 
     const SEClientResponse right =
-        wait([&](auto done) { client->authenticateWithPassword(server.masterPassword, done); });
+        wait([&](auto done) { client->authenticateWithPassword(m_server.masterPassword, done); });
     ASSERT_TRUE(right.isSuccess());
-    EXPECT_EQ(right.token(), server.token);
-    EXPECT_EQ(client->token(), server.token);
-    EXPECT_EQ(keychain->read(ExtensionConstants::keychainService, ExtensionConstants::keychainAccount).data,
-              server.token.toUtf8());
+    EXPECT_EQ(right.token(), m_server.token);
+    EXPECT_EQ(client->token(), m_server.token);
+    EXPECT_EQ(m_keychain->read(ExtensionConstants::keychainService, ExtensionConstants::keychainAccount).data,
+              m_server.token.toUtf8());
 
     const SEClientResponse accounts =
         wait([&](auto done) { client->getAccountsForUrl(QStringLiteral("shop.example"), done); });
@@ -59,12 +59,14 @@ TEST_F(ExtensionClientTest, UnlockAdoptsTheClearTokenAndSendsItWithTheNextAccoun
     ASSERT_EQ(accounts.accounts()->size(), 1);
     EXPECT_EQ(accounts.accounts()->first().login(), QStringLiteral("ann"));
     EXPECT_EQ(accounts.accounts()->first().password(), QStringLiteral("pw-1"));
-    EXPECT_EQ(server.received().last().clear["token"], server.token.toStdString());
-    EXPECT_EQ(server.received().last().clear["url"], "shop.example");
+    EXPECT_EQ(m_server.received().last().clear["token"], m_server.token.toStdString());
+    EXPECT_EQ(m_server.received().last().clear["url"], "shop.example");
     // One full handshake for the process, then a test of the key before each command.
-    EXPECT_EQ(server.receivedTypes(), QStringList({"handshake", "authenticate", "test_handshake", "authenticate",
-                                                   "test_handshake", "get_web_accounts_2"}));
-    for (const auto &request : server.received()) {
+    EXPECT_EQ(m_server.receivedTypes(),
+              QStringList({QStringLiteral("handshake"), QStringLiteral("authenticate"),
+                           QStringLiteral("test_handshake"), QStringLiteral("authenticate"),
+                           QStringLiteral("test_handshake"), QStringLiteral("get_web_accounts_2")}));
+    for (const auto &request : m_server.received()) {
         EXPECT_TRUE(request.verified) << qPrintable(request.type);
         EXPECT_EQ(request.raw["clientId"], client->clientId().toStdString());
         EXPECT_EQ(request.raw["savePasswords"], "ask");
@@ -95,18 +97,19 @@ TEST_F(ExtensionClientTest, WritingCommandsCarryAccountAndPageEncrypted) {
     const QString url = QStringLiteral("shop.example");
     const QString href = QStringLiteral("https://shop.example/login?a=1&b=2");
     const QList<Case> cases = {
-        {"form_submit", [&] { client->formSubmit(account, url, href); }, true, true},
-        {"add_card", [&] { client->addAccount(account, url, href); }, true, true},
-        {"assign_account", [&] { client->assignAccount(account, url, href); }, true, true},
-        {"change_submit", [&] { client->changeSubmitForAccount(account, url); }, true, false},
-        {"change_password", [&] { client->changeAccountPassword(account); }, false, false},
-        {"set_has_star", [&] { client->setAccountHasStar(account); }, false, false},
+        {QStringLiteral("form_submit"), [&] { client->formSubmit(account, url, href); }, true, true},
+        {QStringLiteral("add_card"), [&] { client->addAccount(account, url, href); }, true, true},
+        {QStringLiteral("assign_account"), [&] { client->assignAccount(account, url, href); }, true, true},
+        {QStringLiteral("change_submit"), [&] { client->changeSubmitForAccount(account, url); }, true, false},
+        {QStringLiteral("change_password"), [&] { client->changeAccountPassword(account); }, false, false},
+        {QStringLiteral("set_has_star"), [&] { client->setAccountHasStar(account); }, false, false},
     };
     for (const Case &c : cases) {
         c.send();
-        ASSERT_TRUE(waitUntil([&] { return !server.received().isEmpty() && server.received().last().type == c.type; }))
-            << qPrintable(c.type);
-        const auto &request = server.received().last();
+        ASSERT_TRUE(waitUntil([&] {
+            return !m_server.received().isEmpty() && m_server.received().last().type == c.type;
+        })) << qPrintable(c.type);
+        const auto &request = m_server.received().last();
         EXPECT_TRUE(request.verified);
         EXPECT_EQ(request.clear["account"]["login"], "ann") << qPrintable(c.type);
         EXPECT_EQ(request.clear["account"]["password"], "new-pw") << qPrintable(c.type);
@@ -125,7 +128,7 @@ TEST_F(ExtensionClientTest, WritingCommandsCarryAccountAndPageEncrypted) {
 
 TEST_F(ExtensionClientTest, TransportFailuresBecomeErrorTexts) {
     auto client = makeClient();
-    server.emptyBodyTypes = {QStringLiteral("handshake")};
+    m_server.emptyBodyTypes = {QStringLiteral("handshake")};
     const SEClientResponse unverified = wait([&](auto done) { client->canAuthorize(done); });
     EXPECT_EQ(unverified.error(), ExtensionConstants::restartBrowserError);
     EXPECT_FALSE(client->key());
@@ -148,44 +151,46 @@ TEST_F(ExtensionClientTest, AKeyTheServerForgotLeadsToANewHandshake) {
     auto client = makeClient();
     wait([&](auto done) { client->canAuthorize(done); });
     const std::optional<QString> firstKey = client->key();
-    server.forgetKey();
+    m_server.forgetKey();
     const SEClientResponse after = wait([&](auto done) { client->canAuthorize(done); });
     EXPECT_FALSE(after.hasError());
     EXPECT_NE(client->key(), firstKey);
-    EXPECT_EQ(server.receivedTypes().mid(2), QStringList({"test_handshake", "handshake", "can_authorize"}));
+    EXPECT_EQ(
+        m_server.receivedTypes().mid(2),
+        QStringList({QStringLiteral("test_handshake"), QStringLiteral("handshake"), QStringLiteral("can_authorize")}));
 }
 
 TEST_F(ExtensionClientTest, ACommandWithoutCompletionWhoseHandshakeFailsSendsNothing) {
     auto client = makeClient();
-    server.emptyBodyTypes = {QStringLiteral("handshake")};
+    m_server.emptyBodyTypes = {QStringLiteral("handshake")};
     client->formSubmit(AFAccount(), QStringLiteral("a.b"), QStringLiteral("https://a.b/"));
-    ASSERT_TRUE(waitUntil([&] { return !server.received().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !m_server.received().isEmpty(); }));
     spinEventLoop(100);
-    EXPECT_EQ(server.receivedTypes(), QStringList({"handshake"}));
+    EXPECT_EQ(m_server.receivedTypes(), QStringList({QStringLiteral("handshake")}));
 }
 
 TEST_F(ExtensionClientTest, ATokenLeftInTheSettingsMovesToTheKeychainOnce) {
-    defaults.setObject(ExtensionSettingsKey::legacyToken, QStringLiteral("old-token"));
-    defaults.synchronize();
+    m_defaults.setObject(ExtensionSettingsKey::legacyToken, QStringLiteral("old-token"));
+    m_defaults.synchronize();
     auto client = makeClient();
     EXPECT_EQ(client->token(), QStringLiteral("old-token"));
-    EXPECT_FALSE(defaults.hasStoredObject(ExtensionSettingsKey::legacyToken));
-    QFile file(defaults.fileName());
+    EXPECT_FALSE(m_defaults.hasStoredObject(ExtensionSettingsKey::legacyToken));
+    QFile file(m_defaults.fileName());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains("old-token")) << "the token is never left in clear";
-    EXPECT_EQ(keychain->read(ExtensionConstants::keychainService, ExtensionConstants::keychainAccount).data,
+    EXPECT_EQ(m_keychain->read(ExtensionConstants::keychainService, ExtensionConstants::keychainAccount).data,
               QByteArray("old-token"));
 
     client->setToken(std::nullopt);
-    EXPECT_EQ(keychain->read(ExtensionConstants::keychainService, ExtensionConstants::keychainAccount).status,
+    EXPECT_EQ(m_keychain->read(ExtensionConstants::keychainService, ExtensionConstants::keychainAccount).status,
               KeychainStore::Status::NotFound);
 }
 
 TEST_F(ExtensionClientTest, LoginsAreDecryptedInOrder) {
-    server.accounts.append({QStringLiteral("x.example"), {QStringLiteral("bob"), QString(), QString(), QString()}});
+    m_server.accounts.append({QStringLiteral("x.example"), {QStringLiteral("bob"), QString(), QString(), QString()}});
     auto client = makeClient();
-    client->setToken(server.token);
+    client->setToken(m_server.token);
     const SEClientResponse logins = wait([&](auto done) { client->getLogins(done); });
-    EXPECT_EQ(logins.logins(), QStringList({"ann", "bob"}));
+    EXPECT_EQ(logins.logins(), QStringList({QStringLiteral("ann"), QStringLiteral("bob")}));
 }
 } // namespace

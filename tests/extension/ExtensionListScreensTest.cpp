@@ -64,35 +64,35 @@ QStringList titles(const QList<AFAccount> &accounts) {
 class ExtensionListScreensTest : public testing::Test {
 protected:
     void SetUp() override {
-        server.reset();
-        SEClient::instance().setPort(server.port());
-        SEClient::instance().setToken(server.token);
-        SEHandler::instance().setHost(&host);
-        SEPopupModel::instance().setPopup(&popup);
+        m_server.reset();
+        SEClient::instance().setPort(m_server.port());
+        SEClient::instance().setToken(m_server.token);
+        SEHandler::instance().setHost(&m_host);
+        SEPopupModel::instance().setPopup(&m_popup);
         SEPopupModel::instance().setState(std::make_shared<InitalState>());
         SEData::instance().setCurrentAccount(AFAccount(), QStringLiteral("nowhere.invalid"));
         SESettingsModel::instance().setIsHidePasswords(true);
-        popup.resetLayoutStack();
-        popup.show();
+        m_popup.resetLayoutStack();
+        m_popup.show();
     }
     void TearDown() override {
-        popup.close();
+        m_popup.close();
         UrlUtils::setOpenHandler({});
         SEPopupModel::instance().setPopup(nullptr);
         SEHandler::instance().setHost(nullptr);
     }
     template <typename T> T *child(const char *name) const {
-        for (T *widget : popup.currentLayout()->findChildren<T *>(QString::fromLatin1(name)))
+        for (T *widget : m_popup.currentLayout()->findChildren<T *>(QString::fromLatin1(name)))
             if (!widget->isHidden())
                 return widget;
         return nullptr;
     }
-    template <typename T> T *screen() const { return qobject_cast<T *>(popup.currentLayout()); }
+    template <typename T> T *screen() const { return qobject_cast<T *>(m_popup.currentLayout()); }
     void key(QWidget *widget, Qt::Key k) { QTest::keyClick(widget, k); }
 
-    FakeAutofillServer server;
-    FakeExtensionHost host;
-    SEPopupViewController &popup = SEPopupViewController::instance();
+    FakeAutofillServer m_server;
+    FakeExtensionHost m_host;
+    SEPopupViewController &m_popup = SEPopupViewController::instance();
 };
 
 TEST(ExtensionAccountSearch, FiltersByEveryWordAndNarrowsOnlyAnExactExtension) {
@@ -145,21 +145,21 @@ TEST_F(ExtensionListScreensTest, AccountListPreselectsThePageLoginExactlyThenThe
     const QList<AFAccount> accounts = {account(1, QStringLiteral("A"), QStringLiteral("bob")),
                                        account(2, QStringLiteral("B"), QStringLiteral("Bob")),
                                        account(3, QStringLiteral("C"), QStringLiteral("carol"))};
-    host.replies[QStringLiteral("find_inputs")] = Json({{"login", "Bob"}});
-    popup.pushLayout(LayoutName::selectAccount, {{QStringLiteral("accounts"), accountsParam(accounts)},
-                                                 {QStringLiteral("showSearchButton"), true}});
+    m_host.replies[QStringLiteral("find_inputs")] = Json({{"login", "Bob"}});
+    m_popup.pushLayout(LayoutName::selectAccount, {{QStringLiteral("accounts"), accountsParam(accounts)},
+                                                   {QStringLiteral("showSearchButton"), true}});
     auto *list = screen<SESelectAccountLayout>();
     ASSERT_TRUE(list);
     EXPECT_TRUE(waitUntil([&] { return list->selectedRow() == 1; })) << "Bob, not bob";
 
-    host.replies[QStringLiteral("find_inputs")] = Json({{"login", "nobody"}});
+    m_host.replies[QStringLiteral("find_inputs")] = Json({{"login", "nobody"}});
     SEData::instance().setCurrentAccount(accounts.at(2), QStringLiteral("www.example.org"));
-    popup.pushLayout(LayoutName::selectAccount, {{QStringLiteral("accounts"), accountsParam(accounts)}});
+    m_popup.pushLayout(LayoutName::selectAccount, {{QStringLiteral("accounts"), accountsParam(accounts)}});
     EXPECT_TRUE(waitUntil([&] { return list->selectedRow() == 2; })) << "the account last filled";
     EXPECT_EQ(child<QToolButton>("searchButton"), nullptr) << "hidden without showSearchButton";
 
     SEData::instance().setCurrentAccount(AFAccount(), QStringLiteral("nowhere.invalid"));
-    popup.pushLayout(LayoutName::selectAccount, {{QStringLiteral("accounts"), accountsParam(accounts)}});
+    m_popup.pushLayout(LayoutName::selectAccount, {{QStringLiteral("accounts"), accountsParam(accounts)}});
     spinEventLoop(100);
     EXPECT_EQ(list->selectedRow(), 0);
 }
@@ -167,8 +167,8 @@ TEST_F(ExtensionListScreensTest, AccountListPreselectsThePageLoginExactlyThenThe
 TEST_F(ExtensionListScreensTest, AccountListShowsAnAccountAndTakesBackTheChoiceOrTheRow) {
     const QList<AFAccount> accounts = {account(1, QStringLiteral("A"), QStringLiteral("ann")),
                                        account(2, QStringLiteral("B"), QStringLiteral("bob"))};
-    popup.pushLayout(LayoutName::selectAccount, {{QStringLiteral("accounts"), accountsParam(accounts)},
-                                                 {QStringLiteral("showSearchButton"), true}});
+    m_popup.pushLayout(LayoutName::selectAccount, {{QStringLiteral("accounts"), accountsParam(accounts)},
+                                                   {QStringLiteral("showSearchButton"), true}});
     auto *list = screen<SESelectAccountLayout>();
     list->selectAccountAtIndex(1);
     // Keyboard: arrows move, and Show opens the row's account with a Select button.
@@ -185,29 +185,29 @@ TEST_F(ExtensionListScreensTest, AccountListShowsAnAccountAndTakesBackTheChoiceO
     // Back returns the account and the list selects its row again.
     list->selectAccountAtIndex(0);
     key(show, Qt::Key_Escape);
-    EXPECT_EQ(popup.currentLayout(), list);
+    EXPECT_EQ(m_popup.currentLayout(), list);
     EXPECT_EQ(list->selectedRow(), 1);
 
     // Select hands the account to the popup model; the page has no form, so it is shown with the
     // error toast and a close button, without Select, even with the list below.
     child<QPushButton>("showButton")->click();
     child<QPushButton>("selectButton")->click();
-    ASSERT_EQ(popup.peekLayout(), LayoutName::showAccount);
-    EXPECT_EQ(popup.layoutNames().size(), 2);
+    ASSERT_EQ(m_popup.peekLayout(), LayoutName::showAccount);
+    EXPECT_EQ(m_popup.layoutNames().size(), 2);
     EXPECT_FALSE(show->isNavigationBack());
     EXPECT_FALSE(show->showSelectButton());
     EXPECT_EQ(child<QPushButton>("selectButton"), nullptr);
     EXPECT_EQ(show->toast()->text(), Strings::localized(QStringLiteral("no_input_fields_error")));
     EXPECT_EQ(SEData::instance().currentAccount()->cardId(), 2);
     child<QToolButton>("navigationButton")->click();
-    EXPECT_FALSE(popup.isVisible());
+    EXPECT_FALSE(m_popup.isVisible());
 }
 
 TEST_F(ExtensionListScreensTest, SearchFiltersTheFirstCharacterAtOnceAndLaterEditsAfterAWait) {
     const QList<AFAccount> accounts = {account(1, QStringLiteral("Google"), QStringLiteral("ann")),
                                        account(2, QStringLiteral("Gold"), QStringLiteral("bob")),
                                        account(3, QStringLiteral("Bank"), QStringLiteral("carol"))};
-    popup.pushLayout(LayoutName::searchAccount, {{QStringLiteral("accounts"), accountsParam(accounts)}});
+    m_popup.pushLayout(LayoutName::searchAccount, {{QStringLiteral("accounts"), accountsParam(accounts)}});
     auto *search = screen<SESearchAccountLayout>();
     ASSERT_TRUE(search);
     auto *field = child<QLineEdit>("searchField");
@@ -225,7 +225,7 @@ TEST_F(ExtensionListScreensTest, SearchFiltersTheFirstCharacterAtOnceAndLaterEdi
     EXPECT_EQ(child<QListView>("tableView"), nullptr);
     EXPECT_TRUE(child<QLabel>("notFoundField"));
     search->selectButtonDidClick();
-    EXPECT_EQ(popup.peekLayout(), LayoutName::searchAccount) << "no row, no choice";
+    EXPECT_EQ(m_popup.peekLayout(), LayoutName::searchAccount) << "no row, no choice";
     field->clear();
     search->setQuery(QString());
     ASSERT_TRUE(waitUntil([&] { return search->filteredAccounts().size() == 3; }, 1000));
@@ -234,52 +234,52 @@ TEST_F(ExtensionListScreensTest, SearchFiltersTheFirstCharacterAtOnceAndLaterEdi
 }
 
 TEST_F(ExtensionListScreensTest, ChoosingFromTheSearchAsksToAssignOnlyAnAccountThePageDoesNotHave) {
-    server.accounts = {{QStringLiteral("www.example.org"),
-                        {QStringLiteral("ann"), QStringLiteral("pw"), QStringLiteral("Ex"), QString()}},
-                       {QStringLiteral("other.example"),
-                        {QStringLiteral("bob"), QStringLiteral("pw"), QStringLiteral("Other"), QString()}}};
+    m_server.accounts = {{QStringLiteral("www.example.org"),
+                          {QStringLiteral("ann"), QStringLiteral("pw"), QStringLiteral("Ex"), QString()}},
+                         {QStringLiteral("other.example"),
+                          {QStringLiteral("bob"), QStringLiteral("pw"), QStringLiteral("Other"), QString()}}};
     // The page's own list holds card 1 (the server numbers its cards from 1).
-    popup.pushLayout(
+    m_popup.pushLayout(
         LayoutName::selectAccount,
         {{QStringLiteral("accounts"), accountsParam({account(1, QStringLiteral("Ex"), QStringLiteral("ann"))})}});
     SEPopupModel::instance().searchAccount();
-    ASSERT_TRUE(waitUntil([&] { return popup.peekLayout() == LayoutName::searchAccount; }));
+    ASSERT_TRUE(waitUntil([&] { return m_popup.peekLayout() == LayoutName::searchAccount; }));
     auto *search = screen<SESearchAccountLayout>();
     ASSERT_EQ(search->filteredAccounts().size(), 2);
 
     // Card 2 is not the page's: the question names the page's host; Yes assigns, then fills or shows.
     QTest::keyClick(child<QLineEdit>("searchField"), Qt::Key_Down);
     QTest::keyClick(child<QLineEdit>("searchField"), Qt::Key_Return);
-    ASSERT_EQ(popup.peekLayout(), LayoutName::query);
+    ASSERT_EQ(m_popup.peekLayout(), LayoutName::query);
     EXPECT_EQ(screen<SEQueryLayout>()->query(), Strings::localized(QStringLiteral("assign_account_query")) +
                                                     QLatin1Char(' ') + SEPopupModel::instance().url() +
                                                     QStringLiteral(" ?"));
     child<QPushButton>("yesButton")->click();
-    ASSERT_TRUE(waitUntil([&] { return server.receivedTypes().contains(QStringLiteral("assign_account")); }));
-    EXPECT_EQ(popup.peekLayout(), LayoutName::showAccount) << "the page has no form: the account is shown";
+    ASSERT_TRUE(waitUntil([&] { return m_server.receivedTypes().contains(QStringLiteral("assign_account")); }));
+    EXPECT_EQ(m_popup.peekLayout(), LayoutName::showAccount) << "the page has no form: the account is shown";
     EXPECT_EQ(screen<SEShowAccountLayout>()->account().login(), QStringLiteral("bob"));
 
     // Card 1 is the page's own: no question, no assignment.
-    popup.popLayout({});
+    m_popup.popLayout({});
     QTest::keyClick(child<QLineEdit>("searchField"), Qt::Key_Up);
     search->selectButtonDidClick();
-    EXPECT_EQ(popup.peekLayout(), LayoutName::showAccount);
+    EXPECT_EQ(m_popup.peekLayout(), LayoutName::showAccount);
     EXPECT_EQ(screen<SEShowAccountLayout>()->account().login(), QStringLiteral("ann"));
-    EXPECT_EQ(server.receivedTypes().count(QStringLiteral("assign_account")), 1);
+    EXPECT_EQ(m_server.receivedTypes().count(QStringLiteral("assign_account")), 1);
 }
 
 TEST_F(ExtensionListScreensTest, NotFoundOffersTheSearchAndCloses) {
-    popup.pushLayout(LayoutName::notFound, {});
+    m_popup.pushLayout(LayoutName::notFound, {});
     ASSERT_TRUE(screen<SENotFoundLayout>());
     EXPECT_TRUE(child<QPushButton>("searchAccountButton")
                     ->text()
                     .endsWith(Strings::localized(QStringLiteral("search_account_button"))));
     EXPECT_TRUE(child<QPushButton>("searchAccountButton")->hasFocus());
     child<QPushButton>("searchAccountButton")->click();
-    ASSERT_TRUE(waitUntil([&] { return popup.peekLayout() == LayoutName::searchAccount; }));
-    popup.popLayout({});
+    ASSERT_TRUE(waitUntil([&] { return m_popup.peekLayout() == LayoutName::searchAccount; }));
+    m_popup.popLayout({});
     child<QToolButton>("closeButton")->click();
-    EXPECT_FALSE(popup.isVisible());
+    EXPECT_FALSE(m_popup.isVisible());
 }
 
 TEST(ExtensionShowAccountRows, SectionsGiveMainExtrasAndWebsiteRows) {
@@ -318,7 +318,7 @@ TEST_F(ExtensionListScreensTest, AccountScreenMasksThePasswordAndCopiesRealValue
         opened << url;
         return true;
     });
-    popup.pushLayout(LayoutName::showAccount, {{QStringLiteral("account"), QVariant::fromValue(a)}});
+    m_popup.pushLayout(LayoutName::showAccount, {{QStringLiteral("account"), QVariant::fromValue(a)}});
     ASSERT_TRUE(screen<SEShowAccountLayout>());
     EXPECT_EQ(child<QLabel>("layoutTitleField")->text(), QStringLiteral("Mail"));
     auto *password = child<SEShowAccountPasswordCell>("password_cell");
@@ -351,17 +351,17 @@ TEST_F(ExtensionListScreensTest, AccountScreenMasksThePasswordAndCopiesRealValue
     child<QPushButton>("websiteButton")->click();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first(), QUrl(QStringLiteral("https://mail.example")));
-    EXPECT_TRUE(popup.isVisible()) << "opening a website leaves the popup open";
+    EXPECT_TRUE(m_popup.isVisible()) << "opening a website leaves the popup open";
 
     // With the setting off the password shows in clear from the start.
     SESettingsModel::instance().setIsHidePasswords(false);
-    popup.pushLayout(LayoutName::showAccount, {{QStringLiteral("account"), QVariant::fromValue(a)}});
+    m_popup.pushLayout(LayoutName::showAccount, {{QStringLiteral("account"), QVariant::fromValue(a)}});
     EXPECT_EQ(child<SEShowAccountPasswordCell>("password_cell")->valueField()->text(),
               QStringLiteral("a-long-secret-password"));
 }
 
 TEST_F(ExtensionListScreensTest, StarringTwiceSendsTwoCommandsAndEndsAsBefore) {
-    popup.pushLayout(
+    m_popup.pushLayout(
         LayoutName::showAccount,
         {{QStringLiteral("account"), QVariant::fromValue(account(3, QStringLiteral("T"), QStringLiteral("t")))}});
     auto *show = screen<SEShowAccountLayout>();
@@ -369,14 +369,14 @@ TEST_F(ExtensionListScreensTest, StarringTwiceSendsTwoCommandsAndEndsAsBefore) {
     EXPECT_TRUE(show->account().hasStar());
     child<QToolButton>("starButton")->click();
     EXPECT_FALSE(show->account().hasStar());
-    ASSERT_TRUE(waitUntil([&] { return server.receivedTypes().count(QStringLiteral("set_has_star")) == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return m_server.receivedTypes().count(QStringLiteral("set_has_star")) == 2; }));
 }
 
 TEST_F(ExtensionListScreensTest, OptionsSaveAtOnceAndAnUnknownStoredValueShowsAsk) {
     SESettingsModel::instance().defaults().setObject(ExtensionSettingsKey::savePasswords, QStringLiteral("sometimes"));
-    popup.pushLayout(LayoutName::options, {});
+    m_popup.pushLayout(LayoutName::options, {});
     ASSERT_TRUE(screen<SEOptionsLayout>());
-    EXPECT_FALSE(popup.canGoBack());
+    EXPECT_FALSE(m_popup.canGoBack());
     EXPECT_FALSE(screen<SEOptionsLayout>()->isNavigationBack());
     auto *popupButton = child<QComboBox>("savePasswordsPopup");
     EXPECT_EQ(popupButton->currentIndex(), 1);
@@ -395,12 +395,12 @@ TEST_F(ExtensionListScreensTest, OptionsSaveAtOnceAndAnUnknownStoredValueShowsAs
     EXPECT_NE(SESettingsModel::instance().isCopyOtp(), copyOtp);
 
     // Alone on the stack, the navigation button closes; above another screen, it goes back.
-    popup.pushLayout(LayoutName::notFound, {});
-    popup.pushLayout(LayoutName::options, {});
+    m_popup.pushLayout(LayoutName::notFound, {});
+    m_popup.pushLayout(LayoutName::options, {});
     EXPECT_TRUE(screen<SEOptionsLayout>()->isNavigationBack());
     key(child<QCheckBox>("hidePasswordsButton"), Qt::Key_Escape);
-    EXPECT_EQ(popup.peekLayout(), LayoutName::notFound);
-    EXPECT_TRUE(popup.isVisible());
+    EXPECT_EQ(m_popup.peekLayout(), LayoutName::notFound);
+    EXPECT_TRUE(m_popup.isVisible());
 }
 TEST_F(ExtensionListScreensTest, EveryScreenFitsThePopupAndNamesItsControls) {
     AFAccount full = account(1, QStringLiteral("A rather long account title that will not fit"), QStringLiteral("ann"));
@@ -418,13 +418,13 @@ TEST_F(ExtensionListScreensTest, EveryScreenFitsThePopupAndNamesItsControls) {
         {LayoutName::showAccount,
          {{QStringLiteral("account"), QVariant::fromValue(full)}, {QStringLiteral("hasSelectButton"), true}}},
     };
-    const QSize size = popup.size();
+    const QSize size = m_popup.size();
     for (const auto &[name, params] : screens) {
-        popup.pushLayout(name, params);
-        EXPECT_LE(popup.minimumSizeHint().width(), size.width()) << name.toStdString();
-        EXPECT_LE(popup.minimumSizeHint().height(), size.height()) << name.toStdString();
-        EXPECT_EQ(popup.size(), size) << name.toStdString();
-        for (QWidget *widget : popup.currentLayout()->findChildren<QWidget *>()) {
+        m_popup.pushLayout(name, params);
+        EXPECT_LE(m_popup.minimumSizeHint().width(), size.width()) << name.toStdString();
+        EXPECT_LE(m_popup.minimumSizeHint().height(), size.height()) << name.toStdString();
+        EXPECT_EQ(m_popup.size(), size) << name.toStdString();
+        for (QWidget *widget : m_popup.currentLayout()->findChildren<QWidget *>()) {
             if (widget->focusPolicy() == Qt::NoFocus || widget->isHidden() || qobject_cast<QScrollBar *>(widget) ||
                 widget->objectName().startsWith(QLatin1String("qt_")))
                 continue;

@@ -35,11 +35,11 @@ protected:
     void SetUp() override {
         server->reset();
         SEClient::instance().setPort(server->port());
-        SEHandler::instance().setHost(&host);
-        SEPopupModel::instance().setPopup(&popup);
+        SEHandler::instance().setHost(&m_host);
+        SEPopupModel::instance().setPopup(&m_popup);
         SEClient::instance().setToken(std::nullopt);
         SEData::instance().setCurrentAccount(AFAccount(), QStringLiteral("nowhere.invalid"));
-        host.replies = {
+        m_host.replies = {
             {QStringLiteral("get_document"), Json({{"mDocument", "doc-text"}})},
             {QStringLiteral("find_forms"), Json({{"loginForm", true}})},
             {QStringLiteral("find_inputs"), Json({{"hasLoginInput", true}})},
@@ -56,43 +56,44 @@ protected:
         server->accounts.append({accountHost, {login, password, QStringLiteral("Title"), otp}});
     }
     bool waitForScreen(const QString &name) {
-        return waitUntil([&] { return popup.top() == name; });
+        return waitUntil([&] { return m_popup.top() == name; });
     }
     const FakeExtensionHost::Dispatched *sent(const QString &name) const {
-        for (const auto &d : host.dispatched)
+        for (const auto &d : m_host.dispatched)
             if (d.name == name)
                 return &d;
         return nullptr;
     }
 
     static FakeAutofillServer *server;
-    FakeExtensionHost host;
-    FakePopup popup;
-    SEPopupModel &model = SEPopupModel::instance();
+    FakeExtensionHost m_host;
+    FakePopup m_popup;
+    SEPopupModel &m_model = SEPopupModel::instance();
 };
 FakeAutofillServer *ExtensionPopupModelTest::server = nullptr;
 
 TEST_F(ExtensionPopupModelTest, PasswordUnlockThenFillsTheOnlyAccountOfTheHost) {
     server->accounts.clear();
     addAccount(QStringLiteral("www.example.org"), QStringLiteral("ann"), QStringLiteral("pw"));
-    model.start();
-    EXPECT_EQ(popup.pushes.first().first, LayoutName::idle);
+    m_model.start();
+    EXPECT_EQ(m_popup.pushes.first().first, LayoutName::idle);
     ASSERT_TRUE(waitForScreen(LayoutName::password));
 
-    model.authenticateWithPassword(QStringLiteral("wrong"));
-    ASSERT_TRUE(waitUntil([&] { return popup.wrongPasswords == 1; }));
-    model.authenticateWithPassword(server->masterPassword);
+    m_model.authenticateWithPassword(QStringLiteral("wrong"));
+    ASSERT_TRUE(waitUntil([&] { return m_popup.wrongPasswords == 1; }));
+    m_model.authenticateWithPassword(server->masterPassword);
     ASSERT_TRUE(waitUntil([&] { return sent(QStringLiteral("autofill")) != nullptr; }));
-    EXPECT_TRUE(popup.stack.names().isEmpty()) << "the unlock screens left the stack";
+    EXPECT_TRUE(m_popup.stack.names().isEmpty()) << "the unlock screens left the stack";
     const Json &message = sent(QStringLiteral("autofill"))->message;
     EXPECT_EQ(message["account"]["login"], "ann");
     EXPECT_EQ(message["account"]["password"], "pw");
     EXPECT_EQ(message["autofillIds"]["password"], "2");
-    EXPECT_EQ(host.dispatchedNames(),
-              QStringList({"get_document", "find_forms", "find_inputs", "get_autofill_ids", "autofill"}));
-    EXPECT_EQ(host.dispatched[1].message["mDocument"], "doc-text");
-    EXPECT_EQ(model.url(), QStringLiteral("www.example.org"));
-    EXPECT_EQ(popup.closes, 1);
+    EXPECT_EQ(m_host.dispatchedNames(),
+              QStringList({QStringLiteral("get_document"), QStringLiteral("find_forms"), QStringLiteral("find_inputs"),
+                           QStringLiteral("get_autofill_ids"), QStringLiteral("autofill")}));
+    EXPECT_EQ(m_host.dispatched[1].message["mDocument"], "doc-text");
+    EXPECT_EQ(m_model.url(), QStringLiteral("www.example.org"));
+    EXPECT_EQ(m_popup.closes, 1);
     EXPECT_EQ(SEData::instance().url(), QStringLiteral("www.example.org"));
 }
 
@@ -113,29 +114,29 @@ TEST_F(ExtensionPopupModelTest, TheFormsOfThePageChooseWhatIsOffered) {
         {Json::object(), LayoutName::showAccount, "InitalState"},
     };
     for (const Case &c : cases) {
-        host.dispatched.clear();
-        host.replies[QStringLiteral("find_forms")] = c.forms;
-        model.start();
-        ASSERT_TRUE(waitUntil([&] { return popup.pushes.size() == 2; })) << c.state;
-        EXPECT_EQ(popup.top(), c.screen) << c.state;
-        EXPECT_STREQ(model.state()->name(), c.state);
+        m_host.dispatched.clear();
+        m_host.replies[QStringLiteral("find_forms")] = c.forms;
+        m_model.start();
+        ASSERT_TRUE(waitUntil([&] { return m_popup.pushes.size() == 2; })) << c.state;
+        EXPECT_EQ(m_popup.top(), c.screen) << c.state;
+        EXPECT_STREQ(m_model.state()->name(), c.state);
         if (c.screen == LayoutName::error) {
             // No payment card: the error screen offers the problem report.
-            EXPECT_TRUE(popup.pushes.last().second.value(QStringLiteral("reportProblem")).toBool());
+            EXPECT_TRUE(m_popup.pushes.last().second.value(QStringLiteral("reportProblem")).toBool());
         }
     }
 }
 
 TEST_F(ExtensionPopupModelTest, ChoosingAccountsOnAPageWithBothAccountFormsAsksWhichForm) {
     SEClient::instance().setToken(server->token);
-    host.replies[QStringLiteral("find_forms")] =
+    m_host.replies[QStringLiteral("find_forms")] =
         Json({{"cardForm", true}, {"loginForm", true}, {"registrationForm", true}});
-    model.start();
+    m_model.start();
     ASSERT_TRUE(waitForScreen(LayoutName::selectAction));
-    model.actionDidSelect(QStringLiteral("autofill_account"));
-    EXPECT_EQ(popup.top(), LayoutName::selectForm);
-    model.formDidSelect(QStringLiteral("login_form"));
-    EXPECT_EQ(model.searchFor(),
+    m_model.actionDidSelect(QStringLiteral("autofill_account"));
+    EXPECT_EQ(m_popup.top(), LayoutName::selectForm);
+    m_model.formDidSelect(QStringLiteral("login_form"));
+    EXPECT_EQ(m_model.searchFor(),
               Json({{"loginForm", true}, {"registrationForm", false}, {"changePasswordForm", false}}));
 }
 
@@ -148,56 +149,57 @@ TEST_F(ExtensionPopupModelTest, WithAStoredTokenAndNoApplicationTheRunEndsOnTheP
         closedPort = probe.serverPort();
     }
     SEClient::instance().setPort(closedPort);
-    model.start();
+    m_model.start();
     ASSERT_TRUE(waitForScreen(LayoutName::password));
-    model.authenticateWithPassword(QStringLiteral("anything"));
+    m_model.authenticateWithPassword(QStringLiteral("anything"));
     ASSERT_TRUE(waitForScreen(LayoutName::error));
-    EXPECT_EQ(popup.pushes.last().second.value(QStringLiteral("error")).toString(),
+    EXPECT_EQ(m_popup.pushes.last().second.value(QStringLiteral("error")).toString(),
               Strings::localized(QStringLiteral("app_not_running_error")));
-    EXPECT_FALSE(popup.pushes.last().second.value(QStringLiteral("reportProblem")).toBool());
+    EXPECT_FALSE(m_popup.pushes.last().second.value(QStringLiteral("reportProblem")).toBool());
 }
 
 TEST_F(ExtensionPopupModelTest, PastingFromTheMenuNeedsATokenAndUsesTheCurrentAccountOfTheHost) {
     SEContextMenu &menu = SEContextMenu::instance();
-    menu.commandDidSelect(QStringLiteral("paste_login"), host.activePage.value());
-    ASSERT_TRUE(waitUntil([&] { return !host.dispatched.isEmpty(); }));
-    EXPECT_EQ(host.dispatched[0].name, QStringLiteral("show_message"));
-    EXPECT_EQ(host.dispatched[0].message["message"], Strings::localized(QStringLiteral("locked_error")).toStdString());
+    menu.commandDidSelect(QStringLiteral("paste_login"), m_host.activePage.value());
+    ASSERT_TRUE(waitUntil([&] { return !m_host.dispatched.isEmpty(); }));
+    EXPECT_EQ(m_host.dispatched[0].name, QStringLiteral("show_message"));
+    EXPECT_EQ(m_host.dispatched[0].message["message"],
+              Strings::localized(QStringLiteral("locked_error")).toStdString());
     EXPECT_TRUE(server->received().isEmpty()) << "no request without a token";
 
     server->accounts.clear();
     addAccount(QStringLiteral("www.example.org"), QStringLiteral("first"), QStringLiteral("1"));
     addAccount(QStringLiteral("www.example.org"), QStringLiteral("second"), QStringLiteral("2"));
     SEClient::instance().setToken(server->token);
-    host.dispatched.clear();
-    menu.commandDidSelect(QStringLiteral("paste_login"), host.activePage.value());
-    ASSERT_TRUE(waitUntil([&] { return !host.dispatched.isEmpty(); }));
-    EXPECT_EQ(host.dispatched[0].message["login"], "first");
-    EXPECT_EQ(host.dispatched[0].message["command"], "paste_login");
+    m_host.dispatched.clear();
+    menu.commandDidSelect(QStringLiteral("paste_login"), m_host.activePage.value());
+    ASSERT_TRUE(waitUntil([&] { return !m_host.dispatched.isEmpty(); }));
+    EXPECT_EQ(m_host.dispatched[0].message["login"], "first");
+    EXPECT_EQ(m_host.dispatched[0].message["command"], "paste_login");
 
     // The account is now current for the host: the next paste asks the application nothing.
     const qsizetype requests = server->received().size();
-    host.dispatched.clear();
-    menu.commandDidSelect(QStringLiteral("paste_password"), host.activePage.value());
-    ASSERT_TRUE(waitUntil([&] { return !host.dispatched.isEmpty(); }));
-    EXPECT_EQ(host.dispatched[0].message["password"], "1");
+    m_host.dispatched.clear();
+    menu.commandDidSelect(QStringLiteral("paste_password"), m_host.activePage.value());
+    ASSERT_TRUE(waitUntil([&] { return !m_host.dispatched.isEmpty(); }));
+    EXPECT_EQ(m_host.dispatched[0].message["password"], "1");
     EXPECT_EQ(server->received().size(), requests);
 
     // Another host without accounts: a message, and the current account stays.
-    host.activePage = FakeExtensionHost::page(QStringLiteral("https://elsewhere.example/"));
-    host.dispatched.clear();
-    menu.commandDidSelect(QStringLiteral("paste_login"), host.activePage.value());
-    ASSERT_TRUE(waitUntil([&] { return !host.dispatched.isEmpty(); }));
-    EXPECT_EQ(host.dispatched[0].message["message"],
+    m_host.activePage = FakeExtensionHost::page(QStringLiteral("https://elsewhere.example/"));
+    m_host.dispatched.clear();
+    menu.commandDidSelect(QStringLiteral("paste_login"), m_host.activePage.value());
+    ASSERT_TRUE(waitUntil([&] { return !m_host.dispatched.isEmpty(); }));
+    EXPECT_EQ(m_host.dispatched[0].message["message"],
               Strings::localized(QStringLiteral("not_found_error")).toStdString());
     EXPECT_EQ(SEData::instance().url(), QStringLiteral("www.example.org"));
 }
 
 TEST_F(ExtensionPopupModelTest, GeneratedPasswordIsPastedAndStaysOnTheClipboard) {
     SEClient::instance().setToken(server->token);
-    SEContextMenu::instance().commandDidSelect(ExtensionCommand::generatePassword, host.activePage.value());
-    ASSERT_TRUE(waitUntil([&] { return !host.dispatched.isEmpty(); }));
-    const Json &message = host.dispatched[0].message;
+    SEContextMenu::instance().commandDidSelect(ExtensionCommand::generatePassword, m_host.activePage.value());
+    ASSERT_TRUE(waitUntil([&] { return !m_host.dispatched.isEmpty(); }));
+    const Json &message = m_host.dispatched[0].message;
     EXPECT_EQ(message["command"], "paste_password");
     const QString password = QString::fromStdString(message["password"].get<std::string>());
     EXPECT_EQ(password.size(), SESettingsModel::instance().passwordSettings().passwordLength());
@@ -212,8 +214,8 @@ TEST_F(ExtensionPopupModelTest, OneTimeCodeGoesToTheClipboardOnlyWhenTheSettingI
     for (const bool copy : {false, true}) {
         SESettingsModel::instance().setIsCopyOtp(copy);
         SEClipboard::setText(QStringLiteral("before"));
-        host.dispatched.clear();
-        model.start();
+        m_host.dispatched.clear();
+        m_model.start();
         ASSERT_TRUE(waitUntil([&] { return sent(QStringLiteral("autofill")) != nullptr; }));
         const Json &account = sent(QStringLiteral("autofill"))->message["account"];
         ASSERT_TRUE(account.contains("passcode"));

@@ -23,34 +23,34 @@ namespace {
 class ExtensionScreensTest : public testing::Test {
 protected:
     void SetUp() override {
-        SEClient::instance().setPort(server.port());
+        SEClient::instance().setPort(m_server.port());
         SEClient::instance().setToken(std::nullopt);
-        SEHandler::instance().setHost(&host);
-        SEPopupModel::instance().setPopup(&popup);
-        popup.resetLayoutStack();
-        popup.show();
+        SEHandler::instance().setHost(&m_host);
+        SEPopupModel::instance().setPopup(&m_popup);
+        m_popup.resetLayoutStack();
+        m_popup.show();
     }
     void TearDown() override {
-        popup.close();
+        m_popup.close();
         SEPopupModel::instance().setPopup(nullptr);
         SEHandler::instance().setHost(nullptr);
     }
     template <typename T> T *child(const char *name) const {
-        return popup.currentLayout()->findChild<T *>(QString::fromLatin1(name));
+        return m_popup.currentLayout()->findChild<T *>(QString::fromLatin1(name));
     }
 
-    FakeAutofillServer server;
-    FakeExtensionHost host;
-    SEPopupViewController &popup = SEPopupViewController::instance();
+    FakeAutofillServer m_server;
+    FakeExtensionHost m_host;
+    SEPopupViewController &m_popup = SEPopupViewController::instance();
 };
 
 TEST_F(ExtensionScreensTest, PasswordScreenSendsOnlyATypedPasswordAndShowsAWrongOne) {
-    popup.pushLayout(LayoutName::password, {});
-    auto *screen = qobject_cast<SEPasswordLayout *>(popup.currentLayout());
+    m_popup.pushLayout(LayoutName::password, {});
+    auto *screen = qobject_cast<SEPasswordLayout *>(m_popup.currentLayout());
     ASSERT_TRUE(screen);
     child<QPushButton>("okButton")->click();
     spinEventLoop(50);
-    EXPECT_TRUE(server.received().isEmpty());
+    EXPECT_TRUE(m_server.received().isEmpty());
     EXPECT_TRUE(screen->isLayoutEnabled());
 
     child<QLineEdit>("secureField")->setText(QStringLiteral("wrong"));
@@ -61,54 +61,54 @@ TEST_F(ExtensionScreensTest, PasswordScreenSendsOnlyATypedPasswordAndShowsAWrong
     EXPECT_EQ(screen->password(), QStringLiteral("wrong")) << "the typed password is kept";
 
     // Shown again in the run, it starts empty.
-    popup.pushLayout(LayoutName::password, {});
+    m_popup.pushLayout(LayoutName::password, {});
     EXPECT_TRUE(screen->password().isEmpty());
     EXPECT_TRUE(child<QLineEdit>("secureField")->text().isEmpty());
 }
 
 TEST_F(ExtensionScreensTest, FastUnlockSendsOnceAtTheFourthCharacter) {
-    server.fastUnlockSymbols = QStringLiteral("abcd");
-    popup.pushLayout(LayoutName::fastUnlock, {{QStringLiteral("mode"), 2}});
-    auto *screen = qobject_cast<SEFastUnlockLayout *>(popup.currentLayout());
+    m_server.fastUnlockSymbols = QStringLiteral("abcd");
+    m_popup.pushLayout(LayoutName::fastUnlock, {{QStringLiteral("mode"), 2}});
+    auto *screen = qobject_cast<SEFastUnlockLayout *>(m_popup.currentLayout());
     ASSERT_TRUE(screen);
     EXPECT_EQ(child<QLabel>("promptField")->text(), Strings::localized(QStringLiteral("last_4_symbols_prompt")));
     screen->setFastUnlock(QStringLiteral("abc"));
     spinEventLoop(50);
-    EXPECT_TRUE(server.received().isEmpty());
+    EXPECT_TRUE(m_server.received().isEmpty());
     screen->setFastUnlock(QStringLiteral("abcx"));
     screen->setFastUnlock(QStringLiteral("abcx"));
     EXPECT_FALSE(child<QLineEdit>("secureField")->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return server.receivedTypes().contains(QStringLiteral("fast_unlock")); }));
+    ASSERT_TRUE(waitUntil([&] { return m_server.receivedTypes().contains(QStringLiteral("fast_unlock")); }));
     spinEventLoop(50);
-    EXPECT_EQ(server.receivedTypes().count(QStringLiteral("fast_unlock")), 1);
+    EXPECT_EQ(m_server.receivedTypes().count(QStringLiteral("fast_unlock")), 1);
     // A wrong attempt leads to the password screen.
-    ASSERT_TRUE(waitUntil([&] { return popup.peekLayout() == LayoutName::password; }));
+    ASSERT_TRUE(waitUntil([&] { return m_popup.peekLayout() == LayoutName::password; }));
 }
 
 TEST_F(ExtensionScreensTest, ErrorScreenShowsTheReportButtonOnlyWhenAsked) {
-    popup.pushLayout(LayoutName::error,
-                     {{QStringLiteral("error"), QStringLiteral("Broken")}, {QStringLiteral("reportProblem"), true}});
-    auto *screen = qobject_cast<SEErrorLayout *>(popup.currentLayout());
+    m_popup.pushLayout(LayoutName::error,
+                       {{QStringLiteral("error"), QStringLiteral("Broken")}, {QStringLiteral("reportProblem"), true}});
+    auto *screen = qobject_cast<SEErrorLayout *>(m_popup.currentLayout());
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->isReportProblemShown());
     EXPECT_EQ(child<QLabel>("errorField")->text(), QStringLiteral("Broken"));
-    popup.pushLayout(LayoutName::error, {{QStringLiteral("reportProblem"), false}});
+    m_popup.pushLayout(LayoutName::error, {{QStringLiteral("reportProblem"), false}});
     EXPECT_FALSE(screen->isReportProblemShown());
-    popup.popLayout({});
-    EXPECT_EQ(popup.currentLayout(), screen) << "one cached screen for both entries";
+    m_popup.popLayout({});
+    EXPECT_EQ(m_popup.currentLayout(), screen) << "one cached screen for both entries";
     child<QPushButton>("closeButton")->click();
-    EXPECT_FALSE(popup.isVisible());
+    EXPECT_FALSE(m_popup.isVisible());
 }
 
 TEST_F(ExtensionScreensTest, UnlockScreensLeaveTheStackButStayVisibleUntilTheNextPush) {
-    popup.pushLayout(LayoutName::idle, {});
-    popup.pushLayout(LayoutName::password, {});
-    popup.popAuthorizationLayout();
-    EXPECT_TRUE(popup.layoutNames().isEmpty());
-    EXPECT_TRUE(qobject_cast<SEPasswordLayout *>(popup.currentLayout()));
-    popup.pushLayout(LayoutName::error, {});
-    EXPECT_FALSE(popup.canGoBack());
-    EXPECT_THROW(popup.popLayout({}), SELayoutStack::Error);
+    m_popup.pushLayout(LayoutName::idle, {});
+    m_popup.pushLayout(LayoutName::password, {});
+    m_popup.popAuthorizationLayout();
+    EXPECT_TRUE(m_popup.layoutNames().isEmpty());
+    EXPECT_TRUE(qobject_cast<SEPasswordLayout *>(m_popup.currentLayout()));
+    m_popup.pushLayout(LayoutName::error, {});
+    EXPECT_FALSE(m_popup.canGoBack());
+    EXPECT_THROW(m_popup.popLayout({}), SELayoutStack::Error);
     EXPECT_THROW(SELayoutStack().push(QStringLiteral("NoSuchLayout")), SELayoutStack::Error);
 }
 
@@ -124,8 +124,8 @@ TEST_F(ExtensionScreensTest, ProblemReportCarriesThePageAddressAsOneQueryValue) 
 }
 
 TEST_F(ExtensionScreensTest, AToastIsFadedOnlyByItsOwnTimer) {
-    popup.pushLayout(LayoutName::error, {});
-    SELayoutViewController *screen = popup.currentLayout();
+    m_popup.pushLayout(LayoutName::error, {});
+    SELayoutViewController *screen = m_popup.currentLayout();
     auto opacity = [&] { return static_cast<QGraphicsOpacityEffect *>(screen->toast()->graphicsEffect())->opacity(); };
     screen->showToast(Qt::blue, QStringLiteral("one"), 1);
     spinEventLoop(600);

@@ -56,7 +56,7 @@ TEST(DatabaseAdapter, PuttingAnItemReplacesEveryKindWithItsId) {
     adapter.putLabel(XLabelBuilder().setItemId(1).setName(QStringLiteral("over")).build(), database);
     QStringList names;
     EXPECT_EQ(idsInDocument(database, 1, &names).size(), 1);
-    EXPECT_EQ(names, QStringList{"label"});
+    EXPECT_EQ(names, QStringList{QStringLiteral("label")});
     EXPECT_FALSE(adapter.cardWithId(1));
     EXPECT_EQ(adapter.labelWithId(1)->name(), QStringLiteral("over"));
 
@@ -91,7 +91,7 @@ TEST(DatabaseAdapter, DeletingLeavesAGhostStampedNow) {
     EXPECT_TRUE(adapter.deleteCardWithId(1, database));
     QStringList names;
     EXPECT_EQ(idsInDocument(database, 1, &names).size(), 1); // both duplicates gone
-    EXPECT_EQ(names, QStringList{"ghost"});
+    EXPECT_EQ(names, QStringList{QStringLiteral("ghost")});
     EXPECT_EQ(adapter.ghosts().value(1)->timeStamp(), AdapterNow);
     EXPECT_FALSE(adapter.cardWithId(1));
 

@@ -95,7 +95,8 @@ TEST(FieldTypeSetTest, ValuesAndNamesRunInTableOrder) {
     EXPECT_EQ(FieldTypeSet::values(), values);
     ASSERT_EQ(FieldTypeSet::names().size(), values.size());
     for (qsizetype i = 0; i < values.size(); ++i)
-        EXPECT_EQ(FieldTypeSet::names().at(i), Strings::localized(values.at(i) + "_type", Strings::databaseTable));
+        EXPECT_EQ(FieldTypeSet::names().at(i),
+                  Strings::localized(values.at(i) + QStringLiteral("_type"), Strings::databaseTable));
 }
 
 TEST(FieldTypeSetTest, LookupsBothWays) {

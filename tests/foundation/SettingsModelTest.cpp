@@ -21,12 +21,12 @@ public:
 class SettingsModelTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        SettingsModel::setMainDatabaseExistsHook([this] { return mainDatabaseExists; });
+        ASSERT_TRUE(m_dir.isValid());
+        SettingsModel::setMainDatabaseExistsHook([this] { return m_mainDatabaseExists; });
     }
     void TearDown() override { SettingsModel::setMainDatabaseExistsHook({}); }
 
-    QString settingsPath() const { return dir.filePath(QStringLiteral("settings.conf")); }
+    QString settingsPath() const { return m_dir.filePath(QStringLiteral("settings.conf")); }
 
     // Waits for the main queue to deliver what a setter posted.
     static QStringList delivered(const std::shared_ptr<Listener> &listener) {
@@ -35,8 +35,8 @@ protected:
         return listener->names;
     }
 
-    QTemporaryDir dir;
-    bool mainDatabaseExists = true;
+    QTemporaryDir m_dir;
+    bool m_mainDatabaseExists = true;
 };
 
 TEST_F(SettingsModelTest, EveryGetterReadsItsRegisteredDefault) {
@@ -220,13 +220,13 @@ TEST_F(SettingsModelTest, WithoutAMainDatabaseTouchIdIsStoredOff) {
         defaults.setBool(SettingsKey::touchId, true);
         defaults.synchronize();
     }
-    mainDatabaseExists = true;
+    m_mainDatabaseExists = true;
     {
         UserDefaults defaults(settingsPath());
         SettingsModel settings(defaults);
         EXPECT_TRUE(settings.isTouchID());
     }
-    mainDatabaseExists = false;
+    m_mainDatabaseExists = false;
     {
         UserDefaults defaults(settingsPath());
         SettingsModel settings(defaults);
@@ -239,9 +239,9 @@ TEST_F(SettingsModelTest, WithoutAMainDatabaseTouchIdIsStoredOff) {
 
 TEST_F(SettingsModelTest, DefaultHookLooksForTheMainDatabaseFileInDocuments) {
     SettingsModel::setMainDatabaseExistsHook({});
-    Paths::setDocumentsDirectory(dir.path());
+    Paths::setDocumentsDirectory(m_dir.path());
     EXPECT_FALSE(SettingsModel::mainDatabaseExists());
-    QFile file(dir.filePath(QStringLiteral("Kestrova.db")));
+    QFile file(m_dir.filePath(QStringLiteral("Kestrova.db")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     EXPECT_TRUE(SettingsModel::mainDatabaseExists());

@@ -86,14 +86,16 @@ TEST(UnitSearch, AgreesWithAPlainSearch) {
 
 TEST(StringUtils, Components) {
     const QString text = QStringLiteral(",a,,b,");
-    EXPECT_EQ(StringUtils::componentsSeparatedByString(text, QStringLiteral(","), true), (QStringList{"a", "b"}));
+    EXPECT_EQ(StringUtils::componentsSeparatedByString(text, QStringLiteral(","), true),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(StringUtils::componentsSeparatedByString(text, QStringLiteral(","), false),
-              (QStringList{"", "a", "", "b", ""}));
+              (QStringList{QStringLiteral(""), QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b"),
+                           QStringLiteral("")}));
     auto space = [](QChar c) { return c.isSpace(); };
     EXPECT_EQ(StringUtils::componentsSeparatedByCharactersInSet(QStringLiteral(" x\ty  "), space, true),
-              (QStringList{"x", "y"}));
+              (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
     EXPECT_EQ(StringUtils::componentsSeparatedByCharactersInSet(QStringLiteral("x y"), space, false),
-              (QStringList{"x", "y"}));
+              (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
 }
 
 TEST(StringUtils, FirstLine) {

@@ -60,15 +60,20 @@ TEST(XAutofillUtils, GuessesTheFirstRoleWhoseTestAcceptsTheField) {
 TEST(XAutofillUtils, TakesPartWithAWebsiteLoginOrACompletePaymentCard) {
     const std::pair<QStringList, bool> cases[] = {
         {{}, false},
-        {{"username", "current-password"}, false},
-        {{"current-password", "url"}, true},
-        {{"one-time-code", "url"}, true},
-        {{"username", "url"}, false},
-        {{"cc-name", "cc-number", "cc-csc", "cc-exp"}, true},
-        {{"cc-name", "cc-number", "cc-csc", "cc-exp-month", "cc-exp-year"}, true},
-        {{"cc-name", "cc-number", "cc-csc", "cc-exp-month"}, false},
-        {{"cc-number", "cc-csc", "cc-exp"}, false},
-        {{"off", "off", "extra"}, false},
+        {{QStringLiteral("username"), QStringLiteral("current-password")}, false},
+        {{QStringLiteral("current-password"), QStringLiteral("url")}, true},
+        {{QStringLiteral("one-time-code"), QStringLiteral("url")}, true},
+        {{QStringLiteral("username"), QStringLiteral("url")}, false},
+        {{QStringLiteral("cc-name"), QStringLiteral("cc-number"), QStringLiteral("cc-csc"), QStringLiteral("cc-exp")},
+         true},
+        {{QStringLiteral("cc-name"), QStringLiteral("cc-number"), QStringLiteral("cc-csc"),
+          QStringLiteral("cc-exp-month"), QStringLiteral("cc-exp-year")},
+         true},
+        {{QStringLiteral("cc-name"), QStringLiteral("cc-number"), QStringLiteral("cc-csc"),
+          QStringLiteral("cc-exp-month")},
+         false},
+        {{QStringLiteral("cc-number"), QStringLiteral("cc-csc"), QStringLiteral("cc-exp")}, false},
+        {{QStringLiteral("off"), QStringLiteral("off"), QStringLiteral("extra")}, false},
     };
     for (const auto &[roles, expected] : cases)
         EXPECT_EQ(XAutofillUtils::shouldUseAutofill(roles), expected) << qPrintable(roles.join(QLatin1Char(',')));

@@ -45,13 +45,15 @@ TEST(XDatabase, NewDatabaseIsAnEmptyRoot) {
 TEST(XDatabase, ItemOperationsTouchEveryElementWithTheId) {
     XDatabase database = databaseFrom(R"(<database>
 <card id="7" title="a"/><label id="8"/><card id="7" title="b"/><card title="no id"/></database>)");
-    EXPECT_EQ(titles(database), (QStringList{"card:a", "label:", "card:b", "card:no id"}));
+    EXPECT_EQ(titles(database), (QStringList{QStringLiteral("card:a"), QStringLiteral("label:"),
+                                             QStringLiteral("card:b"), QStringLiteral("card:no id")}));
     EXPECT_EQ(database.itemsWithName(u"card").size(), 3);
 
     auto replacement = XLabelBuilder().setItemId(9).setName(QStringLiteral("new")).build();
     auto old = database.allItems().first();
     database.replaceOldItem(*old, *replacement);
-    EXPECT_EQ(titles(database), (QStringList{"label:", "label:", "label:", "card:no id"}));
+    EXPECT_EQ(titles(database), (QStringList{QStringLiteral("label:"), QStringLiteral("label:"),
+                                             QStringLiteral("label:"), QStringLiteral("card:no id")}));
     EXPECT_EQ(database.itemsWithName(u"label").size(), 3);
     const QList<XElementPtr> elements = database.root()->elements();
     EXPECT_EQ(XItem::itemIdForElement(*elements[0]), 9);
@@ -59,9 +61,9 @@ TEST(XDatabase, ItemOperationsTouchEveryElementWithTheId) {
     EXPECT_EQ(XItem::itemIdForElement(*elements[2]), 9);
 
     database.deleteItemWithId(9);
-    EXPECT_EQ(titles(database), (QStringList{"label:", "card:no id"}));
+    EXPECT_EQ(titles(database), (QStringList{QStringLiteral("label:"), QStringLiteral("card:no id")}));
     database.deleteItemWithId(0); // elements without id read id 0
-    EXPECT_EQ(titles(database), QStringList{"label:"});
+    EXPECT_EQ(titles(database), QStringList{QStringLiteral("label:")});
     database.deleteItemWithId(12345);
     EXPECT_EQ(database.allItems().size(), 1);
 }
@@ -74,7 +76,7 @@ TEST(XDatabase, GarbageLeavesTheDocumentAndReportsTheParserMessage) {
         EXPECT_FALSE(database.parseData(garbage, &error)) << garbage.toStdString();
         EXPECT_EQ(error.domain, XParser::errorDomain);
         EXPECT_TRUE(error.description.contains(QLatin1String("offset"))) << error.description.toStdString();
-        EXPECT_EQ(titles(database), QStringList{"card:kept"});
+        EXPECT_EQ(titles(database), QStringList{QStringLiteral("card:kept")});
     }
     EXPECT_FALSE(database.parseData("<"));
 }
@@ -208,7 +210,8 @@ TEST(XDatabase, PopulateLocalisesTheSeed) {
         EXPECT_TRUE(card->boolValueForAttributeName(u"template"));
         templateTitles << card->stringValueForAttributeName(u"title");
     }
-    EXPECT_TRUE(templateTitles.contains(QStringLiteral("Web Login"))) << templateTitles.join(',').toStdString();
+    EXPECT_TRUE(templateTitles.contains(QStringLiteral("Web Login")))
+        << templateTitles.join(QLatin1Char(',')).toStdString();
     EXPECT_GE(root->elementsWithName(u"label").size(), 2);
     EXPECT_EQ(root->elementWithName(u"card")->elementWithName(u"field")->stringValueForAttributeName(u"name"),
               QStringLiteral("Login"));
@@ -227,7 +230,8 @@ TEST(XDatabase, LocalisesOnlyStringReferences) {
     QStringList values;
     for (int i = 0; i < card->attributeCount(); ++i)
         values << card->attributeNameAt(i) + QLatin1Char('=') + card->attributeValueAt(i).toString();
-    EXPECT_EQ(values, (QStringList{"a=no_such_key", "b=plain", "c=Login"}));
+    EXPECT_EQ(values,
+              (QStringList{QStringLiteral("a=no_such_key"), QStringLiteral("b=plain"), QStringLiteral("c=Login")}));
     EXPECT_EQ(card->elementWithName(u"notes", 0)->text(), QStringLiteral("Login"));
     EXPECT_EQ(card->elementWithName(u"notes", 1)->text(), QStringLiteral("kept"));
 }

@@ -84,7 +84,8 @@ TEST(XElement, WritingAnAttributeMovesItLast) {
     QStringList names;
     for (int i = 0; i < element->attributeCount(); ++i)
         names << element->attributeNameAt(i);
-    EXPECT_EQ(names, (QStringList{"title", "time_stamp", "star", "id"}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("title"), QStringLiteral("time_stamp"), QStringLiteral("star"),
+                                  QStringLiteral("id")}));
     EXPECT_EQ(element->attribute(u"time_stamp")->toString(), QStringLiteral("1700000000000"));
     EXPECT_EQ(element->attribute(u"star")->toString(), QStringLiteral("true"));
     EXPECT_EQ(element->attribute(u"id")->toString(), QStringLiteral("-3"));
@@ -101,20 +102,28 @@ TEST(XElement, MovesANamedChildAmongItsNamesakes) {
     const char *xml = R"(<card><field n="0"/><notes/><field n="1"/><label_id/><field n="2"/></card>)";
     auto forward = parse(xml);
     forward->moveElementWithName(u"field", 0, 1);
-    EXPECT_EQ(childSummary(*forward), (QStringList{"notes", "field1", "field0", "label_id", "field2"}));
+    EXPECT_EQ(childSummary(*forward),
+              (QStringList{QStringLiteral("notes"), QStringLiteral("field1"), QStringLiteral("field0"),
+                           QStringLiteral("label_id"), QStringLiteral("field2")}));
 
     auto backward = parse(xml);
     backward->moveElementWithName(u"field", 2, 0);
-    EXPECT_EQ(childSummary(*backward), (QStringList{"field2", "field0", "notes", "field1", "label_id"}));
+    EXPECT_EQ(childSummary(*backward),
+              (QStringList{QStringLiteral("field2"), QStringLiteral("field0"), QStringLiteral("notes"),
+                           QStringLiteral("field1"), QStringLiteral("label_id")}));
 
     auto toLast = parse(xml);
     toLast->moveElementWithName(u"field", 0, 2);
-    EXPECT_EQ(childSummary(*toLast), (QStringList{"notes", "field1", "label_id", "field2", "field0"}));
+    EXPECT_EQ(childSummary(*toLast),
+              (QStringList{QStringLiteral("notes"), QStringLiteral("field1"), QStringLiteral("label_id"),
+                           QStringLiteral("field2"), QStringLiteral("field0")}));
 
     for (auto [from, to] : {std::pair{0, 0}, {-1, 1}, {0, 3}, {3, 0}}) {
         auto unchanged = parse(xml);
         unchanged->moveElementWithName(u"field", from, to);
-        EXPECT_EQ(childSummary(*unchanged), (QStringList{"field0", "notes", "field1", "label_id", "field2"}));
+        EXPECT_EQ(childSummary(*unchanged),
+                  (QStringList{QStringLiteral("field0"), QStringLiteral("notes"), QStringLiteral("field1"),
+                               QStringLiteral("label_id"), QStringLiteral("field2")}));
     }
 }
 
@@ -122,16 +131,18 @@ TEST(XElement, RemovesNamedChildren) {
     const char *xml = R"(<card><field n="0"/>text<notes/><field n="1"/><field n="2"/></card>)";
     auto element = parse(xml);
     element->removeElementWithName(u"field", 1);
-    EXPECT_EQ(childSummary(*element), (QStringList{"field0", "notes", "field2"}));
+    EXPECT_EQ(childSummary(*element),
+              (QStringList{QStringLiteral("field0"), QStringLiteral("notes"), QStringLiteral("field2")}));
     element->removeElementWithName(u"field", 5);
     EXPECT_EQ(element->childCount(), 4);
     element->removeElementsWithName(u"field");
-    EXPECT_EQ(childSummary(*element), QStringList{"notes"});
+    EXPECT_EQ(childSummary(*element), QStringList{QStringLiteral("notes")});
     EXPECT_EQ(element->text(), QStringLiteral("text"));
 
     auto filtered = parse(xml);
     filtered->removeElementsUsingBlock([](const XElement &e) { return e.hasName(u"notes"); });
-    EXPECT_EQ(childSummary(*filtered), (QStringList{"field0", "field1", "field2"}));
+    EXPECT_EQ(childSummary(*filtered),
+              (QStringList{QStringLiteral("field0"), QStringLiteral("field1"), QStringLiteral("field2")}));
     EXPECT_FALSE(filtered->elementWithName(u"field", 3));
     EXPECT_FALSE(filtered->elementWithName(u"field", -1));
     EXPECT_EQ(filtered->elementWithName(u"field", 2)->stringValueForAttributeName(u"n"), QStringLiteral("2"));

@@ -54,7 +54,7 @@ class MainWindowUiTest : public ManagerTest {
 protected:
     void SetUp() override {
         ManagerTest::SetUp();
-        database = createMain();
+        m_database = createMain();
         CustomAlert::resetScripting();
         UserDefaults::standard().removeObject(MainWindowNames::paneWidthsKey);
         for (const QString &group : MainWindowNames::sidebarGroupIds)
@@ -70,21 +70,21 @@ protected:
 
     qint32 addLabel(const QString &name, bool pinned) {
         qint32 labelId = 0;
-        database->model()->executeTransaction([&](Model &m) {
+        m_database->model()->executeTransaction([&](Model &m) {
             labelId = m.addLabelWithName(name, QString(), pinned);
             return true;
         });
         return labelId;
     }
 
-    QWidget parent;
-    std::shared_ptr<DatabaseModel> database;
+    QWidget m_parent;
+    std::shared_ptr<DatabaseModel> m_database;
 };
 
 TEST_F(MainWindowUiTest, AddLabelSheetEnablesOkOnlyWithANameAndPreviewsTheColour) {
     auto *sheet = new AddLabelSheetController;
     bool completed = false;
-    sheet->beginSheet(&parent, [&] { completed = true; });
+    sheet->beginSheet(&m_parent, [&] { completed = true; });
     auto *name = sheet->dialog()->findChild<QLineEdit *>(QStringLiteral("nameField"));
     auto *ok = sheet->dialog()->findChild<QPushButton *>(QStringLiteral("okButton"));
     ASSERT_TRUE(name && ok);
@@ -115,7 +115,7 @@ TEST_F(MainWindowUiTest, AddLabelSheetEnablesOkOnlyWithANameAndPreviewsTheColour
 TEST_F(MainWindowUiTest, CancelledAddLabelSheetHasNoResult) {
     auto *sheet = new AddLabelSheetController;
     bool result = true;
-    sheet->beginSheet(&parent, [&] { result = sheet->result(); });
+    sheet->beginSheet(&m_parent, [&] { result = sheet->result(); });
     sheet->setName(QStringLiteral("Work"));
     sheet->dialog()->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
     spinEventLoop(5);
@@ -125,7 +125,7 @@ TEST_F(MainWindowUiTest, CancelledAddLabelSheetHasNoResult) {
 TEST_F(MainWindowUiTest, SortingSheetStoresANewOrderOnceAndResortsWithoutDataChange) {
     SettingsModel::instance().setSorting(QStringLiteral("no_such_order"));
     auto *sheet = new SortingSheetController(SettingsModel::instance().sorting());
-    sheet->beginSheet(&parent, [] {});
+    sheet->beginSheet(&m_parent, [] {});
     EXPECT_EQ(sheet->selectedRow(), 0);
     sheet->cancelSheet();
     spinEventLoop(5);
@@ -135,12 +135,12 @@ TEST_F(MainWindowUiTest, SortingSheetStoresANewOrderOnceAndResortsWithoutDataCha
     auto log = std::make_shared<QStringList>();
     SettingsModel::instance().addObserver(
         log, [](QStringList &l, const Update &) { l.append(QStringLiteral("sorting")); }, SettingsKey::sorting);
-    database->model()->addObserver(
+    m_database->model()->addObserver(
         log, [](QStringList &l, const Update &) { l.append(QStringLiteral("simulated")); },
         Storage::UpdateName::simulatedUpdate);
 
     const auto choose = [&](const QString &value) {
-        QDialog *dialog = SortingSheetController::run(&parent)->dialog();
+        QDialog *dialog = SortingSheetController::run(&m_parent)->dialog();
         dialog->findChild<QRadioButton *>(value)->setChecked(true);
         dialog->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
         spinEventLoop(5);
@@ -331,8 +331,8 @@ namespace {
 class SetLabelsTest : public MainWindowUiTest {
 protected:
     XCardPtr cardWithLabels(const QList<qint32> &labelIds) {
-        const qint32 id = addCard(*database->model(), QStringLiteral("Card %1").arg(++m_count), labelIds);
-        return database->model()->cardWithId(id);
+        const qint32 id = addCard(*m_database->model(), QStringLiteral("Card %1").arg(++m_count), labelIds);
+        return m_database->model()->cardWithId(id);
     }
     int m_count = 0;
 };
@@ -343,7 +343,7 @@ TEST_F(SetLabelsTest, SeveralCardsShowMixedLabelsAndLeaveThemAlone) {
     const qint32 spare = addLabel(QStringLiteral("Spare"), false);
     const QList<XCardPtr> cards{cardWithLabels({home, work}), cardWithLabels({home}), cardWithLabels({home})};
 
-    SetLabelsViewController view(database->model());
+    SetLabelsViewController view(m_database->model());
     view.setCards(cards);
     const auto stateOf = [&](qint32 labelId) {
         for (const SetLabelsModel::Item &item : view.model().items()) {
@@ -379,9 +379,9 @@ TEST_F(SetLabelsTest, ListHeightGrowsToTwelveLabels) {
 TEST_F(SetLabelsTest, SheetAddsANewLabelUncheckedAtItsPlaceAndReturnsCheckedIds) {
     const qint32 zeta = addLabel(QStringLiteral("Zeta"), false);
     const XCardPtr card = cardWithLabels({zeta});
-    auto *sheet = new SetLabelsSheetController(card, database->model());
+    auto *sheet = new SetLabelsSheetController(card, m_database->model());
     std::optional<QList<qint32>> result;
-    sheet->beginSheet(&parent, [&] { result = sheet->labelIds(); });
+    sheet->beginSheet(&m_parent, [&] { result = sheet->labelIds(); });
     SetLabelsModel &model = sheet->controller()->model();
     const qsizetype row = model.addLabel(QStringLiteral("Pinned"), QString(), true);
     EXPECT_EQ(row, 0);
@@ -477,8 +477,8 @@ namespace {
 // The card commands of the window's menus reach the card list wherever the focus is, and the
 // list's pickers change the selected cards.
 TEST_F(MainWindowUiTest, CardCommandsReachTheCardListAndItsPickersChangeTheSelectedCards) {
-    const qint32 alpha = addCard(*database->model(), QStringLiteral("Alpha"));
-    const qint32 beta = addCard(*database->model(), QStringLiteral("Beta"));
+    const qint32 alpha = addCard(*m_database->model(), QStringLiteral("Alpha"));
+    const qint32 beta = addCard(*m_database->model(), QStringLiteral("Beta"));
     LabelListModel::instance().setCurrentLabelId(LabelId::allCards);
     MainWindowController *main = MainWindowController::instance();
     main->showWindow();
@@ -501,8 +501,8 @@ TEST_F(MainWindowUiTest, CardCommandsReachTheCardListAndItsPickersChangeTheSelec
     ASSERT_NE(picker, nullptr);
     picker->didSelectColor(QStringLiteral("red"));
     spinEventLoop(5);
-    EXPECT_EQ(database->model()->cardWithId(alpha)->color(), QStringLiteral("red"));
-    EXPECT_EQ(database->model()->cardWithId(beta)->color(), QStringLiteral("red"));
+    EXPECT_EQ(m_database->model()->cardWithId(alpha)->color(), QStringLiteral("red"));
+    EXPECT_EQ(m_database->model()->cardWithId(beta)->color(), QStringLiteral("red"));
     EXPECT_EQ(Popover::openPopover(main->cardListController()), nullptr);
 
     MainWindowOpeners::setEditorOpener(nullptr);

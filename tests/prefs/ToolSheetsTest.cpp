@@ -37,12 +37,12 @@ namespace {
 class ToolSheetsTest : public testing::Test {
 protected:
     void SetUp() override {
-        parent.resize(400, 300);
-        parent.show();
+        m_parent.resize(400, 300);
+        m_parent.show();
         PasswordGenerator::instance().clearHistory();
     }
     template <class Sheet> QDialog *begin(Sheet *sheet) {
-        sheet->beginSheet(&parent, [this] { ++completions; });
+        sheet->beginSheet(&m_parent, [this] { ++m_completions; });
         return sheet->dialog();
     }
     template <class W> static W *child(QWidget *root, const char *name) {
@@ -51,8 +51,8 @@ protected:
         return widget;
     }
 
-    QWidget parent;
-    int completions = 0;
+    QWidget m_parent;
+    int m_completions = 0;
 };
 } // namespace
 
@@ -61,7 +61,7 @@ TEST_F(ToolSheetsTest, GeneratorSheetAcceptsIntoTheHistoryAndCancelLeavesNothing
     PasswordSettings::instance().setPasswordType(2);
     auto *sheet = new GeneratePasswordSheetController;
     std::optional<QString> result;
-    sheet->beginSheet(&parent, [&] { result = sheet->password(); });
+    sheet->beginSheet(&m_parent, [&] { result = sheet->password(); });
     QDialog *dialog = sheet->dialog();
     auto *field = child<QLineEdit>(dialog, "passwordField");
     EXPECT_EQ(field->text().size(), 16);
@@ -79,7 +79,7 @@ TEST_F(ToolSheetsTest, GeneratorSheetAcceptsIntoTheHistoryAndCancelLeavesNothing
 
     auto *second = new GeneratePasswordSheetController;
     result = QStringLiteral("unset");
-    second->beginSheet(&parent, [&] { result = second->password(); });
+    second->beginSheet(&m_parent, [&] { result = second->password(); });
     child<QPushButton>(second->dialog(), "cancelButton")->click();
     spinEventLoop(20);
     EXPECT_FALSE(result);
@@ -106,7 +106,7 @@ TEST_F(ToolSheetsTest, OptionsAreStoredAtOnceAndTheGeneratorFollowsThemOnReturn)
     EXPECT_EQ(content->currentWidget(), sheet->generator());
     sheet->cancelSheet();
     spinEventLoop(20);
-    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(m_completions, 1);
 }
 
 TEST_F(ToolSheetsTest, HistoryClearAsksAndOnlyTheFirstAnswerEmptiesIt) {
@@ -128,7 +128,7 @@ TEST_F(ToolSheetsTest, HistoryClearAsksAndOnlyTheFirstAnswerEmptiesIt) {
     EXPECT_TRUE(PasswordGenerator::instance().history().isEmpty());
     EXPECT_EQ(sheet->list()->count(), 0);
     EXPECT_FALSE(child<QPushButton>(dialog, "copyButton")->isEnabled());
-    EXPECT_EQ(completions, 0); // the sheet stays open
+    EXPECT_EQ(m_completions, 0); // the sheet stays open
     sheet->cancelSheet();
 }
 
@@ -167,7 +167,7 @@ TEST_F(ToolSheetsTest, BreachedSheetShowsProgressAndHidesItWhenTheRunFails) {
     EXPECT_TRUE(alertText.endsWith(QStringLiteral(" 0")));
     child<QPushButton>(dialog, "closeButton")->click();
     spinEventLoop(20);
-    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(m_completions, 1);
 }
 
 TEST_F(ToolSheetsTest, LogSheetCopiesTheWholeLogWithoutClearingIt) {

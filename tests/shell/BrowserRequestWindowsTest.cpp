@@ -24,10 +24,10 @@ class BrowserRequestWindowsTest : public AutofillServerTest {
 protected:
     void SetUp() override {
         AutofillServerTest::SetUp();
-        main = createMain();
-        AutofillWindows::install(service(), BrowserRequestWindowController::presenter(model));
-        model.unlock();
-        port->take();
+        m_main = createMain();
+        AutofillWindows::install(service(), BrowserRequestWindowController::presenter(m_model));
+        m_model.unlock();
+        m_port->take();
     }
     void TearDown() override {
         if (QWidget *window = AutofillWindows::currentWindow())
@@ -36,7 +36,7 @@ protected:
         AutofillServerTest::TearDown();
     }
 
-    template <class State> bool stateIs() const { return dynamic_cast<State *>(model.state().get()) != nullptr; }
+    template <class State> bool stateIs() const { return dynamic_cast<State *>(m_model.state().get()) != nullptr; }
 
     // Back in a state after the half-second exit delay (the fixture's clock is manual).
     template <class State> bool waitForState() {
@@ -58,9 +58,9 @@ protected:
         handler().hooks().savePassword(QStringLiteral("a.com"), QStringLiteral("https://a.com/"), account, {});
     }
 
-    std::shared_ptr<DatabaseModel> main;
-    std::shared_ptr<RecordingShellPort> port = std::make_shared<RecordingShellPort>();
-    WindowModel model{port};
+    std::shared_ptr<DatabaseModel> m_main;
+    std::shared_ptr<RecordingShellPort> m_port = std::make_shared<RecordingShellPort>();
+    WindowModel m_model{m_port};
 };
 
 bool isRefusal(const Json &reply) {
@@ -78,7 +78,7 @@ TEST_F(BrowserRequestWindowsTest, RequestWindowShowsAboveAllAndReturnsToTheMainW
     EXPECT_TRUE(stateIs<AuthorizationState>());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_EQ(port->take(), (QStringList{QStringLiteral("hideMainWindow"), QStringLiteral("activateApplication")}));
+    EXPECT_EQ(m_port->take(), (QStringList{QStringLiteral("hideMainWindow"), QStringLiteral("activateApplication")}));
 
     // A second request while the window is up builds no window and leaves the state alone.
     requestSavePassword();
@@ -88,7 +88,7 @@ TEST_F(BrowserRequestWindowsTest, RequestWindowShowsAboveAllAndReturnsToTheMainW
     window->close();
     spinEventLoop(5);
     EXPECT_TRUE(isRefusal(client.send(QStringLiteral("get_authorization_result"))));
-    EXPECT_EQ(port->take(), QStringList{QStringLiteral("hideApplication")});
+    EXPECT_EQ(m_port->take(), QStringList{QStringLiteral("hideApplication")});
     ASSERT_TRUE(waitForState<UnlockedState>());
     EXPECT_FALSE(window);
 
@@ -108,17 +108,17 @@ TEST_F(BrowserRequestWindowsTest, LockingUnderAnAuthorizationWindowDropsItAsARef
     // The auto-lock keeps the window and locks once it completes.
     QPointer<AuthorizationWindowController> window = startAuthorization(client);
     ASSERT_TRUE(window);
-    model.lockAutomatically(true);
+    m_model.lockAutomatically(true);
     EXPECT_TRUE(stateIs<AuthorizationState>());
     EXPECT_TRUE(window->isVisible());
     window->close();
     ASSERT_TRUE(waitForState<LockedState>());
 
     // A manual lock takes the window down at once; its client is refused rather than left waiting.
-    model.unlock();
+    m_model.unlock();
     window = startAuthorization(client);
     ASSERT_TRUE(window);
-    model.lockAutomatically(false);
+    m_model.lockAutomatically(false);
     ASSERT_TRUE(waitForState<LockedState>());
     // The dropped window goes once control is back in the event loop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

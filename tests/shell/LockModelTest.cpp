@@ -9,12 +9,12 @@ class LockModelTest : public testing::Test {
 protected:
     void SetUp() override {
         Clock::setManual(1'700'000'000'000);
-        model.setAutoLockHandler([this] { ++locks; });
+        m_model.setAutoLockHandler([this] { ++m_locks; });
         configure(false, 5);
     }
 
     void configure(bool lockOnLeaving, qint64 minutes) {
-        model.setSettings({[lockOnLeaving] { return lockOnLeaving; }, [minutes] { return minutes; }});
+        m_model.setSettings({[lockOnLeaving] { return lockOnLeaving; }, [minutes] { return minutes; }});
     }
 
     // Moves the manual clock and lets the main queue run what came due.
@@ -23,21 +23,21 @@ protected:
         spinEventLoop(15);
     }
 
-    LockModel model;
-    int locks = 0;
+    LockModel m_model;
+    int m_locks = 0;
 };
 } // namespace
 
 TEST_F(LockModelTest, LocksAfterTheConfiguredMinutesInTheBackground) {
-    model.applicationWillResignActive();
-    EXPECT_TRUE(model.isAutoLockTimerRunning());
+    m_model.applicationWillResignActive();
+    EXPECT_TRUE(m_model.isAutoLockTimerRunning());
     advanceSeconds(299);
-    EXPECT_EQ(locks, 0);
+    EXPECT_EQ(m_locks, 0);
     advanceSeconds(1);
-    EXPECT_EQ(locks, 1);
-    EXPECT_FALSE(model.isAutoLockTimerRunning());
+    EXPECT_EQ(m_locks, 1);
+    EXPECT_FALSE(m_model.isAutoLockTimerRunning());
     advanceSeconds(600);
-    EXPECT_EQ(locks, 1);
+    EXPECT_EQ(m_locks, 1);
 }
 
 TEST_F(LockModelTest, DelayIsTheLargerOfConfiguredAndDelayLockFor) {
@@ -53,62 +53,62 @@ TEST_F(LockModelTest, DelayIsTheLargerOfConfiguredAndDelayLockFor) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.lockOnLeaving << " " << c.minutes << " " << c.delayLockFor);
-        locks = 0;
+        m_locks = 0;
         configure(c.lockOnLeaving, c.minutes);
-        model.setDelayLockFor(c.delayLockFor);
-        model.applicationWillResignActive();
-        EXPECT_EQ(model.isAutoLockTimerRunning(), c.expectedSeconds > 0);
+        m_model.setDelayLockFor(c.delayLockFor);
+        m_model.applicationWillResignActive();
+        EXPECT_EQ(m_model.isAutoLockTimerRunning(), c.expectedSeconds > 0);
         if (c.expectedSeconds > 0) {
             advanceSeconds(c.expectedSeconds - 1);
-            EXPECT_EQ(locks, 0);
+            EXPECT_EQ(m_locks, 0);
             advanceSeconds(1);
-            EXPECT_EQ(locks, 1);
+            EXPECT_EQ(m_locks, 1);
         } else {
             advanceSeconds(3600);
-            EXPECT_EQ(locks, 0);
+            EXPECT_EQ(m_locks, 0);
         }
-        model.stopAutoLockTimer();
+        m_model.stopAutoLockTimer();
     }
 }
 
 TEST_F(LockModelTest, RunningTimerKeepsItsTimeAndZeroRestoresTheSetting) {
-    model.applicationWillResignActive();
-    model.setDelayLockFor(360);
-    EXPECT_EQ(model.delayLockFor(), 360);
+    m_model.applicationWillResignActive();
+    m_model.setDelayLockFor(360);
+    EXPECT_EQ(m_model.delayLockFor(), 360);
     advanceSeconds(300);
-    EXPECT_EQ(locks, 1);
+    EXPECT_EQ(m_locks, 1);
 
     // The next timer takes the raised delay; after 0 the setting counts again.
-    model.applicationWillResignActive();
+    m_model.applicationWillResignActive();
     advanceSeconds(300);
-    EXPECT_EQ(locks, 1);
+    EXPECT_EQ(m_locks, 1);
     advanceSeconds(60);
-    EXPECT_EQ(locks, 2);
-    model.setDelayLockFor(0);
-    model.applicationWillResignActive();
+    EXPECT_EQ(m_locks, 2);
+    m_model.setDelayLockFor(0);
+    m_model.applicationWillResignActive();
     advanceSeconds(300);
-    EXPECT_EQ(locks, 3);
+    EXPECT_EQ(m_locks, 3);
 }
 
 TEST_F(LockModelTest, BecomingActiveStopsTheTimer) {
-    model.applicationWillResignActive();
+    m_model.applicationWillResignActive();
     advanceSeconds(200);
-    model.applicationDidBecomeActive();
-    EXPECT_FALSE(model.isAutoLockTimerRunning());
+    m_model.applicationDidBecomeActive();
+    EXPECT_FALSE(m_model.isAutoLockTimerRunning());
     advanceSeconds(600);
-    EXPECT_EQ(locks, 0);
+    EXPECT_EQ(m_locks, 0);
 }
 
 TEST_F(LockModelTest, RestartingReplacesThePendingTimer) {
-    model.applicationWillResignActive();
+    m_model.applicationWillResignActive();
     advanceSeconds(200);
-    model.applicationWillResignActive(); // starts over: 300 s from now
+    m_model.applicationWillResignActive(); // starts over: 300 s from now
     advanceSeconds(100);
-    EXPECT_EQ(locks, 0);
+    EXPECT_EQ(m_locks, 0);
     advanceSeconds(200);
-    EXPECT_EQ(locks, 1);
+    EXPECT_EQ(m_locks, 1);
     advanceSeconds(600);
-    EXPECT_EQ(locks, 1);
+    EXPECT_EQ(m_locks, 1);
 }
 
 TEST_F(LockModelTest, ADestroyedModelNeverFires) {

@@ -25,63 +25,63 @@ protected:
     void SetUp() override {
         Clock::setManual(1'700'000'000'000);
         SettingsModel::instance().setShouldWarnAppExit(true);
-        hooks.mainDatabaseExists = [this] { return databaseExists; };
-        hooks.confirmExit = [this] {
-            ++questions;
-            return answerYes;
+        m_hooks.mainDatabaseExists = [this] { return m_databaseExists; };
+        m_hooks.confirmExit = [this] {
+            ++m_questions;
+            return m_answerYes;
         };
-        hooks.stopAutofillService = [this] { ++autofillStops; };
-        hooks.hideApplication = [this] { ++hides; };
+        m_hooks.stopAutofillService = [this] { ++m_autofillStops; };
+        m_hooks.hideApplication = [this] { ++m_hides; };
     }
 
-    QuitSequence::Reply quit() { return QuitSequence::shouldTerminate(service, hooks); }
+    QuitSequence::Reply quit() { return QuitSequence::shouldTerminate(m_service, m_hooks); }
 
-    DatabaseService service;
-    QuitSequence::Hooks hooks;
-    bool databaseExists = true;
-    bool answerYes = true;
-    int questions = 0;
-    int autofillStops = 0;
-    int hides = 0;
+    DatabaseService m_service;
+    QuitSequence::Hooks m_hooks;
+    bool m_databaseExists = true;
+    bool m_answerYes = true;
+    int m_questions = 0;
+    int m_autofillStops = 0;
+    int m_hides = 0;
 };
 } // namespace
 
 TEST_F(QuitSequenceTest, AsksOnceEverAndNoCancelsWithoutStoppingAnything) {
-    answerYes = false;
+    m_answerYes = false;
     EXPECT_EQ(quit(), QuitSequence::Reply::TerminateCancel);
-    EXPECT_EQ(questions, 1);
-    EXPECT_EQ(autofillStops, 0);
+    EXPECT_EQ(m_questions, 1);
+    EXPECT_EQ(m_autofillStops, 0);
     EXPECT_FALSE(SettingsModel::instance().shouldWarnAppExit());
     EXPECT_EQ(quit(), QuitSequence::Reply::TerminateNow);
-    EXPECT_EQ(questions, 1);
-    EXPECT_EQ(autofillStops, 1);
+    EXPECT_EQ(m_questions, 1);
+    EXPECT_EQ(m_autofillStops, 1);
 }
 
 TEST_F(QuitSequenceTest, NoQuestionWithoutAMainDatabaseOrWithoutSomeoneToAsk) {
-    databaseExists = false;
+    m_databaseExists = false;
     EXPECT_EQ(quit(), QuitSequence::Reply::TerminateNow);
-    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(m_questions, 0);
     EXPECT_TRUE(SettingsModel::instance().shouldWarnAppExit());
 
     DatabaseService other;
-    databaseExists = true;
-    hooks.interactive = false; // a signal or the session's end
-    EXPECT_EQ(QuitSequence::shouldTerminate(other, hooks), QuitSequence::Reply::TerminateNow);
-    EXPECT_EQ(questions, 0);
+    m_databaseExists = true;
+    m_hooks.interactive = false; // a signal or the session's end
+    EXPECT_EQ(QuitSequence::shouldTerminate(other, m_hooks), QuitSequence::Reply::TerminateNow);
+    EXPECT_EQ(m_questions, 0);
     EXPECT_TRUE(SettingsModel::instance().shouldWarnAppExit());
 }
 
 TEST_F(QuitSequenceTest, PendingWorkHidesAndCancelsThenTheDrainedQueuesQuit) {
     bool saved = false;
     bool drained = false;
-    service.setTerminateHook([&] { drained = true; });
-    service.postTask(std::make_shared<PendingSave>(saved));
-    answerYes = true;
+    m_service.setTerminateHook([&] { drained = true; });
+    m_service.postTask(std::make_shared<PendingSave>(saved));
+    m_answerYes = true;
     EXPECT_EQ(quit(), QuitSequence::Reply::TerminateCancel);
-    EXPECT_EQ(hides, 1);
+    EXPECT_EQ(m_hides, 1);
     // The terminate tasks run the save at once, without its delay, then ask to quit again.
     ASSERT_TRUE(waitUntil([&] { return drained; }));
     EXPECT_TRUE(saved);
     EXPECT_EQ(quit(), QuitSequence::Reply::TerminateNow);
-    EXPECT_EQ(autofillStops, 1);
+    EXPECT_EQ(m_autofillStops, 1);
 }

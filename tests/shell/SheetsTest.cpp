@@ -34,16 +34,16 @@ template <class W> W *child(QDialog *sheet, const char *name) {
 
 class SheetsTest : public testing::Test {
 protected:
-    void SetUp() override { parent.showWindow(); }
+    void SetUp() override { m_parent.showWindow(); }
 
     // Begins the sheet and counts completions.
     template <class Sheet> QDialog *begin(Sheet *sheet) {
-        sheet->beginSheet(parent.window(), [this] { ++completions; });
+        sheet->beginSheet(m_parent.window(), [this] { ++m_completions; });
         return sheet->dialog();
     }
 
-    PlainWindow parent;
-    int completions = 0;
+    PlainWindow m_parent;
+    int m_completions = 0;
 };
 } // namespace
 
@@ -53,12 +53,12 @@ TEST_F(SheetsTest, SheetIsWindowModalOnItsParentAndCompletesOnce) {
     QDialog *dialog = begin(sheet);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
-    EXPECT_EQ(dialog->parentWidget(), parent.window());
-    EXPECT_EQ(SheetController::attachedSheet(parent.window()), sheet);
+    EXPECT_EQ(dialog->parentWidget(), m_parent.window());
+    EXPECT_EQ(SheetController::attachedSheet(m_parent.window()), sheet);
     sheet->okButtonDidClick();
     sheet->endSheet();
     sheet->cancelSheet();
-    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(m_completions, 1);
     EXPECT_EQ(*sheet->text(), QStringLiteral("x"));
     EXPECT_TRUE(sheet->isEnded());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -77,15 +77,15 @@ TEST_F(SheetsTest, FrameworkEndingASheetTakesItsCancelPath) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        completions = 0;
-        parent.showWindow();
+        m_completions = 0;
+        m_parent.showWindow();
         auto *sheet = new EditTextSheetController(QStringLiteral("t"), QStringLiteral("p"), QString());
         QDialog *dialog = begin(sheet);
         // Half-typed input must never be applied.
         QTest::keyClicks(child<QLineEdit>(dialog, "textField"), QStringLiteral("half"));
         EXPECT_EQ(*sheet->text(), QStringLiteral("half"));
-        c.end(parent, dialog);
-        EXPECT_EQ(completions, 1);
+        c.end(m_parent, dialog);
+        EXPECT_EQ(m_completions, 1);
         EXPECT_FALSE(sheet->text().has_value());
         EXPECT_FALSE(dialog->isVisible());
     }
@@ -127,7 +127,7 @@ TEST_F(SheetsTest, SetPasswordSheetValidatesBothFields) {
         EXPECT_EQ(error->text().isEmpty(), expected.isEmpty());
     }
     QTest::keyClick(confirmation, Qt::Key_Return);
-    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(m_completions, 1);
     EXPECT_EQ(*sheet->password(), QStringLiteral("abcd"));
 }
 
@@ -148,7 +148,7 @@ TEST_F(SheetsTest, PasswordSheetsReturnNothingAfterCancel) {
     EXPECT_TRUE(ok->isEnabled());
     QTest::mouseClick(child<QPushButton>(enterDialog, "cancelButton"), Qt::LeftButton);
     EXPECT_FALSE(enter->password().has_value());
-    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(m_completions, 2);
 }
 
 TEST_F(SheetsTest, SelectItemSheetEndsWithTheChosenRowOnly) {
@@ -156,7 +156,7 @@ TEST_F(SheetsTest, SelectItemSheetEndsWithTheChosenRowOnly) {
     QDialog *emptyDialog = begin(empty);
     EXPECT_FALSE(child<QPushButton>(emptyDialog, "okButton")->isEnabled());
     empty->itemDidSelectAtRow(-1); // a double click below the last row
-    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(m_completions, 0);
     QTest::mouseClick(child<QPushButton>(emptyDialog, "cancelButton"), Qt::LeftButton);
     EXPECT_EQ(empty->selectedIndex(), -1);
 
@@ -167,7 +167,7 @@ TEST_F(SheetsTest, SelectItemSheetEndsWithTheChosenRowOnly) {
     EXPECT_TRUE(child<QPushButton>(dialog, "okButton")->isEnabled());
     QTest::mouseClick(child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
     EXPECT_EQ(sheet->selectedIndex(), 1);
-    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(m_completions, 2);
 }
 
 TEST_F(SheetsTest, EditTextSheetEnablesOkForTextOnly) {
@@ -180,6 +180,6 @@ TEST_F(SheetsTest, EditTextSheetEnablesOkForTextOnly) {
     sheet->setText(QString());
     EXPECT_FALSE(ok->isEnabled());
     sheet->okButtonDidClick(); // disabled: nothing
-    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(m_completions, 0);
     sheet->cancelButtonDidClick();
 }

@@ -24,44 +24,44 @@ protected:
     }
 
     std::shared_ptr<RecordingTopmostWindow> browserWindow(const QString &name) {
-        return std::make_shared<RecordingTopmostWindow>(port->calls, name);
+        return std::make_shared<RecordingTopmostWindow>(m_port->calls, name);
     }
 
-    template <class State> bool stateIs() const { return dynamic_cast<State *>(model.state().get()) != nullptr; }
+    template <class State> bool stateIs() const { return dynamic_cast<State *>(m_model.state().get()) != nullptr; }
 
     // Locked, with the lock window up and the calls so far forgotten.
     void startLocked() {
-        model.lockAutomatically(false);
-        port->take();
+        m_model.lockAutomatically(false);
+        m_port->take();
     }
     void startUnlocked() {
-        model.unlock();
-        port->take();
+        m_model.unlock();
+        m_port->take();
     }
 
-    std::shared_ptr<RecordingShellPort> port = std::make_shared<RecordingShellPort>();
-    WindowModel model{port};
+    std::shared_ptr<RecordingShellPort> m_port = std::make_shared<RecordingShellPort>();
+    WindowModel m_model{m_port};
 };
 } // namespace
 
 TEST_F(WindowModelTest, StartShowsTheLockWithADatabaseAndSetupWithout) {
-    model.lockAutomatically(false);
+    m_model.lockAutomatically(false);
     EXPECT_TRUE(stateIs<LockedState>());
-    EXPECT_EQ(port->take(), L{"showLockWindow"});
+    EXPECT_EQ(m_port->take(), L{QStringLiteral("showLockWindow")});
 
-    WindowModel fresh(port);
+    WindowModel fresh(m_port);
     fresh.setup();
-    EXPECT_EQ(port->take(), L{"showSetupWindow"});
+    EXPECT_EQ(m_port->take(), L{QStringLiteral("showSetupWindow")});
 }
 
 TEST_F(WindowModelTest, WithoutAMainDatabaseLockingDoesNothingInEitherMode) {
-    port->databaseExists = false;
-    model.setup();
-    port->take();
-    model.lockAutomatically(false);
-    model.lockAutomatically(true);
+    m_port->databaseExists = false;
+    m_model.setup();
+    m_port->take();
+    m_model.lockAutomatically(false);
+    m_model.lockAutomatically(true);
     EXPECT_TRUE(stateIs<SetupState>());
-    EXPECT_TRUE(port->take().isEmpty());
+    EXPECT_TRUE(m_port->take().isEmpty());
 }
 
 TEST_F(WindowModelTest, TransitionsCloseTheOldWindowAndShowTheNewOne) {
@@ -73,114 +73,120 @@ TEST_F(WindowModelTest, TransitionsCloseTheOldWindowAndShowTheNewOne) {
     };
     const Row rows[] = {
         {"setup, database created", [](WindowModel &m) { m.setup(); }, [](WindowModel &m) { m.unlock(); },
-         L{"closeSetupWindow", "loginDidComplete", "showMainWindow"}},
+         L{QStringLiteral("closeSetupWindow"), QStringLiteral("loginDidComplete"), QStringLiteral("showMainWindow")}},
         {"setup, database restored", [](WindowModel &m) { m.setup(); },
-         [](WindowModel &m) { m.lockAutomatically(false); }, L{"closeSetupWindow", "showLockWindow"}},
+         [](WindowModel &m) { m.lockAutomatically(false); },
+         L{QStringLiteral("closeSetupWindow"), QStringLiteral("showLockWindow")}},
         {"locked, unlock", [](WindowModel &m) { m.lockAutomatically(false); }, [](WindowModel &m) { m.unlock(); },
-         L{"closeLockWindow", "loginDidComplete", "showMainWindow"}},
+         L{QStringLiteral("closeLockWindow"), QStringLiteral("loginDidComplete"), QStringLiteral("showMainWindow")}},
         {"unlocked, manual lock", [](WindowModel &m) { m.unlock(); },
-         [](WindowModel &m) { m.lockAutomatically(false); }, L{"hideMainWindow", "showLockWindow"}},
+         [](WindowModel &m) { m.lockAutomatically(false); },
+         L{QStringLiteral("hideMainWindow"), QStringLiteral("showLockWindow")}},
         // Same class: no exit, the lock window is shown again and biometrics are armed again.
         {"locked, manual lock", [](WindowModel &m) { m.lockAutomatically(false); },
-         [](WindowModel &m) { m.lockAutomatically(false); }, L{"showLockWindow"}},
+         [](WindowModel &m) { m.lockAutomatically(false); }, L{QStringLiteral("showLockWindow")}},
         {"unlocked, auto-lock", [](WindowModel &m) { m.unlock(); }, [](WindowModel &m) { m.lockAutomatically(true); },
-         L{"hideApplication", "hideMainWindow"}},
+         L{QStringLiteral("hideApplication"), QStringLiteral("hideMainWindow")}},
         {"locked, auto-lock", [](WindowModel &m) { m.lockAutomatically(false); },
          [](WindowModel &m) { m.lockAutomatically(true); }, L{}},
         {"setup, auto-lock", [](WindowModel &m) { m.setup(); }, [](WindowModel &m) { m.lockAutomatically(true); }, L{}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        port = std::make_shared<RecordingShellPort>();
-        WindowModel m(port);
+        m_port = std::make_shared<RecordingShellPort>();
+        WindowModel m(m_port);
         row.from(m);
-        port->take();
+        m_port->take();
         row.event(m);
-        EXPECT_EQ(port->take(), row.expected);
+        EXPECT_EQ(m_port->take(), row.expected);
     }
 }
 
 TEST_F(WindowModelTest, AutoLockedWhileHiddenShowsTheLockAtTheNextActivationWithBiometricsOnce) {
     startUnlocked();
-    model.lockAutomatically(true);
+    m_model.lockAutomatically(true);
     ASSERT_TRUE(stateIs<LockedState>());
-    port->take();
-    port->hidden = false;
-    model.applicationDidBecomeActive();
-    EXPECT_EQ(port->take(), (L{"showLockWindow", "lockTouchID"}));
-    model.applicationDidBecomeActive();
-    EXPECT_EQ(port->take(), L{"showLockWindow"});
+    m_port->take();
+    m_port->hidden = false;
+    m_model.applicationDidBecomeActive();
+    EXPECT_EQ(m_port->take(), (L{QStringLiteral("showLockWindow"), QStringLiteral("lockTouchID")}));
+    m_model.applicationDidBecomeActive();
+    EXPECT_EQ(m_port->take(), L{QStringLiteral("showLockWindow")});
     // A deactivation caused by the biometric prompt does not arm it again; any other does.
-    port->touchIDAuthenticating = true;
-    model.applicationWillResignActive();
-    model.applicationDidBecomeActive();
-    EXPECT_EQ(port->take(), L{"showLockWindow"});
-    port->touchIDAuthenticating = false;
-    model.applicationWillResignActive();
-    model.applicationDidBecomeActive();
-    EXPECT_EQ(port->take(), (L{"showLockWindow", "lockTouchID"}));
+    m_port->touchIDAuthenticating = true;
+    m_model.applicationWillResignActive();
+    m_model.applicationDidBecomeActive();
+    EXPECT_EQ(m_port->take(), L{QStringLiteral("showLockWindow")});
+    m_port->touchIDAuthenticating = false;
+    m_model.applicationWillResignActive();
+    m_model.applicationDidBecomeActive();
+    EXPECT_EQ(m_port->take(), (L{QStringLiteral("showLockWindow"), QStringLiteral("lockTouchID")}));
 }
 
 TEST_F(WindowModelTest, UnlockedStateDrivesAutoLockAndAsksQuestionsOncePerEntry) {
-    port->askQuestions_ = true;
-    model.unlock();
-    EXPECT_EQ(port->take(), (L{"loginDidComplete", "showMainWindow", "askQuestions"}));
-    model.applicationWillResignActive();
-    model.applicationDidBecomeActive();
-    EXPECT_EQ(port->take(), (L{"autoLockResign", "autoLockActive", "showMainWindow"}));
+    m_port->askQuestions_ = true;
+    m_model.unlock();
+    EXPECT_EQ(m_port->take(), (L{QStringLiteral("loginDidComplete"), QStringLiteral("showMainWindow"),
+                                 QStringLiteral("askQuestions")}));
+    m_model.applicationWillResignActive();
+    m_model.applicationDidBecomeActive();
+    EXPECT_EQ(m_port->take(), (L{QStringLiteral("autoLockResign"), QStringLiteral("autoLockActive"),
+                                 QStringLiteral("showMainWindow")}));
 }
 
 TEST_F(WindowModelTest, BrowserRequestRaisesItsWindowAndReturnsAfterTheExitDelay) {
     startUnlocked();
-    ASSERT_TRUE(model.authorize(browserWindow("auth")));
+    ASSERT_TRUE(m_model.authorize(browserWindow(QStringLiteral("auth"))));
     EXPECT_TRUE(stateIs<AuthorizationState>());
-    EXPECT_EQ(port->take(), (L{"hideMainWindow", "activateApplication", "auth.show", "auth.topmost"}));
+    EXPECT_EQ(m_port->take(), (L{QStringLiteral("hideMainWindow"), QStringLiteral("activateApplication"),
+                                 QStringLiteral("auth.show"), QStringLiteral("auth.topmost")}));
     // Biometrics are offered once per authorization window.
-    model.applicationDidBecomeActive();
-    model.applicationDidBecomeActive();
-    EXPECT_EQ(port->take(), (L{"auth.show", "auth.touchID", "auth.show"}));
+    m_model.applicationDidBecomeActive();
+    m_model.applicationDidBecomeActive();
+    EXPECT_EQ(m_port->take(),
+              (L{QStringLiteral("auth.show"), QStringLiteral("auth.touchID"), QStringLiteral("auth.show")}));
 
-    model.savePasswordDidComplete(); // not the current kind: ignored
+    m_model.savePasswordDidComplete(); // not the current kind: ignored
     EXPECT_TRUE(stateIs<AuthorizationState>());
-    model.authorizationDidComplete();
-    EXPECT_EQ(model.state(), nullptr);
-    EXPECT_EQ(port->take(), L{"hideApplication"});
+    m_model.authorizationDidComplete();
+    EXPECT_EQ(m_model.state(), nullptr);
+    EXPECT_EQ(m_port->take(), L{QStringLiteral("hideApplication")});
     advanceMs(499);
-    EXPECT_EQ(model.state(), nullptr);
+    EXPECT_EQ(m_model.state(), nullptr);
     advanceMs(1);
     EXPECT_TRUE(stateIs<UnlockedState>());
     // The application is hidden: the main window waits for the next activation.
-    EXPECT_TRUE(port->take().isEmpty());
+    EXPECT_TRUE(m_port->take().isEmpty());
 }
 
 TEST_F(WindowModelTest, SecondBrowserRequestIsDroppedWhileOneIsUp) {
     startLocked();
-    EXPECT_TRUE(model.savePassword(browserWindow("save")));
-    port->take();
-    EXPECT_FALSE(model.authorize(browserWindow("auth")));
-    EXPECT_FALSE(model.changePassword(browserWindow("change")));
+    EXPECT_TRUE(m_model.savePassword(browserWindow(QStringLiteral("save"))));
+    m_port->take();
+    EXPECT_FALSE(m_model.authorize(browserWindow(QStringLiteral("auth"))));
+    EXPECT_FALSE(m_model.changePassword(browserWindow(QStringLiteral("change"))));
     EXPECT_TRUE(stateIs<SavePasswordState>());
-    EXPECT_TRUE(port->take().isEmpty());
+    EXPECT_TRUE(m_port->take().isEmpty());
 }
 
 TEST_F(WindowModelTest, AutoLockUnderABrowserWindowLocksWhenItCompletes) {
     startUnlocked();
-    model.savePassword(browserWindow("save"));
-    model.lockAutomatically(true);
+    m_model.savePassword(browserWindow(QStringLiteral("save")));
+    m_model.lockAutomatically(true);
     EXPECT_TRUE(stateIs<SavePasswordState>());
-    port->take();
-    model.savePasswordDidComplete();
+    m_port->take();
+    m_model.savePasswordDidComplete();
     advanceMs(500);
     EXPECT_TRUE(stateIs<LockedState>());
-    EXPECT_EQ(port->take(), L{"hideApplication"});
+    EXPECT_EQ(m_port->take(), L{QStringLiteral("hideApplication")});
 }
 
 TEST_F(WindowModelTest, ManualLockUnderABrowserWindowLocksAfterTheExitDelay) {
     startUnlocked();
-    model.changePassword(browserWindow("change"));
-    port->take();
-    model.lockAutomatically(false);
-    EXPECT_EQ(model.state(), nullptr);
+    m_model.changePassword(browserWindow(QStringLiteral("change")));
+    m_port->take();
+    m_model.lockAutomatically(false);
+    EXPECT_EQ(m_model.state(), nullptr);
     advanceMs(500);
     EXPECT_TRUE(stateIs<LockedState>());
 }
@@ -189,27 +195,27 @@ TEST_F(WindowModelTest, RequestsDuringTheExitDelayAreKept) {
     // An auto-lock in the half-second after a browser window closed over the unlocked application
     // locks instead of being lost.
     startUnlocked();
-    model.authorize(browserWindow("auth"));
-    model.authorizationDidComplete();
-    ASSERT_EQ(model.state(), nullptr);
-    model.lockAutomatically(true);
-    EXPECT_TRUE(dynamic_cast<LockedState *>(model.pendingState().get()));
+    m_model.authorize(browserWindow(QStringLiteral("auth")));
+    m_model.authorizationDidComplete();
+    ASSERT_EQ(m_model.state(), nullptr);
+    m_model.lockAutomatically(true);
+    EXPECT_TRUE(dynamic_cast<LockedState *>(m_model.pendingState().get()));
     advanceMs(500);
     EXPECT_TRUE(stateIs<LockedState>());
 
     // A browser request in that half-second returns to the waiting state, never to none.
-    model.unlock();
-    model.savePassword(browserWindow("save"));
-    model.savePasswordDidComplete();
-    ASSERT_EQ(model.state(), nullptr);
-    ASSERT_TRUE(model.authorize(browserWindow("auth")));
+    m_model.unlock();
+    m_model.savePassword(browserWindow(QStringLiteral("save")));
+    m_model.savePasswordDidComplete();
+    ASSERT_EQ(m_model.state(), nullptr);
+    ASSERT_TRUE(m_model.authorize(browserWindow(QStringLiteral("auth"))));
     ASSERT_TRUE(stateIs<AuthorizationState>());
-    auto *authorization = dynamic_cast<AuthorizationState *>(model.state().get());
+    auto *authorization = dynamic_cast<AuthorizationState *>(m_model.state().get());
     EXPECT_TRUE(dynamic_cast<UnlockedState *>(authorization->prevState().get()));
     // The dropped delayed entry does not replace the authorization state later.
     advanceMs(1000);
     EXPECT_TRUE(stateIs<AuthorizationState>());
-    model.authorizationDidComplete();
+    m_model.authorizationDidComplete();
     advanceMs(500);
     EXPECT_TRUE(stateIs<UnlockedState>());
 }

@@ -19,18 +19,18 @@ class BackupTest : public AppStateTest {
 protected:
     void SetUp() override {
         AppStateTest::SetUp();
-        ASSERT_TRUE(backups.isValid());
+        ASSERT_TRUE(m_backups.isValid());
         AutoBackupModel::instance().stopBackupTimer();
-        AutoBackupModel::instance().addObserver(log, &UpdateLog::record);
+        AutoBackupModel::instance().addObserver(m_log, &UpdateLog::record);
     }
 
     void TearDown() override {
-        AutoBackupModel::instance().removeObserver(log);
+        AutoBackupModel::instance().removeObserver(m_log);
         AutoBackupModel::instance().stopBackupTimer();
         AppStateTest::TearDown();
     }
 
-    QStringList backupFiles() const { return QDir(backups.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    QStringList backupFiles() const { return QDir(m_backups.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
     // Waits for the update and answers its object as a string.
     QString waitFor(const std::shared_ptr<UpdateLog> &updates, const QString &name) {
@@ -48,8 +48,8 @@ protected:
         return object;
     }
 
-    QTemporaryDir backups;
-    std::shared_ptr<UpdateLog> log = std::make_shared<UpdateLog>();
+    QTemporaryDir m_backups;
+    std::shared_ptr<UpdateLog> m_log = std::make_shared<UpdateLog>();
 };
 
 TEST_F(BackupTest, AManualBackupDecryptsToTheSameDocumentAndReplacesAnOlderFile) {
@@ -59,7 +59,7 @@ TEST_F(BackupTest, AManualBackupDecryptsToTheSameDocumentAndReplacesAnOlderFile)
     auto updates = std::make_shared<UpdateLog>();
     main->addObserver(updates, &UpdateLog::record);
 
-    const QString target = backups.filePath(QStringLiteral("chosen.db"));
+    const QString target = m_backups.filePath(QStringLiteral("chosen.db"));
     QFile older(target);
     ASSERT_TRUE(older.open(QIODevice::WriteOnly));
     older.write("an older file the user agreed to replace");
@@ -85,7 +85,7 @@ TEST_F(BackupTest, AManualBackupIntoAMissingFolderFailsWithTheCopyError) {
     const auto main = createMain();
     auto updates = std::make_shared<UpdateLog>();
     main->addObserver(updates, &UpdateLog::record);
-    main->backupDatabaseToUrl(QUrl::fromLocalFile(backups.filePath(QStringLiteral("gone/chosen.db"))));
+    main->backupDatabaseToUrl(QUrl::fromLocalFile(m_backups.filePath(QStringLiteral("gone/chosen.db"))));
     const QString error = waitFor(updates, Storage::UpdateName::backupDatabaseFail);
     EXPECT_TRUE(error.contains(QStringLiteral("gone"))) << error.toStdString();
 }
@@ -94,7 +94,7 @@ TEST_F(BackupTest, ARestoreReplacesTheDatabaseUnloadsItAndOpensOnlyWithTheRestor
     const auto main = createMain();
     addCard(*main->model(), QStringLiteral("Before"));
     finishAllTasks();
-    const QString backup = backups.filePath(QStringLiteral("backup.db"));
+    const QString backup = m_backups.filePath(QStringLiteral("backup.db"));
     main->backupDatabaseToUrl(QUrl::fromLocalFile(backup));
     finishAllTasks();
     const QString backedUp = documentText(*readFile({}));
@@ -131,7 +131,7 @@ TEST_F(BackupTest, AFailedRestoreLeavesTheDatabaseFileByteForByteAndNoTemporaryF
     auto updates = std::make_shared<UpdateLog>();
     main->addObserver(updates, &UpdateLog::record);
 
-    main->restoreDatabaseFromUrl(QUrl::fromLocalFile(backups.filePath(QStringLiteral("missing.db"))), false);
+    main->restoreDatabaseFromUrl(QUrl::fromLocalFile(m_backups.filePath(QStringLiteral("missing.db"))), false);
     EXPECT_FALSE(waitFor(updates, Storage::UpdateName::restoreDatabaseFail).isEmpty());
     EXPECT_EQ(fileBytes(mainFile), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), filesBefore);
@@ -139,7 +139,7 @@ TEST_F(BackupTest, AFailedRestoreLeavesTheDatabaseFileByteForByteAndNoTemporaryF
 }
 
 TEST_F(BackupTest, TheTimerWaitsFromTheLastBackupOrOneSecond) {
-    settings().setBackupLocation(backups.path());
+    settings().setBackupLocation(m_backups.path());
     settings().setBackupInterval(7);
     struct Case {
         std::optional<qint64> lastBackupDaysAgo;
@@ -164,7 +164,7 @@ TEST_F(BackupTest, AutomaticBackupsRunOnTheIntervalWithDatedNamesAndKeepOlderOne
     createMain();
     createExtra(QStringLiteral("Work"));
     const QString day = QDateTime::fromMSecsSinceEpoch(Clock::nowMs()).toString(QStringLiteral("yyyy-MM-dd"));
-    settings().setBackupLocation(backups.path());
+    settings().setBackupLocation(m_backups.path());
     settings().setBackupInterval(1);
     spinEventLoop(20); // the settings' updates arm the timer: no backup yet, so it is due in a second
     ASSERT_TRUE(AutoBackupModel::instance().isBackupTimerPending());
@@ -174,17 +174,17 @@ TEST_F(BackupTest, AutomaticBackupsRunOnTheIntervalWithDatedNamesAndKeepOlderOne
     EXPECT_TRUE(backupFiles().isEmpty());
     Clock::advance(1);
     const qint64 firedMs = Clock::nowMs();
-    EXPECT_EQ(waitFor(log, Storage::UpdateName::autoBackupDatabaseCompletion),
-              backups.filePath(QStringLiteral("Kestrova_%1.db").arg(day)));
+    EXPECT_EQ(waitFor(m_log, Storage::UpdateName::autoBackupDatabaseCompletion),
+              m_backups.filePath(QStringLiteral("Kestrova_%1.db").arg(day)));
     finishAllTasks();
     EXPECT_EQ(backupFiles(),
               (QStringList{QStringLiteral("KestrovaWork_%1.db").arg(day), QStringLiteral("Kestrova_%1.db").arg(day)}));
-    EXPECT_EQ(log->names().first(), Storage::UpdateName::autoBackupDatabaseStart);
+    EXPECT_EQ(m_log->names().first(), Storage::UpdateName::autoBackupDatabaseStart);
     EXPECT_FALSE(settings().isLastBackupFailed());
     EXPECT_EQ(settings().lastBackupTime(), at(firedMs));
     EXPECT_TRUE(AutoBackupModel::instance().isBackupTimerPending());
     EXPECT_TRUE(readFile({}));
-    QFile backup(backups.filePath(QStringLiteral("Kestrova_%1.db").arg(day)));
+    QFile backup(m_backups.filePath(QStringLiteral("Kestrova_%1.db").arg(day)));
     ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
     EXPECT_EQ(backup.readAll(), fileBytes(DatabaseUtils::databaseFileNameForName({})));
 
@@ -201,7 +201,7 @@ TEST_F(BackupTest, AutomaticBackupsRunOnTheIntervalWithDatedNamesAndKeepOlderOne
 
 TEST_F(BackupTest, BackingUpNowWithoutAnIntervalBacksUpAndArmsNoTimer) {
     createMain();
-    settings().setBackupLocation(backups.path());
+    settings().setBackupLocation(m_backups.path());
     spinEventLoop(20);
     EXPECT_TRUE(AutoBackupModel::instance().canBackupNow());
     EXPECT_FALSE(AutoBackupModel::instance().isAvailable());
@@ -212,7 +212,7 @@ TEST_F(BackupTest, BackingUpNowWithoutAnIntervalBacksUpAndArmsNoTimer) {
 }
 
 TEST_F(BackupTest, BackingUpNowWithoutAMainDatabaseDoesNothingButRearmTheTimer) {
-    settings().setBackupLocation(backups.path());
+    settings().setBackupLocation(m_backups.path());
     settings().setBackupInterval(3);
     spinEventLoop(20);
     AutoBackupModel::instance().stopBackupTimer();
@@ -224,35 +224,35 @@ TEST_F(BackupTest, BackingUpNowWithoutAMainDatabaseDoesNothingButRearmTheTimer) 
 
 TEST_F(BackupTest, AMissingFolderFailsTheAutomaticBackupAndStartsANewPeriod) {
     createMain();
-    const QString gone = backups.filePath(QStringLiteral("gone"));
+    const QString gone = m_backups.filePath(QStringLiteral("gone"));
     settings().setBackupLocation(gone);
     settings().setBackupInterval(2);
     spinEventLoop(20);
     ASSERT_TRUE(AutoBackupModel::instance().backupNow());
-    waitFor(log, Storage::UpdateName::autoBackupDatabaseFail);
+    waitFor(m_log, Storage::UpdateName::autoBackupDatabaseFail);
     spinEventLoop(20);
     EXPECT_TRUE(settings().isLastBackupFailed());
     EXPECT_EQ(settings().lastBackupTime(), at(Clock::nowMs()));
     EXPECT_EQ(AutoBackupModel::instance().nextBackupTime(), at(Clock::nowMs() + 2 * dayMs));
-    const auto *error = log->updates().last().objectAs<Error>();
+    const auto *error = m_log->updates().last().objectAs<Error>();
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->description.contains(gone));
 }
 
 TEST_F(BackupTest, TheBookmarkSettingHoldsTheFolderPath) {
     EXPECT_EQ(BackupTask::loadLocation(), std::nullopt);
-    settings().setBackupLocationBookmark(backups.path().toUtf8());
-    EXPECT_EQ(BackupTask::loadLocation(), backups.path());
+    settings().setBackupLocationBookmark(m_backups.path().toUtf8());
+    EXPECT_EQ(BackupTask::loadLocation(), m_backups.path());
 }
 
 TEST_F(BackupTest, ShowingTheFolderRevealsOnlyAnExistingDirectory) {
     QStringList revealed;
     AutoBackupModel::setRevealHandler([&](const QString &folder) { revealed << folder; });
     EXPECT_TRUE(AutoBackupModel::instance().showBackupLocation());
-    settings().setBackupLocation(backups.filePath(QStringLiteral("gone")));
+    settings().setBackupLocation(m_backups.filePath(QStringLiteral("gone")));
     EXPECT_FALSE(AutoBackupModel::instance().showBackupLocation());
-    settings().setBackupLocation(backups.path());
+    settings().setBackupLocation(m_backups.path());
     EXPECT_TRUE(AutoBackupModel::instance().showBackupLocation());
     AutoBackupModel::setRevealHandler({});
-    EXPECT_EQ(revealed, QStringList{backups.path()});
+    EXPECT_EQ(revealed, QStringList{m_backups.path()});
 }

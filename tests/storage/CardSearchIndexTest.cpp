@@ -144,23 +144,23 @@ TEST_F(CardSearchIndexTest, FollowsRenamesEditsDeletionsAndMerges) {
     });
     const qint32 bravo = put(QStringLiteral("Bravo"));
     const qint32 charlie = put(QStringLiteral("Charlie"));
-    ASSERT_EQ(titles(), (QStringList{"Alpha", "Bravo", "Charlie"}));
+    ASSERT_EQ(titles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie")}));
 
     ASSERT_TRUE(retitle(bravo, QStringLiteral("Zulu")));
-    EXPECT_EQ(titles(), (QStringList{"Alpha", "Charlie", "Zulu"}));
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Charlie"), QStringLiteral("Zulu")}));
     EXPECT_TRUE(titles(QStringLiteral("bravo")).isEmpty());
-    EXPECT_EQ(titles(QStringLiteral("ZUL")), QStringList{"Zulu"});
+    EXPECT_EQ(titles(QStringLiteral("ZUL")), QStringList{QStringLiteral("Zulu")});
 
     ASSERT_TRUE(edit([&](Model &m) {
         return m.saveCard(XCardBuilder(*m.cardWithId(alpha)).setFieldAtIndex(0, QStringLiteral("Otto"), 0).build());
     }));
     EXPECT_TRUE(titles(QStringLiteral("anna")).isEmpty());
-    EXPECT_EQ(titles(QStringLiteral("otto")), QStringList{"Alpha"});
+    EXPECT_EQ(titles(QStringLiteral("otto")), QStringList{QStringLiteral("Alpha")});
 
     // Into the trash, then replaced by a ghost.
     ASSERT_TRUE(edit([&](Model &m) { return m.deleteCardWithId(charlie); }));
     EXPECT_EQ(titles(QStringLiteral("charlie")), QStringList());
-    EXPECT_EQ(titles(LabelId::trash, QStringLiteral("charlie")), QStringList{"Charlie"});
+    EXPECT_EQ(titles(LabelId::trash, QStringLiteral("charlie")), QStringList{QStringLiteral("Charlie")});
     ASSERT_TRUE(edit([&](Model &m) { return m.deleteCardWithId(charlie); }));
     EXPECT_EQ(titles(LabelId::trash), QStringList());
 
@@ -220,7 +220,7 @@ TEST_F(CardSearchIndexTest, EditsDuringThePreparationReachTheIndex) {
     model->updateModel();
     ASSERT_TRUE(retitle(card, QStringLiteral("after")));
     ASSERT_TRUE(waitUntil([&] { return model->isPreparedForSearch(); }));
-    EXPECT_EQ(titles(QStringLiteral("after")), QStringList{"after"});
+    EXPECT_EQ(titles(QStringLiteral("after")), QStringList{QStringLiteral("after")});
     EXPECT_TRUE(titles(QStringLiteral("before")).isEmpty());
 }
 
@@ -235,7 +235,7 @@ TEST_F(CardSearchIndexTest, SearchesDuringThePreparationSeeItsIndexAndTheEditsMa
     const qint32 first = put(QStringLiteral("first"));
     for (int round = 0; round < 5; ++round) {
         model->updateModel();
-        EXPECT_EQ(titles(QStringLiteral("card 2999")), QStringList{"card 2999"});
+        EXPECT_EQ(titles(QStringLiteral("card 2999")), QStringList{QStringLiteral("card 2999")});
         EXPECT_TRUE(model->isPreparedForSearch());
 
         // A card changes while the worker folds the cards it was given.
@@ -253,15 +253,16 @@ TEST_F(CardSearchIndexTest, SearchesDuringThePreparationSeeItsIndexAndTheEditsMa
     // Another searched set of values than the worker's: the search makes its own index.
     model->updateModel();
     SettingsModel::instance().setIsSearchPasswords(false);
-    EXPECT_EQ(titles(QStringLiteral("card 1234")), QStringList{"card 1234"});
+    EXPECT_EQ(titles(QStringLiteral("card 1234")), QStringList{QStringLiteral("card 1234")});
     ASSERT_TRUE(waitUntil([&] { return model->isPreparedForSearch(); }));
-    EXPECT_EQ(titles(QStringLiteral("first")), QStringList{"first"});
+    EXPECT_EQ(titles(QStringLiteral("first")), QStringList{QStringLiteral("first")});
 }
 
 TEST_F(CardSearchIndexTest, ChangesOfCardsItDoesNotHoldAreRefused) {
     const XCardPtr a = XCardBuilder().setItemId(5000).setTitle(QStringLiteral("a")).build();
     const XCardPtr b = XCardBuilder().setItemId(5001).setTitle(QStringLiteral("b")).build();
-    CardSearchIndex index({a}, false, QStringLiteral("title_asc"), MLabel::commonComparator(false, "title_asc"));
+    CardSearchIndex index({a}, false, QStringLiteral("title_asc"),
+                          MLabel::commonComparator(false, QStringLiteral("title_asc")));
     EXPECT_FALSE(index.applyChanges({{b, nullptr}}));
     EXPECT_FALSE(CardSearchIndex({a}, false, QString(), {}).applyChanges({{nullptr, a}}));
     EXPECT_TRUE(index.applyChanges({{a, nullptr}, {nullptr, b}}));

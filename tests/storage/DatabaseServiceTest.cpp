@@ -81,29 +81,29 @@ protected:
 
     std::shared_ptr<RecordingTask> task(const QString &database, qint64 code, const QString &label, double delay = 0,
                                         qint64 rule = Storage::DuplicateRule::SameCodeAndDatabase) {
-        return std::make_shared<RecordingTask>(log, database, code, label, delay, rule);
+        return std::make_shared<RecordingTask>(m_log, database, code, label, delay, rule);
     }
-    void post(std::shared_ptr<DatabaseServiceTask> task) { service.postTask(std::move(task)); }
+    void post(std::shared_ptr<DatabaseServiceTask> task) { m_service.postTask(std::move(task)); }
     // Blocks the database's queue until the gate opens; leaves no entry in the log.
     void block(const QString &database, Gate &gate) {
-        post(std::make_shared<RecordingTask>(log, database, gateCode, QString(), 0,
+        post(std::make_shared<RecordingTask>(m_log, database, gateCode, QString(), 0,
                                              Storage::DuplicateRule::SameCodeAndDatabase, &gate));
     }
     bool settled(int count) {
-        return waitUntil([&] { return log.size() >= count; }, 5000) && (spinEventLoop(30), log.size() == count);
+        return waitUntil([&] { return m_log.size() >= count; }, 5000) && (spinEventLoop(30), m_log.size() == count);
     }
 
-    RunLog log;
-    DatabaseService service;
+    RunLog m_log;
+    DatabaseService m_service;
 };
 
 } // namespace
 
 TEST_F(DatabaseServiceTest, QueuesAreLabelledByDatabaseAndKeptForTheProcess) {
-    EXPECT_EQ(service.queueForDatabaseName(QString()).label(), QStringLiteral("DatabaseService"));
-    EXPECT_EQ(service.queueForDatabaseName(QStringLiteral("Work")).label(), QStringLiteral("DatabaseServiceWork"));
-    EXPECT_EQ(&service.queueForDatabaseName(QStringLiteral("Work")),
-              &service.queueForDatabaseName(QStringLiteral("Work")));
+    EXPECT_EQ(m_service.queueForDatabaseName(QString()).label(), QStringLiteral("DatabaseService"));
+    EXPECT_EQ(m_service.queueForDatabaseName(QStringLiteral("Work")).label(), QStringLiteral("DatabaseServiceWork"));
+    EXPECT_EQ(&m_service.queueForDatabaseName(QStringLiteral("Work")),
+              &m_service.queueForDatabaseName(QStringLiteral("Work")));
 }
 
 TEST_F(DatabaseServiceTest, TasksRunInPostingOrderAndDelayedOnesAfterTheirDelay) {
@@ -111,15 +111,15 @@ TEST_F(DatabaseServiceTest, TasksRunInPostingOrderAndDelayedOnesAfterTheirDelay)
     post(task({}, Storage::TaskCode::Sync, QStringLiteral("delayed sync"), 60000));
     post(task({}, Storage::TaskCode::Export, QStringLiteral("export")));
     ASSERT_TRUE(settled(2));
-    EXPECT_EQ(log.entries(), QStringList({QStringLiteral("save"), QStringLiteral("export")}));
-    EXPECT_TRUE(service.hasTasks());
+    EXPECT_EQ(m_log.entries(), QStringList({QStringLiteral("save"), QStringLiteral("export")}));
+    EXPECT_TRUE(m_service.hasTasks());
 
     Clock::advance(59999);
     EXPECT_TRUE(settled(2));
     Clock::advance(1);
     ASSERT_TRUE(settled(3));
-    EXPECT_EQ(log.entries().last(), QStringLiteral("delayed sync"));
-    EXPECT_TRUE(waitUntil([&] { return !service.hasTasks(); }));
+    EXPECT_EQ(m_log.entries().last(), QStringLiteral("delayed sync"));
+    EXPECT_TRUE(waitUntil([&] { return !m_service.hasTasks(); }));
 }
 
 TEST_F(DatabaseServiceTest, AStartingTaskDropsQueuedDuplicatesOfItsOwnDatabaseOnly) {
@@ -138,7 +138,7 @@ TEST_F(DatabaseServiceTest, AStartingTaskDropsQueuedDuplicatesOfItsOwnDatabaseOn
     Clock::advance(60000);
     ASSERT_TRUE(settled(4));
     // Databases run in parallel: compare what ran, not the order across them.
-    QStringList entries = log.entries();
+    QStringList entries = m_log.entries();
     entries.sort();
     EXPECT_EQ(entries, QStringList({QStringLiteral("delayed sync B"), QStringLiteral("save 1"),
                                     QStringLiteral("save B"), QStringLiteral("sync now")}));
@@ -146,7 +146,7 @@ TEST_F(DatabaseServiceTest, AStartingTaskDropsQueuedDuplicatesOfItsOwnDatabaseOn
 
 TEST_F(DatabaseServiceTest, ATaskPostedWhileItsKindRunsIsNotDropped) {
     Gate gate;
-    post(std::make_shared<RecordingTask>(log, QString(), Storage::TaskCode::Save, QStringLiteral("save 1"), 0,
+    post(std::make_shared<RecordingTask>(m_log, QString(), Storage::TaskCode::Save, QStringLiteral("save 1"), 0,
                                          Storage::DuplicateRule::SameCodeAndDatabase, &gate));
     spinEventLoop(20); // let it start
     post(task({}, Storage::TaskCode::Save, QStringLiteral("save 2")));
@@ -164,25 +164,25 @@ TEST_F(DatabaseServiceTest, EraseDropsEverythingListedOfEveryDatabaseAndRuns) {
     gate.open();
     Clock::advance(60000);
     ASSERT_TRUE(settled(1));
-    EXPECT_EQ(log.entries(), QStringList{QStringLiteral("erase")});
+    EXPECT_EQ(m_log.entries(), QStringList{QStringLiteral("erase")});
 }
 
 TEST_F(DatabaseServiceTest, TerminateQuitsAtOnceWhenNothingIsLive) {
     bool hookRan = false;
-    service.setTerminateHook([&] { hookRan = true; });
-    EXPECT_TRUE(service.terminate());
-    EXPECT_FALSE(service.isTerminating());
+    m_service.setTerminateHook([&] { hookRan = true; });
+    EXPECT_TRUE(m_service.terminate());
+    EXPECT_FALSE(m_service.isTerminating());
 
     // Only removed executors listed.
     Gate gate;
     block({}, gate);
     post(task({}, Storage::TaskCode::Sync, QStringLiteral("sync"), 60000));
     post(task({}, Storage::TaskCode::Erase, QStringLiteral("erase"), 0, Storage::DuplicateRule::Everything));
-    EXPECT_TRUE(service.hasTasks()); // the erase itself
+    EXPECT_TRUE(m_service.hasTasks()); // the erase itself
     gate.open();
     ASSERT_TRUE(settled(1));
-    ASSERT_TRUE(waitUntil([&] { return !service.hasTasks(); }));
-    EXPECT_TRUE(service.terminate());
+    ASSERT_TRUE(waitUntil([&] { return !m_service.hasTasks(); }));
+    EXPECT_TRUE(m_service.terminate());
     spinEventLoop(20);
     EXPECT_FALSE(hookRan);
 }
@@ -190,7 +190,7 @@ TEST_F(DatabaseServiceTest, TerminateQuitsAtOnceWhenNothingIsLive) {
 TEST_F(DatabaseServiceTest, TerminateDrainsEveryQueueThenCallsTheHookOnTheMainQueue) {
     bool hookRan = false;
     bool hookOnMain = false;
-    service.setTerminateHook([&] {
+    m_service.setTerminateHook([&] {
         hookOnMain = DispatchQueue::isMainThread();
         hookRan = true;
     });
@@ -201,17 +201,17 @@ TEST_F(DatabaseServiceTest, TerminateDrainsEveryQueueThenCallsTheHookOnTheMainQu
     post(task(QStringLiteral("C"), Storage::TaskCode::Sync, QStringLiteral("delayed sync C"), 90000));
     ASSERT_TRUE(settled(0));
 
-    EXPECT_FALSE(service.terminate());
-    EXPECT_TRUE(service.isTerminating());
+    EXPECT_FALSE(m_service.terminate());
+    EXPECT_TRUE(m_service.isTerminating());
     ASSERT_TRUE(settled(2));
-    EXPECT_FALSE(service.terminate()); // a second request posts nothing more
+    EXPECT_FALSE(m_service.terminate()); // a second request posts nothing more
     spinEventLoop(30);
     EXPECT_FALSE(hookRan); // C has not drained yet
     gate.open();
     ASSERT_TRUE(waitUntil([&] { return hookRan; }));
     EXPECT_TRUE(hookOnMain);
-    EXPECT_EQ(log.size(), 3); // without the clock moving
-    EXPECT_FALSE(service.hasTasks());
+    EXPECT_EQ(m_log.size(), 3); // without the clock moving
+    EXPECT_FALSE(m_service.hasTasks());
 
     // Their own scheduled runs find them done.
     Clock::advance(90000);

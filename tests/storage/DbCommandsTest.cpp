@@ -20,8 +20,8 @@ protected:
         ASSERT_TRUE(source.open(QIODevice::ReadOnly));
         XDatabase database;
         ASSERT_TRUE(database.parseData(source.readAll()));
-        document = database.data();
-        write(QStringLiteral("in.xml"), document);
+        m_document = database.data();
+        write(QStringLiteral("in.xml"), m_document);
     }
 
     void write(const QString &name, const QByteArray &bytes) {
@@ -33,15 +33,15 @@ protected:
         QFile file(path(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    QString path(const QString &name) const { return dir.filePath(name); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
 
     ProcessResult db(const QString &command, const QString &passwordFile, const QString &in, const QString &out) {
         return runKstool({QStringLiteral("db"), command, QStringLiteral("--password-file"), path(passwordFile),
                           path(in), path(out)});
     }
 
-    QTemporaryDir dir;
-    QByteArray document;
+    QTemporaryDir m_dir;
+    QByteArray m_document;
 };
 
 } // namespace
@@ -55,16 +55,16 @@ TEST_F(DbCommands, EncryptThenDecryptGivesTheDocumentBackByteForByte) {
 
     // Written exactly as a save writes: the program's pipeline opens it with the file's password,
     // whose final line break is not part of it.
-    Paths::setDocumentsDirectory(dir.path());
+    Paths::setDocumentsDirectory(m_dir.path());
     Error error;
     EXPECT_EQ(DatabaseUtils::loadDatabaseFromFile(QStringLiteral("Kestrova.db"), QString::fromUtf8("s3cret \xc3\xa4"),
                                                   &error),
-              document);
+              m_document);
 
     result =
         db(QStringLiteral("decrypt"), QStringLiteral("pw"), QStringLiteral("Kestrova.db"), QStringLiteral("out.xml"));
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-    EXPECT_EQ(read(QStringLiteral("out.xml")), document);
+    EXPECT_EQ(read(QStringLiteral("out.xml")), m_document);
     EXPECT_EQ(fileMode(path(QStringLiteral("out.xml"))), 0600);
 }
 
@@ -90,7 +90,7 @@ TEST_F(DbCommands, FailuresPrintTheDatabaseErrorAndExit2) {
         EXPECT_TRUE(result.err.startsWith("no folder ")) << result.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing"))));
-    EXPECT_EQ(read(QStringLiteral("in.xml")), document);
+    EXPECT_EQ(read(QStringLiteral("in.xml")), m_document);
 
     result =
         db(QStringLiteral("decrypt"), QStringLiteral("pw"), QStringLiteral("missing.db"), QStringLiteral("out.xml"));

@@ -33,13 +33,13 @@ class EraseDataTest : public AppStateTest {
 protected:
     void SetUp() override {
         AppStateTest::SetUp();
-        EraseDataModel::instance().setTerminateRequest([this] { ++terminateRequests; });
+        EraseDataModel::instance().setTerminateRequest([this] { ++m_terminateRequests; });
         EraseDataModel::instance().setStep(EraseDataModel::Step::Recents,
-                                           [this] { steps << QStringLiteral("recents"); });
+                                           [this] { m_steps << QStringLiteral("recents"); });
         EraseDataModel::instance().setStep(EraseDataModel::Step::WebsiteIcons,
-                                           [this] { steps << QStringLiteral("icons"); });
+                                           [this] { m_steps << QStringLiteral("icons"); });
         EraseDataModel::instance().setStep(EraseDataModel::Step::SetupPlan,
-                                           [this] { steps << QStringLiteral("setup"); });
+                                           [this] { m_steps << QStringLiteral("setup"); });
     }
 
     void TearDown() override {
@@ -74,12 +74,12 @@ protected:
         EXPECT_EQ(UnlockModel::instance().wrongPasswordAttempts(), 0);
         EXPECT_EQ(UnlockModel::instance().lastPasswordRequest(), std::nullopt);
         EXPECT_FALSE(LogModel::instance().text().contains(QStringLiteral("something happened")));
-        EXPECT_EQ(steps, (QStringList{QStringLiteral("icons"), QStringLiteral("recents"), QStringLiteral("setup")}));
+        EXPECT_EQ(m_steps, (QStringList{QStringLiteral("icons"), QStringLiteral("recents"), QStringLiteral("setup")}));
         EXPECT_FALSE(DatabaseManager::mainDatabaseExists());
     }
 
-    int terminateRequests = 0;
-    QStringList steps;
+    int m_terminateRequests = 0;
+    QStringList m_steps;
 };
 
 TEST_F(EraseDataTest, ASynchronousWipeErasesEveryDatabaseKeychainItemAndBookkeepingThenQuits) {
@@ -88,7 +88,7 @@ TEST_F(EraseDataTest, ASynchronousWipeErasesEveryDatabaseKeychainItemAndBookkeep
     DatabaseService::instance().postTask(std::make_shared<FlagTask>(QStringLiteral("Work"), 5000, saveRan));
     EraseDataModel::instance().eraseDataAsync(false);
     expectEverythingErased();
-    EXPECT_TRUE(waitUntil([&] { return terminateRequests == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return m_terminateRequests == 1; }));
     finishAllTasks();
     EXPECT_FALSE(*saveRan);
 }
@@ -101,7 +101,7 @@ TEST_F(EraseDataTest, APostedWipeDropsQueuedWorkOfEveryDatabase) {
     DatabaseService::instance().postTask(std::make_shared<FlagTask>(QStringLiteral("Work"), 5000, workSaveRan));
 
     EraseDataModel::instance().eraseDataAsync(true);
-    ASSERT_TRUE(waitUntil([&] { return terminateRequests == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return m_terminateRequests == 1; }));
     finishAllTasks();
     EXPECT_FALSE(*mainSaveRan);
     EXPECT_FALSE(*workSaveRan);

@@ -138,7 +138,8 @@ TEST_F(ModelChainTest, ASaveThatCannotWriteKeepsTheOldFileAndTheLoadedDocument) 
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(fileBytes(QStringLiteral("Kestrova.db")), before);
-    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.db")}, QDir::Files), QStringList{"Kestrova.db"});
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.db")}, QDir::Files),
+              QStringList{QStringLiteral("Kestrova.db")});
     EXPECT_TRUE(model->isLoaded());
     EXPECT_TRUE(documentOf(*model).contains("<card"));
 
@@ -214,7 +215,7 @@ TEST_F(ModelChainTest, RenamingTheFileMovesTheConfiguration) {
     EXPECT_EQ(model->name(), QStringLiteral("New Name"));
     EXPECT_EQ(model->displayName(), QStringLiteral("New Name"));
     EXPECT_FALSE(model->isMainDatabase());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"KestrovaNew Name.cfg"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("KestrovaNew Name.cfg")});
     EXPECT_EQ(model->config()->stringValueForKey(QStringLiteral("current_label")), QStringLiteral("x"));
 }
 

@@ -13,13 +13,13 @@ class ManageDatabasesModelTest : public AppStateTest {
 protected:
     void SetUp() override {
         AppStateTest::SetUp();
-        ASSERT_TRUE(store.isValid());
-        FolderCloudDriver::registerForKind(kind, store.path());
-        model().addObserver(log, &UpdateLog::record);
+        ASSERT_TRUE(m_store.isValid());
+        FolderCloudDriver::registerForKind(kind, m_store.path());
+        model().addObserver(m_log, &UpdateLog::record);
     }
 
     void TearDown() override {
-        model().removeObserver(log);
+        model().removeObserver(m_log);
         AppStateTest::TearDown();
         CloudDriverRegistry::unregisterDriver(kind);
     }
@@ -29,13 +29,13 @@ protected:
 
     // Lets the manager's updates arrive and the list follow them.
     void settle() {
-        log->clear();
+        m_log->clear();
         spinEventLoop(30);
     }
 
     static inline const QString kind = SyncNames::Kind::dropbox;
-    QTemporaryDir store;
-    std::shared_ptr<UpdateLog> log = std::make_shared<UpdateLog>();
+    QTemporaryDir m_store;
+    std::shared_ptr<UpdateLog> m_log = std::make_shared<UpdateLog>();
 };
 
 TEST_F(ManageDatabasesModelTest, WithOnlyTheMainDatabaseTheListHasOneUnloadedEntry) {
@@ -124,7 +124,7 @@ TEST_F(ManageDatabasesModelTest, AFailedSynchronisationShowsInTheWarningColourWi
     work->setLastSyncError(3);
     work->setLastSyncTime(at(Clock::nowMs()));
     model().updateDatabases();
-    ASSERT_TRUE(waitUntil([&] { return log->names().contains(Storage::UpdateName::manageDatabasesUpdate); }));
+    ASSERT_TRUE(waitUntil([&] { return m_log->names().contains(Storage::UpdateName::manageDatabasesUpdate); }));
     const auto entry = model().databaseAtIndex(1);
     EXPECT_EQ(entry->lastSync(),
               text("last_sync_failed_prompt") + u' ' + MiscUtils::timeStringFromDate(*work->lastSyncTime()));

@@ -42,7 +42,7 @@ protected:
     void SetUp() override {
         ManagerTest::SetUp();
         Reachability::setOverride(true);
-        main = createMain();
+        m_main = createMain();
     }
     void TearDown() override {
         Reachability::setOverride(std::nullopt);
@@ -50,14 +50,14 @@ protected:
     }
     QList<qint32> save(const QList<XCardPtr> &cards) {
         QList<qint32> ids;
-        main->model()->executeTransaction([&](Model &m) {
+        m_main->model()->executeTransaction([&](Model &m) {
             for (const XCardPtr &card : cards)
                 ids.append(m.saveCard(card));
             return true;
         });
         return ids;
     }
-    std::shared_ptr<DatabaseModel> main;
+    std::shared_ptr<DatabaseModel> m_main;
 };
 
 class CompromisedPasswordsTest : public PasswordAuditTest {
@@ -65,32 +65,32 @@ protected:
     void SetUp() override {
         PasswordAuditTest::SetUp();
         // The range service knows one password, and answers in upper case as the real one does.
-        server.setHandler([](const FakeHttpServer::Request &request) {
+        m_server.setHandler([](const FakeHttpServer::Request &request) {
             const QString digest = sha1Hex(breached).toUpper();
             if (request.target.toUpper() == "/RANGE/" + digest.left(5).toLatin1())
                 return FakeHttpServer::Response{
                     200, {}, "0018A45C4D1DEF81644B54AB7F969B88D65:1\r\n" + digest.mid(5).toLatin1() + ":17\r\n"};
             return FakeHttpServer::Response{200, {}, "0018A45C4D1DEF81644B54AB7F969B88D65:1\r\n"};
         });
-        defaults.setObject(breachRangeServiceUrlKey, server.baseUrl().toString());
-        defaults.setObject(breachRangeServiceApiKeyKey, QStringLiteral("0123456789abcdef0123456789abcdef"));
-        model = CompromisedPasswordsModel::create(defaults);
-        model->addObserver(recorder, [](Recorder &r, const Update &u) { r.updates.append(u); });
+        m_defaults.setObject(breachRangeServiceUrlKey, m_server.baseUrl().toString());
+        m_defaults.setObject(breachRangeServiceApiKeyKey, QStringLiteral("0123456789abcdef0123456789abcdef"));
+        m_model = CompromisedPasswordsModel::create(m_defaults);
+        m_model->addObserver(m_recorder, [](Recorder &r, const Update &u) { r.updates.append(u); });
     }
     void checkAndWait() {
-        model->checkPasswords();
+        m_model->checkPasswords();
         ASSERT_TRUE(waitUntil([&] {
-            return recorder->count(checkPasswordsCompletedUpdate) + recorder->count(checkPasswordsCanceledUpdate) +
-                       recorder->count(checkPasswordsFailedUpdate) >
+            return m_recorder->count(checkPasswordsCompletedUpdate) + m_recorder->count(checkPasswordsCanceledUpdate) +
+                       m_recorder->count(checkPasswordsFailedUpdate) >
                    0;
         }));
         spinEventLoop(20);
     }
-    QTemporaryDir settingsDir;
-    UserDefaults defaults{settingsDir.filePath(QStringLiteral("settings.conf"))};
-    FakeHttpServer server;
-    std::shared_ptr<CompromisedPasswordsModel> model;
-    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    QTemporaryDir m_settingsDir;
+    UserDefaults m_defaults{m_settingsDir.filePath(QStringLiteral("settings.conf"))};
+    FakeHttpServer m_server;
+    std::shared_ptr<CompromisedPasswordsModel> m_model;
+    std::shared_ptr<Recorder> m_recorder = std::make_shared<Recorder>();
 };
 
 TEST_F(CompromisedPasswordsTest, FindsKnownPasswordSendingOnlyThePrefixAndStoresRecord999) {
@@ -101,7 +101,7 @@ TEST_F(CompromisedPasswordsTest, FindsKnownPasswordSendingOnlyThePrefixAndStores
     checkAndWait();
 
     // One query per distinct password, each carrying only five digits of its digest.
-    const auto requests = server.requests();
+    const auto requests = m_server.requests();
     ASSERT_EQ(requests.size(), 3);
     QSet<QByteArray> prefixes;
     for (const auto &request : requests) {
@@ -112,48 +112,48 @@ TEST_F(CompromisedPasswordsTest, FindsKnownPasswordSendingOnlyThePrefixAndStores
         prefixes.insert(request.target.mid(7));
     }
     EXPECT_TRUE(prefixes.contains(sha1Hex(QStringLiteral("pässwörd unknown")).left(5).toLatin1()));
-    EXPECT_EQ(recorder->count(checkPasswordsProgressUpdate), 3);
+    EXPECT_EQ(m_recorder->count(checkPasswordsProgressUpdate), 3);
 
-    const auto completed = std::find_if(recorder->updates.begin(), recorder->updates.end(),
+    const auto completed = std::find_if(m_recorder->updates.begin(), m_recorder->updates.end(),
                                         [](const Update &u) { return u.name == checkPasswordsCompletedUpdate; });
-    ASSERT_NE(completed, recorder->updates.end());
+    ASSERT_NE(completed, m_recorder->updates.end());
     EXPECT_EQ(*completed->objectAs<qint64>(), 1);
-    EXPECT_FALSE(model->isChecking());
+    EXPECT_FALSE(m_model->isChecking());
 
-    const auto &cards = *main->model();
-    EXPECT_TRUE(model->cardHasCompromisedPassword(*cards.cardWithId(ids[0])));
-    EXPECT_TRUE(model->cardHasCompromisedPassword(*cards.cardWithId(ids[1])));
-    EXPECT_FALSE(model->cardHasCompromisedPassword(*cards.cardWithId(ids[2]))); // differs in case only
-    EXPECT_FALSE(model->cardHasCompromisedPassword(*cards.cardWithId(ids[3])));
-    EXPECT_FALSE(model->cardHasCompromisedPassword(*cards.cardWithId(ids[4])));
+    const auto &cards = *m_main->model();
+    EXPECT_TRUE(m_model->cardHasCompromisedPassword(*cards.cardWithId(ids[0])));
+    EXPECT_TRUE(m_model->cardHasCompromisedPassword(*cards.cardWithId(ids[1])));
+    EXPECT_FALSE(m_model->cardHasCompromisedPassword(*cards.cardWithId(ids[2]))); // differs in case only
+    EXPECT_FALSE(m_model->cardHasCompromisedPassword(*cards.cardWithId(ids[3])));
+    EXPECT_FALSE(m_model->cardHasCompromisedPassword(*cards.cardWithId(ids[4])));
 
     const XRecordPtr record = cards.recordWithId(compromisedPasswordsRecordId);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->value(), QStringLiteral("[\"hunter2\"]"));
-    EXPECT_EQ(model->lastCheckTimeValue(), record->timeStamp());
-    ASSERT_TRUE(model->lastCheckTime());
+    EXPECT_EQ(m_model->lastCheckTimeValue(), record->timeStamp());
+    ASSERT_TRUE(m_model->lastCheckTime());
 }
 
 TEST_F(CompromisedPasswordsTest, CancelledCheckKeepsThePreviousListAndStoresNothing) {
     save({webCard(QStringLiteral("A"), breached, {}), webCard(QStringLiteral("B"), QStringLiteral("other"), {})});
-    server.setHandler([](const FakeHttpServer::Request &) { return FakeHttpServer::Response{200, {}, "", 200}; });
-    model->checkPasswords();
-    model->checkPasswords(); // a second start while one runs does nothing
-    ASSERT_TRUE(model->isChecking());
-    model->cancelCheck();
-    ASSERT_TRUE(waitUntil([&] { return recorder->count(checkPasswordsCanceledUpdate) == 1; }));
+    m_server.setHandler([](const FakeHttpServer::Request &) { return FakeHttpServer::Response{200, {}, "", 200}; });
+    m_model->checkPasswords();
+    m_model->checkPasswords(); // a second start while one runs does nothing
+    ASSERT_TRUE(m_model->isChecking());
+    m_model->cancelCheck();
+    ASSERT_TRUE(waitUntil([&] { return m_recorder->count(checkPasswordsCanceledUpdate) == 1; }));
     spinEventLoop(300);
-    EXPECT_EQ(recorder->count(checkPasswordsCompletedUpdate), 0);
-    EXPECT_LE(server.requests().size(), 1);
-    EXPECT_FALSE(main->model()->recordWithId(compromisedPasswordsRecordId));
-    EXPECT_EQ(model->lastCheckTimeValue(), 0);
+    EXPECT_EQ(m_recorder->count(checkPasswordsCompletedUpdate), 0);
+    EXPECT_LE(m_server.requests().size(), 1);
+    EXPECT_FALSE(m_main->model()->recordWithId(compromisedPasswordsRecordId));
+    EXPECT_EQ(m_model->lastCheckTimeValue(), 0);
 }
 
 TEST_F(CompromisedPasswordsTest, EmptyDatabaseStoresEmptyListWithoutQueries) {
     checkAndWait();
-    EXPECT_TRUE(server.requests().isEmpty());
-    EXPECT_EQ(recorder->count(checkPasswordsProgressUpdate), 0);
-    const XRecordPtr record = main->model()->recordWithId(compromisedPasswordsRecordId);
+    EXPECT_TRUE(m_server.requests().isEmpty());
+    EXPECT_EQ(m_recorder->count(checkPasswordsProgressUpdate), 0);
+    const XRecordPtr record = m_main->model()->recordWithId(compromisedPasswordsRecordId);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->value(), QStringLiteral("[]"));
 }
@@ -162,43 +162,43 @@ TEST_F(CompromisedPasswordsTest, UnreachableInternetFailsAndStoresNothing) {
     save({webCard(QStringLiteral("A"), breached, {})});
     Reachability::setOverride(false);
     checkAndWait();
-    EXPECT_EQ(recorder->count(checkPasswordsFailedUpdate), 1);
-    EXPECT_FALSE(model->isChecking());
-    EXPECT_FALSE(main->model()->recordWithId(compromisedPasswordsRecordId));
-    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(m_recorder->count(checkPasswordsFailedUpdate), 1);
+    EXPECT_FALSE(m_model->isChecking());
+    EXPECT_FALSE(m_main->model()->recordWithId(compromisedPasswordsRecordId));
+    EXPECT_TRUE(m_server.requests().isEmpty());
 }
 
 TEST_F(CompromisedPasswordsTest, InsecureServiceAddressIsNeverQueried) {
     save({webCard(QStringLiteral("A"), breached, {})});
-    defaults.setObject(breachRangeServiceUrlKey, QStringLiteral("http://example.com"));
+    m_defaults.setObject(breachRangeServiceUrlKey, QStringLiteral("http://example.com"));
     checkAndWait();
-    EXPECT_TRUE(server.requests().isEmpty());
-    EXPECT_EQ(recorder->count(checkPasswordsProgressUpdate), 0);
+    EXPECT_TRUE(m_server.requests().isEmpty());
+    EXPECT_EQ(m_recorder->count(checkPasswordsProgressUpdate), 0);
 }
 
 TEST_F(CompromisedPasswordsTest, NewerRecordFromElsewhereReplacesListAndBadRecordIsIgnored) {
     const auto ids = save({webCard(QStringLiteral("A"), QStringLiteral("abc"), {})});
     Clock::advance(1000);
-    main->model()->executeTransaction([](Model &m) {
+    m_main->model()->executeTransaction([](Model &m) {
         m.saveRecord(
             XRecordBuilder().setValue(QStringLiteral("[\"abc\"]")).setItemId(compromisedPasswordsRecordId).build());
         return true;
     });
-    ASSERT_TRUE(model->passwords());
-    EXPECT_EQ(*model->passwords(), QStringList{QStringLiteral("abc")});
-    EXPECT_TRUE(model->cardHasCompromisedPassword(*main->model()->cardWithId(ids[0])));
+    ASSERT_TRUE(m_model->passwords());
+    EXPECT_EQ(*m_model->passwords(), QStringList{QStringLiteral("abc")});
+    EXPECT_TRUE(m_model->cardHasCompromisedPassword(*m_main->model()->cardWithId(ids[0])));
 
     Clock::advance(1000);
-    main->model()->executeTransaction([](Model &m) {
+    m_main->model()->executeTransaction([](Model &m) {
         m.saveRecord(
             XRecordBuilder().setValue(QStringLiteral("{\"no\":1}")).setItemId(compromisedPasswordsRecordId).build());
         return true;
     });
-    EXPECT_EQ(*model->passwords(), QStringList{QStringLiteral("abc")});
+    EXPECT_EQ(*m_model->passwords(), QStringList{QStringLiteral("abc")});
 
-    model->eraseData();
-    EXPECT_FALSE(model->passwords());
-    EXPECT_EQ(model->lastCheckTimeValue(), 0);
+    m_model->eraseData();
+    EXPECT_FALSE(m_model->passwords());
+    EXPECT_EQ(m_model->lastCheckTimeValue(), 0);
 }
 
 // An answer other than 200 says nothing about the password: the run fails and keeps the earlier
@@ -206,26 +206,26 @@ TEST_F(CompromisedPasswordsTest, NewerRecordFromElsewhereReplacesListAndBadRecor
 TEST_F(CompromisedPasswordsTest, ErrorStatusOfTheServiceFailsTheRunAndKeepsTheEarlierResult) {
     save({webCard(QStringLiteral("A"), breached, {}), webCard(QStringLiteral("B"), QStringLiteral("other"), {})});
     checkAndWait();
-    ASSERT_EQ(*model->passwords(), QStringList{breached});
-    const qint64 firstCheck = model->lastCheckTimeValue();
-    const qint64 firstRecordStamp = main->model()->recordWithId(compromisedPasswordsRecordId)->timeStamp();
+    ASSERT_EQ(*m_model->passwords(), QStringList{breached});
+    const qint64 firstCheck = m_model->lastCheckTimeValue();
+    const qint64 firstRecordStamp = m_main->model()->recordWithId(compromisedPasswordsRecordId)->timeStamp();
 
     for (const int status : {429, 500}) {
         SCOPED_TRACE(status);
         Clock::advance(1000);
-        recorder->updates.clear();
+        m_recorder->updates.clear();
         // The first query answers normally, the second with the error: one password goes unchecked.
-        server.enqueue({200, {}, "0018A45C4D1DEF81644B54AB7F969B88D65:1\r\n"});
-        server.setHandler([status](const FakeHttpServer::Request &) {
+        m_server.enqueue({200, {}, "0018A45C4D1DEF81644B54AB7F969B88D65:1\r\n"});
+        m_server.setHandler([status](const FakeHttpServer::Request &) {
             return FakeHttpServer::Response{status, {}, "Rate limit exceeded"};
         });
         checkAndWait();
-        EXPECT_EQ(recorder->count(checkPasswordsFailedUpdate), 1);
-        EXPECT_EQ(recorder->count(checkPasswordsCompletedUpdate), 0);
-        EXPECT_FALSE(model->isChecking());
-        EXPECT_EQ(*model->passwords(), QStringList{breached});
-        EXPECT_EQ(model->lastCheckTimeValue(), firstCheck);
-        EXPECT_EQ(main->model()->recordWithId(compromisedPasswordsRecordId)->timeStamp(), firstRecordStamp);
+        EXPECT_EQ(m_recorder->count(checkPasswordsFailedUpdate), 1);
+        EXPECT_EQ(m_recorder->count(checkPasswordsCompletedUpdate), 0);
+        EXPECT_FALSE(m_model->isChecking());
+        EXPECT_EQ(*m_model->passwords(), QStringList{breached});
+        EXPECT_EQ(m_model->lastCheckTimeValue(), firstCheck);
+        EXPECT_EQ(m_main->model()->recordWithId(compromisedPasswordsRecordId)->timeStamp(), firstRecordStamp);
     }
 }
 
@@ -234,35 +234,35 @@ TEST_F(CompromisedPasswordsTest, ResultGoesIntoTheDatabaseTheCheckStartedOn) {
     ASSERT_TRUE(manager().createExtraDatabaseWithName(QStringLiteral("Work"), password));
     finishAllTasks();
     // Slow answers, so that the user switches databases while the check runs.
-    server.setHandler([](const FakeHttpServer::Request &request) {
+    m_server.setHandler([](const FakeHttpServer::Request &request) {
         const QString digest = sha1Hex(breached).toUpper();
         return FakeHttpServer::Response{200, {}, request.target.mid(7) + digest.mid(5).toLatin1() + ":3\r\n", 300};
     });
-    model->checkPasswords();
+    m_model->checkPasswords();
     // Switched while the only query is in flight: the run still ends (a switch stops a check only
     // before its next card).
-    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return m_server.requests().size() == 1; }));
     ASSERT_TRUE(manager().setCurrentDatabaseModelWithName(QStringLiteral("Work")));
-    ASSERT_TRUE(waitUntil([&] { return recorder->count(checkPasswordsCompletedUpdate) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return m_recorder->count(checkPasswordsCompletedUpdate) == 1; }));
     finishAllTasks();
 
-    const XRecordPtr record = main->model()->recordWithId(compromisedPasswordsRecordId);
+    const XRecordPtr record = m_main->model()->recordWithId(compromisedPasswordsRecordId);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->value(), QStringLiteral("[\"hunter2\"]"));
     const auto work = manager().currentDatabaseModel();
-    ASSERT_NE(work, main);
+    ASSERT_NE(work, m_main);
     EXPECT_FALSE(work->model()->recordWithId(compromisedPasswordsRecordId));
     // The list on show is the current database's, which has none.
-    EXPECT_FALSE(model->passwords());
+    EXPECT_FALSE(m_model->passwords());
 }
 
 class SamePasswordsTest : public PasswordAuditTest {
 protected:
     void settle() {
-        ASSERT_TRUE(waitUntil([&] { return !model->isUpdating(); }));
+        ASSERT_TRUE(waitUntil([&] { return !m_model->isUpdating(); }));
         spinEventLoop(20);
     }
-    std::shared_ptr<SamePasswordsModel> model = SamePasswordsModel::create();
+    std::shared_ptr<SamePasswordsModel> m_model = SamePasswordsModel::create();
 };
 
 TEST_F(SamePasswordsTest, GroupsPasswordsByRegistrableDomain) {
@@ -277,28 +277,28 @@ TEST_F(SamePasswordsTest, GroupsPasswordsByRegistrableDomain) {
         webCard(QStringLiteral("Case"), QStringLiteral("Shared"), {QStringLiteral("https://five.org")}),
     });
     settle();
-    const Model &cards = *main->model();
+    const Model &cards = *m_main->model();
     auto card = [&](int i) { return cards.cardWithId(ids[i]); };
 
-    EXPECT_FALSE(model->hasSamePassword(*card(0)));
-    EXPECT_FALSE(model->hasSamePassword(*card(1)));
-    EXPECT_FALSE(model->domainsForCard(*card(0)));
-    EXPECT_TRUE(model->hasSamePassword(*card(2)));
-    EXPECT_TRUE(model->hasSamePassword(*card(3)));
-    EXPECT_EQ(model->domainsForCard(*card(2)), QStringList{QStringLiteral("two.net")});
-    EXPECT_EQ(model->domainsForCard(*card(3)), QStringList{QStringLiteral("one.org")});
-    EXPECT_FALSE(model->hasSamePassword(*card(4)));
+    EXPECT_FALSE(m_model->hasSamePassword(*card(0)));
+    EXPECT_FALSE(m_model->hasSamePassword(*card(1)));
+    EXPECT_FALSE(m_model->domainsForCard(*card(0)));
+    EXPECT_TRUE(m_model->hasSamePassword(*card(2)));
+    EXPECT_TRUE(m_model->hasSamePassword(*card(3)));
+    EXPECT_EQ(m_model->domainsForCard(*card(2)), QStringList{QStringLiteral("two.net")});
+    EXPECT_EQ(m_model->domainsForCard(*card(3)), QStringList{QStringLiteral("one.org")});
+    EXPECT_FALSE(m_model->hasSamePassword(*card(4)));
     // Discovery order follows the card list; the set is what matters here.
-    auto others = model->domainsForCard(*card(4)).value_or(QStringList());
+    auto others = m_model->domainsForCard(*card(4)).value_or(QStringList());
     others.sort();
     EXPECT_EQ(others, (QStringList{QStringLiteral("one.org"), QStringLiteral("two.net")}));
-    EXPECT_FALSE(model->hasSamePassword(*card(5)));
-    EXPECT_FALSE(model->hasSamePassword(*card(6)));
+    EXPECT_FALSE(m_model->hasSamePassword(*card(5)));
+    EXPECT_FALSE(m_model->hasSamePassword(*card(6)));
 
     // A deleted card no longer counts.
-    main->model()->executeTransaction([&](Model &m) { return m.deleteCardWithId(ids[3]); });
+    m_main->model()->executeTransaction([&](Model &m) { return m.deleteCardWithId(ids[3]); });
     settle();
-    EXPECT_FALSE(model->hasSamePassword(*card(2)));
+    EXPECT_FALSE(m_model->hasSamePassword(*card(2)));
 }
 
 TEST_F(SamePasswordsTest, UnchangedPasswordsPostNoSimulatedUpdate) {
@@ -307,11 +307,11 @@ TEST_F(SamePasswordsTest, UnchangedPasswordsPostNoSimulatedUpdate) {
               webCard(QStringLiteral("Two"), QStringLiteral("shared"), {QStringLiteral("https://two.net")})});
     settle();
     auto recorder = std::make_shared<Recorder>();
-    main->model()->addObserver(recorder, [](Recorder &r, const Update &u) { r.updates.append(u); });
-    main->model()->executeTransaction([&](Model &m) { return m.setCardWithIdHasStar(ids[0], true); });
+    m_main->model()->addObserver(recorder, [](Recorder &r, const Update &u) { r.updates.append(u); });
+    m_main->model()->executeTransaction([&](Model &m) { return m.setCardWithIdHasStar(ids[0], true); });
     settle();
     EXPECT_EQ(recorder->count(Storage::UpdateName::simulatedUpdate), 0);
-    main->model()->executeTransaction([&](Model &m) { return m.deleteCardWithId(ids[1]); });
+    m_main->model()->executeTransaction([&](Model &m) { return m.deleteCardWithId(ids[1]); });
     settle();
     EXPECT_EQ(recorder->count(Storage::UpdateName::simulatedUpdate), 1);
 }

@@ -65,13 +65,13 @@ public:
 class TouchIDModelTest : public AppStateTest {
 protected:
     void SetUp() override {
-        keychain = countingKeychain;
+        keychain = m_countingKeychain;
         AppStateTest::SetUp();
         BiometricAuth::setFactory([this] {
-            std::lock_guard lock(script->mutex);
-            ++script->created;
-            last = std::make_shared<FakeBiometricAuth>(script);
-            return last;
+            std::lock_guard lock(m_script->mutex);
+            ++m_script->created;
+            m_last = std::make_shared<FakeBiometricAuth>(m_script);
+            return m_last;
         });
     }
 
@@ -103,9 +103,9 @@ protected:
         spinEventLoop(20);
     }
 
-    std::shared_ptr<CountingKeychain> countingKeychain = std::make_shared<CountingKeychain>();
-    std::shared_ptr<FakeBiometricAuth::Script> script = std::make_shared<FakeBiometricAuth::Script>();
-    std::shared_ptr<FakeBiometricAuth> last;
+    std::shared_ptr<CountingKeychain> m_countingKeychain = std::make_shared<CountingKeychain>();
+    std::shared_ptr<FakeBiometricAuth::Script> m_script = std::make_shared<FakeBiometricAuth::Script>();
+    std::shared_ptr<FakeBiometricAuth> m_last;
 };
 
 TEST_F(TouchIDModelTest, OnLinuxBiometricsAreUnavailableSoNoDatabaseOpensWithThem) {
@@ -127,33 +127,33 @@ TEST_F(TouchIDModelTest, OnLinuxBiometricsAreUnavailableSoNoDatabaseOpensWithThe
 
 TEST_F(TouchIDModelTest, WhetherADatabaseCanOpenDependsOnTheSettingLoadStateAndKeychain) {
     const auto main = createMain();
-    const int readsBefore = countingKeychain->reads;
+    const int readsBefore = m_countingKeychain->reads;
     EXPECT_FALSE(TouchIDModel::canAuthenticateDatabase(*main, false));
     EXPECT_TRUE(TouchIDModel::canAuthenticateDatabase(*main, true));
     // A loaded database does not consult the keychain.
-    EXPECT_EQ(countingKeychain->reads, readsBefore);
+    EXPECT_EQ(m_countingKeychain->reads, readsBefore);
 
     main->unloadDatabase();
     EXPECT_TRUE(TouchIDModel::canAuthenticateDatabase(*main, true));
     main->savePassword(std::nullopt);
     EXPECT_FALSE(TouchIDModel::canAuthenticateDatabase(*main, true));
 
-    script->available = false;
+    m_script->available = false;
     main->savePassword(password);
     EXPECT_FALSE(TouchIDModel::canAuthenticateDatabase(*main, true));
 }
 
 TEST_F(TouchIDModelTest, ASuccessfulCheckHandsOverThePasswordAndASecondRequestMeanwhileIsIgnored) {
     const auto main = createMain();
-    const int readsBefore = countingKeychain->reads;
+    const int readsBefore = m_countingKeychain->reads;
     Outcome first;
     Outcome second;
     authenticate(main, first);
     authenticate(main, second);
-    EXPECT_EQ(script->evaluations, 1);
+    EXPECT_EQ(m_script->evaluations, 1);
     EXPECT_TRUE(TouchIDModel::instance().isAuthenticating());
 
-    last->answer(true);
+    m_last->answer(true);
     spinEventLoop(20);
     EXPECT_EQ(first.calls, 0); // not before 100 ms have passed
     Clock::advance(99);
@@ -163,7 +163,7 @@ TEST_F(TouchIDModelTest, ASuccessfulCheckHandsOverThePasswordAndASecondRequestMe
     ASSERT_TRUE(waitUntil([&] { return first.calls == 1; }));
     EXPECT_EQ(first.password, password);
     EXPECT_EQ(first.error, std::nullopt);
-    EXPECT_EQ(countingKeychain->reads, readsBefore);
+    EXPECT_EQ(m_countingKeychain->reads, readsBefore);
     EXPECT_EQ(second.calls, 0);
     EXPECT_FALSE(TouchIDModel::instance().isAuthenticating());
 }
@@ -173,14 +173,14 @@ TEST_F(TouchIDModelTest, AnUnloadedDatabaseGetsTheKeychainPasswordOrNone) {
     main->unloadDatabase();
     Outcome outcome;
     authenticate(main, outcome);
-    last->answer(true);
+    m_last->answer(true);
     letReplyArrive();
     EXPECT_EQ(outcome.password, password);
 
     main->savePassword(std::nullopt);
     Outcome missing;
     authenticate(main, missing);
-    last->answer(true);
+    m_last->answer(true);
     letReplyArrive();
     EXPECT_EQ(missing.calls, 1);
     EXPECT_EQ(missing.password, std::nullopt);

@@ -15,20 +15,20 @@ class UnlockModelTest : public AppStateTest {
 protected:
     void SetUp() override {
         AppStateTest::SetUp();
-        EraseDataModel::instance().setTerminateRequest([this] { ++terminateRequests; });
-        UnlockModel::instance().addObserver(log, &UpdateLog::record);
+        EraseDataModel::instance().setTerminateRequest([this] { ++m_terminateRequests; });
+        UnlockModel::instance().addObserver(m_log, &UpdateLog::record);
     }
 
     void TearDown() override {
-        UnlockModel::instance().removeObserver(log);
+        UnlockModel::instance().removeObserver(m_log);
         EraseDataModel::instance().setTerminateRequest({});
         AppStateTest::TearDown();
     }
 
     static UnlockModel &unlock() { return UnlockModel::instance(); }
 
-    int terminateRequests = 0;
-    std::shared_ptr<UpdateLog> log = std::make_shared<UpdateLog>();
+    int m_terminateRequests = 0;
+    std::shared_ptr<UpdateLog> m_log = std::make_shared<UpdateLog>();
 };
 
 TEST_F(UnlockModelTest, WrongPasswordsCountAndPassingTheLimitErasesEverything) {
@@ -51,7 +51,7 @@ TEST_F(UnlockModelTest, WrongPasswordsCountAndPassingTheLimitErasesEverything) {
     EXPECT_FALSE(DatabaseManager::mainDatabaseExists());
     EXPECT_FALSE(keychainHasPassword());
     EXPECT_EQ(unlock().wrongPasswordAttempts(), 0);
-    EXPECT_TRUE(waitUntil([&] { return terminateRequests == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return m_terminateRequests == 1; }));
 }
 
 TEST_F(UnlockModelTest, FastUnlockSymbolsByMode) {
@@ -165,14 +165,14 @@ TEST_F(UnlockModelTest, AnAnnouncedUnlockClearsTheLogAndMakesTheManagerSyncEvery
     EXPECT_EQ(unlock().wrongPasswordAttempts(), 0);
     EXPECT_FALSE(unlock().fastUnlockFailed());
     spinEventLoop(50);
-    EXPECT_TRUE(log->names().isEmpty());
+    EXPECT_TRUE(m_log->names().isEmpty());
     EXPECT_FALSE(DatabaseService::instance().hasTasks());
 
     LogModel::instance().logMessage(QString(LogModel::maxLength, u'x'));
     unlock().applicationDidUnlock(true);
     EXPECT_FALSE(LogModel::instance().text().contains(u"xxxx"));
     EXPECT_TRUE(LogModel::instance().text().contains(QStringLiteral("Kestrova unlocked")));
-    ASSERT_TRUE(waitUntil([&] { return log->names() == QStringList{Storage::UpdateName::unlock}; }));
+    ASSERT_TRUE(waitUntil([&] { return m_log->names() == QStringList{Storage::UpdateName::unlock}; }));
     finishAllTasks();
     for (const auto &model : {main, work, home}) {
         EXPECT_NE(model->lastSyncCompletion(), std::nullopt) << model->name().toStdString();

@@ -22,23 +22,23 @@ protected:
     }
 
     void makeViewModels() {
-        labels = LabelListModel::create();
-        cards = CardListModel::create(labels);
-        labels->addObserver(labelLog, &UpdateLog::record);
-        cards->addObserver(cardLog, &UpdateLog::record);
+        m_labels = LabelListModel::create();
+        m_cards = CardListModel::create(m_labels);
+        m_labels->addObserver(m_labelLog, &UpdateLog::record);
+        m_cards->addObserver(m_cardLog, &UpdateLog::record);
     }
 
     QStringList titles() const {
         QStringList list;
-        for (const XCardPtr &card : cards->cards().objects())
+        for (const XCardPtr &card : m_cards->cards().objects())
             list << card->title();
         return list;
     }
 
-    std::shared_ptr<LabelListModel> labels;
-    std::shared_ptr<CardListModel> cards;
-    std::shared_ptr<UpdateLog> labelLog = std::make_shared<UpdateLog>();
-    std::shared_ptr<UpdateLog> cardLog = std::make_shared<UpdateLog>();
+    std::shared_ptr<LabelListModel> m_labels;
+    std::shared_ptr<CardListModel> m_cards;
+    std::shared_ptr<UpdateLog> m_labelLog = std::make_shared<UpdateLog>();
+    std::shared_ptr<UpdateLog> m_cardLog = std::make_shared<UpdateLog>();
 };
 
 const QString labelChange = Storage::UpdateName::currentLabelChange;
@@ -49,12 +49,12 @@ const QString currentCardChange = Storage::UpdateName::currentCardChange;
 
 TEST_F(ViewModelsTest, CurrentLabelIsKeptPerDatabaseAndIgnoresUnknownIds) {
     makeViewModels();
-    EXPECT_EQ(labels->currentLabelId(), LabelId::allCards);
-    labels->setCurrentLabelId(LabelId::watch); // never listed
-    labels->setCurrentLabelId(LabelId::allCards);
-    EXPECT_TRUE(labelLog->names().isEmpty());
-    labels->setCurrentLabelId(LabelId::trash);
-    EXPECT_EQ(labelLog->names(), QStringList{labelChange});
+    EXPECT_EQ(m_labels->currentLabelId(), LabelId::allCards);
+    m_labels->setCurrentLabelId(LabelId::watch); // never listed
+    m_labels->setCurrentLabelId(LabelId::allCards);
+    EXPECT_TRUE(m_labelLog->names().isEmpty());
+    m_labels->setCurrentLabelId(LabelId::trash);
+    EXPECT_EQ(m_labelLog->names(), QStringList{labelChange});
     EXPECT_EQ(database->config()->intValueForKey(Storage::ConfigKey::currentLabel), LabelId::trash);
     // The main database is the default one here.
     EXPECT_EQ(SettingsModel::instance().lastUsedLabel(), LabelId::trash);
@@ -63,61 +63,61 @@ TEST_F(ViewModelsTest, CurrentLabelIsKeptPerDatabaseAndIgnoresUnknownIds) {
     finishAllTasks();
     SettingsModel::instance().setLastUsedLabel(LabelId::allCards);
     ASSERT_TRUE(manager().setCurrentDatabaseModelWithName(QStringLiteral("Work")));
-    labelLog->clear();
-    labels->modelDidUpdate(Update{});
-    EXPECT_EQ(labelLog->names(), (QStringList{labelListUpdate, labelChange}));
-    EXPECT_EQ(labels->currentLabelId(), LabelId::allCards);
-    labels->setCurrentLabelId(LabelId::notes);
+    m_labelLog->clear();
+    m_labels->modelDidUpdate(Update{});
+    EXPECT_EQ(m_labelLog->names(), (QStringList{labelListUpdate, labelChange}));
+    EXPECT_EQ(m_labels->currentLabelId(), LabelId::allCards);
+    m_labels->setCurrentLabelId(LabelId::notes);
     // Not the default database: the setting stays.
     EXPECT_EQ(SettingsModel::instance().lastUsedLabel(), LabelId::allCards);
 
     ASSERT_TRUE(manager().setCurrentDatabaseModelWithName(QString()));
-    labels->modelDidUpdate(Update{});
-    EXPECT_EQ(labels->currentLabelId(), LabelId::trash);
+    m_labels->modelDidUpdate(Update{});
+    EXPECT_EQ(m_labels->currentLabelId(), LabelId::trash);
 }
 
 TEST_F(ViewModelsTest, DeletingTheCurrentLabelSelectsTheOneInItsPlace) {
     const qint32 a = addLabel(QStringLiteral("A"));
     const qint32 b = addLabel(QStringLiteral("B"));
     makeViewModels();
-    labels->setCurrentLabelId(a);
-    labelLog->clear();
-    EXPECT_TRUE(labels->deleteCurrentLabel());
-    EXPECT_EQ(labels->currentLabelId(), b);
-    EXPECT_EQ(labelLog->names(), (QStringList{labelListUpdate, labelChange}));
+    m_labels->setCurrentLabelId(a);
+    m_labelLog->clear();
+    EXPECT_TRUE(m_labels->deleteCurrentLabel());
+    EXPECT_EQ(m_labels->currentLabelId(), b);
+    EXPECT_EQ(m_labelLog->names(), (QStringList{labelListUpdate, labelChange}));
 }
 
 TEST_F(ViewModelsTest, LabelEditsRunAsTransactionsAndRefuseBuiltInLabels) {
     makeViewModels();
     auto modelLog = std::make_shared<UpdateLog>();
     model->addObserver(modelLog, &UpdateLog::record);
-    EXPECT_FALSE(labels->renameCurrentLabel(QStringLiteral("Everything")));
-    EXPECT_FALSE(labels->pinCurrentLabelToTop(true));
+    EXPECT_FALSE(m_labels->renameCurrentLabel(QStringLiteral("Everything")));
+    EXPECT_FALSE(m_labels->pinCurrentLabelToTop(true));
     EXPECT_TRUE(modelLog->names().isEmpty()); // no transaction, no save
 
-    const qint32 work = labels->addLabelWithName(QStringLiteral("Work"), QString(), false);
-    EXPECT_EQ(labels->currentLabelId(), LabelId::allCards); // not made current
-    labels->setCurrentLabelId(work);
-    EXPECT_TRUE(labels->renameCurrentLabel(QStringLiteral("Job")));
-    EXPECT_TRUE(labels->setCurrentLabelColor(QStringLiteral("0xff4385f5")));
-    EXPECT_TRUE(labels->pinCurrentLabelToTop(true));
-    const MLabelPtr current = labels->currentLabel();
+    const qint32 work = m_labels->addLabelWithName(QStringLiteral("Work"), QString(), false);
+    EXPECT_EQ(m_labels->currentLabelId(), LabelId::allCards); // not made current
+    m_labels->setCurrentLabelId(work);
+    EXPECT_TRUE(m_labels->renameCurrentLabel(QStringLiteral("Job")));
+    EXPECT_TRUE(m_labels->setCurrentLabelColor(QStringLiteral("0xff4385f5")));
+    EXPECT_TRUE(m_labels->pinCurrentLabelToTop(true));
+    const MLabelPtr current = m_labels->currentLabel();
     EXPECT_EQ(current->name(), QStringLiteral("Job"));
     EXPECT_EQ(current->colorName(), QStringLiteral("0xff4385f5"));
     // Pinning alone leaves an equal list (equality ignores the pin), so ask the model.
     EXPECT_TRUE(model->labelWithId(work)->isPinToTop());
-    EXPECT_EQ(labels->labelsInGroup(QStringLiteral("labels")).size(), 1);
-    EXPECT_EQ(labels->labelsInGroup(QStringLiteral("security")).size(), 3);
+    EXPECT_EQ(m_labels->labelsInGroup(QStringLiteral("labels")).size(), 1);
+    EXPECT_EQ(m_labels->labelsInGroup(QStringLiteral("security")).size(), 3);
 }
 
 TEST_F(ViewModelsTest, EqualModelUpdatePostsNothingSimulatedOnePostsTheList) {
     makeViewModels();
-    labels->modelDidUpdate(Update{});
-    labelLog->clear();
-    labels->modelDidUpdate(Update{});
-    EXPECT_TRUE(labelLog->names().isEmpty());
-    labels->modelDidSimulateUpdate(Update{});
-    EXPECT_EQ(labelLog->names(), QStringList{labelListUpdate});
+    m_labels->modelDidUpdate(Update{});
+    m_labelLog->clear();
+    m_labels->modelDidUpdate(Update{});
+    EXPECT_TRUE(m_labelLog->names().isEmpty());
+    m_labels->modelDidSimulateUpdate(Update{});
+    EXPECT_EQ(m_labelLog->names(), QStringList{labelListUpdate});
 }
 
 TEST_F(ViewModelsTest, DeletingTheSelectedCardSelectsTheNextOrTheLast) {
@@ -125,20 +125,20 @@ TEST_F(ViewModelsTest, DeletingTheSelectedCardSelectsTheNextOrTheLast) {
         put(QString::fromLatin1(title));
     makeViewModels();
     ASSERT_EQ(titles(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
-    EXPECT_EQ(cards->currentCard()->title(), QStringLiteral("a"));
+    EXPECT_EQ(m_cards->currentCard()->title(), QStringLiteral("a"));
 
-    cardLog->clear();
-    EXPECT_TRUE(cards->deleteSelectedCards());
-    EXPECT_EQ(cardLog->names(), (QStringList{cardListUpdate, selectionChange, currentCardChange}));
-    EXPECT_EQ(cards->currentCard()->title(), QStringLiteral("b"));
+    m_cardLog->clear();
+    EXPECT_TRUE(m_cards->deleteSelectedCards());
+    EXPECT_EQ(m_cardLog->names(), (QStringList{cardListUpdate, selectionChange, currentCardChange}));
+    EXPECT_EQ(m_cards->currentCard()->title(), QStringLiteral("b"));
 
-    cards->selectCardWithId(cards->cards().cardAtIndex(1)->itemId());
-    EXPECT_TRUE(cards->deleteSelectedCards());
-    EXPECT_EQ(cards->currentCard()->title(), QStringLiteral("b"));
-    EXPECT_TRUE(cards->deleteSelectedCards());
-    EXPECT_EQ(cards->cards().count(), 0);
-    EXPECT_TRUE(cards->selectedCardIds().isEmpty());
-    EXPECT_EQ(cards->currentCardId(), 0);
+    m_cards->selectCardWithId(m_cards->cards().cardAtIndex(1)->itemId());
+    EXPECT_TRUE(m_cards->deleteSelectedCards());
+    EXPECT_EQ(m_cards->currentCard()->title(), QStringLiteral("b"));
+    EXPECT_TRUE(m_cards->deleteSelectedCards());
+    EXPECT_EQ(m_cards->cards().count(), 0);
+    EXPECT_TRUE(m_cards->selectedCardIds().isEmpty());
+    EXPECT_EQ(m_cards->currentCardId(), 0);
 }
 
 TEST_F(ViewModelsTest, SearchNarrowsWhileTypingAndKeepsTheSelection) {
@@ -146,21 +146,21 @@ TEST_F(ViewModelsTest, SearchNarrowsWhileTypingAndKeepsTheSelection) {
     const qint32 bank = put(QStringLiteral("Bank"));
     put(QStringLiteral("Maps"));
     makeViewModels();
-    cards->setSearchQuery(QStringLiteral("m"));
+    m_cards->setSearchQuery(QStringLiteral("m"));
     EXPECT_EQ(titles(), (QStringList{QStringLiteral("Mail"), QStringLiteral("Maps")}));
-    cards->setSearchQuery(QStringLiteral("mai"));
+    m_cards->setSearchQuery(QStringLiteral("mai"));
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Mail")});
     // Filtered out: not selectable.
-    EXPECT_FALSE(cards->selectCardWithId(bank));
-    EXPECT_EQ(cards->currentCard()->title(), QStringLiteral("Mail"));
-    cards->setSearchQuery(QString());
+    EXPECT_FALSE(m_cards->selectCardWithId(bank));
+    EXPECT_EQ(m_cards->currentCard()->title(), QStringLiteral("Mail"));
+    m_cards->setSearchQuery(QString());
     EXPECT_EQ(titles().size(), 3);
-    EXPECT_EQ(cards->currentCard()->title(), QStringLiteral("Mail"));
+    EXPECT_EQ(m_cards->currentCard()->title(), QStringLiteral("Mail"));
 
     // A simulated update always re-announces the list, the selection only when it moved.
-    cardLog->clear();
-    cards->modelDidSimulateUpdate(Update{});
-    EXPECT_EQ(cardLog->names(), QStringList{cardListUpdate});
+    m_cardLog->clear();
+    m_cards->modelDidSimulateUpdate(Update{});
+    EXPECT_EQ(m_cardLog->names(), QStringList{cardListUpdate});
 }
 
 TEST_F(ViewModelsTest, ChangingLabelKeepsSelectedCardsItHoldsElseTakesItsFirst) {
@@ -169,14 +169,14 @@ TEST_F(ViewModelsTest, ChangingLabelKeepsSelectedCardsItHoldsElseTakesItsFirst) 
     const qint32 b = put(QStringLiteral("b"), [&](XCardBuilder &x) { x.addLabelWithId(work); });
     put(QStringLiteral("c"), [&](XCardBuilder &x) { x.addLabelWithId(work); });
     makeViewModels();
-    cards->setSelectedCardIndexes({0, 2});
-    labels->setCurrentLabelId(work);
+    m_cards->setSelectedCardIndexes({0, 2});
+    m_labels->setCurrentLabelId(work);
     EXPECT_EQ(titles(), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
-    EXPECT_EQ(cards->currentCard()->title(), QStringLiteral("c"));
-    labels->setCurrentLabelId(LabelId::allCards);
-    cards->setSelectedCardIndexes({0});
-    labels->setCurrentLabelId(work);
-    EXPECT_EQ(cards->selectedCardIds(), QSet<qint32>{b});
+    EXPECT_EQ(m_cards->currentCard()->title(), QStringLiteral("c"));
+    m_labels->setCurrentLabelId(LabelId::allCards);
+    m_cards->setSelectedCardIndexes({0});
+    m_labels->setCurrentLabelId(work);
+    EXPECT_EQ(m_cards->selectedCardIds(), QSet<qint32>{b});
 }
 
 TEST_F(ViewModelsTest, CommandsActOnTheSelection) {
@@ -185,20 +185,20 @@ TEST_F(ViewModelsTest, CommandsActOnTheSelection) {
     const qint32 a = put(QStringLiteral("a"), [&](XCardBuilder &x) { x.addLabelWithId(home).addLabelWithId(home); });
     const qint32 b = put(QStringLiteral("b"));
     makeViewModels();
-    cards->setSelectedCardIndexes({0, 1});
-    EXPECT_TRUE(cards->setSelectedCardLabels({work}, {home}));
+    m_cards->setSelectedCardIndexes({0, 1});
+    EXPECT_TRUE(m_cards->setSelectedCardLabels({work}, {home}));
     EXPECT_EQ(model->cardWithId(a)->labelIds(), QList<qint32>{work});
     EXPECT_EQ(model->cardWithId(b)->labelIds(), QList<qint32>{work});
-    EXPECT_TRUE(cards->setSelectedCardsColor(QStringLiteral("red")));
+    EXPECT_TRUE(m_cards->setSelectedCardsColor(QStringLiteral("red")));
     EXPECT_EQ(model->cardWithId(b)->color(), QStringLiteral("red"));
-    EXPECT_TRUE(cards->setCardWithIdHasStar(a, true));
+    EXPECT_TRUE(m_cards->setCardWithIdHasStar(a, true));
     EXPECT_TRUE(model->cardWithId(a)->hasStar());
-    EXPECT_TRUE(cards->archiveSelectedCards());
-    EXPECT_EQ(cards->cards().count(), 0);
+    EXPECT_TRUE(m_cards->archiveSelectedCards());
+    EXPECT_EQ(m_cards->cards().count(), 0);
 
     // A corrupt selection reads as none.
     database->config()->setStringValue(QStringLiteral("{\"a\":1}"), Storage::ConfigKey::selectedCards);
-    EXPECT_TRUE(cards->selectedCardIds().isEmpty());
+    EXPECT_TRUE(m_cards->selectedCardIds().isEmpty());
 }
 
 TEST_F(ViewModelsTest, MergeSelectsTheMergedCard) {
@@ -206,10 +206,10 @@ TEST_F(ViewModelsTest, MergeSelectsTheMergedCard) {
     put(QStringLiteral("b"));
     put(QStringLiteral("c"));
     makeViewModels();
-    cards->setSelectedCardIndexes({0, 1, 2});
-    EXPECT_TRUE(cards->mergeCards(cards->selectedCards()));
-    ASSERT_EQ(cards->cards().count(), 1);
-    EXPECT_EQ(cards->selectedCardIds(), QSet<qint32>{cards->cards().cardAtIndex(0)->itemId()});
+    m_cards->setSelectedCardIndexes({0, 1, 2});
+    EXPECT_TRUE(m_cards->mergeCards(m_cards->selectedCards()));
+    ASSERT_EQ(m_cards->cards().count(), 1);
+    EXPECT_EQ(m_cards->selectedCardIds(), QSet<qint32>{m_cards->cards().cardAtIndex(0)->itemId()});
     EXPECT_EQ(MLabelFactory::labelWithModel(*model, LabelId::trash)->cardCount(), 3);
 }
 
@@ -218,7 +218,7 @@ TEST_F(ViewModelsTest, MovingCardsCopiesThemAndTrashesTheSources) {
     finishAllTasks();
     const qint32 a = put(QStringLiteral("a"));
     makeViewModels();
-    EXPECT_TRUE(cards->moveSelectedCardsToDatabase(QStringLiteral("Work")));
+    EXPECT_TRUE(m_cards->moveSelectedCardsToDatabase(QStringLiteral("Work")));
     EXPECT_TRUE(model->cardWithId(a)->isDeleted());
     const auto target = manager().databaseModelByName(QStringLiteral("Work"))->model();
     bool copied = false;
@@ -227,8 +227,8 @@ TEST_F(ViewModelsTest, MovingCardsCopiesThemAndTrashesTheSources) {
     EXPECT_TRUE(copied);
     // No such database: nothing copied, nothing trashed.
     put(QStringLiteral("b"));
-    EXPECT_FALSE(cards->moveSelectedCardsToDatabase(QStringLiteral("Nowhere")));
-    EXPECT_FALSE(cards->currentCard()->isDeleted());
+    EXPECT_FALSE(m_cards->moveSelectedCardsToDatabase(QStringLiteral("Nowhere")));
+    EXPECT_FALSE(m_cards->currentCard()->isDeleted());
 }
 
 TEST_F(ViewModelsTest, EditSavesTheWorkingCopyInOneTransaction) {
@@ -236,7 +236,7 @@ TEST_F(ViewModelsTest, EditSavesTheWorkingCopyInOneTransaction) {
         x.addFieldWithName(QStringLiteral("Login"), QStringLiteral("one"), QStringLiteral("login"));
     });
     makeViewModels();
-    EditCardModel edit(database, cards, labels);
+    EditCardModel edit(database, m_cards, m_labels);
     ASSERT_TRUE(edit.editCurrentCard());
     edit.setTitle(QStringLiteral("a"));
     EXPECT_FALSE(edit.isModified());
@@ -257,7 +257,7 @@ TEST_F(ViewModelsTest, EditSavesTheWorkingCopyInOneTransaction) {
 
     // A new card gets a fresh id; the current user label comes with it.
     const qint32 work = addLabel(QStringLiteral("Work"));
-    labels->setCurrentLabelId(work);
+    m_labels->setCurrentLabelId(work);
     edit.editNewNote();
     EXPECT_TRUE(edit.isNewCard());
     EXPECT_EQ(edit.saveCard(), 0); // not modified
@@ -272,8 +272,8 @@ TEST_F(ViewModelsTest, EditSavesTheWorkingCopyInOneTransaction) {
 
 TEST_F(ViewModelsTest, NewCardFromTemplateDropsTitleStarAndFlags) {
     makeViewModels();
-    labels->setCurrentLabelId(LabelId::favorites);
-    EditCardModel edit(database, cards, labels);
+    m_labels->setCurrentLabelId(LabelId::favorites);
+    EditCardModel edit(database, m_cards, m_labels);
     // Deleted in the database: the built-in template of that id.
     model->executeTransaction([](Model &m) { return m.deleteCardWithId(Storage::webLoginTemplateId); });
     edit.editNewCardFromTemplate(Storage::webLoginTemplateId);

@@ -122,7 +122,8 @@ TEST(WebsiteIconParsers, OrderIsPriorityThenSize) {
     QStringList order;
     for (const auto &link : links)
         order << link.address;
-    EXPECT_EQ(order, (QStringList{"/item.png", "/og.png", "/big.png", "/small.png", "/s.ico"}));
+    EXPECT_EQ(order, (QStringList{QStringLiteral("/item.png"), QStringLiteral("/og.png"), QStringLiteral("/big.png"),
+                                  QStringLiteral("/small.png"), QStringLiteral("/s.ico")}));
 }
 
 TEST(WebsiteIconParsers, TileImagesOnlyWithTileColour) {
@@ -147,15 +148,15 @@ TEST(WebsiteIconUtilsTest, TypeAndContentChecks) {
         QString ext;
         bool valid;
     } cases[] = {
-        {"http://h/icon", png, "png", true},
-        {"http://h/x.PNG", png, "png", true},
-        {"http://h/x.svg", png, "svg", false},
-        {"http://h/x.webp", png, "webp", false},
-        {"http://h/x.jpg", jpeg, "jpg", true},
-        {"http://h/x", exif, "png", false},
-        {"http://h/favicon.ico", ico, "ico", true},
-        {"http://h/favicon.ico", png, "ico", true},
-        {"http://h/favicon.ico", "\0\0\2\0\1\0\0", "ico", false},
+        {"http://h/icon", png, QStringLiteral("png"), true},
+        {"http://h/x.PNG", png, QStringLiteral("png"), true},
+        {"http://h/x.svg", png, QStringLiteral("svg"), false},
+        {"http://h/x.webp", png, QStringLiteral("webp"), false},
+        {"http://h/x.jpg", jpeg, QStringLiteral("jpg"), true},
+        {"http://h/x", exif, QStringLiteral("png"), false},
+        {"http://h/favicon.ico", ico, QStringLiteral("ico"), true},
+        {"http://h/favicon.ico", png, QStringLiteral("ico"), true},
+        {"http://h/favicon.ico", "\0\0\2\0\1\0\0", QStringLiteral("ico"), false},
     };
     for (const Case &c : cases) {
         const QString ext = WebsiteIconUtils::extensionForUrl(QUrl(QString::fromLatin1(c.url)), c.data);
@@ -189,7 +190,8 @@ TEST_F(WebsiteIconFixture, OneImageMustBeAGoodSquareIconOverHttp) {
             await([&](auto done) { WebsiteIconUtils::downloadIconFromUrl(url(QString::fromLatin1(c.path)), done); });
         EXPECT_EQ(result.has_value(), c.accepted) << c.path;
     }
-    EXPECT_FALSE(await([](auto done) { WebsiteIconUtils::downloadIconFromUrl(QUrl("ftp://127.0.0.1/x.png"), done); }));
+    EXPECT_FALSE(await(
+        [](auto done) { WebsiteIconUtils::downloadIconFromUrl(QUrl(QStringLiteral("ftp://127.0.0.1/x.png")), done); }));
 }
 
 TEST_F(WebsiteIconFixture, LongPageIsCutAndItsBeginningScanned) {
@@ -198,7 +200,8 @@ TEST_F(WebsiteIconFixture, LongPageIsCutAndItsBeginningScanned) {
     page.append("<link rel=\"icon\" sizes=\"64x64\" href=\"/missing.png\">");
     serve({{"/", ok(page, "text/html")}, {"/16.png", ok(encodedImage(16, 16))}});
     const auto result = await([&](auto done) {
-        WebsiteIconUtils::downloadIconForPage(url("/"), QString(), {std::make_shared<FavIconParser>()}, done);
+        WebsiteIconUtils::downloadIconForPage(url(QStringLiteral("/")), QString(), {std::make_shared<FavIconParser>()},
+                                              done);
     });
     ASSERT_TRUE(result);
     EXPECT_EQ(result->ext, QStringLiteral("png"));
@@ -210,8 +213,8 @@ TEST_F(WebsiteIconFixture, SearchSkipsSmallServiceIconAndFindsTheTile) {
     serve({{"/s2/favicons", ok(encodedImage(16, 16))},
            {"/site/", ok(page, "text/html")},
            {"/site/tile.png", ok(encodedImage(150, 150))}});
-    const auto result =
-        await([&](auto done) { WebsiteIconUtils::downloadIconForWebsite(url("/site/").toString(), done); });
+    const auto result = await(
+        [&](auto done) { WebsiteIconUtils::downloadIconForWebsite(url(QStringLiteral("/site/")).toString(), done); });
     ASSERT_TRUE(result);
     EXPECT_EQ(result->resolution(), 150);
     EXPECT_EQ(result->color, QStringLiteral("#112233"));
@@ -225,7 +228,7 @@ TEST_F(WebsiteIconFixture, SearchSkipsSmallServiceIconAndFindsTheTile) {
 
 TEST_F(WebsiteIconFixture, ModelStoresIconUnderTheWebsiteKeyAndPostsTheWebsite) {
     serve({{"/favicon.ico", ok(encodedImage(32, 32), "image/x-icon")}});
-    const QString website = url("/").toString();
+    const QString website = url(QStringLiteral("/")).toString();
     auto model = WebsiteIconModel::create();
     auto observer = std::make_shared<int>(0);
     model->addObserver<int>(
@@ -284,7 +287,8 @@ TEST_F(WebsiteIconFixture, NoAttemptIsCountedWhileOffline) {
     Reachability::setOverride(false);
     auto model = WebsiteIconModel::create();
     EXPECT_FALSE(model->tryDownloadIconForWebsite(QStringLiteral("http://example.invalid/")));
-    EXPECT_EQ(model->indexItemForWebsiteHash(WebsiteIconModel::keyForWebsite("http://example.invalid/")).attemptCount2,
+    EXPECT_EQ(model->indexItemForWebsiteHash(WebsiteIconModel::keyForWebsite(QStringLiteral("http://example.invalid/")))
+                  .attemptCount2,
               0);
 }
 

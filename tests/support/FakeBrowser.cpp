@@ -14,8 +14,8 @@ struct FakeBrowser::State {
     QNetworkAccessManager manager;
 };
 
-FakeBrowser::FakeBrowser() : d(std::make_shared<State>()) {
-    std::weak_ptr<State> weak = d;
+FakeBrowser::FakeBrowser() : m_d(std::make_shared<State>()) {
+    std::weak_ptr<State> weak = m_d;
     OAuthLoopbackClient::setBrowserOpener([weak](const QUrl &url) {
         const std::shared_ptr<State> state = weak.lock();
         if (!state)
@@ -43,11 +43,11 @@ FakeBrowser::~FakeBrowser() {
 }
 
 QUrl FakeBrowser::openedUrl() const {
-    std::lock_guard lock(d->mutex);
-    return d->opened;
+    std::lock_guard lock(m_d->mutex);
+    return m_d->opened;
 }
 
 int FakeBrowser::lastStatus() const {
-    std::lock_guard lock(d->mutex);
-    return d->status;
+    std::lock_guard lock(m_d->mutex);
+    return m_d->status;
 }

@@ -17,5 +17,5 @@ public:
 
 private:
     struct State;
-    std::shared_ptr<State> d;
+    std::shared_ptr<State> m_d;
 };

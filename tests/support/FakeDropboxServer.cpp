@@ -21,8 +21,8 @@ FakeHttpServer::Response routeError(const char *summary) {
 Json metadata(const QString &name, const FakeDropboxServer::File &file) {
     return {{".tag", "file"},
             {"name", name.toStdString()},
-            {"path_display", ("/" + name).toStdString()},
-            {"id", ("id:" + name).toStdString()},
+            {"path_display", (QStringLiteral("/") + name).toStdString()},
+            {"id", (QStringLiteral("id:") + name).toStdString()},
             {"rev", file.rev.toStdString()},
             {"size", file.content.size()}};
 }

@@ -42,16 +42,16 @@ QSslConfiguration selfSignedConfiguration() {
 
 class FakeHttpServer::Private {
 public:
-    std::unique_ptr<QTcpServer> server;
-    Handler handler = [](const Request &) { return Response{404, {}, "not found"}; };
-    QQueue<Response> queued;
-    QList<Request> requests;
-    QList<QPointer<QTcpSocket>> silent;
-    int inFlight = 0;
-    int maxInFlight = 0;
+    std::unique_ptr<QTcpServer> m_server;
+    Handler m_handler = [](const Request &) { return Response{404, {}, "not found"}; };
+    QQueue<Response> m_queued;
+    QList<Request> m_requests;
+    QList<QPointer<QTcpSocket>> m_silent;
+    int m_inFlight = 0;
+    int m_maxInFlight = 0;
 
     void accept() {
-        while (QTcpSocket *socket = server->nextPendingConnection()) {
+        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             auto buffer = std::make_shared<QByteArray>();
             auto handled = std::make_shared<bool>(false);
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -90,16 +90,16 @@ public:
     }
 
     void serve(QTcpSocket *socket, const Request &request) {
-        requests.append(request);
-        maxInFlight = qMax(maxInFlight, ++inFlight);
-        const Response response = queued.isEmpty() ? handler(request) : queued.dequeue();
+        m_requests.append(request);
+        m_maxInFlight = qMax(m_maxInFlight, ++m_inFlight);
+        const Response response = m_queued.isEmpty() ? m_handler(request) : m_queued.dequeue();
         if (response.neverAnswer) {
-            silent.append(socket);
+            m_silent.append(socket);
             return;
         }
         QPointer<QTcpSocket> target(socket);
         auto answer = [this, target, response] {
-            --inFlight;
+            --m_inFlight;
             if (!target)
                 return;
             QByteArray text = "HTTP/1.1 " + QByteArray::number(response.status) + " Canned\r\n";
@@ -118,45 +118,45 @@ public:
     }
 };
 
-FakeHttpServer::FakeHttpServer(Transport transport) : d(std::make_unique<Private>()) {
+FakeHttpServer::FakeHttpServer(Transport transport) : m_d(std::make_unique<Private>()) {
     if (transport == Transport::UntrustedTls) {
         auto tls = std::make_unique<QSslServer>();
         tls->setSslConfiguration(selfSignedConfiguration());
-        d->server = std::move(tls);
+        m_d->m_server = std::move(tls);
     } else {
-        d->server = std::make_unique<QTcpServer>();
+        m_d->m_server = std::make_unique<QTcpServer>();
     }
-    QObject::connect(d->server.get(), &QTcpServer::pendingConnectionAvailable, d->server.get(),
-                     [this] { d->accept(); });
-    d->server->listen(QHostAddress::LocalHost, 0);
-    scheme = transport == Transport::UntrustedTls ? QStringLiteral("https") : QStringLiteral("http");
+    QObject::connect(m_d->m_server.get(), &QTcpServer::pendingConnectionAvailable, m_d->m_server.get(),
+                     [this] { m_d->accept(); });
+    m_d->m_server->listen(QHostAddress::LocalHost, 0);
+    m_scheme = transport == Transport::UntrustedTls ? QStringLiteral("https") : QStringLiteral("http");
 }
 
 FakeHttpServer::~FakeHttpServer() {
-    for (const QPointer<QTcpSocket> &socket : std::as_const(d->silent)) {
+    for (const QPointer<QTcpSocket> &socket : std::as_const(m_d->m_silent)) {
         if (socket)
             socket->abort();
     }
 }
 
 QUrl FakeHttpServer::baseUrl() const {
-    return QUrl(QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(d->server->serverPort()));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2").arg(m_scheme).arg(m_d->m_server->serverPort()));
 }
 
 void FakeHttpServer::setHandler(Handler handler) {
-    d->handler = std::move(handler);
+    m_d->m_handler = std::move(handler);
 }
 
 void FakeHttpServer::enqueue(Response response) {
-    d->queued.enqueue(std::move(response));
+    m_d->m_queued.enqueue(std::move(response));
 }
 
 QList<FakeHttpServer::Request> FakeHttpServer::requests() const {
-    return d->requests;
+    return m_d->m_requests;
 }
 
 int FakeHttpServer::maxConcurrentRequests() const {
-    return d->maxInFlight;
+    return m_d->m_maxInFlight;
 }
 
 FakeHttpServer::Response FakeHttpServer::multiStatus(const QByteArray &xml, const QByteArray &contentType) {

@@ -58,6 +58,6 @@ public:
 
 private:
     class Private;
-    std::unique_ptr<Private> d;
-    QString scheme;
+    std::unique_ptr<Private> m_d;
+    QString m_scheme;
 };

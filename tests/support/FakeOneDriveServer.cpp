@@ -51,7 +51,7 @@ QList<FakeHttpServer::Request> FakeOneDriveServer::segments() const {
 
 QByteArray FakeOneDriveServer::item(const QString &name) const {
     nlohmann::ordered_json item = {
-        {"id", ("id-" + name).toStdString()},
+        {"id", (QStringLiteral("id-") + name).toStdString()},
         {"name", name.toStdString()},
         {"lastModifiedDateTime", "2024-01-0" + std::to_string(1 + files[name].size() % 9) + "T10:00:00Z"},
         {"file", {{"mimeType", "application/octet-stream"}}}};

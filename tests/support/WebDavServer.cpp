@@ -38,40 +38,41 @@ bool portAnswers(quint16 port) {
 
 class WebDavServer::Private {
 public:
-    Kind kind;
-    QString user;
-    QString password;
-    QTemporaryDir temp{QDir::tempPath() + QStringLiteral("/kestrova-webdav-XXXXXX")};
-    QProcess process;
-    quint16 port = 0;
+    Kind m_kind;
+    QString m_user;
+    QString m_password;
+    QTemporaryDir m_temp{QDir::tempPath() + QStringLiteral("/kestrova-webdav-XXXXXX")};
+    QProcess m_process;
+    quint16 m_port = 0;
     // Apache refuses to serve as root: as root it runs as this unprivileged account.
-    uid_t runUid = 0;
-    gid_t runGid = 0;
+    uid_t m_runUid = 0;
+    gid_t m_runGid = 0;
 
-    QString root() const { return temp.path() + QStringLiteral("/dav"); }
+    QString root() const { return m_temp.path() + QStringLiteral("/dav"); }
 
     bool startRclone(QString *failure) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("RCLONE_CONFIG"), QStringLiteral("/dev/null"));
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral("rclone"), {QStringLiteral("serve"), QStringLiteral("webdav"), root(),
-                                                 QStringLiteral("--addr"), QStringLiteral("127.0.0.1:0"),
-                                                 QStringLiteral("--user"), user, QStringLiteral("--pass"), password});
-        if (!process.waitForStarted(StartTimeoutMs)) {
-            *failure = QStringLiteral("rclone did not start: ") + process.errorString();
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral("rclone"),
+                        {QStringLiteral("serve"), QStringLiteral("webdav"), root(), QStringLiteral("--addr"),
+                         QStringLiteral("127.0.0.1:0"), QStringLiteral("--user"), m_user, QStringLiteral("--pass"),
+                         m_password});
+        if (!m_process.waitForStarted(StartTimeoutMs)) {
+            *failure = QStringLiteral("rclone did not start: ") + m_process.errorString();
             return false;
         }
         // rclone picks the free port itself and names it in its log.
         static const QRegularExpression started(QStringLiteral("started on http://127\\.0\\.0\\.1:(\\d+)/"));
         QByteArray log;
         QDeadlineTimer deadline(StartTimeoutMs);
-        while (!deadline.hasExpired() && process.state() == QProcess::Running) {
-            process.waitForReadyRead(100);
-            log += process.readAll();
+        while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+            m_process.waitForReadyRead(100);
+            log += m_process.readAll();
             const QRegularExpressionMatch match = started.match(QString::fromUtf8(log));
             if (match.hasMatch()) {
-                port = quint16(match.captured(1).toUInt());
+                m_port = quint16(match.captured(1).toUInt());
                 if (waitForPort(deadline))
                     return true;
                 break;
@@ -85,20 +86,20 @@ public:
         QProcess htpasswd;
         htpasswd.start(QStringLiteral("/usr/bin/htpasswd"),
                        {QStringLiteral("-b"), QStringLiteral("-c"), QStringLiteral("-B"), QStringLiteral("-C"),
-                        QStringLiteral("4"), temp.filePath(QStringLiteral("htpasswd")), user, password});
+                        QStringLiteral("4"), m_temp.filePath(QStringLiteral("htpasswd")), m_user, m_password});
         if (!htpasswd.waitForFinished(10000) || htpasswd.exitCode() != 0) {
             *failure = QStringLiteral("htpasswd failed: ") + QString::fromUtf8(htpasswd.readAllStandardError());
             return false;
         }
-        QDir(temp.path()).mkpath(QStringLiteral("run"));
-        QFile config(temp.filePath(QStringLiteral("httpd.conf")));
+        QDir(m_temp.path()).mkpath(QStringLiteral("run"));
+        QFile config(m_temp.filePath(QStringLiteral("httpd.conf")));
         if (!config.open(QIODevice::WriteOnly)) {
             *failure = QStringLiteral("cannot write the Apache configuration");
             return false;
         }
-        const QString t = temp.path();
+        const QString t = m_temp.path();
         QString text;
-        text += QStringLiteral("ServerRoot \"%1\"\nServerName 127.0.0.1\nListen 127.0.0.1:%2\n").arg(t).arg(port);
+        text += QStringLiteral("ServerRoot \"%1\"\nServerName 127.0.0.1\nListen 127.0.0.1:%2\n").arg(t).arg(m_port);
         text += QStringLiteral("PidFile \"%1/run/httpd.pid\"\nDefaultRuntimeDir \"%1/run\"\n").arg(t);
         text += QStringLiteral("ErrorLog \"%1/error.log\"\nLogLevel warn\n").arg(t);
         // A single-process server would otherwise sit on one idle connection while the next client waits.
@@ -113,7 +114,7 @@ public:
                     .arg(root(), t);
         config.write(text.toUtf8());
         config.close();
-        if (runUid != 0 && !chownTree(t)) {
+        if (m_runUid != 0 && !chownTree(t)) {
             *failure = QStringLiteral("cannot hand the server folder to the Apache account");
             return false;
         }
@@ -121,13 +122,13 @@ public:
     }
 
     bool chownTree(const QString &path) {
-        bool ok = ::lchown(QFile::encodeName(path).constData(), runUid, runGid) == 0;
+        bool ok = ::lchown(QFile::encodeName(path).constData(), m_runUid, m_runGid) == 0;
         const QFileInfoList entries = QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         for (const QFileInfo &entry : entries) {
             if (entry.isDir() && !entry.isSymLink())
                 ok = chownTree(entry.filePath()) && ok;
             else
-                ok = ::lchown(QFile::encodeName(entry.filePath()).constData(), runUid, runGid) == 0 && ok;
+                ok = ::lchown(QFile::encodeName(entry.filePath()).constData(), m_runUid, m_runGid) == 0 && ok;
         }
         return ok;
     }
@@ -141,18 +142,18 @@ public:
                 *failure = QStringLiteral("no unprivileged account to run Apache as");
                 return false;
             }
-            runUid = account->pw_uid;
-            runGid = account->pw_gid;
+            m_runUid = account->pw_uid;
+            m_runGid = account->pw_gid;
         }
         // The port is probed and then handed over, so another process may take it first: try again.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            port = freePort();
+            m_port = freePort();
             if (!writeApacheFiles(failure))
                 return false;
-            process.setProcessChannelMode(QProcess::MergedChannels);
-            const uid_t uid = runUid;
-            const gid_t gid = runGid;
-            process.setChildProcessModifier([uid, gid] {
+            m_process.setProcessChannelMode(QProcess::MergedChannels);
+            const uid_t uid = m_runUid;
+            const gid_t gid = m_runGid;
+            m_process.setChildProcessModifier([uid, gid] {
                 if (uid != 0) {
                     if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
                         ::_exit(126);
@@ -160,24 +161,24 @@ public:
                 // Set after the change of user, which clears it.
                 ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             });
-            process.start(QStringLiteral("/usr/sbin/apache2"),
-                          {QStringLiteral("-X"), QStringLiteral("-f"), temp.filePath(QStringLiteral("httpd.conf"))});
-            if (process.waitForStarted(StartTimeoutMs) && waitForPort(QDeadlineTimer(StartTimeoutMs)))
+            m_process.start(QStringLiteral("/usr/sbin/apache2"), {QStringLiteral("-X"), QStringLiteral("-f"),
+                                                                  m_temp.filePath(QStringLiteral("httpd.conf"))});
+            if (m_process.waitForStarted(StartTimeoutMs) && waitForPort(QDeadlineTimer(StartTimeoutMs)))
                 return true;
             stopProcess();
         }
-        QFile log(temp.filePath(QStringLiteral("error.log")));
+        QFile log(m_temp.filePath(QStringLiteral("error.log")));
         log.open(QIODevice::ReadOnly);
-        *failure = QStringLiteral("Apache did not come up: ") + QString::fromUtf8(process.readAll()) +
+        *failure = QStringLiteral("Apache did not come up: ") + QString::fromUtf8(m_process.readAll()) +
                    QString::fromUtf8(log.readAll());
         return false;
     }
 
     bool waitForPort(const QDeadlineTimer &deadline) {
         while (!deadline.hasExpired()) {
-            if (process.state() != QProcess::Running)
+            if (m_process.state() != QProcess::Running)
                 return false;
-            if (portAnswers(port))
+            if (portAnswers(m_port))
                 return true;
             QThread::msleep(50);
         }
@@ -185,22 +186,22 @@ public:
     }
 
     void stopProcess() {
-        if (process.state() == QProcess::NotRunning)
+        if (m_process.state() == QProcess::NotRunning)
             return;
-        process.terminate();
-        if (!process.waitForFinished(2000)) {
-            process.kill();
-            process.waitForFinished(5000);
+        m_process.terminate();
+        if (!m_process.waitForFinished(2000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
         }
     }
 };
 
-WebDavServer::WebDavServer(Kind kind, QString user, QString password) : d(std::make_unique<Private>()) {
-    d->kind = kind;
-    d->user = std::move(user);
-    d->password = std::move(password);
-    if (d->kind == Kind::Rclone) {
-        d->process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+WebDavServer::WebDavServer(Kind kind, QString user, QString password) : m_d(std::make_unique<Private>()) {
+    m_d->m_kind = kind;
+    m_d->m_user = std::move(user);
+    m_d->m_password = std::move(password);
+    if (m_d->m_kind == Kind::Rclone) {
+        m_d->m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     }
 }
 
@@ -210,10 +211,10 @@ WebDavServer::~WebDavServer() {
 
 bool WebDavServer::start(QString *failure) {
     QString reason;
-    if (!d->temp.isValid() || !QDir().mkpath(d->root())) {
+    if (!m_d->m_temp.isValid() || !QDir().mkpath(m_d->root())) {
         reason = QStringLiteral("cannot make the served folder");
     } else {
-        const bool started = d->kind == Kind::Rclone ? d->startRclone(&reason) : d->startApache(&reason);
+        const bool started = m_d->m_kind == Kind::Rclone ? m_d->startRclone(&reason) : m_d->startApache(&reason);
         if (started)
             return true;
         stop();
@@ -224,27 +225,27 @@ bool WebDavServer::start(QString *failure) {
 }
 
 void WebDavServer::stop() {
-    d->stopProcess();
+    m_d->stopProcess();
 }
 
 WebDavServer::Kind WebDavServer::kind() const {
-    return d->kind;
+    return m_d->m_kind;
 }
 
 QUrl WebDavServer::baseUrl() const {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(d->port));
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_d->m_port));
 }
 
 QString WebDavServer::user() const {
-    return d->user;
+    return m_d->m_user;
 }
 
 QString WebDavServer::password() const {
-    return d->password;
+    return m_d->m_password;
 }
 
 QString WebDavServer::rootPath() const {
-    return d->root();
+    return m_d->root();
 }
 
 QString WebDavServer::name(Kind kind) {

@@ -49,65 +49,65 @@ protected:
         CloudTest::SetUp();
         CloudDriverRegistry::registerDriver(SyncNames::Kind::msgraph,
                                             [](Cloud &target) { return std::make_unique<ScriptedDriver>(target); });
-        cloud = makeCloud(SyncNames::Kind::msgraph);
-        driver = dynamic_cast<ScriptedDriver *>(cloud->driver());
-        ASSERT_NE(driver, nullptr);
+        m_cloud = makeCloud(SyncNames::Kind::msgraph);
+        m_driver = dynamic_cast<ScriptedDriver *>(m_cloud->driver());
+        ASSERT_NE(m_driver, nullptr);
     }
 
     std::optional<QString> revision(Error *error) {
-        return onQueue([&] { return cloud->fileRevision("Kestrova.db", error); });
+        return onQueue([&] { return m_cloud->fileRevision(QStringLiteral("Kestrova.db"), error); });
     }
 
-    std::shared_ptr<Cloud> cloud;
-    ScriptedDriver *driver = nullptr;
+    std::shared_ptr<Cloud> m_cloud;
+    ScriptedDriver *m_driver = nullptr;
 };
 
 } // namespace
 
 TEST_F(CloudDriverTest, AnswerArrivingInsideTheMainQueueStepStillReleasesTheTask) {
-    driver->request = [](const CloudCall &call) { call.complete(QStringLiteral("rev-1")); };
+    m_driver->request = [](const CloudCall &call) { call.complete(QStringLiteral("rev-1")); };
     Error error;
     EXPECT_EQ(revision(&error), QStringLiteral("rev-1"));
     EXPECT_TRUE(error.isNull());
 
     // Or from another thread, later.
     DispatchQueue provider(QStringLiteral("provider"));
-    driver->request = [&provider](const CloudCall &call) {
+    m_driver->request = [&provider](const CloudCall &call) {
         provider.asyncAfter(5, [call] { call.complete(QStringLiteral("rev-2")); });
     };
     EXPECT_EQ(revision(&error), QStringLiteral("rev-2"));
 }
 
 TEST_F(CloudDriverTest, ProviderRequestThatThrowsEndsWithCodeTwo) {
-    driver->request = [](const CloudCall &) { throw std::runtime_error("client not built"); };
+    m_driver->request = [](const CloudCall &) { throw std::runtime_error("client not built"); };
     Error error;
     EXPECT_FALSE(revision(&error).has_value());
     EXPECT_TRUE(SyncError::isSyncError(error, 2));
-    EXPECT_EQ(error.description, "Exception: client not built");
-    EXPECT_EQ(cloud->state(), Cloud::AuthenticationError);
+    EXPECT_EQ(error.description, QStringLiteral("Exception: client not built"));
+    EXPECT_EQ(m_cloud->state(), Cloud::AuthenticationError);
 }
 
 TEST_F(CloudDriverTest, ExceptionInsideAFileOperationEndsWithCodeOne) {
     Error error;
-    EXPECT_FALSE(onQueue([&] { return cloud->downloadFile("Kestrova.db", &error); }).has_value());
+    EXPECT_FALSE(onQueue([&] { return m_cloud->downloadFile(QStringLiteral("Kestrova.db"), &error); }).has_value());
     EXPECT_TRUE(SyncError::isSyncError(error, 1));
-    EXPECT_EQ(error.description, "bad answer");
-    EXPECT_EQ(cloud->state(), Cloud::Authenticated);
+    EXPECT_EQ(error.description, QStringLiteral("bad answer"));
+    EXPECT_EQ(m_cloud->state(), Cloud::Authenticated);
 }
 
 TEST_F(CloudDriverTest, RequestThatNeverAnswersTimesOutAndFreesTheQueue) {
     Clock::setManual(1'000'000);
-    driver->setRequestTimeoutMs(30'000);
+    m_driver->setRequestTimeoutMs(30'000);
     std::optional<CloudCall> stuck;
     bool cancelled = false;
-    driver->request = [&](const CloudCall &call) {
+    m_driver->request = [&](const CloudCall &call) {
         stuck = call;
         call.setCancelHandler([&] { cancelled = true; });
     };
     Error error;
     std::optional<CloudCall> next;
     const QueueDrain drain{*this};
-    auto pending = startOnQueue([&] { return cloud->fileRevision("Kestrova.db", &error); });
+    auto pending = startOnQueue([&] { return m_cloud->fileRevision(QStringLiteral("Kestrova.db"), &error); });
     ASSERT_TRUE(waitUntil([&] { return stuck.has_value(); }));
     Clock::advance(29'999);
     spinEventLoop(30);
@@ -117,13 +117,13 @@ TEST_F(CloudDriverTest, RequestThatNeverAnswersTimesOutAndFreesTheQueue) {
     ASSERT_TRUE(waitUntil([&] { return isReady(pending); }));
     EXPECT_FALSE(pending.get().has_value());
     EXPECT_TRUE(SyncError::isSyncError(error, 1));
-    EXPECT_EQ(error.description, "Request timed out");
+    EXPECT_EQ(error.description, QStringLiteral("Request timed out"));
     EXPECT_TRUE(cancelled);
-    EXPECT_EQ(cloud->state(), Cloud::Authenticated);
+    EXPECT_EQ(m_cloud->state(), Cloud::Authenticated);
 
     // The late answer of the abandoned request cannot complete the next one.
-    driver->request = [&](const CloudCall &call) { next = call; };
-    auto second = startOnQueue([&] { return cloud->fileRevision("Kestrova.db", &error); });
+    m_driver->request = [&](const CloudCall &call) { next = call; };
+    auto second = startOnQueue([&] { return m_cloud->fileRevision(QStringLiteral("Kestrova.db"), &error); });
     ASSERT_TRUE(waitUntil([&] { return next.has_value(); }));
     EXPECT_FALSE(stuck->complete(QStringLiteral("stale")));
     spinEventLoop(20);
@@ -136,12 +136,12 @@ TEST_F(CloudDriverTest, RequestThatNeverAnswersTimesOutAndFreesTheQueue) {
 
 TEST_F(CloudDriverTest, FileOperationOnTheMainThreadIsRefused) {
     bool started = false;
-    driver->request = [&](const CloudCall &call) {
+    m_driver->request = [&](const CloudCall &call) {
         started = true;
         call.complete(QStringLiteral("rev"));
     };
     Error error;
-    EXPECT_FALSE(cloud->fileRevision("Kestrova.db", &error).has_value());
+    EXPECT_FALSE(m_cloud->fileRevision(QStringLiteral("Kestrova.db"), &error).has_value());
     EXPECT_TRUE(SyncError::isSyncError(error, 1));
     EXPECT_EQ(error.description, SyncNames::calledOnMainThread);
     spinEventLoop(20);
@@ -153,8 +153,8 @@ static_assert(std::is_abstract_v<CloudDriver>);
 
 TEST_F(CloudDriverTest, BaseDefaultsAreReadyWithoutUserInformation) {
     Error error;
-    EXPECT_TRUE(driver->prepare(&error));
-    EXPECT_FALSE(driver->userInfo().has_value());
+    EXPECT_TRUE(m_driver->prepare(&error));
+    EXPECT_FALSE(m_driver->userInfo().has_value());
     EXPECT_TRUE(error.isNull());
 }
 

@@ -12,44 +12,44 @@ class FolderCloudDriverTest : public CloudTest {
 protected:
     std::optional<QString> revision(Cloud &cloud) {
         Error error;
-        auto answer = onQueue([&] { return cloud.fileRevision(file, &error); });
+        auto answer = onQueue([&] { return cloud.fileRevision(m_file, &error); });
         EXPECT_TRUE(error.isNull()) << error.toString().toStdString();
         return answer;
     }
     std::optional<QString> upload(Cloud &cloud, const QByteArray &data, const std::optional<QString> &expected,
                                   Error *error = nullptr) {
-        return onQueue([&] { return cloud.uploadFile(file, data, expected, error); });
+        return onQueue([&] { return cloud.uploadFile(m_file, data, expected, error); });
     }
     QByteArray stored() const {
-        QFile f(QDir(store.path()).filePath(file));
+        QFile f(QDir(store.path()).filePath(m_file));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    const QString file = QStringLiteral("Kestrova.db");
-    TestCloudOwner otherDevice{QStringLiteral("CloudOtherDevice")};
+    const QString m_file = QStringLiteral("Kestrova.db");
+    TestCloudOwner m_otherDevice{QStringLiteral("CloudOtherDevice")};
 };
 
 } // namespace
 
 TEST_F(FolderCloudDriverTest, MissingFileHasNoRevisionAndNoError) {
-    auto cloud = makeCloud("webdav");
+    auto cloud = makeCloud(QStringLiteral("webdav"));
     EXPECT_FALSE(revision(*cloud).has_value());
 
     Error error;
-    EXPECT_FALSE(onQueue([&] { return cloud->downloadFile(file, &error); }).has_value());
+    EXPECT_FALSE(onQueue([&] { return cloud->downloadFile(m_file, &error); }).has_value());
     EXPECT_EQ(error.description, FolderCloudDriver::notFound);
-    EXPECT_FALSE(onQueue([&] { return cloud->deleteFile(file, &error); }));
+    EXPECT_FALSE(onQueue([&] { return cloud->deleteFile(m_file, &error); }));
     EXPECT_FALSE(error.isNull());
 }
 
 TEST_F(FolderCloudDriverTest, TwoDevicesSeeEveryUploadAsANewRevision) {
-    auto deviceA = makeCloud("webdav");
-    auto deviceB = makeCloud("webdav", Cloud::Authenticated, &otherDevice);
+    auto deviceA = makeCloud(QStringLiteral("webdav"));
+    auto deviceB = makeCloud(QStringLiteral("webdav"), Cloud::Authenticated, &m_otherDevice);
 
     const auto first = upload(*deviceA, "one", std::nullopt);
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(revision(*deviceB), first);
-    EXPECT_EQ(onQueue([&] { return deviceB->downloadFile(file, nullptr); }), QByteArray("one"));
+    EXPECT_EQ(onQueue([&] { return deviceB->downloadFile(m_file, nullptr); }), QByteArray("one"));
 
     // The same bytes again still make a new revision.
     const auto second = upload(*deviceB, "one", first);
@@ -61,18 +61,18 @@ TEST_F(FolderCloudDriverTest, TwoDevicesSeeEveryUploadAsANewRevision) {
     Error error;
     EXPECT_FALSE(upload(*deviceA, "stale", first, &error).has_value());
     EXPECT_TRUE(SyncError::isSyncError(error, 1));
-    EXPECT_EQ(error.description, "Revisions do not match");
+    EXPECT_EQ(error.description, QStringLiteral("Revisions do not match"));
     EXPECT_FALSE(upload(*deviceA, "stale", std::nullopt, &error).has_value());
     EXPECT_EQ(stored(), QByteArray("one"));
     EXPECT_EQ(deviceA->state(), Cloud::Authenticated);
 
     // Overwriting ignores revisions.
-    const auto third = onQueue([&] { return deviceA->overwriteFile(file, "forced", nullptr); });
+    const auto third = onQueue([&] { return deviceA->overwriteFile(m_file, "forced", nullptr); });
     ASSERT_TRUE(third.has_value());
     EXPECT_EQ(stored(), QByteArray("forced"));
 
     // A deleted and re-created file never repeats an earlier revision.
-    EXPECT_TRUE(onQueue([&] { return deviceB->deleteFile(file, nullptr); }));
+    EXPECT_TRUE(onQueue([&] { return deviceB->deleteFile(m_file, nullptr); }));
     EXPECT_FALSE(revision(*deviceA).has_value());
     const auto fourth = upload(*deviceA, "one", std::nullopt);
     ASSERT_TRUE(fourth.has_value());
@@ -81,23 +81,23 @@ TEST_F(FolderCloudDriverTest, TwoDevicesSeeEveryUploadAsANewRevision) {
 }
 
 TEST_F(FolderCloudDriverTest, ListsOnlyDatabaseFiles) {
-    auto cloud = makeCloud("webdav");
+    auto cloud = makeCloud(QStringLiteral("webdav"));
     for (const char *name : {"Kestrova.db", "KestrovaWork.db", "Kestrova.cfg", "notes.txt", "1700000000_5.db"}) {
-        QFile f(QDir(store.path()).filePath(name));
+        QFile f(QDir(store.path()).filePath(QString::fromUtf8(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     const auto names = onQueue([&] { return cloud->listDatabases(nullptr); });
     ASSERT_TRUE(names.has_value());
-    EXPECT_EQ(*names, QStringList({"Kestrova.db", "KestrovaWork.db"}));
+    EXPECT_EQ(*names, QStringList({QStringLiteral("Kestrova.db"), QStringLiteral("KestrovaWork.db")}));
 }
 
 TEST_F(FolderCloudDriverTest, ScriptedFailureHitsOnlyTheNextRequest) {
-    auto cloud = makeCloud("webdav");
+    auto cloud = makeCloud(QStringLiteral("webdav"));
     FolderCloudDriver &driver = folderDriver(*cloud);
-    driver.failNextCall(Error("network_error", -1009, "offline"));
+    driver.failNextCall(Error(QStringLiteral("network_error"), -1009, QStringLiteral("offline")));
     Error error;
     EXPECT_FALSE(upload(*cloud, "one", std::nullopt, &error).has_value());
-    EXPECT_EQ(error.domain, "network_error");
+    EXPECT_EQ(error.domain, QStringLiteral("network_error"));
     EXPECT_EQ(stored(), QByteArray());
     EXPECT_TRUE(upload(*cloud, "one", std::nullopt, &error).has_value());
     EXPECT_TRUE(error.isNull());
@@ -105,13 +105,13 @@ TEST_F(FolderCloudDriverTest, ScriptedFailureHitsOnlyTheNextRequest) {
 
 TEST_F(FolderCloudDriverTest, HungRequestTimesOutAndTheNextOneRuns) {
     Clock::setManual(5'000'000);
-    auto cloud = makeCloud("webdav");
+    auto cloud = makeCloud(QStringLiteral("webdav"));
     FolderCloudDriver &driver = folderDriver(*cloud);
     driver.setRequestTimeoutMs(1'000);
     driver.hangNextCall();
     Error error;
     const QueueDrain drain{*this};
-    auto pending = startOnQueue([&] { return cloud->uploadFile(file, "one", std::nullopt, &error); });
+    auto pending = startOnQueue([&] { return cloud->uploadFile(m_file, "one", std::nullopt, &error); });
     ASSERT_TRUE(waitUntil([&] { return driver.providerCallCount() == 1; }));
     Clock::advance(1'000);
     ASSERT_TRUE(waitUntil([&] { return isReady(pending); }));

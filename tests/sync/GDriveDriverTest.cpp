@@ -30,20 +30,20 @@ class GDriveDriverTest : public CloudTest {
 protected:
     void SetUp() override {
         CloudTest::SetUp();
-        KeychainStore::setShared(keychain);
-        fake.installSettings();
+        KeychainStore::setShared(m_keychain);
+        m_fake.installSettings();
         GDriveDriver::registerDriver();
         OAuthLoopbackClient::setBrowserOpener([this](const QUrl &url) {
-            opened.append(url);
+            m_opened.append(url);
             return true;
         });
         GDriveDriver::setSheetPresenter([this](QObject *, GDriveDriverSheetModel *sheet) {
-            presetSeen = sheet->location();
-            if (!chosenLocation) {
+            m_presetSeen = sheet->location();
+            if (!m_chosenLocation) {
                 sheet->cancelButtonDidClick();
                 return;
             }
-            sheet->folderButtonDidClick(*chosenLocation);
+            sheet->folderButtonDidClick(*m_chosenLocation);
             QObject::connect(sheet, &GDriveDriverSheetModel::warningRequested, sheet,
                              [sheet] { sheet->warningDidEnd(GDriveDriverSheetModel::RootFolderAnswer); });
             sheet->nextButtonDidClick();
@@ -68,19 +68,19 @@ protected:
 
     // Starts a sign-in and waits for the browser to be sent to the authorisation page.
     std::shared_ptr<Cloud> startSignIn(const std::optional<QString> &location) {
-        chosenLocation = location;
+        m_chosenLocation = location;
         auto cloud = CloudFactory::cloudForName(SyncNames::Kind::gdrive, &owner, false);
         cloud->authenticateFromController(nullptr);
-        EXPECT_TRUE(waitUntil([&] { return !opened.isEmpty() || !cloud->isAuthenticating(); }));
+        EXPECT_TRUE(waitUntil([&] { return !m_opened.isEmpty() || !cloud->isAuthenticating(); }));
         return cloud;
     }
 
     std::shared_ptr<Cloud> signIn(const QString &location) {
         auto cloud = startSignIn(location);
-        EXPECT_EQ(opened.size(), 1);
-        if (opened.isEmpty())
+        EXPECT_EQ(m_opened.size(), 1);
+        if (m_opened.isEmpty())
             return cloud;
-        const std::optional<QUrl> redirect = fake.approve(opened.last());
+        const std::optional<QUrl> redirect = m_fake.approve(m_opened.last());
         EXPECT_TRUE(redirect);
         if (redirect) {
             EXPECT_EQ(followRedirect(*redirect), 200);
@@ -99,26 +99,26 @@ protected:
         return OAuthTokens::load(*item, Names::keychainAccount);
     }
 
-    std::shared_ptr<MemoryKeychainStore> keychain = std::make_shared<MemoryKeychainStore>();
-    FakeGoogleDriveServer fake;
-    QList<QUrl> opened;
-    std::optional<QString> chosenLocation;
-    std::optional<QString> presetSeen;
+    std::shared_ptr<MemoryKeychainStore> m_keychain = std::make_shared<MemoryKeychainStore>();
+    FakeGoogleDriveServer m_fake;
+    QList<QUrl> m_opened;
+    std::optional<QString> m_chosenLocation;
+    std::optional<QString> m_presetSeen;
 };
 
 TEST_F(GDriveDriverTest, signInUsesALoopbackRedirectStateAndPkceAndKeepsTokensInTheKeychainOnly) {
     auto cloud = signIn(SyncNames::gdriveAppFolder);
-    const QUrlQuery request = fake.lastAuthorization();
+    const QUrlQuery request = m_fake.lastAuthorization();
     EXPECT_EQ(request.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("S256"));
     EXPECT_EQ(request.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded), Names::appDataScope);
     EXPECT_TRUE(QUrl(request.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded)).host() ==
                 QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(fake.codeExchanges(), 1);
+    EXPECT_EQ(m_fake.codeExchanges(), 1);
 
     const std::optional<OAuthTokens> token = storedToken();
     ASSERT_TRUE(token);
     EXPECT_EQ(token->refreshToken, QStringLiteral("refresh-1"));
-    EXPECT_EQ(token->accessToken, fake.issuedAccessTokens().value(0));
+    EXPECT_EQ(token->accessToken, m_fake.issuedAccessTokens().value(0));
     EXPECT_TRUE(owner.config().stringValueForKey(Key::gdriveKeychainItemName)->startsWith(Names::keychainItemPrefix));
     EXPECT_EQ(owner.config().stringValueForKey(Key::gdriveLocation), SyncNames::gdriveAppFolder);
     QFile configFile(DatabaseUtils::pathForFileName(owner.config().fileName()));
@@ -135,8 +135,8 @@ TEST_F(GDriveDriverTest, signInUsesALoopbackRedirectStateAndPkceAndKeepsTokensIn
 
 TEST_F(GDriveDriverTest, aRedirectWithAnotherStateIsRefusedAndNothingIsStored) {
     auto cloud = startSignIn(SyncNames::gdriveAppFolder);
-    ASSERT_EQ(opened.size(), 1);
-    std::optional<QUrl> redirect = fake.approve(opened.last());
+    ASSERT_EQ(m_opened.size(), 1);
+    std::optional<QUrl> redirect = m_fake.approve(m_opened.last());
     ASSERT_TRUE(redirect);
     QUrlQuery query(*redirect);
     query.removeAllQueryItems(QStringLiteral("state"));
@@ -146,30 +146,30 @@ TEST_F(GDriveDriverTest, aRedirectWithAnotherStateIsRefusedAndNothingIsStored) {
     EXPECT_EQ(followRedirect(*redirect), 400);
     ASSERT_TRUE(waitUntil([&] { return !cloud->isAuthenticating(); }));
     EXPECT_EQ(cloud->state(), Cloud::NotAuthenticated);
-    EXPECT_EQ(fake.codeExchanges(), 0);
+    EXPECT_EQ(m_fake.codeExchanges(), 0);
     EXPECT_FALSE(storedToken());
 }
 
 TEST_F(GDriveDriverTest, cancellingTheBrowserSignInClosesTheListener) {
     auto cloud = startSignIn(SyncNames::gdriveRootFolder);
-    ASSERT_EQ(opened.size(), 1);
-    const std::optional<QUrl> redirect = fake.approve(opened.last());
+    ASSERT_EQ(m_opened.size(), 1);
+    const std::optional<QUrl> redirect = m_fake.approve(m_opened.last());
     ASSERT_TRUE(redirect);
-    EXPECT_EQ(fake.lastAuthorization().queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded), Names::fullScope);
+    EXPECT_EQ(m_fake.lastAuthorization().queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded), Names::fullScope);
 
     cloud->cancelAuthentication();
     EXPECT_FALSE(cloud->isAuthenticating());
     EXPECT_TRUE(driverOf(*cloud).redirectUrl().isEmpty());
     EXPECT_EQ(followRedirect(*redirect), 0) << "nobody listens any more";
-    EXPECT_EQ(fake.codeExchanges(), 0);
+    EXPECT_EQ(m_fake.codeExchanges(), 0);
     EXPECT_EQ(cloud->state(), Cloud::NotAuthenticated);
 }
 
 TEST_F(GDriveDriverTest, aCancelledSheetFailsTheSignIn) {
     auto cloud = startSignIn(std::nullopt);
     EXPECT_FALSE(cloud->isAuthenticating());
-    EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(presetSeen, std::nullopt);
+    EXPECT_TRUE(m_opened.isEmpty());
+    EXPECT_EQ(m_presetSeen, std::nullopt);
     EXPECT_EQ(cloud->state(), Cloud::NotAuthenticated);
 }
 
@@ -189,8 +189,8 @@ TEST_P(GDriveRoundTripTest, uploadRevisionDownloadAndTheRevisionCheck) {
     const std::optional<QString> first =
         onQueue([&] { return cloud->uploadFile(dbName, QByteArray("first"), std::nullopt, &error); });
     ASSERT_TRUE(first) << error.toString().toStdString();
-    ASSERT_TRUE(fake.file(dbName, isAppData));
-    EXPECT_FALSE(fake.file(dbName, !isAppData));
+    ASSERT_TRUE(m_fake.file(dbName, isAppData));
+    EXPECT_FALSE(m_fake.file(dbName, !isAppData));
     EXPECT_EQ(onQueue([&] { return cloud->fileRevision(dbName, &error); }), first);
     EXPECT_EQ(onQueue([&] { return cloud->downloadFile(dbName, &error); }), QByteArray("first"));
 
@@ -198,32 +198,32 @@ TEST_P(GDriveRoundTripTest, uploadRevisionDownloadAndTheRevisionCheck) {
         onQueue([&] { return cloud->uploadFile(dbName, QByteArray("second"), first, &error); });
     ASSERT_TRUE(second);
     EXPECT_NE(second, first);
-    EXPECT_EQ(fake.files().size(), 1) << "an update replaces the file's content in place";
+    EXPECT_EQ(m_fake.files().size(), 1) << "an update replaces the file's content in place";
 
     for (const std::optional<QString> &stale : {first, std::optional<QString>()}) {
         EXPECT_EQ(onQueue([&] { return cloud->uploadFile(dbName, QByteArray("stale"), stale, &error); }), std::nullopt);
         EXPECT_TRUE(SyncError::isSyncError(error, SyncNames::ErrorCode::Transient));
         EXPECT_EQ(error.description, SyncNames::revisionsDoNotMatch);
     }
-    EXPECT_EQ(fake.file(dbName, isAppData)->data, QByteArray("second"));
+    EXPECT_EQ(m_fake.file(dbName, isAppData)->data, QByteArray("second"));
     EXPECT_EQ(cloud->state(), Cloud::Authenticated);
 
     EXPECT_TRUE(onQueue([&] { return cloud->overwriteFile(dbName, QByteArray("third"), &error); }));
-    EXPECT_EQ(fake.file(dbName, isAppData)->data, QByteArray("third"));
+    EXPECT_EQ(m_fake.file(dbName, isAppData)->data, QByteArray("third"));
 
     EXPECT_TRUE(onQueue([&] { return cloud->deleteFile(dbName, &error); }));
-    EXPECT_FALSE(fake.file(dbName, isAppData));
+    EXPECT_FALSE(m_fake.file(dbName, isAppData));
     EXPECT_TRUE(onQueue([&] { return cloud->deleteFile(dbName, &error); })) << "deleting no file succeeds";
 }
 
 TEST_P(GDriveRoundTripTest, listingFollowsPagesAndKeepsOnlyDatabaseFiles) {
     const bool isAppData = GetParam() == SyncNames::gdriveAppFolder;
     auto cloud = signIn(GetParam());
-    fake.setPageSize(2);
+    m_fake.setPageSize(2);
     for (const QString &name : {QStringLiteral("Kestrova.db"), QStringLiteral("Kestrova Work.db"),
                                 QStringLiteral("Kestrova notes.txt"), QStringLiteral("Kestrova Home.db")})
-        fake.addFile({{}, name, isAppData, {}, "x", {}, false});
-    fake.addFile({{}, QStringLiteral("Kestrova Other.db"), !isAppData, {}, "x", {}, false});
+        m_fake.addFile({{}, name, isAppData, {}, "x", {}, false});
+    m_fake.addFile({{}, QStringLiteral("Kestrova Other.db"), !isAppData, {}, "x", {}, false});
 
     Error error;
     const std::optional<QStringList> names = onQueue([&] { return cloud->listDatabases(&error); });
@@ -250,22 +250,22 @@ TEST_F(GDriveDriverTest, migrationTakesTheOldLocationAndMovesTheLegacyAuthorizat
     defaults.setObject(Names::oldLocationKey, SyncNames::gdriveAppFolder);
     defaults.setObject(Names::legacyKeychainItemKey, QStringLiteral("legacy.item"));
     // As earlier versions wrote it.
-    keychain->write(QStringLiteral("legacy.item"), Names::keychainAccount,
-                    R"({"access_token":"","refresh_token":"old-refresh","scope":"","expires_at":0})");
+    m_keychain->write(QStringLiteral("legacy.item"), Names::keychainAccount,
+                      R"({"access_token":"","refresh_token":"old-refresh","scope":"","expires_at":0})");
 
     auto cloud = CloudFactory::cloudForName(SyncNames::Kind::gdrive, &owner, true);
     defaults.removeObject(Names::oldLocationKey);
     EXPECT_EQ(owner.config().stringValueForKey(Key::gdriveLocation), SyncNames::gdriveAppFolder);
     EXPECT_EQ(storedToken()->refreshToken, QStringLiteral("old-refresh"));
-    EXPECT_FALSE(keychain->read(QStringLiteral("legacy.item"), Names::keychainAccount).isSuccess());
-    EXPECT_EQ(keychain->count(), 1);
+    EXPECT_FALSE(m_keychain->read(QStringLiteral("legacy.item"), Names::keychainAccount).isSuccess());
+    EXPECT_EQ(m_keychain->count(), 1);
 }
 
 TEST_F(GDriveDriverTest, aFileWithoutChecksumTakesItsModificationTimeAsRevision) {
     auto cloud = signIn(SyncNames::gdriveAppFolder);
-    fake.addFile({{}, dbName, true, {}, "x", {}, true});
+    m_fake.addFile({{}, dbName, true, {}, "x", {}, true});
     Error error;
-    EXPECT_EQ(onQueue([&] { return cloud->fileRevision(dbName, &error); }), fake.file(dbName, true)->modifiedTime);
+    EXPECT_EQ(onQueue([&] { return cloud->fileRevision(dbName, &error); }), m_fake.file(dbName, true)->modifiedTime);
 }
 
 TEST_F(GDriveDriverTest, anExpiredAccessTokenIsRenewedAndTheRenewalKeptInTheKeychain) {
@@ -276,16 +276,16 @@ TEST_F(GDriveDriverTest, anExpiredAccessTokenIsRenewedAndTheRenewalKeptInTheKeyc
     Clock::setManual(QDateTime::currentMSecsSinceEpoch() + 2 * 3600 * 1000);
     EXPECT_TRUE(onQueue([&] { return cloud->uploadFile(dbName, QByteArray("a"), std::nullopt, &error); }))
         << error.toString().toStdString();
-    EXPECT_EQ(fake.refreshes(), 1);
-    EXPECT_EQ(storedToken()->accessToken, fake.issuedAccessTokens().value(1));
+    EXPECT_EQ(m_fake.refreshes(), 1);
+    EXPECT_EQ(storedToken()->accessToken, m_fake.issuedAccessTokens().value(1));
     EXPECT_EQ(storedToken()->refreshToken, QStringLiteral("refresh-1"));
 
     // Revoked early by the server: the 401 leads to one renewal and the request is sent again.
-    fake.expireAccessTokens();
+    m_fake.expireAccessTokens();
     EXPECT_TRUE(onQueue([&] { return cloud->fileRevision(dbName, &error); }));
     EXPECT_TRUE(error.isNull()) << error.toString().toStdString();
-    EXPECT_EQ(fake.refreshes(), 2);
-    EXPECT_EQ(storedToken()->accessToken, fake.issuedAccessTokens().value(2));
+    EXPECT_EQ(m_fake.refreshes(), 2);
+    EXPECT_EQ(storedToken()->accessToken, m_fake.issuedAccessTokens().value(2));
     EXPECT_EQ(cloud->state(), Cloud::Authenticated);
 }
 
@@ -294,8 +294,8 @@ TEST_F(GDriveDriverTest, theClientSecretGoesWithBothGrantsOnlyWhenOneIsSet) {
     for (const QString &secret : {QString(), QStringLiteral("s3cret+/=")}) {
         SCOPED_TRACE(secret.toStdString());
         UserDefaults::standard().setObject(Names::clientSecretKey, secret);
-        opened.clear();
-        const int before = fake.http().requests().size();
+        m_opened.clear();
+        const int before = m_fake.http().requests().size();
         auto cloud = signIn(SyncNames::gdriveAppFolder);
         Clock::advance(2 * 3600 * 1000);
         Error error;
@@ -303,7 +303,7 @@ TEST_F(GDriveDriverTest, theClientSecretGoesWithBothGrantsOnlyWhenOneIsSet) {
         EXPECT_TRUE(error.isNull()) << error.toString().toStdString();
 
         QList<QUrlQuery> grants;
-        for (const FakeHttpServer::Request &request : fake.http().requests().mid(before)) {
+        for (const FakeHttpServer::Request &request : m_fake.http().requests().mid(before)) {
             if (request.target == "/token")
                 grants.append(QUrlQuery(QString::fromLatin1(request.body)));
         }
@@ -319,8 +319,8 @@ TEST_F(GDriveDriverTest, aGoodAnswerSendsTheBrowserToTheSuccessPageWhenOneIsSet)
     const QUrl successPage(QStringLiteral("https://example.org/signed-in?from=kestrova"));
     UserDefaults::standard().setObject(Names::successPageUrlKey, successPage.toString());
     auto cloud = startSignIn(SyncNames::gdriveAppFolder);
-    ASSERT_EQ(opened.size(), 1);
-    const std::optional<QUrl> redirect = fake.approve(opened.last());
+    ASSERT_EQ(m_opened.size(), 1);
+    const std::optional<QUrl> redirect = m_fake.approve(m_opened.last());
     ASSERT_TRUE(redirect);
 
     QNetworkAccessManager browser;
@@ -351,10 +351,10 @@ TEST_F(GDriveDriverTest, refusedCredentialsSignTheDatabaseOut) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        fake.setAlwaysUnauthorized(false);
-        opened.clear();
+        m_fake.setAlwaysUnauthorized(false);
+        m_opened.clear();
         auto cloud = signIn(SyncNames::gdriveAppFolder);
-        c.refuse(fake);
+        c.refuse(m_fake);
 
         Error error;
         EXPECT_FALSE(onQueue([&] { return cloud->listDatabases(&error); }));
@@ -363,7 +363,7 @@ TEST_F(GDriveDriverTest, refusedCredentialsSignTheDatabaseOut) {
         EXPECT_EQ(error.underlying->domain, c.underlyingDomain);
         EXPECT_EQ(cloud->state(), Cloud::AuthenticationError);
         EXPECT_FALSE(owner.config().stringValueForKey(Key::gdriveKeychainItemName));
-        EXPECT_EQ(keychain->count(), 0);
+        EXPECT_EQ(m_keychain->count(), 0);
 
         Error prepareError;
         EXPECT_FALSE(onQueue([&] { return driverOf(*cloud).prepare(&prepareError); }));
@@ -374,12 +374,12 @@ TEST_F(GDriveDriverTest, refusedCredentialsSignTheDatabaseOut) {
 TEST_F(GDriveDriverTest, aRequestThatNeverAnswersFailsTransientlyAfterItsTimeOut) {
     auto cloud = signIn(SyncNames::gdriveAppFolder);
     Clock::setManual(QDateTime::currentMSecsSinceEpoch());
-    const int before = fake.http().requests().size();
-    fake.http().enqueue({200, {}, {}, 0, true});
+    const int before = m_fake.http().requests().size();
+    m_fake.http().enqueue({200, {}, {}, 0, true});
 
     Error error;
     auto future = startOnQueue([&] { return cloud->fileRevision(dbName, &error); });
-    ASSERT_TRUE(waitUntil([&] { return fake.http().requests().size() > before; }));
+    ASSERT_TRUE(waitUntil([&] { return m_fake.http().requests().size() > before; }));
     EXPECT_FALSE(isReady(future));
     Clock::advance(driverOf(*cloud).requestTimeoutMs() + 1);
     ASSERT_TRUE(waitUntil([&] { return isReady(future); }));

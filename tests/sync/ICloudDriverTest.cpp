@@ -16,9 +16,9 @@ class ICloudDriverTest : public CloudTest {
 protected:
     void SetUp() override {
         CloudTest::SetUp();
-        ASSERT_TRUE(documents.isValid());
-        Paths::setDocumentsDirectory(documents.path());
-        CloudRecordStore::setShared(store);
+        ASSERT_TRUE(m_documents.isValid());
+        Paths::setDocumentsDirectory(m_documents.path());
+        CloudRecordStore::setShared(m_store);
         ICloudDriver::registerDriver();
     }
     void TearDown() override {
@@ -35,12 +35,12 @@ protected:
     }
 
     QStringList assetFilesLeft() const {
-        return QDir(documents.path()).entryList({QStringLiteral("asset_*")}, QDir::Files);
+        return QDir(m_documents.path()).entryList({QStringLiteral("asset_*")}, QDir::Files);
     }
 
-    QTemporaryDir documents;
-    QTemporaryDir records;
-    std::shared_ptr<FolderCloudRecordStore> store = std::make_shared<FolderCloudRecordStore>(records.path());
+    QTemporaryDir m_documents;
+    QTemporaryDir m_records;
+    std::shared_ptr<FolderCloudRecordStore> m_store = std::make_shared<FolderCloudRecordStore>(m_records.path());
 };
 
 TEST_F(ICloudDriverTest, roundTripWithChangeTagsAsRevisions) {
@@ -56,9 +56,9 @@ TEST_F(ICloudDriverTest, roundTripWithChangeTagsAsRevisions) {
     const std::optional<QString> first =
         onQueue([&] { return cloud->uploadFile(iCloudDbName, QByteArray("first"), std::nullopt, &error); });
     ASSERT_TRUE(first) << error.toString().toStdString();
-    const int assetFetches = store->assetFetchCount();
+    const int assetFetches = m_store->assetFetchCount();
     EXPECT_EQ(onQueue([&] { return cloud->fileRevision(iCloudDbName, &error); }), first);
-    EXPECT_EQ(store->assetFetchCount(), assetFetches) << "the revision is read without the asset";
+    EXPECT_EQ(m_store->assetFetchCount(), assetFetches) << "the revision is read without the asset";
     EXPECT_EQ(onQueue([&] { return cloud->downloadFile(iCloudDbName, &error); }), QByteArray("first"));
 
     // The same bytes again still make a new revision: the tag follows saves, not content.
@@ -93,16 +93,16 @@ TEST_F(ICloudDriverTest, listingFollowsCursorsAndKeepsOnlyDatabaseFiles) {
         record.recordName = QStringLiteral("Kestrova%1.db").arg(i, 4, 10, QLatin1Char('0'));
         expected.append(record.recordName);
         std::promise<void> done;
-        store->modifyRecords({record}, {}, CloudRecordStore::SavePolicy::AllKeys,
-                             [&done](const auto &, const Error &) { done.set_value(); });
+        m_store->modifyRecords({record}, {}, CloudRecordStore::SavePolicy::AllKeys,
+                               [&done](const auto &, const Error &) { done.set_value(); });
         done.get_future().wait();
     }
     CloudRecordStore::Record stray;
     stray.recordType = SyncNames::ICloud::recordType;
     stray.recordName = QStringLiteral("notes.txt");
     std::promise<void> done;
-    store->modifyRecords({stray}, {}, CloudRecordStore::SavePolicy::AllKeys,
-                         [&done](const auto &, const Error &) { done.set_value(); });
+    m_store->modifyRecords({stray}, {}, CloudRecordStore::SavePolicy::AllKeys,
+                           [&done](const auto &, const Error &) { done.set_value(); });
     done.get_future().wait();
 
     Error error;
@@ -154,9 +154,9 @@ TEST_F(ICloudDriverTest, theAccountCheckFailsOnlyForNoAccountOrNotAuthenticated)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         owner.config().setIntValue(Cloud::NotAuthenticated, QStringLiteral("cloud_state"));
-        store->setAccountStatus(c.status);
+        m_store->setAccountStatus(c.status);
         if (c.userRecordError)
-            store->failNextOperation(*c.userRecordError);
+            m_store->failNextOperation(*c.userRecordError);
         EXPECT_EQ(signIn()->state(), c.state);
     }
 }
@@ -164,7 +164,7 @@ TEST_F(ICloudDriverTest, theAccountCheckFailsOnlyForNoAccountOrNotAuthenticated)
 TEST_F(ICloudDriverTest, otherStoreErrorsComeBackUnchanged) {
     auto cloud = signIn();
     const Error offline(QStringLiteral("network_error"), -1009, QStringLiteral("offline"));
-    store->failNextOperation(offline);
+    m_store->failNextOperation(offline);
     Error error;
     EXPECT_FALSE(onQueue([&] { return cloud->downloadFile(iCloudDbName, &error); }));
     EXPECT_EQ(error.domain, offline.domain);

@@ -50,18 +50,18 @@ protected:
 
     void SetUp() override {
         QString failure;
-        ASSERT_TRUE(server.start(&failure)) << failure.toStdString();
+        ASSERT_TRUE(m_server.start(&failure)) << failure.toStdString();
         // The server has its port only now.
-        proxy.setTarget(server.baseUrl());
-        ASSERT_TRUE(proxy.start());
+        m_proxy.setTarget(m_server.baseUrl());
+        ASSERT_TRUE(m_proxy.start());
         write(QStringLiteral("pw"), masterPassword.toUtf8() + "\n");
-        write(QStringLiteral("dav-pw"), server.password().toUtf8() + "\n");
+        write(QStringLiteral("dav-pw"), m_server.password().toUtf8() + "\n");
         write(QStringLiteral("wrong-dav-pw"), "not it\n");
         write(QStringLiteral("secret"), "hunter2\n");
     }
 
     void write(const QString &name, const QByteArray &bytes) {
-        QFile file(work.filePath(name));
+        QFile file(m_work.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
@@ -72,12 +72,12 @@ protected:
             const QString &davPasswordFile = QStringLiteral("dav-pw")) {
         arguments.prepend(QStringLiteral("vault"));
         arguments << QStringLiteral("--data") << device.path() << QStringLiteral("--password-file")
-                  << work.filePath(QStringLiteral("pw"));
+                  << m_work.filePath(QStringLiteral("pw"));
         // Edits on the first device carry the WebDAV password, so the synchronisation an edit queues
         // reaches the server as in the application; the second device's edits leave its account to
         // sign in again at its next synchronisation.
-        if (arguments.at(1) == QLatin1String("sync") || &device == &deviceA)
-            arguments << QStringLiteral("--webdav-password-file") << work.filePath(davPasswordFile);
+        if (arguments.at(1) == QLatin1String("sync") || &device == &m_deviceA)
+            arguments << QStringLiteral("--webdav-password-file") << m_work.filePath(davPasswordFile);
         QProcess process;
         process.start(QStringLiteral(KESTROVA_KSTOOL), arguments);
         EXPECT_TRUE(process.waitForStarted(10000));
@@ -88,42 +88,43 @@ protected:
             EXPECT_GE(killAfterMs, 0) << "kstool hung";
             process.kill();
             process.waitForFinished();
-            ++tally.killed;
+            ++m_tally.killed;
             return -1;
         }
         if (out)
             *out = process.readAllStandardOutput();
-        lastOutput = process.readAllStandardOutput() + process.readAllStandardError();
+        m_lastOutput = process.readAllStandardOutput() + process.readAllStandardError();
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
-    QString address() const { return proxy.baseUrl().toString() + QLatin1Char('/') + folder; }
+    QString address() const { return m_proxy.baseUrl().toString() + QLatin1Char('/') + folder; }
 
     bool sync(const QTemporaryDir &device, int killAfterMs = -1,
               const QString &davPasswordFile = QStringLiteral("dav-pw")) {
-        ++tally.syncs;
+        ++m_tally.syncs;
         QByteArray out;
         const bool ok = run({QStringLiteral("sync")}, device, &out, killAfterMs, davPasswordFile) == 0;
-        lastOutput.prepend(out);
+        m_lastOutput.prepend(out);
         return ok;
     }
 
     void signIn(const QTemporaryDir &device) {
         ASSERT_EQ(run({QStringLiteral("create")}, device), 0);
-        ++tally.syncs;
+        ++m_tally.syncs;
         ASSERT_EQ(run({QStringLiteral("sync"), QStringLiteral("--webdav"), address(), QStringLiteral("--webdav-user"),
-                       server.user()},
+                       m_server.user()},
                       device),
                   0)
-            << lastOutput.toStdString();
+            << m_lastOutput.toStdString();
     }
 
     void addCard(const QTemporaryDir &device, const QString &title) {
-        ASSERT_EQ(run({QStringLiteral("add-card"), QStringLiteral("--title"), title, QStringLiteral("--login"),
-                       QStringLiteral("ann"), QStringLiteral("--secret-file"), work.filePath(QStringLiteral("secret"))},
-                      device),
-                  0)
-            << lastOutput.toStdString();
+        ASSERT_EQ(
+            run({QStringLiteral("add-card"), QStringLiteral("--title"), title, QStringLiteral("--login"),
+                 QStringLiteral("ann"), QStringLiteral("--secret-file"), m_work.filePath(QStringLiteral("secret"))},
+                device),
+            0)
+            << m_lastOutput.toStdString();
     }
 
     // The device's live cards: identifier to title.
@@ -143,7 +144,7 @@ protected:
     }
 
     QByteArray cloudCopy() const {
-        QFile copy(QDir(server.rootPath()).filePath(folder + QStringLiteral("/Kestrova.db")));
+        QFile copy(QDir(m_server.rootPath()).filePath(folder + QStringLiteral("/Kestrova.db")));
         return copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray();
     }
 
@@ -160,12 +161,12 @@ protected:
 
     void apply(const Step &step) {
         SCOPED_TRACE(describe(step));
-        const QTemporaryDir &device = step.device == 0 ? deviceA : deviceB;
+        const QTemporaryDir &device = step.device == 0 ? m_deviceA : m_deviceB;
         switch (step.action) {
         case Step::Add: {
-            const QString title = QStringLiteral("card %1").arg(next++);
+            const QString title = QStringLiteral("card %1").arg(m_next++);
             addCard(device, title);
-            model.insert(title);
+            m_model.insert(title);
             break;
         }
         case Step::Delete: {
@@ -174,7 +175,7 @@ protected:
                 break;
             const QString id = present.keys().at(step.parameter % present.size());
             ASSERT_EQ(run({QStringLiteral("delete-card"), id}, device), 0);
-            model.remove(present.value(id));
+            m_model.remove(present.value(id));
             break;
         }
         case Step::Sync:
@@ -184,13 +185,13 @@ protected:
             sync(device, step.parameter);
             break;
         case Step::CutSync: {
-            const int cutsBefore = proxy.cutCount();
+            const int cutsBefore = m_proxy.cutCount();
             const QByteArray before = cloudCopy();
-            proxy.setPutCutAfter(step.parameter);
+            m_proxy.setPutCutAfter(step.parameter);
             const bool ok = sync(device);
-            proxy.setPutCutAfter(-1);
-            const int cuts = proxy.cutCount() - cutsBefore;
-            tally.cut += cuts;
+            m_proxy.setPutCutAfter(-1);
+            const int cuts = m_proxy.cutCount() - cutsBefore;
+            m_tally.cut += cuts;
             // Whatever was cut, the copy the other device reads is the one it was.
             if (cuts > 0) {
                 EXPECT_FALSE(ok) << "a cut upload reported success";
@@ -199,14 +200,14 @@ protected:
             break;
         }
         case Step::ServerDown:
-            ++tally.stopped;
-            server.stop();
+            ++m_tally.stopped;
+            m_server.stop();
             EXPECT_FALSE(sync(device));
-            ASSERT_TRUE(server.start());
-            proxy.setTarget(server.baseUrl());
+            ASSERT_TRUE(m_server.start());
+            m_proxy.setTarget(m_server.baseUrl());
             break;
         case Step::WrongPassword:
-            ++tally.refused;
+            ++m_tally.refused;
             EXPECT_FALSE(sync(device, -1, QStringLiteral("wrong-dav-pw")));
             break;
         case Step::Damage:
@@ -221,7 +222,7 @@ protected:
         QByteArray bytes = cloudCopy();
         if (bytes.isEmpty())
             return;
-        ++tally.damaged;
+        ++m_tally.damaged;
         switch (how % 3) {
         case 0:
             for (char &byte : bytes)
@@ -236,9 +237,10 @@ protected:
         }
         // Through the server, not on its disk: rclone would list the old size and time for minutes.
         QNetworkAccessManager network;
-        QNetworkRequest request(QUrl(server.baseUrl().toString() + QLatin1Char('/') + folder + "/Kestrova.db"));
+        QNetworkRequest request(
+            QUrl(m_server.baseUrl().toString() + QLatin1Char('/') + folder + QStringLiteral("/Kestrova.db")));
         request.setRawHeader("Authorization",
-                             "Basic " + (server.user() + QLatin1Char(':') + server.password()).toUtf8().toBase64());
+                             "Basic " + (m_server.user() + QLatin1Char(':') + m_server.password()).toUtf8().toBase64());
         QNetworkReply *reply = network.put(request, bytes);
         ASSERT_TRUE(waitUntil([reply] { return reply->isFinished(); }, 30000));
         ASSERT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
@@ -247,19 +249,19 @@ protected:
 
     // Clean synchronisations bring both devices to the model; no state is stuck.
     void converge() {
-        for (const QTemporaryDir *device : {&deviceA, &deviceB, &deviceA})
-            ASSERT_TRUE(sync(*device)) << "a clean synchronisation failed: " << lastOutput.toStdString();
-        QStringList expected = model.values();
+        for (const QTemporaryDir *device : {&m_deviceA, &m_deviceB, &m_deviceA})
+            ASSERT_TRUE(sync(*device)) << "a clean synchronisation failed: " << m_lastOutput.toStdString();
+        QStringList expected = m_model.values();
         expected.sort();
-        ASSERT_EQ(titles(deviceA), expected);
-        ASSERT_EQ(titles(deviceB), expected);
+        ASSERT_EQ(titles(m_deviceA), expected);
+        ASSERT_EQ(titles(m_deviceB), expected);
         ASSERT_TRUE(cloudCopyOpens());
     }
 
     // Both devices signed in, the steps, then the check: a fixed case.
     void play(const std::vector<Step> &steps) {
-        signIn(deviceA);
-        signIn(deviceB);
+        signIn(m_deviceA);
+        signIn(m_deviceB);
         for (const Step &step : steps) {
             apply(step);
             if (HasFatalFailure())
@@ -268,12 +270,12 @@ protected:
         converge();
     }
 
-    WebDavServer server{GetParam()};
-    CuttingProxy proxy;
-    QTemporaryDir work, deviceA, deviceB;
-    QByteArray lastOutput; // kstool's output of the last run
-    QSet<QString> model;   // titles that must exist
-    int next = 0;
+    WebDavServer m_server{GetParam()};
+    CuttingProxy m_proxy;
+    QTemporaryDir m_work, m_deviceA, m_deviceB;
+    QByteArray m_lastOutput; // kstool's output of the last run
+    QSet<QString> m_model;   // titles that must exist
+    int m_next = 0;
     struct {
         int syncs = 0;
         int killed = 0;  // kstool killed before it ended
@@ -281,7 +283,7 @@ protected:
         int stopped = 0; // synchronisations against a stopped server
         int refused = 0; // synchronisations with a wrong WebDAV password
         int damaged = 0; // server copies damaged behind the server's back
-    } tally;
+    } m_tally;
 };
 
 int environmentNumber(const char *name, int fallback) {
@@ -302,12 +304,12 @@ TEST_P(SyncFaults, RandomRoundsWithFaultsEndWithBothDevicesEqualToTheModel) {
     const auto report = [&] {
         std::printf("[ %s ] seed %u: %d rounds, %d synchronisations; faults: %d killed, %d uploads cut, %d against a "
                     "stopped server, %d with a wrong password, %d server copies damaged\n",
-                    WebDavServer::name(GetParam()).toUtf8().constData(), seed, round, tally.syncs, tally.killed,
-                    tally.cut, tally.stopped, tally.refused, tally.damaged);
+                    WebDavServer::name(GetParam()).toUtf8().constData(), seed, round, m_tally.syncs, m_tally.killed,
+                    m_tally.cut, m_tally.stopped, m_tally.refused, m_tally.damaged);
         std::fflush(stdout);
     };
-    signIn(deviceA);
-    signIn(deviceB);
+    signIn(m_deviceA);
+    signIn(m_deviceB);
     for (; round < rounds && !HasFailure(); ++round) {
         if (round > 0 && round % 100 == 0)
             report(); // a long run shows how far it got
@@ -364,10 +366,10 @@ TEST_P(SyncFaults, RandomRoundsWithFaultsEndWithBothDevicesEqualToTheModel) {
 TEST_P(SyncFaults, RepairedCopyLackingAnUploadedCardGetsItAgain) {
     play({{1, Step::Add}, {1, Step::Sync}, {0, Step::Damage, 0}});
     // Once in step, nothing more goes up.
-    proxy.clearRequests();
-    ASSERT_TRUE(sync(deviceA));
-    ASSERT_TRUE(sync(deviceB));
-    for (const QByteArray &request : proxy.requests())
+    m_proxy.clearRequests();
+    ASSERT_TRUE(sync(m_deviceA));
+    ASSERT_TRUE(sync(m_deviceB));
+    for (const QByteArray &request : m_proxy.requests())
         EXPECT_FALSE(request.startsWith("PUT ")) << request.constData();
 }
 
@@ -383,8 +385,8 @@ TEST_P(SyncFaults, UploadCutAfterARepairIsRetriedByTheNextSynchronisation) {
 }
 
 TEST_P(SyncFaults, CutUploadLeavesThePreviousCloudCopyReadable) {
-    signIn(deviceA);
-    addCard(deviceA, QStringLiteral("Mail")); // its queued synchronisation uploads it
+    signIn(m_deviceA);
+    addCard(m_deviceA, QStringLiteral("Mail")); // its queued synchronisation uploads it
     const QByteArray before = cloudCopy();
     ASSERT_TRUE(cloudCopyOpens());
     ASSERT_FALSE(before.isEmpty());
@@ -394,37 +396,37 @@ TEST_P(SyncFaults, CutUploadLeavesThePreviousCloudCopyReadable) {
     QStringList expected{QStringLiteral("Mail")};
     for (const int cutAfter : {40, 400, int(before.size())}) {
         SCOPED_TRACE(cutAfter);
-        const int cutsBefore = proxy.cutCount();
-        proxy.setPutCutAfter(cutAfter);
+        const int cutsBefore = m_proxy.cutCount();
+        m_proxy.setPutCutAfter(cutAfter);
         expected << QStringLiteral("card %1").arg(cutAfter);
-        addCard(deviceA, expected.last());
-        EXPECT_FALSE(sync(deviceA)) << lastOutput.toStdString();
-        proxy.setPutCutAfter(-1);
-        EXPECT_GE(proxy.cutCount(), cutsBefore + 2);
+        addCard(m_deviceA, expected.last());
+        EXPECT_FALSE(sync(m_deviceA)) << m_lastOutput.toStdString();
+        m_proxy.setPutCutAfter(-1);
+        EXPECT_GE(m_proxy.cutCount(), cutsBefore + 2);
         EXPECT_EQ(cloudCopy(), before);
     }
 
     // The next clean synchronisation uploads the changes; the other device gets every card.
-    ASSERT_TRUE(sync(deviceA)) << lastOutput.toStdString();
-    signIn(deviceB);
+    ASSERT_TRUE(sync(m_deviceA)) << m_lastOutput.toStdString();
+    signIn(m_deviceB);
     expected.sort();
-    EXPECT_EQ(titles(deviceB), expected);
+    EXPECT_EQ(titles(m_deviceB), expected);
     // What a cut upload left (rclone keeps the part a cut PUT sent) is a temporary upload file,
     // never a database; the upload after the next hour deletes it.
     const QRegularExpression temporary(QStringLiteral("^Kestrova\\.db\\.[0-9a-f]{16}\\.upload$"));
-    for (const QString &name : QDir(QDir(server.rootPath()).filePath(folder)).entryList(QDir::Files))
+    for (const QString &name : QDir(QDir(m_server.rootPath()).filePath(folder)).entryList(QDir::Files))
         EXPECT_TRUE(name == QLatin1String("Kestrova.db") || temporary.match(name).hasMatch()) << name.toStdString();
 }
 
 TEST_P(SyncFaults, SyncWithNothingChangedSendsNoFile) {
-    signIn(deviceA);
-    addCard(deviceA, QStringLiteral("Mail"));
-    ASSERT_TRUE(sync(deviceA)) << lastOutput.toStdString();
+    signIn(m_deviceA);
+    addCard(m_deviceA, QStringLiteral("Mail"));
+    ASSERT_TRUE(sync(m_deviceA)) << m_lastOutput.toStdString();
     // Apache calls the entity tag weak for a second after the write, strong after.
     QThread::msleep(1200);
-    proxy.clearRequests();
-    ASSERT_TRUE(sync(deviceA)) << lastOutput.toStdString();
-    for (const QByteArray &request : proxy.requests())
+    m_proxy.clearRequests();
+    ASSERT_TRUE(sync(m_deviceA)) << m_lastOutput.toStdString();
+    for (const QByteArray &request : m_proxy.requests())
         EXPECT_TRUE(request.startsWith("PROPFIND ")) << request.constData();
 }
 

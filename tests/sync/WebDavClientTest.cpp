@@ -17,8 +17,8 @@ const QByteArray OneFile = R"(<?xml version="1.0" encoding="utf-8"?><D:multistat
 
 class WebDavClientTest : public testing::Test {
 protected:
-    FakeHttpServer server;
-    WebDavClient client{server.baseUrl()};
+    FakeHttpServer m_server;
+    WebDavClient m_client{m_server.baseUrl()};
 };
 
 } // namespace
@@ -29,11 +29,11 @@ TEST_F(WebDavClientTest, propfindSendsDepthContentTypeAndTheAllpropBody) {
         QByteArray header;
     } cases[] = {{0, "0"}, {1, "1"}, {2, "infinity"}, {-1, "infinity"}};
     for (int i = 0; i < 4; ++i)
-        server.enqueue(FakeHttpServer::multiStatus(OneFile));
+        m_server.enqueue(FakeHttpServer::multiStatus(OneFile));
     for (const auto &c : cases)
-        ASSERT_TRUE(propfind(client, QStringLiteral("/Kestrova.db"), c.depth)->succeeded);
+        ASSERT_TRUE(propfind(m_client, QStringLiteral("/Kestrova.db"), c.depth)->succeeded);
 
-    const auto requests = server.requests();
+    const auto requests = m_server.requests();
     ASSERT_EQ(requests.size(), 4);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(requests[i].method, "PROPFIND");
@@ -46,8 +46,8 @@ TEST_F(WebDavClientTest, propfindSendsDepthContentTypeAndTheAllpropBody) {
 }
 
 TEST_F(WebDavClientTest, propfindYieldsTheRecordsAndTheOperationKeepsTheAnswer) {
-    server.enqueue(FakeHttpServer::multiStatus(OneFile, "text/xml; charset=\"utf-8\""));
-    const auto outcome = propfind(client, QStringLiteral("/Kestrova.db"));
+    m_server.enqueue(FakeHttpServer::multiStatus(OneFile, "text/xml; charset=\"utf-8\""));
+    const auto outcome = propfind(m_client, QStringLiteral("/Kestrova.db"));
     ASSERT_TRUE(outcome->succeeded) << outcome->error.toString().toStdString();
     ASSERT_EQ(outcome->records.size(), 1);
     EXPECT_EQ(outcome->records[0].eTag(), QStringLiteral("\"7\""));
@@ -69,8 +69,8 @@ TEST_F(WebDavClientTest, twoXxPropfindThatIsNoReadableMultiStatusFails) {
         {"207 login page as XML", FakeHttpServer::multiStatus("<html><body>Sign in</body></html>")},
     };
     for (const auto &c : cases) {
-        server.enqueue(c.response);
-        const auto outcome = propfind(client, QStringLiteral("/Kestrova.db"));
+        m_server.enqueue(c.response);
+        const auto outcome = propfind(m_client, QStringLiteral("/Kestrova.db"));
         ASSERT_EQ(outcome->callbacks, 1) << c.name;
         EXPECT_FALSE(outcome->succeeded) << c.name;
         EXPECT_FALSE(outcome->error.isNull()) << c.name;
@@ -79,16 +79,16 @@ TEST_F(WebDavClientTest, twoXxPropfindThatIsNoReadableMultiStatusFails) {
 }
 
 TEST_F(WebDavClientTest, emptyMultiStatusSucceedsWithNoRecords) {
-    server.enqueue(FakeHttpServer::multiStatus(R"(<D:multistatus xmlns:D="DAV:"></D:multistatus>)"));
-    const auto outcome = propfind(client, QStringLiteral("/"));
+    m_server.enqueue(FakeHttpServer::multiStatus(R"(<D:multistatus xmlns:D="DAV:"></D:multistatus>)"));
+    const auto outcome = propfind(m_client, QStringLiteral("/"));
     ASSERT_TRUE(outcome->succeeded);
     EXPECT_TRUE(outcome->records.isEmpty());
 }
 
 TEST_F(WebDavClientTest, statusOutside2xxFailsAndKeepsTheStatus) {
     for (int status : {404, 405, 500, 301}) {
-        server.enqueue({status, {}, "nope"});
-        const auto outcome = get(client, QStringLiteral("/Kestrova.db"));
+        m_server.enqueue({status, {}, "nope"});
+        const auto outcome = get(m_client, QStringLiteral("/Kestrova.db"));
         ASSERT_EQ(outcome->callbacks, 1) << status;
         EXPECT_FALSE(outcome->succeeded) << status;
         EXPECT_EQ(outcome->error.domain, WebDavError::NetworkDomain) << status;
@@ -102,41 +102,41 @@ TEST_F(WebDavClientTest, statusOutside2xxFailsAndKeepsTheStatus) {
 
 TEST_F(WebDavClientTest, answersTheFirstChallengeWithTheCredentialAndLetsARepeated401Through) {
     const QByteArray expected = "Basic " + QByteArray("anna:pass word").toBase64();
-    server.setHandler([expected](const FakeHttpServer::Request &request) {
+    m_server.setHandler([expected](const FakeHttpServer::Request &request) {
         if (request.header("Authorization") == expected)
             return FakeHttpServer::Response{200, {}, "payload"};
         return FakeHttpServer::Response{401, {{"WWW-Authenticate", R"(Basic realm="dav")"}}, "denied"};
     });
-    client.setCredential(QStringLiteral("anna"), QStringLiteral("pass word"));
-    const auto good = get(client, QStringLiteral("/Kestrova.db"));
+    m_client.setCredential(QStringLiteral("anna"), QStringLiteral("pass word"));
+    const auto good = get(m_client, QStringLiteral("/Kestrova.db"));
     ASSERT_TRUE(good->succeeded) << good->error.toString().toStdString();
     EXPECT_EQ(good->data, "payload");
 
-    WebDavClient wrong(server.baseUrl());
+    WebDavClient wrong(m_server.baseUrl());
     wrong.setCredential(QStringLiteral("anna"), QStringLiteral("wrong"));
-    const int before = server.requests().size();
+    const int before = m_server.requests().size();
     const auto bad = get(wrong, QStringLiteral("/Kestrova.db"));
     ASSERT_EQ(bad->callbacks, 1);
     EXPECT_FALSE(bad->succeeded);
     EXPECT_EQ(bad->error.code, WebDavError::BadServerResponse);
     EXPECT_EQ(bad->operation->statusCode(), 401);
     // One try without and one with the credential, then the 401 stands.
-    EXPECT_EQ(server.requests().size() - before, 2);
+    EXPECT_EQ(m_server.requests().size() - before, 2);
 }
 
 TEST_F(WebDavClientTest, plain401WithoutCredentialFails) {
-    server.enqueue({401, {{"WWW-Authenticate", R"(Basic realm="dav")"}}, ""});
-    const auto outcome = propfind(client, QStringLiteral("/Kestrova.db"));
+    m_server.enqueue({401, {{"WWW-Authenticate", R"(Basic realm="dav")"}}, ""});
+    const auto outcome = propfind(m_client, QStringLiteral("/Kestrova.db"));
     EXPECT_FALSE(outcome->succeeded);
     EXPECT_EQ(outcome->operation->statusCode(), 401);
 }
 
 TEST_F(WebDavClientTest, requestThatNeverAnswersFailsAfterItsTimeout) {
-    client.setTimeout(300ms);
+    m_client.setTimeout(300ms);
     FakeHttpServer::Response silent;
     silent.neverAnswer = true;
-    server.enqueue(silent);
-    const auto outcome = propfind(client, QStringLiteral("/Kestrova.db"));
+    m_server.enqueue(silent);
+    const auto outcome = propfind(m_client, QStringLiteral("/Kestrova.db"));
     ASSERT_EQ(outcome->callbacks, 1);
     EXPECT_FALSE(outcome->succeeded);
     EXPECT_EQ(outcome->error.code, WebDavError::TimedOut);
@@ -147,8 +147,8 @@ TEST_F(WebDavClientTest, requestThatNeverAnswersFailsAfterItsTimeout) {
 TEST_F(WebDavClientTest, bodyThatBreaksOffIsNotASuccess) {
     FakeHttpServer::Response cut{200, {}, "partial database"};
     cut.truncate = true;
-    server.enqueue(cut);
-    const auto outcome = get(client, QStringLiteral("/Kestrova.db"));
+    m_server.enqueue(cut);
+    const auto outcome = get(m_client, QStringLiteral("/Kestrova.db"));
     ASSERT_EQ(outcome->callbacks, 1);
     EXPECT_FALSE(outcome->succeeded);
     EXPECT_EQ(outcome->error.domain, WebDavError::NetworkDomain);
@@ -171,25 +171,25 @@ TEST_F(WebDavClientTest, refusedConnectionFailsWithoutAnswer) {
 TEST_F(WebDavClientTest, requestsRunOneAtATimeInQueueOrder) {
     FakeHttpServer::Response slow{200, {}, "first"};
     slow.delayMs = 200;
-    server.enqueue(slow);
-    server.enqueue({201, {}, "second"});
-    server.enqueue({204, {}, ""});
+    m_server.enqueue(slow);
+    m_server.enqueue({201, {}, "second"});
+    m_server.enqueue({204, {}, ""});
     QList<QByteArray> order;
     auto first = std::make_shared<WebDavOutcome>();
-    client.GET(
+    m_client.GET(
         QStringLiteral("/a"), [&order](auto &, const QByteArray &data) { order << data; }, recordFailure(first));
-    client.PUT(
+    m_client.PUT(
         QStringLiteral("/b"), "bytes", [&order](auto &, const QByteArray &data) { order << data; },
         recordFailure(first));
     auto last = std::make_shared<WebDavOutcome>();
-    client.DELETE(QStringLiteral("/c"), recordData(last), recordFailure(last));
+    m_client.DELETE(QStringLiteral("/c"), recordData(last), recordFailure(last));
     // Nothing is reported from inside the call that queued the request.
     EXPECT_EQ(last->callbacks, 0);
     ASSERT_TRUE(waitFor(last));
     EXPECT_EQ(first->callbacks, 0);
     EXPECT_EQ(order, (QList<QByteArray>{"first", "second"}));
-    EXPECT_EQ(server.maxConcurrentRequests(), 1);
-    const auto requests = server.requests();
+    EXPECT_EQ(m_server.maxConcurrentRequests(), 1);
+    const auto requests = m_server.requests();
     ASSERT_EQ(requests.size(), 3);
     EXPECT_EQ(requests[1].method, "PUT");
     EXPECT_EQ(requests[1].body, "bytes");
@@ -199,14 +199,14 @@ TEST_F(WebDavClientTest, requestsRunOneAtATimeInQueueOrder) {
 TEST_F(WebDavClientTest, droppingTheClientFailsItsOutstandingRequestsOnce) {
     FakeHttpServer::Response silent;
     silent.neverAnswer = true;
-    server.setHandler([silent](const FakeHttpServer::Request &) { return silent; });
+    m_server.setHandler([silent](const FakeHttpServer::Request &) { return silent; });
     auto running = std::make_shared<WebDavOutcome>();
     auto queued = std::make_shared<WebDavOutcome>();
     {
-        WebDavClient doomed(server.baseUrl());
+        WebDavClient doomed(m_server.baseUrl());
         doomed.GET(QStringLiteral("/a"), recordData(running), recordFailure(running));
         doomed.MKCOL(QStringLiteral("/b"), recordData(queued), recordFailure(queued));
-        ASSERT_TRUE(waitUntil([&] { return !server.requests().isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return !m_server.requests().isEmpty(); }));
     }
     spinEventLoop(50);
     EXPECT_EQ(running->callbacks, 1);
@@ -218,11 +218,11 @@ TEST_F(WebDavClientTest, droppingTheClientFailsItsOutstandingRequestsOnce) {
 TEST_F(WebDavClientTest, clientMadeOnAnotherThreadRunsOnTheMainThread) {
     std::unique_ptr<WebDavClient> made;
     std::thread worker([&] {
-        made = std::make_unique<WebDavClient>(server.baseUrl());
+        made = std::make_unique<WebDavClient>(m_server.baseUrl());
         made->setCredential(QStringLiteral("u"), QStringLiteral("p"));
     });
     worker.join();
-    server.enqueue({200, {}, "hello"});
+    m_server.enqueue({200, {}, "hello"});
     const auto outcome = get(*made, QStringLiteral("/x"));
     EXPECT_TRUE(outcome->succeeded);
     EXPECT_EQ(outcome->data, "hello");
@@ -252,13 +252,13 @@ TEST(WebDavClientAddressTest, plainAndEncodedPathsFollowTheirRules) {
 }
 
 TEST_F(WebDavClientTest, spaceIsEncodedOnceOnTheWire) {
-    server.enqueue(FakeHttpServer::multiStatus(OneFile));
-    server.enqueue({201, {}, ""});
-    server.enqueue({201, {}, ""});
-    ASSERT_TRUE(propfind(client, QStringLiteral("/My Folder/Kestrova.db"))->succeeded);
-    ASSERT_TRUE(put(client, QStringLiteral("/My%20Folder/Kestrova.db"), "x")->succeeded);
-    ASSERT_TRUE(mkcol(client, QStringLiteral("/My Folder/Sub"))->succeeded);
-    const auto requests = server.requests();
+    m_server.enqueue(FakeHttpServer::multiStatus(OneFile));
+    m_server.enqueue({201, {}, ""});
+    m_server.enqueue({201, {}, ""});
+    ASSERT_TRUE(propfind(m_client, QStringLiteral("/My Folder/Kestrova.db"))->succeeded);
+    ASSERT_TRUE(put(m_client, QStringLiteral("/My%20Folder/Kestrova.db"), "x")->succeeded);
+    ASSERT_TRUE(mkcol(m_client, QStringLiteral("/My Folder/Sub"))->succeeded);
+    const auto requests = m_server.requests();
     EXPECT_EQ(requests[0].target, "/My%20Folder/Kestrova.db");
     EXPECT_EQ(requests[1].target, "/My%20Folder/Kestrova.db");
     EXPECT_EQ(requests[2].method, "MKCOL");

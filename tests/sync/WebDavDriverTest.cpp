@@ -27,14 +27,14 @@ public:
     template <class F> auto run(F work) -> decltype(work()) {
         auto promise = std::make_shared<std::promise<decltype(work())>>();
         auto future = promise->get_future();
-        queue.async([promise, work = std::move(work)]() mutable { promise->set_value(work()); });
+        m_queue.async([promise, work = std::move(work)]() mutable { promise->set_value(work()); });
         EXPECT_TRUE(
             waitUntil([&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000));
         return future.get();
     }
 
 private:
-    DispatchQueue queue{QStringLiteral("DatabaseServiceWebDavTest")};
+    DispatchQueue m_queue{QStringLiteral("DatabaseServiceWebDavTest")};
 };
 
 WebDavSettings settingsFor(const WebDavServer &server, const QString &localPath = folder) {
@@ -78,10 +78,10 @@ private:
 class WebDavDriverTest : public testing::TestWithParam<WebDavServer::Kind> {
 protected:
     void SetUp() override {
-        KeychainStore::setShared(keychain);
+        KeychainStore::setShared(m_keychain);
         WebDavDriver::registerDriver();
         QString failure;
-        ASSERT_TRUE(server.start(&failure)) << failure.toStdString();
+        ASSERT_TRUE(m_server.start(&failure)) << failure.toStdString();
     }
     void TearDown() override {
         WebDavDriver::setSheetPresenter({});
@@ -90,28 +90,28 @@ protected:
 
     // A signed-in WebDAV account of the test database with these settings.
     std::shared_ptr<Cloud> makeAccount(const WebDavSettings &settings) {
-        owner.config().setIntValue(Cloud::Authenticated, Storage::ConfigKey::cloudState);
-        auto cloud = CloudFactory::cloudForName(SyncNames::Kind::webdav, &owner, false);
+        m_owner.config().setIntValue(Cloud::Authenticated, Storage::ConfigKey::cloudState);
+        auto cloud = CloudFactory::cloudForName(SyncNames::Kind::webdav, &m_owner, false);
         driverOf(*cloud).setSettings(settings);
         return cloud;
     }
     static WebDavDriver &driverOf(Cloud &cloud) { return *dynamic_cast<WebDavDriver *>(cloud.driver()); }
 
-    QString serverFile(const QString &relative) const { return server.rootPath() + QLatin1Char('/') + relative; }
+    QString serverFile(const QString &relative) const { return m_server.rootPath() + QLatin1Char('/') + relative; }
 
-    std::shared_ptr<MemoryKeychainStore> keychain = std::make_shared<MemoryKeychainStore>();
-    WebDavServer server{GetParam()};
-    TestCloudOwner owner{QStringLiteral("WebDavTest")};
-    TaskQueue tasks;
+    std::shared_ptr<MemoryKeychainStore> m_keychain = std::make_shared<MemoryKeychainStore>();
+    WebDavServer m_server{GetParam()};
+    TestCloudOwner m_owner{QStringLiteral("WebDavTest")};
+    TaskQueue m_tasks;
 };
 
 } // namespace
 
 TEST_P(WebDavDriverTest, signInTestsTheServerCreatesTheFoldersAndKeepsThePasswordOutOfTheConfiguration) {
-    ScriptedSheet sheet(settingsFor(server));
+    ScriptedSheet sheet(settingsFor(m_server));
     WebDavDriver::setSheetPresenter(
         [&](QObject *controller, WebDavSettingsModel *model) { sheet.present(controller, model); });
-    auto cloud = CloudFactory::cloudForName(SyncNames::Kind::webdav, &owner, false);
+    auto cloud = CloudFactory::cloudForName(SyncNames::Kind::webdav, &m_owner, false);
     ASSERT_EQ(cloud->state(), Cloud::NotAuthenticated);
 
     cloud->authenticateFromController(nullptr);
@@ -124,18 +124,18 @@ TEST_P(WebDavDriverTest, signInTestsTheServerCreatesTheFoldersAndKeepsThePasswor
     EXPECT_FALSE(QFile::exists(serverFile(folder + QStringLiteral("/Kestrova.tmp"))));
     EXPECT_TRUE(LogModel::instance().text().contains(QStringLiteral("Test succeeded")));
 
-    QFile config(DatabaseUtils::pathForFileName(owner.config().fileName()));
+    QFile config(DatabaseUtils::pathForFileName(m_owner.config().fileName()));
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     const QByteArray text = config.readAll();
     EXPECT_TRUE(text.contains("webdav_settings"));
     EXPECT_TRUE(text.contains("Sync Folder"));
-    EXPECT_FALSE(text.contains(server.password().toUtf8()));
+    EXPECT_FALSE(text.contains(m_server.password().toUtf8()));
     EXPECT_FALSE(text.contains("password"));
 
     // A driver made afresh finds the password in the keychain and works.
-    auto again = CloudFactory::cloudForName(SyncNames::Kind::webdav, &owner, false);
-    EXPECT_EQ(driverOf(*again).settings().password, server.password());
-    const auto listed = tasks.run([&] {
+    auto again = CloudFactory::cloudForName(SyncNames::Kind::webdav, &m_owner, false);
+    EXPECT_EQ(driverOf(*again).settings().password, m_server.password());
+    const auto listed = m_tasks.run([&] {
         Error error;
         return std::make_pair(again->listDatabases(&error), error);
     });
@@ -144,10 +144,10 @@ TEST_P(WebDavDriverTest, signInTestsTheServerCreatesTheFoldersAndKeepsThePasswor
 }
 
 TEST_P(WebDavDriverTest, uploadRevisionAndDownloadRoundTrip) {
-    auto cloud = makeAccount(settingsFor(server, QString()));
+    auto cloud = makeAccount(settingsFor(m_server, QString()));
     const QByteArray content = QByteArray("database \x00\xff bytes", 17).repeated(300);
 
-    const auto outcome = tasks.run([&] {
+    const auto outcome = m_tasks.run([&] {
         Error error;
         const auto uploaded = cloud->uploadFile(webDavDbName, content, std::nullopt, &error);
         const auto revision = cloud->fileRevision(webDavDbName, &error);
@@ -163,15 +163,15 @@ TEST_P(WebDavDriverTest, uploadRevisionAndDownloadRoundTrip) {
 }
 
 TEST_P(WebDavDriverTest, aCutUploadLeavesThePreviousCopyWholeAndListsNoTemporaryFile) {
-    CuttingProxy proxy(server.baseUrl());
+    CuttingProxy proxy(m_server.baseUrl());
     ASSERT_TRUE(proxy.start());
-    WebDavSettings settings = settingsFor(server, QString());
+    WebDavSettings settings = settingsFor(m_server, QString());
     settings.port = QString::number(proxy.baseUrl().port());
     auto cloud = makeAccount(settings);
     const QByteArray first = QByteArray("first copy ").repeated(400);
     const QByteArray second = QByteArray("second copy ").repeated(500);
 
-    const auto outcome = tasks.run([&] {
+    const auto outcome = m_tasks.run([&] {
         Error error;
         const auto revision = cloud->uploadFile(webDavDbName, first, std::nullopt, &error);
         proxy.setPutCutAfter(1234);
@@ -196,13 +196,13 @@ TEST_P(WebDavDriverTest, aCutUploadLeavesThePreviousCopyWholeAndListsNoTemporary
 }
 
 TEST_P(WebDavDriverTest, uploadWithAStaleRevisionIsRefusedAndWritesNothing) {
-    auto cloud = makeAccount(settingsFor(server, QString()));
+    auto cloud = makeAccount(settingsFor(m_server, QString()));
     struct Outcome {
         std::optional<QString> first, second, stale, none;
         Error staleError, noneError;
         std::optional<QByteArray> stored;
     };
-    const Outcome o = tasks.run([&] {
+    const Outcome o = m_tasks.run([&] {
         Outcome out;
         Error error;
         out.first = cloud->uploadFile(webDavDbName, "first", std::nullopt, &error);
@@ -224,14 +224,14 @@ TEST_P(WebDavDriverTest, uploadWithAStaleRevisionIsRefusedAndWritesNothing) {
 }
 
 TEST_P(WebDavDriverTest, missingFileHasNoRevisionAndNoErrorWhileDownloadAndDeleteFail) {
-    auto cloud = makeAccount(settingsFor(server, QString()));
+    auto cloud = makeAccount(settingsFor(m_server, QString()));
     struct Outcome {
         std::optional<QString> revision;
         Error revisionError, downloadError, deleteError;
         std::optional<QByteArray> downloaded;
         bool deleted = true;
     };
-    const Outcome o = tasks.run([&] {
+    const Outcome o = m_tasks.run([&] {
         Outcome out;
         out.revision = cloud->fileRevision(webDavDbName, &out.revisionError);
         out.downloaded = cloud->downloadFile(webDavDbName, &out.downloadError);
@@ -249,9 +249,9 @@ TEST_P(WebDavDriverTest, missingFileHasNoRevisionAndNoErrorWhileDownloadAndDelet
 }
 
 TEST_P(WebDavDriverTest, listingKeepsDatabaseNamesOnlyAndDeleteRemovesTheFile) {
-    auto cloud = makeAccount(settingsFor(server, QStringLiteral("dbs")));
+    auto cloud = makeAccount(settingsFor(m_server, QStringLiteral("dbs")));
     // Written through the server, which must be able to delete them again.
-    tasks.run([&] {
+    m_tasks.run([&] {
         WebDavDriver &driver = driverOf(*cloud);
         driver.makeDir(QStringLiteral("/dbs"), nullptr);
         driver.makeDir(QStringLiteral("/dbs/Kestrova sub folder.db"), nullptr);
@@ -261,7 +261,7 @@ TEST_P(WebDavDriverTest, listingKeepsDatabaseNamesOnlyAndDeleteRemovesTheFile) {
         return 0;
     });
     ASSERT_TRUE(QFile::exists(serverFile(QStringLiteral("dbs/notes.txt"))));
-    const auto o = tasks.run([&] {
+    const auto o = m_tasks.run([&] {
         Error error;
         auto before = cloud->listDatabases(&error);
         const bool deleted = cloud->deleteFile(webDavDbName, &error);
@@ -279,11 +279,11 @@ TEST_P(WebDavDriverTest, listingKeepsDatabaseNamesOnlyAndDeleteRemovesTheFile) {
 }
 
 TEST_P(WebDavDriverTest, wrongPasswordIsCodeTwoAndMarksTheAccount) {
-    WebDavSettings wrong = settingsFor(server, QString());
+    WebDavSettings wrong = settingsFor(m_server, QString());
     wrong.password = QStringLiteral("not the password");
     auto cloud = makeAccount(wrong);
 
-    const auto errors = tasks.run([&] {
+    const auto errors = m_tasks.run([&] {
         std::vector<Error> out(4);
         WebDavDriver &driver = driverOf(*cloud);
         driver.fileRevision(webDavDbName, &out[0]);
@@ -301,7 +301,7 @@ TEST_P(WebDavDriverTest, wrongPasswordIsCodeTwoAndMarksTheAccount) {
     EXPECT_FALSE(QFile::exists(serverFile(webDavDbName)));
 
     // Through the account, the refusal shows as the authentication error.
-    tasks.run([&] {
+    m_tasks.run([&] {
         Error error;
         return cloud->fileRevision(webDavDbName, &error);
     });
@@ -309,7 +309,7 @@ TEST_P(WebDavDriverTest, wrongPasswordIsCodeTwoAndMarksTheAccount) {
 
     // The connection test explains it.
     QString message;
-    EXPECT_FALSE(tasks.run([&] { return WebDavDriver(wrong).test(&message); }));
+    EXPECT_FALSE(m_tasks.run([&] { return WebDavDriver(wrong).test(&message); }));
     EXPECT_EQ(message, Strings::localized(QStringLiteral("webdav_401_error")));
 }
 

@@ -19,19 +19,19 @@ class WebDavServerTest : public testing::TestWithParam<WebDavServer::Kind> {
 protected:
     void SetUp() override {
         QString failure;
-        ASSERT_TRUE(server.start(&failure)) << failure.toStdString();
-        client = std::make_unique<WebDavClient>(server.baseUrl());
-        client->setCredential(server.user(), server.password());
+        ASSERT_TRUE(m_server.start(&failure)) << failure.toStdString();
+        m_client = std::make_unique<WebDavClient>(m_server.baseUrl());
+        m_client->setCredential(m_server.user(), m_server.password());
     }
 
-    WebDavServer server{GetParam()};
-    std::unique_ptr<WebDavClient> client;
+    WebDavServer m_server{GetParam()};
+    std::unique_ptr<WebDavClient> m_client;
 };
 
 } // namespace
 
 TEST_P(WebDavServerTest, putPropfindGetAndASecondPutChangesTheRevision) {
-    WebDavClient &dav = *client;
+    WebDavClient &dav = *m_client;
     const QByteArray first = QByteArray("first copy \x00\x01\xff", 14).repeated(100);
     ASSERT_TRUE(put(dav, QStringLiteral("/Kestrova.db"), first)->succeeded);
 
@@ -60,11 +60,11 @@ TEST_P(WebDavServerTest, putPropfindGetAndASecondPutChangesTheRevision) {
 }
 
 TEST_P(WebDavServerTest, mkcolCreatesAFolderAndDeleteRemovesAFile) {
-    WebDavClient &dav = *client;
+    WebDavClient &dav = *m_client;
     ASSERT_TRUE(mkcol(dav, QStringLiteral("/Sync Folder"))->succeeded);
-    EXPECT_TRUE(QDir(server.rootPath() + QStringLiteral("/Sync Folder")).exists());
+    EXPECT_TRUE(QDir(m_server.rootPath() + QStringLiteral("/Sync Folder")).exists());
     ASSERT_TRUE(put(dav, QStringLiteral("/Sync%20Folder/Work%20Vault.db"), "data")->succeeded);
-    EXPECT_TRUE(QFile::exists(server.rootPath() + QStringLiteral("/Sync Folder/Work Vault.db")));
+    EXPECT_TRUE(QFile::exists(m_server.rootPath() + QStringLiteral("/Sync Folder/Work Vault.db")));
 
     const auto listing = propfind(dav, QStringLiteral("/Sync Folder/"));
     ASSERT_TRUE(listing->succeeded) << listing->error.toString().toStdString();
@@ -74,14 +74,14 @@ TEST_P(WebDavServerTest, mkcolCreatesAFolderAndDeleteRemovesAFile) {
     EXPECT_EQ(listing->records[1].url().fileName(), QStringLiteral("Work Vault.db"));
 
     ASSERT_TRUE(remove(dav, QStringLiteral("/Sync%20Folder/Work%20Vault.db"))->succeeded);
-    EXPECT_FALSE(QFile::exists(server.rootPath() + QStringLiteral("/Sync Folder/Work Vault.db")));
+    EXPECT_FALSE(QFile::exists(m_server.rootPath() + QStringLiteral("/Sync Folder/Work Vault.db")));
     const auto gone = propfind(dav, QStringLiteral("/Sync Folder/Work Vault.db"));
     EXPECT_FALSE(gone->succeeded);
     EXPECT_EQ(gone->operation->statusCode(), 404);
 }
 
 TEST_P(WebDavServerTest, missingFileAnswers404) {
-    WebDavClient &dav = *client;
+    WebDavClient &dav = *m_client;
     for (const auto &outcome : {propfind(dav, QStringLiteral("/missing.db")), get(dav, QStringLiteral("/missing.db")),
                                 remove(dav, QStringLiteral("/missing.db"))}) {
         ASSERT_EQ(outcome->callbacks, 1);
@@ -92,15 +92,15 @@ TEST_P(WebDavServerTest, missingFileAnswers404) {
 }
 
 TEST_P(WebDavServerTest, wrongCredentialsFailWith401) {
-    WebDavClient intruder(server.baseUrl());
-    intruder.setCredential(server.user(), QStringLiteral("not the password"));
+    WebDavClient intruder(m_server.baseUrl());
+    intruder.setCredential(m_server.user(), QStringLiteral("not the password"));
     for (const auto &outcome : {propfind(intruder, QStringLiteral("/")), put(intruder, QStringLiteral("/x.db"), "x"),
                                 get(intruder, QStringLiteral("/x.db"))}) {
         ASSERT_EQ(outcome->callbacks, 1);
         EXPECT_FALSE(outcome->succeeded);
         EXPECT_EQ(outcome->operation->statusCode(), 401);
     }
-    EXPECT_FALSE(QFile::exists(server.rootPath() + QStringLiteral("/x.db")));
+    EXPECT_FALSE(QFile::exists(m_server.rootPath() + QStringLiteral("/x.db")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, WebDavServerTest,

@@ -64,7 +64,7 @@ TEST(WebDavSettingsTest, fileAddressesFollowTheTypedHostFolderAndPort) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.settings.host->toStdString() << " "
-                                        << c.settings.port.value_or("-").toStdString());
+                                        << c.settings.port.value_or(QStringLiteral("-")).toStdString());
         EXPECT_EQ(text(c.settings.urlForFileName(QStringLiteral("Kestrova.db"))), c.fileUrl);
         EXPECT_EQ(c.settings.pathForFileName(QStringLiteral("Kestrova.db")).toStdString(), c.filePath);
         EXPECT_EQ(c.settings.isValid(), std::string(c.fileUrl) != "none");

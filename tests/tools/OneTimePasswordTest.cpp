@@ -73,7 +73,8 @@ TEST(OneTimePasswordModel, KstoolReproducesTheRfc6238Sha1Values) {
         {"1234567890", "89005924"}, {"2000000000", "69279037"}, {"20000000000", "65353130"},
     };
     for (const auto &[time, code] : cases) {
-        const ProcessResult result = runKstool({QStringLiteral("otp"), address, QStringLiteral("--time"), time});
+        const ProcessResult result =
+            runKstool({QStringLiteral("otp"), address, QStringLiteral("--time"), QString::fromUtf8(time)});
         EXPECT_EQ(result.exitCode, 0) << result.err.constData();
         EXPECT_EQ(result.out.trimmed(), QByteArray(code)) << time;
     }
@@ -165,16 +166,16 @@ protected:
         auto pruner = std::make_shared<RecordingObserver>();
         OneTimePasswordModel::instance().addObserver(pruner);
         OneTimePasswordModel::instance().removeObserver(pruner.get());
-        for (const auto &observer : observers)
+        for (const auto &observer : m_observers)
             OneTimePasswordModel::instance().removeObserver(observer.get());
         tick(100);
         tick(100);
     }
 
     std::shared_ptr<RecordingObserver> observe() {
-        observers.push_back(std::make_shared<RecordingObserver>());
-        OneTimePasswordModel::instance().addObserver(observers.back());
-        return observers.back();
+        m_observers.push_back(std::make_shared<RecordingObserver>());
+        OneTimePasswordModel::instance().addObserver(m_observers.back());
+        return m_observers.back();
     }
 
     static void tick(qint64 ms) {
@@ -182,7 +183,7 @@ protected:
         spinEventLoop(30);
     }
 
-    std::vector<std::shared_ptr<RecordingObserver>> observers;
+    std::vector<std::shared_ptr<RecordingObserver>> m_observers;
 };
 } // namespace
 
@@ -225,7 +226,7 @@ TEST_F(OneTimePasswordTick, ReleasedOrRemovedObserversHearNothingMore) {
     ASSERT_EQ(heard, 1u);
 
     std::weak_ptr<RecordingObserver> watch = released;
-    observers.erase(observers.begin());
+    m_observers.erase(m_observers.begin());
     released.reset();
     EXPECT_TRUE(watch.expired());
     OneTimePasswordModel::instance().removeObserver(removed.get());

@@ -12,9 +12,9 @@ namespace {
 // Looked up when a test runs: the string tables are not there yet while statics initialise.
 class AlertTest : public testing::Test {
 protected:
-    const QString ok = Strings::localized(QStringLiteral("ok_button"));
-    const QString cancel = Strings::localized(QStringLiteral("cancel_button"));
-    const QString closeTitle = Strings::localized(QStringLiteral("close_button"));
+    const QString m_ok = Strings::localized(QStringLiteral("ok_button"));
+    const QString m_cancel = Strings::localized(QStringLiteral("cancel_button"));
+    const QString m_closeTitle = Strings::localized(QStringLiteral("close_button"));
 };
 } // namespace
 
@@ -39,7 +39,7 @@ TEST_F(AlertTest, ThirdButtonComesOnlyWithTheSecond) {
 }
 
 TEST_F(AlertTest, OkAnswersReturnAndCancelOrCloseAnswerEscape) {
-    auto alert = CustomAlert::alertWithMessage(QStringLiteral("Delete?"), {ok, cancel}, QStringLiteral("details"),
+    auto alert = CustomAlert::alertWithMessage(QStringLiteral("Delete?"), {m_ok, m_cancel}, QStringLiteral("details"),
                                                CustomAlert::InformationalStyle);
     const auto buttons = alert->alertButtons();
     ASSERT_EQ(buttons.size(), 2);
@@ -49,7 +49,7 @@ TEST_F(AlertTest, OkAnswersReturnAndCancelOrCloseAnswerEscape) {
     EXPECT_EQ(alert->informativeText(), QStringLiteral("details"));
     EXPECT_EQ(alert->icon(), QMessageBox::Information);
 
-    auto closing = CustomAlert::alertWithMessage(QString(), {closeTitle, QStringLiteral("Other"), ok}, QString(),
+    auto closing = CustomAlert::alertWithMessage(QString(), {m_closeTitle, QStringLiteral("Other"), m_ok}, QString(),
                                                  CustomAlert::CriticalStyle);
     const auto closingButtons = closing->alertButtons();
     EXPECT_EQ(closing->escapeButton(), closingButtons[0]);
@@ -90,8 +90,8 @@ TEST_F(AlertTest, ScriptedSheetCompletesOnceAfterThePresenterReturns) {
     QMainWindow window;
     std::vector<int> answers;
     CustomAlert::beginSheetModal(
-        CustomAlert::alertWithMessage(QStringLiteral("m"), {ok, cancel}, QString(), CustomAlert::WarningStyle), &window,
-        [&](int answer) { answers.push_back(answer); });
+        CustomAlert::alertWithMessage(QStringLiteral("m"), {m_ok, m_cancel}, QString(), CustomAlert::WarningStyle),
+        &window, [&](int answer) { answers.push_back(answer); });
     EXPECT_TRUE(answers.empty());
     ASSERT_TRUE(waitUntil([&] { return !answers.empty(); }));
     spinEventLoop(20);
@@ -123,7 +123,7 @@ TEST_F(AlertTest, SheetEndedFromOutsideCompletesOnceWithoutAnswer) {
     CustomAlert::resetScripting();
     QMainWindow window;
     window.show();
-    auto alert = CustomAlert::alertWithMessage(QStringLiteral("m"), {ok}, QString(), CustomAlert::WarningStyle);
+    auto alert = CustomAlert::alertWithMessage(QStringLiteral("m"), {m_ok}, QString(), CustomAlert::WarningStyle);
     QPointer<CustomAlert> sheet = alert.get();
     std::vector<int> answers;
     CustomAlert::beginSheetModal(std::move(alert), &window, [&](int answer) { answers.push_back(answer); });
