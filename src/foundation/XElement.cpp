@@ -80,7 +80,8 @@ XElement *XElement::createInArena(XArena &arena, const QString *internedName, co
         auto *own = reinterpret_cast<char16_t *>(behind + entryBytes);
         for (quint32 i = 0; i < attributeCount; ++i) {
             const CompactAttribute &entry = entries[i];
-            if (entry.value & sharedValue)
+            // Empty values have nothing to copy (and no pool to copy from when all are empty).
+            if ((entry.value & sharedValue) || entry.length == 0)
                 continue;
             char16_t *copy = own + entry.value;
             std::memcpy(copy, values + attributes[i].offset, entry.length * sizeof(char16_t));
