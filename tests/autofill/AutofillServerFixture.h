@@ -57,16 +57,16 @@ protected:
                                      MGHTTPServer::defaultTimeoutMs, MGHTTPServer::defaultMaxConnections);
         AutofillHooks hooks;
         hooks.authorize = [this] {
-            ++authorizeCalls;
+            ++m_authorizeCalls;
             return true;
         };
         hooks.savePassword = [this](const QString &host, const QString &href, const AFAccount &account,
                                     const QList<AFAccount> &outdated) {
-            saveRequests.append({host, href, account, outdated});
+            m_saveRequests.append({host, href, account, outdated});
         };
         hooks.changePassword = [this](const QString &host, const QString &newPassword,
                                       const QList<AFAccount> &accounts) {
-            changeRequests.append({host, newPassword, accounts});
+            m_changeRequests.append({host, newPassword, accounts});
         };
         service().setHooks(hooks);
     }
@@ -110,7 +110,7 @@ protected:
     // Lets the edits queued after a reply run.
     static void runQueuedEdits() { spinEventLoop(30); }
 
-    int authorizeCalls = 0;
-    QList<SaveRequest> saveRequests;
-    QList<ChangeRequest> changeRequests;
+    int m_authorizeCalls = 0;
+    QList<SaveRequest> m_saveRequests;
+    QList<ChangeRequest> m_changeRequests;
 };

@@ -426,7 +426,7 @@ TEST_F(AutofillServerTest, FormSubmitSavesAsksOrIgnoresByTheDecisionTable) {
     };
     int savedSoFar = 0;
     for (const Row &row : rows) {
-        saveRequests.clear();
+        m_saveRequests.clear();
         Json request = row.withToken ? client.withToken(QStringLiteral("form_submit"), token)
                                      : client.request(QStringLiteral("form_submit"));
         request["url"] = client.encrypt(QString::fromLatin1(row.host));
@@ -439,7 +439,7 @@ TEST_F(AutofillServerTest, FormSubmitSavesAsksOrIgnoresByTheDecisionTable) {
         runQueuedEdits();
         savedSoFar += row.saved;
         EXPECT_EQ(main->model()->cards().size(), baseCount + savedSoFar) << row.name;
-        EXPECT_EQ(saveRequests.size(), row.asked) << row.name;
+        EXPECT_EQ(m_saveRequests.size(), row.asked) << row.name;
         EXPECT_EQ(main->model()->cardWithId(known)->password(), QString::fromLatin1(row.knownPassword)) << row.name;
     }
 }
@@ -462,14 +462,14 @@ TEST_F(AutofillServerTest, ChangeSubmitOffersTheLoginsWithTheOldPassword) {
         runQueuedEdits();
     };
     submit("nobody-has-this", "auto");
-    EXPECT_TRUE(changeRequests.isEmpty());
+    EXPECT_TRUE(m_changeRequests.isEmpty());
     submit("old", "off");
-    EXPECT_TRUE(changeRequests.isEmpty());
+    EXPECT_TRUE(m_changeRequests.isEmpty());
     submit("old", "auto");
-    ASSERT_EQ(changeRequests.size(), 1);
-    EXPECT_EQ(changeRequests[0].password, QStringLiteral("fresh"));
-    ASSERT_EQ(changeRequests[0].accounts.size(), 1);
-    EXPECT_EQ(changeRequests[0].accounts[0].login(), QStringLiteral("ann"));
+    ASSERT_EQ(m_changeRequests.size(), 1);
+    EXPECT_EQ(m_changeRequests[0].password, QStringLiteral("fresh"));
+    ASSERT_EQ(m_changeRequests[0].accounts.size(), 1);
+    EXPECT_EQ(m_changeRequests[0].accounts[0].login(), QStringLiteral("ann"));
 }
 
 TEST_F(AutofillServerTest, WrongPasswordsNeverEraseTheStoredPasswordAndAreHeldOff) {
@@ -517,7 +517,7 @@ TEST_F(AutofillServerTest, AnAuthorizationYieldsOneTokenWithinThirtySeconds) {
     EXPECT_TRUE(client.send(QStringLiteral("start_authorization"))["success"].get<bool>());
     EXPECT_TRUE(client.send(QStringLiteral("start_authorization"))["success"].get<bool>());
     runQueuedEdits();
-    EXPECT_EQ(authorizeCalls, 1) << "one window for two requests";
+    EXPECT_EQ(m_authorizeCalls, 1) << "one window for two requests";
     EXPECT_FALSE(client.send(QStringLiteral("get_authorization_result"))["success"].get<bool>());
 
     handler().setAuthorizationResult(RottenBool(true, 30));

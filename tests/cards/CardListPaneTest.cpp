@@ -27,7 +27,7 @@ protected:
             put(QString::fromLatin1(title));
         m_starred = put(QStringLiteral("Starred mail"), [](XCardBuilder &b) { b.setHasStar(true); });
         makeViewModels();
-        m_pane = std::make_unique<CardListPaneModel>(cards);
+        m_pane = std::make_unique<CardListPaneModel>(m_cards);
     }
 
     // Runs the pending search, as the timer would after the pause.
@@ -42,43 +42,43 @@ protected:
 
 TEST_F(CardListPaneTest, FirstCharacterOfAGlobalSearchSwitchesToAllCardsAndFiltersAtOnce) {
     SettingsModel::instance().setIsGlobalSearch(true);
-    labels->setCurrentLabelId(LabelId::favorites);
+    m_labels->setCurrentLabelId(LabelId::favorites);
     ASSERT_EQ(titles(), QStringList{QStringLiteral("Starred mail")});
 
     m_pane->searchTextDidChange(QStringLiteral("m"));
     EXPECT_FALSE(m_pane->isSearchPending());
-    EXPECT_EQ(labels->currentLabelId(), LabelId::allCards);
+    EXPECT_EQ(m_labels->currentLabelId(), LabelId::allCards);
     EXPECT_EQ(titles(), (QStringList{QStringLiteral("Alpha mail"), QStringLiteral("Starred mail")}));
 
     // Later characters wait for the pause.
     m_pane->searchTextDidChange(QStringLiteral("ma"));
     m_pane->searchTextDidChange(QStringLiteral("mai"));
-    EXPECT_EQ(cards->searchQuery(), QStringLiteral("m"));
+    EXPECT_EQ(m_cards->searchQuery(), QStringLiteral("m"));
     pause();
-    EXPECT_EQ(cards->searchQuery(), QStringLiteral("mai"));
+    EXPECT_EQ(m_cards->searchQuery(), QStringLiteral("mai"));
 
     // An emptied field ends the search with an empty query, after the pause too.
     m_pane->searchTextDidChange(QString());
     pause();
-    EXPECT_TRUE(cards->searchQuery().isEmpty());
-    EXPECT_FALSE(cards->searchQuery().isNull());
-    EXPECT_EQ(cards->cards().count(), 4);
+    EXPECT_TRUE(m_cards->searchQuery().isEmpty());
+    EXPECT_FALSE(m_cards->searchQuery().isNull());
+    EXPECT_EQ(m_cards->cards().count(), 4);
 }
 
 TEST_F(CardListPaneTest, FirstCharacterKeepsTheLabelsThatSearchThemselvesOrWhenSearchIsLocal) {
     SettingsModel::instance().setIsGlobalSearch(true);
     for (qint32 label : {LabelId::allCards, LabelId::templates, LabelId::archived, LabelId::trash}) {
         m_pane->cancelSearch();
-        labels->setCurrentLabelId(label);
+        m_labels->setCurrentLabelId(label);
         m_pane->searchTextDidChange(QStringLiteral("x"));
-        EXPECT_EQ(labels->currentLabelId(), label);
+        EXPECT_EQ(m_labels->currentLabelId(), label);
     }
     m_pane->cancelSearch();
     SettingsModel::instance().setIsGlobalSearch(false);
-    labels->setCurrentLabelId(LabelId::favorites);
+    m_labels->setCurrentLabelId(LabelId::favorites);
     m_pane->searchTextDidChange(QStringLiteral("b"));
-    EXPECT_EQ(labels->currentLabelId(), LabelId::favorites);
-    EXPECT_EQ(cards->cards().count(), 0);
+    EXPECT_EQ(m_labels->currentLabelId(), LabelId::favorites);
+    EXPECT_EQ(m_cards->cards().count(), 0);
     EXPECT_EQ(m_pane->emptyText(), Strings::localized(QStringLiteral("search_empty_text")));
 }
 
@@ -88,27 +88,27 @@ TEST_F(CardListPaneTest, AnotherLabelEndsAGlobalSearchButNotALocalOne) {
                      [&](const QString &text) { fieldTexts << text; });
     SettingsModel::instance().setIsGlobalSearch(true);
     m_pane->searchTextDidChange(QStringLiteral("mail"));
-    labels->setCurrentLabelId(LabelId::favorites);
-    EXPECT_TRUE(cards->searchQuery().isNull());
+    m_labels->setCurrentLabelId(LabelId::favorites);
+    EXPECT_TRUE(m_cards->searchQuery().isNull());
     EXPECT_EQ(fieldTexts, QStringList{QString()});
 
     SettingsModel::instance().setIsGlobalSearch(false);
-    labels->setCurrentLabelId(LabelId::allCards);
+    m_labels->setCurrentLabelId(LabelId::allCards);
     m_pane->searchTextDidChange(QStringLiteral("mail"));
-    labels->setCurrentLabelId(LabelId::favorites);
-    EXPECT_EQ(cards->searchQuery(), QStringLiteral("mail"));
+    m_labels->setCurrentLabelId(LabelId::favorites);
+    EXPECT_EQ(m_cards->searchQuery(), QStringLiteral("mail"));
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Starred mail")});
 }
 
 TEST_F(CardListPaneTest, OnlyMouseSelectionOfALiveCardRecordsARecentCard) {
     RecentModel &recents = RecentModel::instance();
     const auto isRecent = [&](qint32 id) { return recents.isRecentCardId(id, Storage::RecentType::cards); };
-    const qint32 bank = cards->cards().cardAtIndex(1)->itemId();
+    const qint32 bank = m_cards->cards().cardAtIndex(1)->itemId();
     m_pane->selectionDidChange({1}, false);
-    EXPECT_EQ(cards->currentCardId(), bank);
+    EXPECT_EQ(m_cards->currentCardId(), bank);
     EXPECT_FALSE(isRecent(bank));
     m_pane->selectionDidChange({2}, true);
-    EXPECT_TRUE(isRecent(cards->currentCardId()));
+    EXPECT_TRUE(isRecent(m_cards->currentCardId()));
 
     const qint32 archived = put(QStringLiteral("Old"), [](XCardBuilder &b) { b.setIsArchived(true); });
     const qint32 deleted = put(QStringLiteral("Gone"), [](XCardBuilder &b) { b.setIsDeleted(true); });
@@ -117,30 +117,30 @@ TEST_F(CardListPaneTest, OnlyMouseSelectionOfALiveCardRecordsARecentCard) {
     EXPECT_FALSE(isRecent(archived));
     EXPECT_FALSE(isRecent(deleted));
 
-    labels->setCurrentLabelId(LabelId::recent);
+    m_labels->setCurrentLabelId(LabelId::recent);
     m_pane->addRecentCard(card(bank));
     EXPECT_FALSE(isRecent(bank));
 }
 
 TEST_F(CardListPaneTest, StarSelectsItsCardAloneThenFlipsIt) {
-    const qint32 bank = cards->cards().cardAtIndex(1)->itemId();
+    const qint32 bank = m_cards->cards().cardAtIndex(1)->itemId();
     m_pane->selectionDidChange({0, 2}, false);
     m_pane->toggleStarOfCard(bank);
-    EXPECT_EQ(cards->selectedCardIds(), QSet<qint32>{bank});
+    EXPECT_EQ(m_cards->selectedCardIds(), QSet<qint32>{bank});
     EXPECT_TRUE(card(bank)->hasStar());
     m_pane->toggleStarOfCard(m_starred);
     EXPECT_FALSE(card(m_starred)->hasStar());
 }
 
 TEST_F(CardListPaneTest, EmptyListShowsTheLabelsOwnTextWithoutASearch) {
-    labels->setCurrentLabelId(LabelId::trash);
-    const MLabelPtr trash = labels->currentLabel();
+    m_labels->setCurrentLabelId(LabelId::trash);
+    const MLabelPtr trash = m_labels->currentLabel();
     ASSERT_TRUE(trash->emptyText());
     EXPECT_EQ(m_pane->emptyText(), *trash->emptyText());
 }
 
 TEST_F(CardListPaneTest, ItemModelFollowsTheList) {
-    CardListItemModel items(cards);
+    CardListItemModel items(m_cards);
     QAbstractItemModelTester tester(&items, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(items.rowCount(), 4);
     m_pane->searchTextDidChange(QStringLiteral("bank"));
@@ -159,11 +159,11 @@ TEST_F(CardListCellTest, SubtitleIsTheSortedLabelsOrTheLogin) {
         b.addFieldWithName(QStringLiteral("User"), QStringLiteral("me"), QStringLiteral("login"),
                            QStringLiteral("username"));
     });
-    EXPECT_EQ(CardListCellModel::lineForCard(model.get(), *card(id), QString()).text,
+    EXPECT_EQ(CardListCellModel::lineForCard(m_model.get(), *card(id), QString()).text,
               QStringLiteral("alpha, Beta, gamma"));
     SettingsModel::instance().setCardsSubtitle(1);
-    EXPECT_EQ(CardListCellModel::lineForCard(model.get(), *card(id), QString()).text, QStringLiteral("me"));
-    EXPECT_TRUE(CardListCellModel::cardLabels(model.get(), *card(put(QStringLiteral("Bare")))).isEmpty());
+    EXPECT_EQ(CardListCellModel::lineForCard(m_model.get(), *card(id), QString()).text, QStringLiteral("me"));
+    EXPECT_TRUE(CardListCellModel::cardLabels(m_model.get(), *card(put(QStringLiteral("Bare")))).isEmpty());
 }
 
 TEST_F(CardListCellTest, LoginFallsBackToTheFirstAddressOrNumberThenTheWebsite) {
@@ -209,11 +209,11 @@ TEST_F(CardListCellTest, SearchPreviewFallsBackToLabelsOnlyWhenSearchingByLabels
     const qint32 work = addLabel(QStringLiteral("Work"));
     const qint32 id = put(QStringLiteral("Desk"), [&](XCardBuilder &b) { b.setLabelIds({work}); });
     SettingsModel::instance().setIsSearchByLabels(true);
-    CardListCellModel::Line line = CardListCellModel::lineForCard(model.get(), *card(id), QStringLiteral("work"));
+    CardListCellModel::Line line = CardListCellModel::lineForCard(m_model.get(), *card(id), QStringLiteral("work"));
     EXPECT_TRUE(line.isPreview);
     EXPECT_EQ(line.text, QStringLiteral("Work"));
     SettingsModel::instance().setIsSearchByLabels(false);
-    EXPECT_TRUE(CardListCellModel::lineForCard(model.get(), *card(id), QStringLiteral("work")).text.isEmpty());
+    EXPECT_TRUE(CardListCellModel::lineForCard(m_model.get(), *card(id), QStringLiteral("work")).text.isEmpty());
 }
 
 class ExpiringCardsQuestionTest : public CardsTest {};
@@ -227,8 +227,8 @@ TEST_F(ExpiringCardsQuestionTest, WarnsOnceForEachSetAndNeverWhenSwitchedOff) {
     ASSERT_TRUE(card(id)->isExpiring());
     EXPECT_TRUE(ExpiringCardsModel::shouldWarnExpiringCards());
     EXPECT_FALSE(ExpiringCardsModel::shouldWarnExpiringCards());
-    EXPECT_EQ(database->config()->stringValueForKey(Storage::ConfigKey::expiringCardsHash),
-              XCardList(*model, BuiltInLabel(*model, LabelId::expiring)).MD5Hash());
+    EXPECT_EQ(m_database->config()->stringValueForKey(Storage::ConfigKey::expiringCardsHash),
+              XCardList(*m_model, BuiltInLabel(*m_model, LabelId::expiring)).MD5Hash());
 
     put(QStringLiteral("Amex"), [&](XCardBuilder &b) {
         b.addFieldWithName(QStringLiteral("Expiry"), soon, QStringLiteral("expiry"), QString());
@@ -266,7 +266,7 @@ TEST_F(DatabaseSwitcherTest, LoadedDatabasesSwitchAtOnceOthersOnlyWithTheirPassw
     ASSERT_TRUE(switcher.loadDatabase(QStringLiteral("Work"), QStringLiteral("wrong")));
     finishAllTasks();
     EXPECT_EQ(failed, QStringList{QStringLiteral("Work")});
-    EXPECT_EQ(manager().currentDatabaseModel(), database);
+    EXPECT_EQ(manager().currentDatabaseModel(), m_database);
 
     ASSERT_TRUE(switcher.loadDatabase(QStringLiteral("Work"), QStringLiteral("work pass")));
     finishAllTasks();

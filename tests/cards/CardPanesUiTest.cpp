@@ -83,10 +83,10 @@ TEST_F(CardPanesTest, OtpButtonCopiesTheCurrentCodeWithoutChangingTheSelection) 
         b.addFieldWithName(QStringLiteral("Code"), secret, QStringLiteral("one_time_password"));
     });
     makeViewModels();
-    CardListViewController pane(cards);
+    CardListViewController pane(m_cards);
     pane.resize(320, 400);
     pane.show();
-    ASSERT_EQ(cards->currentCard()->title(), QStringLiteral("A plain"));
+    ASSERT_EQ(m_cards->currentCard()->title(), QStringLiteral("A plain"));
 
     QListView *list = pane.tableView();
     const QRect row = list->visualRect(list->model()->index(1, 0));
@@ -98,11 +98,11 @@ TEST_F(CardPanesTest, OtpButtonCopiesTheCurrentCodeWithoutChangingTheSelection) 
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("x-kde-passwordManagerHint")),
               QByteArray("secret"));
     EXPECT_EQ(pane.clipboardToast()->opacity(), 1.0);
-    EXPECT_EQ(cards->currentCard()->title(), QStringLiteral("A plain"));
+    EXPECT_EQ(m_cards->currentCard()->title(), QStringLiteral("A plain"));
 
     // The star of a card outside the selection selects it alone and flips it.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CardListCell::starButtonRect(row).center());
-    EXPECT_EQ(cards->currentCardId(), otp);
+    EXPECT_EQ(m_cards->currentCardId(), otp);
     EXPECT_TRUE(card(otp)->hasStar());
 }
 
@@ -111,13 +111,13 @@ TEST_F(CardPanesTest, TypingInTheSearchFieldFiltersAndACancelEmptiesIt) {
     put(QStringLiteral("Mail"));
     put(QStringLiteral("Bank"), [](XCardBuilder &b) { b.setHasStar(true); });
     makeViewModels();
-    labels->setCurrentLabelId(LabelId::favorites);
-    CardListViewController pane(cards);
+    m_labels->setCurrentLabelId(LabelId::favorites);
+    CardListViewController pane(m_cards);
     pane.show();
     QTest::keyClicks(pane.searchField(), QStringLiteral("ma"));
-    EXPECT_EQ(labels->currentLabelId(), LabelId::allCards);
-    EXPECT_EQ(cards->searchQuery(), QStringLiteral("m"));
-    QTRY_COMPARE(cards->searchQuery(), QStringLiteral("ma"));
+    EXPECT_EQ(m_labels->currentLabelId(), LabelId::allCards);
+    EXPECT_EQ(m_cards->searchQuery(), QStringLiteral("m"));
+    QTRY_COMPARE(m_cards->searchQuery(), QStringLiteral("ma"));
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Mail")});
     QTest::keyClicks(pane.searchField(), QStringLiteral("zz"));
     QTRY_VERIFY(pane.emptyTextField()->isVisible());
@@ -125,17 +125,17 @@ TEST_F(CardPanesTest, TypingInTheSearchFieldFiltersAndACancelEmptiesIt) {
     EXPECT_EQ(pane.emptyTextField()->text(), Strings::localized(QStringLiteral("search_empty_text")));
     QTest::keyClick(pane.searchField(), Qt::Key_Escape);
     EXPECT_TRUE(pane.searchField()->text().isEmpty());
-    EXPECT_TRUE(cards->searchQuery().isNull());
+    EXPECT_TRUE(m_cards->searchQuery().isNull());
     EXPECT_TRUE(pane.tableView()->isVisible());
 }
 
 TEST_F(CardPanesTest, DeletingInTheTrashAsksAndRemovesForGood) {
     const qint32 id = put(QStringLiteral("Old"), [](XCardBuilder &b) { b.setIsDeleted(true); });
     makeViewModels();
-    labels->setCurrentLabelId(LabelId::trash);
-    CardListViewController pane(cards);
+    m_labels->setCurrentLabelId(LabelId::trash);
+    CardListViewController pane(m_cards);
     pane.show();
-    ASSERT_EQ(cards->currentCardId(), id);
+    ASSERT_EQ(m_cards->currentCardId(), id);
     EXPECT_FALSE(pane.validateCommand(CardCommand::EditCard));
 
     AlertRecorder cancel({CustomAlert::secondButtonReturn});
@@ -147,7 +147,7 @@ TEST_F(CardPanesTest, DeletingInTheTrashAsksAndRemovesForGood) {
     AlertRecorder confirm({CustomAlert::firstButtonReturn});
     EXPECT_TRUE(pane.performCommand(QStringLiteral("delete")));
     QTRY_VERIFY(!card(id));
-    EXPECT_EQ(cards->cards().count(), 0);
+    EXPECT_EQ(m_cards->cards().count(), 0);
     EXPECT_TRUE(pane.emptyTextField()->isVisible());
 }
 
@@ -158,7 +158,7 @@ TEST_F(CardPanesTest, HiddenPasswordShowsMaskedAndCopiesTheRealValue) {
         b.addFieldWithName(QStringLiteral("PIN"), QStringLiteral("1234"), QStringLiteral("pin"));
     });
     makeViewModels();
-    ViewCardViewController view(cards);
+    ViewCardViewController view(m_cards);
     view.resize(440, 600);
     view.show();
     ViewCardFieldCell *passwordCell = fieldCell(view, 0);
@@ -193,7 +193,7 @@ TEST_F(CardPanesTest, FieldHistoryListsEarlierValuesAndClearRemovesThem) {
             b.setFieldAtIndex(0, QStringLiteral("p%1").arg(i), startMs + i * 1000);
     });
     makeViewModels();
-    ViewCardViewController view(cards);
+    ViewCardViewController view(m_cards);
     view.show();
     ViewCardFieldCell *cell = fieldCell(view, 0);
     ASSERT_TRUE(cell);
@@ -247,7 +247,7 @@ TEST_F(CardPanesTest, OneTimePasswordRowShowsTheSplitCodeAndCopiesItWhole) {
                            QStringLiteral("one_time_password"));
     });
     makeViewModels();
-    ViewCardViewController view(cards);
+    ViewCardViewController view(m_cards);
     view.show();
     auto *good = qobject_cast<ViewCardOneTimePasswordCell *>(fieldCell(view, 0));
     auto *bad = qobject_cast<ViewCardOneTimePasswordCell *>(fieldCell(view, 1));
@@ -278,12 +278,12 @@ TEST_F(CardPanesTest, SavedAttachmentAndImageAreByteIdentical) {
         b.addImage(png);
     });
     makeViewModels();
-    ViewCardViewController view(cards);
+    ViewCardViewController view(m_cards);
     view.show();
     QStringList proposed;
     SaveDataFlow::setPathChooser([&](const QString &name) {
         proposed << name;
-        return dir.filePath(name);
+        return m_dir.filePath(name);
     });
     AlertRecorder alerts({CustomAlert::firstButtonReturn, CustomAlert::firstButtonReturn});
     auto *file = view.rowsView()->findChild<ViewCardFileCell *>();
@@ -291,7 +291,7 @@ TEST_F(CardPanesTest, SavedAttachmentAndImageAreByteIdentical) {
     file->saveButton()->click();
     EXPECT_EQ(fileBytes(QStringLiteral("blob.bin")), bytes);
     ASSERT_EQ(alerts.texts().size(), 1);
-    EXPECT_TRUE(alerts.texts().first().endsWith(dir.filePath(QStringLiteral("blob.bin"))));
+    EXPECT_TRUE(alerts.texts().first().endsWith(m_dir.filePath(QStringLiteral("blob.bin"))));
 
     auto *imageCell = view.rowsView()->findChild<ViewCardImageCell *>();
     ASSERT_TRUE(imageCell);
@@ -311,7 +311,7 @@ TEST_F(CardPanesTest, ToastStaysOneSecondAfterTheLatestCopyThenFades) {
         b.addFieldWithName(QStringLiteral("User"), QStringLiteral("me"), QStringLiteral("login"));
     });
     makeViewModels();
-    ViewCardViewController view(cards);
+    ViewCardViewController view(m_cards);
     view.show();
     ViewCardFieldCell *cell = fieldCell(view, 0);
     view.cellValueDidClick(cell);
@@ -326,22 +326,22 @@ TEST_F(CardPanesTest, ViewFollowsTheCurrentCardAndItsButtons) {
     put(QStringLiteral("A"), [](XCardBuilder &b) { b.setNotes(QStringLiteral("secret notes")); });
     const qint32 gone = put(QStringLiteral("B"), [](XCardBuilder &b) { b.setIsDeleted(true); });
     makeViewModels();
-    ViewCardViewController view(cards);
+    ViewCardViewController view(m_cards);
     view.show();
     EXPECT_TRUE(view.editButton()->isEnabled());
     ASSERT_TRUE(view.rowsView()->findChild<QLabel *>(QStringLiteral("notesPrompt")));
     // The header's star flips the card; the rows are rebuilt under the click.
     QTest::mouseClick(view.headerCell()->starButton(), Qt::LeftButton);
-    EXPECT_TRUE(cards->currentCard()->hasStar());
+    EXPECT_TRUE(m_cards->currentCard()->hasStar());
     EXPECT_TRUE(view.headerCell()->starButton()->state());
-    labels->setCurrentLabelId(LabelId::trash);
-    ASSERT_EQ(cards->currentCardId(), gone);
+    m_labels->setCurrentLabelId(LabelId::trash);
+    ASSERT_EQ(m_cards->currentCardId(), gone);
     EXPECT_FALSE(view.headerCell()->starButton()->isEnabled());
     EXPECT_FALSE(view.editButton()->isEnabled());
     EXPECT_FALSE(view.shareButton()->isEnabled());
     EXPECT_FALSE(view.autofillButton()->isEnabled());
     EXPECT_FALSE(view.rowsView()->findChild<QLabel *>(QStringLiteral("notesPrompt")));
-    labels->setCurrentLabelId(LabelId::expired);
+    m_labels->setCurrentLabelId(LabelId::expired);
     EXPECT_TRUE(view.fieldCells().isEmpty());
     EXPECT_FALSE(view.editButton()->isEnabled());
 }

@@ -15,11 +15,11 @@ class CardsTest : public ManagerTest {
 protected:
     void SetUp() override {
         ManagerTest::SetUp();
-        database = createMain();
-        model = database->model();
+        m_database = createMain();
+        m_model = m_database->model();
         SettingsModel::instance().setSorting(QStringLiteral("title_asc"));
         SettingsModel::instance().setIsFavoritesAtTop(false);
-        model->executeTransaction([](Model &m) {
+        m_model->executeTransaction([](Model &m) {
             for (const XLabelPtr &label : m.labels())
                 m.deleteLabelWithId(label->itemId());
             return true;
@@ -27,8 +27,8 @@ protected:
     }
 
     void makeViewModels() {
-        labels = LabelListModel::create();
-        cards = CardListModel::create(labels);
+        m_labels = LabelListModel::create();
+        m_cards = CardListModel::create(m_labels);
     }
 
     // Saves a card with a title and whatever the edit adds; answers its id.
@@ -38,7 +38,7 @@ protected:
         if (edit)
             edit(builder);
         qint32 itemId = 0;
-        model->executeTransaction([&](Model &m) {
+        m_model->executeTransaction([&](Model &m) {
             itemId = m.saveCard(builder.scoreAndBuild());
             return true;
         });
@@ -47,24 +47,24 @@ protected:
 
     qint32 addLabel(const QString &name) {
         qint32 labelId = 0;
-        model->executeTransaction([&](Model &m) {
+        m_model->executeTransaction([&](Model &m) {
             labelId = m.addLabelWithName(name, QString(), false);
             return true;
         });
         return labelId;
     }
 
-    XCardPtr card(qint32 itemId) const { return model->cardWithId(itemId); }
+    XCardPtr card(qint32 itemId) const { return m_model->cardWithId(itemId); }
 
     QStringList titles() const {
         QStringList list;
-        for (const XCardPtr &c : cards->cards().objects())
+        for (const XCardPtr &c : m_cards->cards().objects())
             list << c->title();
         return list;
     }
 
-    std::shared_ptr<DatabaseModel> database;
-    std::shared_ptr<Model> model;
-    std::shared_ptr<LabelListModel> labels;
-    std::shared_ptr<CardListModel> cards;
+    std::shared_ptr<DatabaseModel> m_database;
+    std::shared_ptr<Model> m_model;
+    std::shared_ptr<LabelListModel> m_labels;
+    std::shared_ptr<CardListModel> m_cards;
 };

@@ -21,7 +21,7 @@ TEST_F(DatabaseRenameTest, RenamedWebDavDatabaseKeepsItsWebDavPassword) {
     finishAllTasks();
     auto work = manager().databaseModelByName(QStringLiteral("Work"));
     work->setCloudName(SyncNames::Kind::webdav);
-    ASSERT_TRUE(keychain
+    ASSERT_TRUE(m_keychain
                     ->write(WebDavDriver::keychainServiceForDatabaseName(QStringLiteral("Work")),
                             SyncNames::WebDav::keychainAccount, QByteArrayLiteral("dav secret"))
                     .isSuccess());
@@ -30,8 +30,8 @@ TEST_F(DatabaseRenameTest, RenamedWebDavDatabaseKeepsItsWebDavPassword) {
     EXPECT_TRUE(waitUntil([&] { return work->name() == QStringLiteral("Home"); }));
     finishAllTasks();
 
-    EXPECT_EQ(webDavPassword(*keychain, QStringLiteral("Home")), QByteArrayLiteral("dav secret"));
-    EXPECT_TRUE(webDavPassword(*keychain, QStringLiteral("Work")).isEmpty());
+    EXPECT_EQ(webDavPassword(*m_keychain, QStringLiteral("Home")), QByteArrayLiteral("dav secret"));
+    EXPECT_TRUE(webDavPassword(*m_keychain, QStringLiteral("Work")).isEmpty());
 }
 
 } // namespace

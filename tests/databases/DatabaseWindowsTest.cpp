@@ -384,10 +384,10 @@ TEST_F(DatabaseWindowsTest, BackupPaneShowsAnUnknownIntervalAsNeverAndNeedsAFold
     EXPECT_EQ(SettingsModel::instance().backupInterval(), 21);
     auto *backupNow = pane.findChild<QPushButton *>(QStringLiteral("backupNowButton"));
     EXPECT_FALSE(backupNow->isEnabled());
-    pane.saveLocation(dir.path());
+    pane.saveLocation(m_dir.path());
     EXPECT_TRUE(backupNow->isEnabled());
-    pane.saveLocation(dir.filePath(QStringLiteral("missing")));
-    EXPECT_EQ(SettingsModel::instance().backupLocation(), QDir(dir.path()).absolutePath());
+    pane.saveLocation(m_dir.filePath(QStringLiteral("missing")));
+    EXPECT_EQ(SettingsModel::instance().backupLocation(), QDir(m_dir.path()).absolutePath());
     SettingsModel::instance().setBackupLocation(QString());
     SettingsModel::instance().setBackupInterval(0);
 }

@@ -13,17 +13,17 @@ protected:
     }
 
     EditCardPresenter presenterFor(const std::shared_ptr<EditCardModel> &edit) {
-        return EditCardPresenter(edit, cards, labels);
+        return EditCardPresenter(edit, m_cards, m_labels);
     }
 };
 
 TEST_F(EditCardPresenterTest, ClosingAnUnchangedCardRecordsItButSavesAndSelectsNothing) {
     const qint32 id = put(QStringLiteral("Bank"));
-    ASSERT_TRUE(cards->selectCardWithId(id));
+    ASSERT_TRUE(m_cards->selectCardWithId(id));
     const qint32 other = put(QStringLiteral("Mail"));
     auto edit = editModel();
     ASSERT_TRUE(edit->editCurrentCard());
-    ASSERT_TRUE(cards->selectCardWithId(other));
+    ASSERT_TRUE(m_cards->selectCardWithId(other));
     EditCardPresenter presenter = presenterFor(edit);
     EXPECT_EQ(presenter.cardId(), id);
     EXPECT_EQ(presenter.windowTitleKey(), QStringLiteral("edit_card_title"));
@@ -31,14 +31,14 @@ TEST_F(EditCardPresenterTest, ClosingAnUnchangedCardRecordsItButSavesAndSelectsN
     EXPECT_FALSE(presenter.windowWillClose());
     EXPECT_EQ(transactions(), before);
     EXPECT_TRUE(isRecentCard(id));
-    EXPECT_EQ(cards->currentCard()->itemId(), other);
+    EXPECT_EQ(m_cards->currentCard()->itemId(), other);
 }
 
 TEST_F(EditCardPresenterTest, ClosingSavesOnceAndASecondCloseOrADiscardSavesNothing) {
     const qint32 id = put(QStringLiteral("Bank"), [](XCardBuilder &b) {
         b.addFieldWithName(QStringLiteral("Password"), QStringLiteral("old"), QStringLiteral("password"), QString());
     });
-    ASSERT_TRUE(cards->selectCardWithId(id));
+    ASSERT_TRUE(m_cards->selectCardWithId(id));
 
     // Discarded: the card stays as it was, though the edit holds changes.
     auto discarded = editModel();
@@ -49,7 +49,7 @@ TEST_F(EditCardPresenterTest, ClosingSavesOnceAndASecondCloseOrADiscardSavesNoth
     const int before = transactions();
     EXPECT_FALSE(discarding.windowWillClose());
     EXPECT_EQ(transactions(), before);
-    EXPECT_EQ(model->cardWithId(id)->title(), QStringLiteral("Bank"));
+    EXPECT_EQ(m_model->cardWithId(id)->title(), QStringLiteral("Bank"));
 
     // Saved once; the old password stays in the field's history.
     auto edit = editModel();
@@ -61,7 +61,7 @@ TEST_F(EditCardPresenterTest, ClosingSavesOnceAndASecondCloseOrADiscardSavesNoth
     EXPECT_TRUE(presenter.isDiscardChanges());
     presenter.windowWillClose();
     EXPECT_EQ(transactions(), before + 1);
-    const XFieldPtr field = model->cardWithId(id)->fields().at(0);
+    const XFieldPtr field = m_model->cardWithId(id)->fields().at(0);
     EXPECT_EQ(field->value(), QStringLiteral("new"));
     EXPECT_TRUE(field->history().contains(QStringLiteral("old")));
 }
@@ -78,7 +78,7 @@ TEST_F(EditCardPresenterTest, NewCardsAreSelectedUnderALabelThatShowsThem) {
     for (const Case &c : {Case{"card under its user label", work, false, work, true},
                           Case{"card under the trash", LabelId::trash, false, LabelId::allCards, true},
                           Case{"template under all cards", LabelId::allCards, true, LabelId::templates, false}}) {
-        labels->setCurrentLabelId(c.currentLabel);
+        m_labels->setCurrentLabelId(c.currentLabel);
         auto edit = editModel();
         if (c.isTemplate)
             edit->editNewTemplate();
@@ -89,10 +89,10 @@ TEST_F(EditCardPresenterTest, NewCardsAreSelectedUnderALabelThatShowsThem) {
                   c.isTemplate ? QStringLiteral("add_template_title") : QStringLiteral("add_card_title"));
         edit->setTitle(QString::fromLatin1(c.what));
         EXPECT_TRUE(presenter.windowWillClose()) << c.what;
-        const XCardPtr current = cards->currentCard();
+        const XCardPtr current = m_cards->currentCard();
         ASSERT_TRUE(current) << c.what;
         EXPECT_EQ(current->title(), QString::fromLatin1(c.what));
-        EXPECT_EQ(labels->currentLabelId(), c.expectedLabel) << c.what;
+        EXPECT_EQ(m_labels->currentLabelId(), c.expectedLabel) << c.what;
         EXPECT_EQ(isRecentCard(current->itemId()), c.recent) << c.what;
     }
 

@@ -48,7 +48,7 @@ protected:
     }
 
     EditCardWindowController *open(const std::function<void(EditCardModel &)> &prepare) {
-        auto edit = std::make_shared<EditCardModel>(database);
+        auto edit = std::make_shared<EditCardModel>(m_database);
         prepare(*edit);
         return EditCardWindowController::showEditor(edit);
     }
@@ -97,7 +97,7 @@ TEST_F(EditCardWindowTest, ANewWebAccountTypedInIsSavedInTheFileWithItsFieldsInO
     const ProcessResult decrypted = runKstool(
         {QStringLiteral("db"), QStringLiteral("decrypt"), QStringLiteral("--password-file"),
          writeFile(QStringLiteral("pw"), password.toUtf8()),
-         dir.filePath(DatabaseUtils::databaseFileNameForName(QString())), files.filePath(QStringLiteral("out.xml"))});
+         m_dir.filePath(DatabaseUtils::databaseFileNameForName(QString())), files.filePath(QStringLiteral("out.xml"))});
     ASSERT_EQ(decrypted.exitCode, 0) << decrypted.err.toStdString();
     QFile xml(files.filePath(QStringLiteral("out.xml")));
     ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
@@ -141,7 +141,7 @@ TEST_F(EditCardWindowTest, ChangingAPasswordKeepsTheOldOneAndASecondOpenRaisesTh
     editor->close();
     editor->close(); // a second close notification saves nothing twice
     EXPECT_EQ(transactions(), before + 1);
-    const XFieldPtr field = model->cardWithId(id)->fields().at(0);
+    const XFieldPtr field = m_model->cardWithId(id)->fields().at(0);
     EXPECT_EQ(field->value(), QStringLiteral("new-one"));
     EXPECT_EQ(field->history(), QStringList{QStringLiteral("old-one")});
 }
@@ -156,8 +156,8 @@ TEST_F(EditCardWindowTest, DiscardingLeavesTheCardAsItWas) {
     editor->discardChanges();
     EXPECT_FALSE(editor->window()->isVisible());
     EXPECT_EQ(transactions(), before);
-    EXPECT_EQ(model->cardWithId(id)->title(), QStringLiteral("Bank"));
-    EXPECT_TRUE(model->cardWithId(id)->fields().isEmpty());
+    EXPECT_EQ(m_model->cardWithId(id)->title(), QStringLiteral("Bank"));
+    EXPECT_TRUE(m_model->cardWithId(id)->fields().isEmpty());
 }
 
 TEST_F(EditCardWindowTest, ANoteHasNoFieldsTabAndNoTemplateOrOrganizeCommand) {

@@ -14,20 +14,22 @@ class EditorTest : public LabelTest {
 protected:
     void SetUp() override {
         LabelTest::SetUp();
-        labels = LabelListModel::create();
-        cards = CardListModel::create(labels);
-        model->addObserver(modelLog, &UpdateLog::record, Storage::UpdateName::modelUpdate);
+        m_labels = LabelListModel::create();
+        m_cards = CardListModel::create(m_labels);
+        m_model->addObserver(m_modelLog, &UpdateLog::record, Storage::UpdateName::modelUpdate);
         RecentModel::instance().clearRecentType(Storage::RecentType::cards);
         RecentModel::instance().clearRecentType(Storage::RecentType::templates);
     }
 
-    std::shared_ptr<EditCardModel> editModel() { return std::make_shared<EditCardModel>(database, cards, labels); }
-    int transactions() const { return int(modelLog->names().size()); }
+    std::shared_ptr<EditCardModel> editModel() {
+        return std::make_shared<EditCardModel>(m_database, m_cards, m_labels);
+    }
+    int transactions() const { return int(m_modelLog->names().size()); }
     bool isRecentCard(qint32 cardId) {
         return RecentModel::instance().isRecentCardId(cardId, Storage::RecentType::cards);
     }
 
-    std::shared_ptr<LabelListModel> labels;
-    std::shared_ptr<CardListModel> cards;
-    std::shared_ptr<UpdateLog> modelLog = std::make_shared<UpdateLog>();
+    std::shared_ptr<LabelListModel> m_labels;
+    std::shared_ptr<CardListModel> m_cards;
+    std::shared_ptr<UpdateLog> m_modelLog = std::make_shared<UpdateLog>();
 };

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(TemplatePickerModelTest, RecentTemplatesLeadNewestFirstAndTheFixedOneIsLast) {
     // Only ours: the seed's templates out of the way.
-    model->executeTransaction([](Model &m) {
+    m_model->executeTransaction([](Model &m) {
         for (qint32 id = 1; id <= 4; ++id)
             m.deleteCardWithId(id);
         return true;
@@ -95,7 +95,7 @@ TEST_F(TemplatePickerModelTest, RestoringPutsDeletedSeedTemplatesBack) {
     TemplatePickerModel picker;
     const qsizetype seeded = picker.templates().count();
     ASSERT_GT(seeded, 0);
-    model->executeTransaction([](Model &m) { return m.deleteCardWithId(Storage::webLoginTemplateId); });
+    m_model->executeTransaction([](Model &m) { return m.deleteCardWithId(Storage::webLoginTemplateId); });
     picker.reset();
     EXPECT_EQ(picker.templates().count(), seeded - 1);
     picker.restoreTemplates();

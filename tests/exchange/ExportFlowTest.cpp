@@ -14,29 +14,29 @@ namespace {
 class ScriptedSteps : public ExportFlowSteps {
 public:
     void askPassword(const QString &, std::function<void(std::optional<QString>)> done) override {
-        asked << u"password"_qs;
-        done(password);
+        m_asked << u"password"_qs;
+        done(m_password);
     }
     void showAlert(const QString &message, const QString &informativeText) override {
-        asked << u"alert"_qs;
-        alert = {message, informativeText};
+        m_asked << u"alert"_qs;
+        m_alert = {message, informativeText};
     }
     void chooseFormat(std::function<void(QString)> done) override {
-        asked << u"format"_qs;
-        done(format);
+        m_asked << u"format"_qs;
+        done(m_format);
     }
     void chooseFile(const QString &proposedName, std::function<void(QString)> done) override {
-        asked << u"file"_qs;
-        proposed = proposedName;
-        done(path);
+        m_asked << u"file"_qs;
+        m_proposed = proposedName;
+        done(m_path);
     }
 
-    std::optional<QString> password;
-    QString format = u"csv"_qs;
-    QString path;
-    QStringList asked;
-    QString proposed;
-    std::pair<QString, QString> alert;
+    std::optional<QString> m_password;
+    QString m_format = u"csv"_qs;
+    QString m_path;
+    QStringList m_asked;
+    QString m_proposed;
+    std::pair<QString, QString> m_alert;
 };
 
 class ExportFlowTest : public ManagerTest {
@@ -65,12 +65,12 @@ protected:
 
     QByteArray exportWholeDatabase(const QString &ext) {
         auto steps = std::make_shared<ScriptedSteps>();
-        steps->password = password;
-        steps->format = ext;
-        steps->path = dir.filePath(u"out."_qs + ext);
+        steps->m_password = password;
+        steps->m_format = ext;
+        steps->m_path = m_dir.filePath(u"out."_qs + ext);
         ExportUtils::exportCards(std::nullopt, ExportUtils::databaseWhat, steps);
         finishAllTasks();
-        QFile file(steps->path);
+        QFile file(steps->m_path);
         const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         return bytes;
     }
@@ -87,8 +87,8 @@ TEST_F(ExportFlowTest, PasswordFormatAndFileSteps) {
     // One card: no password; the file name names the database, what and the day.
     auto steps = std::make_shared<ScriptedSteps>();
     ExportUtils::exportCards(QList<XCardPtr>{card}, ExportUtils::cardsWhat, steps);
-    EXPECT_EQ(steps->asked, (QStringList{u"format"_qs, u"file"_qs}));
-    EXPECT_EQ(steps->proposed, u"Kestrova.db_cards_"_qs + today + u".csv"_qs);
+    EXPECT_EQ(steps->m_asked, (QStringList{u"format"_qs, u"file"_qs}));
+    EXPECT_EQ(steps->m_proposed, u"Kestrova.db_cards_"_qs + today + u".csv"_qs);
 
     struct Case {
         const char *name;
@@ -105,20 +105,20 @@ TEST_F(ExportFlowTest, PasswordFormatAndFileSteps) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         steps = std::make_shared<ScriptedSteps>();
-        steps->password = c.password;
-        steps->format = c.format;
+        steps->m_password = c.password;
+        steps->m_format = c.format;
         ExportUtils::exportCards(std::nullopt, ExportUtils::databaseWhat, steps);
-        EXPECT_EQ(steps->asked, c.asked);
+        EXPECT_EQ(steps->m_asked, c.asked);
     }
-    EXPECT_EQ(steps->proposed, u"Kestrova.db_database_"_qs + today + u".xml"_qs);
+    EXPECT_EQ(steps->m_proposed, u"Kestrova.db_database_"_qs + today + u".xml"_qs);
     steps = std::make_shared<ScriptedSteps>();
-    steps->password = u"wrong"_qs;
+    steps->m_password = u"wrong"_qs;
     ExportUtils::exportCards(std::nullopt, ExportUtils::databaseWhat, steps);
-    EXPECT_EQ(steps->alert.first, main->displayName());
-    EXPECT_EQ(steps->alert.second, Strings::localized(u"wrong_password_error"_qs));
+    EXPECT_EQ(steps->m_alert.first, main->displayName());
+    EXPECT_EQ(steps->m_alert.second, Strings::localized(u"wrong_password_error"_qs));
     // A cancelled save panel posts nothing.
     finishAllTasks();
-    EXPECT_TRUE(QDir(dir.path()).entryList({u"*.csv"_qs, u"*.xml"_qs}).isEmpty());
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({u"*.csv"_qs, u"*.xml"_qs}).isEmpty());
 }
 
 TEST_F(ExportFlowTest, WholeDatabaseCsvAndTextFollowTheCardListOrderWithoutTemplatesTrashOrArchive) {

@@ -92,7 +92,7 @@ TEST_F(ExportRoundTripTest, WholeDatabaseXmlExportImportsBackWithoutChange) {
     auto model = addModel<ExportImportModel>();
     model->createDatabaseWithPassword(u"pw"_qs);
     settle();
-    const QString path = dir.filePath(u"export.xml"_qs);
+    const QString path = m_dir.filePath(u"export.xml"_qs);
     const auto log = observe(*model);
 
     DatabaseService::instance().postTask(
@@ -127,7 +127,7 @@ TEST_F(ExportRoundTripTest, AWriteErrorIsReportedAsAFailure) {
     settle();
     const auto log = observe(*model);
     DatabaseService::instance().postTask(std::make_shared<ExportCardsTask>(
-        model->name(), QList<XCardPtr>{}, QList<XLabelPtr>{}, dir.filePath(u"missing/out.csv"_qs), u"csv"_qs));
+        model->name(), QList<XCardPtr>{}, QList<XLabelPtr>{}, m_dir.filePath(u"missing/out.csv"_qs), u"csv"_qs));
     drain();
     expectUpdates(*log, {u"export_database_fail"_qs});
 }

@@ -15,7 +15,7 @@ protected:
 
     ProcessResult vault(QStringList arguments) {
         arguments.prepend(QStringLiteral("vault"));
-        arguments << QStringLiteral("--data") << dir.path() << QStringLiteral("--password-file")
+        arguments << QStringLiteral("--data") << m_dir.path() << QStringLiteral("--password-file")
                   << work.filePath(QStringLiteral("pw"));
         return runKstool(arguments);
     }

@@ -25,7 +25,7 @@ protected:
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes) {
-        const QString path = dir.filePath(name);
+        const QString path = m_dir.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -107,7 +107,7 @@ TEST_F(ImportSheetTest, PagesFinishAfterSuccessAndCancelChangesNothing) {
     ASSERT_NE(log, nullptr);
     EXPECT_TRUE(log->toPlainText().contains(u"Card: 'Router'"_qs));
     EXPECT_TRUE(button(*sheet, u"finishButton"_qs)->isEnabled());
-    sheet->grab().save(dir.filePath(u"log-page.png"_qs));
+    sheet->grab().save(m_dir.filePath(u"log-page.png"_qs));
     // Cancel closes the sheet and merges nothing.
     button(*sheet, u"cancelButton"_qs)->click();
     EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
@@ -144,7 +144,7 @@ TEST_F(ImportSheetTest, ExportFormatSheetConfirmsClearTextFormats) {
     EXPECT_FALSE(exportButton->isEnabled());
     sheet->findChild<QRadioButton *>(u"csv_format_text"_qs)->click();
     EXPECT_TRUE(exportButton->isEnabled());
-    sheet->grab().save(dir.filePath(u"export-as.png"_qs));
+    sheet->grab().save(m_dir.filePath(u"export-as.png"_qs));
 
     // The second answer of the confirmation keeps the sheet open; the first ends it with the format.
     CustomAlert::scriptAnswer(CustomAlert::secondButtonReturn);

@@ -17,7 +17,7 @@ const QByteArray keePassFile = "<KeePassFile><Root><Group><Name>Home</Name><Entr
 class ImportWizardModelTest : public ManagerTest {
 protected:
     QString writeFile(const QString &name, const QByteArray &bytes) {
-        const QString path = dir.filePath(name);
+        const QString path = m_dir.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -70,7 +70,7 @@ TEST_F(ImportWizardModelTest, PagesAndTheFileChooser) {
 
 TEST_F(ImportWizardModelTest, ConversionLogAndFinishState) {
     const QString good = writeFile(u"home.xml"_qs, keePassFile);
-    const QString missing = dir.filePath(u"missing.xml"_qs);
+    const QString missing = m_dir.filePath(u"missing.xml"_qs);
     const QString fileLine = Strings::localized(u"file_name_prompt"_qs) + u' ';
     const QString completed = Strings::localized(u"conversion_completed_message"_qs);
     const QString failed = Strings::localized(u"conversion_failed_message"_qs);

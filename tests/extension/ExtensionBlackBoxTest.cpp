@@ -137,13 +137,13 @@ TEST_F(ExtensionBlackBoxTest, PastingWhileLockedShowsAMessageWithoutAnyRequest) 
 }
 
 TEST_F(ExtensionBlackBoxTest, ThePopupUnlocksWithTheMasterPasswordAndFillsTheLoginForm) {
-    server.accounts.append({QStringLiteral("shop.example"),
-                            {QStringLiteral("ann"), QStringLiteral("pw-1"), QStringLiteral("Shop"), QString()}});
+    server.m_accounts.append({QStringLiteral("shop.example"),
+                              {QStringLiteral("ann"), QStringLiteral("pw-1"), QStringLiteral("Shop"), QString()}});
     send({{"type", "toolbar"}, {"window", {{"left", 0}, {"top", 0}, {"width", 1200}, {"height", 800}}}});
     ASSERT_TRUE(waitForScreen("PasswordLayout"));
     EXPECT_EQ(automation({{"cmd", "state"}})["visible"], true);
     EXPECT_EQ(
-        automation({{"cmd", "type"}, {"object", "secureField"}, {"text", server.masterPassword.toStdString()}})["ok"],
+        automation({{"cmd", "type"}, {"object", "secureField"}, {"text", server.m_masterPassword.toStdString()}})["ok"],
         true);
     automation({{"cmd", "click"}, {"object", "okButton"}});
     ASSERT_TRUE(waitUntil([&] { return !dispatched("autofill").isEmpty(); }));

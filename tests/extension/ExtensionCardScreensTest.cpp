@@ -59,7 +59,7 @@ protected:
         SEHandler::instance().setHost(&m_host);
         SEPopupModel::instance().setPopup(&m_popup);
         SESettingsModel::instance().setIsHidePasswords(true);
-        m_host.replies[PageMessage::getAutofillIds] = Json({{"number", "f1"}});
+        m_host.m_replies[PageMessage::getAutofillIds] = Json({{"number", "f1"}});
         m_popup.resetLayoutStack();
         m_popup.show();
         // The model learns the page's address, as after an unlock, in a state that reads nothing more.
@@ -72,7 +72,7 @@ protected:
         // Forgets the forms an earlier test found; the page script stays silent until a test says.
         model.getDocument();
         ASSERT_TRUE(waitUntil([&] { return m_host.dispatchedNames().contains(PageMessage::getDocument); }));
-        m_host.dispatched.clear();
+        m_host.m_dispatched.clear();
     }
     void TearDown() override {
         // Requests of the flows still under way end here, not in the next test.
@@ -99,7 +99,7 @@ protected:
         return Json::object();
     }
     const Json *autofillMessage() const {
-        for (const FakeExtensionHost::Dispatched &d : m_host.dispatched)
+        for (const FakeExtensionHost::Dispatched &d : m_host.m_dispatched)
             if (d.name == PageMessage::autofill)
                 return &d.message;
         return nullptr;
@@ -173,7 +173,7 @@ TEST_F(ExtensionCardScreensTest, SelectWithoutARowDoesNothingAndReturnFillsTheCh
     child<QPushButton>("selectButton")->click();
     child<QPushButton>("showButton")->click();
     spinEventLoop(20);
-    EXPECT_TRUE(m_host.dispatched.isEmpty());
+    EXPECT_TRUE(m_host.m_dispatched.isEmpty());
     EXPECT_EQ(m_popup.peekLayout(), LayoutName::selectCard);
     EXPECT_EQ(table->model()->index(0, 0).data(Qt::DisplayRole).toString(), QStringLiteral("Visa"));
 
@@ -245,10 +245,10 @@ TEST_F(ExtensionCardScreensTest, StarFlipsAtOnceTellsTheApplicationAndShowsInThe
 }
 
 TEST_F(ExtensionCardScreensTest, ActionChoiceLeadsToTheFormChoiceWhoseBackReturnsAndWhoseChoiceNarrowsTheSearch) {
-    SEClient::instance().setToken(m_server.token);
+    SEClient::instance().setToken(m_server.m_token);
     SEPopupModel &model = SEPopupModel::instance();
-    m_host.replies[PageMessage::getDocument] = Json({{"mDocument", "doc"}});
-    m_host.replies[PageMessage::findForms] =
+    m_host.m_replies[PageMessage::getDocument] = Json({{"mDocument", "doc"}});
+    m_host.m_replies[PageMessage::findForms] =
         Json({{"loginForm", true}, {"registrationForm", true}, {"cardForm", true}});
     model.setState(std::make_shared<InitalState>());
     model.getDocument();
@@ -270,7 +270,7 @@ TEST_F(ExtensionCardScreensTest, ActionChoiceLeadsToTheFormChoiceWhoseBackReturn
     EXPECT_STREQ(model.state()->name(), "AutofillAccountState");
 
     // Without a card form the form choice comes first, and its button closes the popup.
-    m_host.replies[PageMessage::findForms] = Json({{"loginForm", true}, {"registrationForm", true}});
+    m_host.m_replies[PageMessage::findForms] = Json({{"loginForm", true}, {"registrationForm", true}});
     m_popup.resetLayoutStack();
     model.setState(std::make_shared<InitalState>());
     model.getDocument();
@@ -286,9 +286,10 @@ TEST_F(ExtensionCardScreensTest, ActionChoiceLeadsToTheFormChoiceWhoseBackReturn
 }
 
 TEST_F(ExtensionCardScreensTest, AddAccountStartsFromThePageTakesARecentLoginAndSendsTheAccount) {
-    SEClient::instance().setToken(m_server.token);
-    m_server.accounts.append({QStringLiteral("other.example"), {QStringLiteral("carol"), QStringLiteral("x"), {}, {}}});
-    m_host.replies[PageMessage::findInputs] = Json({{"login", "bob"}, {"password", "pw1"}});
+    SEClient::instance().setToken(m_server.m_token);
+    m_server.m_accounts.append(
+        {QStringLiteral("other.example"), {QStringLiteral("carol"), QStringLiteral("x"), {}, {}}});
+    m_host.m_replies[PageMessage::findInputs] = Json({{"login", "bob"}, {"password", "pw1"}});
     m_popup.pushLayout(LayoutName::error, {});
     m_popup.pushLayout(LayoutName::addAccount, {});
     auto *screen = qobject_cast<SEAddAccountLayout *>(m_popup.currentLayout());
@@ -373,12 +374,12 @@ TEST_F(ExtensionCardScreensTest, GeneratorFromTheOptionsCopiesItsPasswordUnderTh
 }
 
 TEST_F(ExtensionCardScreensTest, ChangePasswordFillsTheNewPasswordEitherWayAndSavesItOnlyOnYes) {
-    SEClient::instance().setToken(m_server.token);
-    m_server.accounts.append({QStringLiteral("www.example.org"),
-                              {QStringLiteral("bob"), QStringLiteral("old-pw"), QStringLiteral("Bob"), {}}});
-    m_host.replies[PageMessage::getDocument] = Json({{"mDocument", "doc"}});
-    m_host.replies[PageMessage::findForms] = Json({{"changePasswordForm", true}, {"loginForm", true}});
-    m_host.replies[PageMessage::findInputs] = Json({{"newPassword", "n3w"}});
+    SEClient::instance().setToken(m_server.m_token);
+    m_server.m_accounts.append({QStringLiteral("www.example.org"),
+                                {QStringLiteral("bob"), QStringLiteral("old-pw"), QStringLiteral("Bob"), {}}});
+    m_host.m_replies[PageMessage::getDocument] = Json({{"mDocument", "doc"}});
+    m_host.m_replies[PageMessage::findForms] = Json({{"changePasswordForm", true}, {"loginForm", true}});
+    m_host.m_replies[PageMessage::findInputs] = Json({{"newPassword", "n3w"}});
     SEPopupModel &model = SEPopupModel::instance();
     model.setState(std::make_shared<InitalState>());
     model.getDocument();

@@ -17,8 +17,9 @@ class ExtensionClientTest : public testing::Test {
 protected:
     ExtensionClientTest() {
         qputenv(AutofillConstants::portEnvironment, QByteArray::number(m_server.port()));
-        m_server.accounts.append({QStringLiteral("shop.example"),
-                                  {QStringLiteral("ann"), QStringLiteral("pw-1"), QStringLiteral("Shop"), QString()}});
+        m_server.m_accounts.append(
+            {QStringLiteral("shop.example"),
+             {QStringLiteral("ann"), QStringLiteral("pw-1"), QStringLiteral("Shop"), QString()}});
     }
     ~ExtensionClientTest() override { qunsetenv(AutofillConstants::portEnvironment); }
 
@@ -46,12 +47,12 @@ TEST_F(ExtensionClientTest, UnlockAdoptsTheClearTokenAndSendsItWithTheNextAccoun
     EXPECT_FALSE(client->token());
 
     const SEClientResponse right =
-        wait([&](auto done) { client->authenticateWithPassword(m_server.masterPassword, done); });
+        wait([&](auto done) { client->authenticateWithPassword(m_server.m_masterPassword, done); });
     ASSERT_TRUE(right.isSuccess());
-    EXPECT_EQ(right.token(), m_server.token);
-    EXPECT_EQ(client->token(), m_server.token);
+    EXPECT_EQ(right.token(), m_server.m_token);
+    EXPECT_EQ(client->token(), m_server.m_token);
     EXPECT_EQ(m_keychain->read(ExtensionConstants::keychainService, ExtensionConstants::keychainAccount).data,
-              m_server.token.toUtf8());
+              m_server.m_token.toUtf8());
 
     const SEClientResponse accounts =
         wait([&](auto done) { client->getAccountsForUrl(QStringLiteral("shop.example"), done); });
@@ -59,7 +60,7 @@ TEST_F(ExtensionClientTest, UnlockAdoptsTheClearTokenAndSendsItWithTheNextAccoun
     ASSERT_EQ(accounts.accounts()->size(), 1);
     EXPECT_EQ(accounts.accounts()->first().login(), QStringLiteral("ann"));
     EXPECT_EQ(accounts.accounts()->first().password(), QStringLiteral("pw-1"));
-    EXPECT_EQ(m_server.received().last().clear["token"], m_server.token.toStdString());
+    EXPECT_EQ(m_server.received().last().clear["token"], m_server.m_token.toStdString());
     EXPECT_EQ(m_server.received().last().clear["url"], "shop.example");
     // One full handshake for the process, then a test of the key before each command.
     EXPECT_EQ(m_server.receivedTypes(),
@@ -128,7 +129,7 @@ TEST_F(ExtensionClientTest, WritingCommandsCarryAccountAndPageEncrypted) {
 
 TEST_F(ExtensionClientTest, TransportFailuresBecomeErrorTexts) {
     auto client = makeClient();
-    m_server.emptyBodyTypes = {QStringLiteral("handshake")};
+    m_server.m_emptyBodyTypes = {QStringLiteral("handshake")};
     const SEClientResponse unverified = wait([&](auto done) { client->canAuthorize(done); });
     EXPECT_EQ(unverified.error(), ExtensionConstants::restartBrowserError);
     EXPECT_FALSE(client->key());
@@ -162,7 +163,7 @@ TEST_F(ExtensionClientTest, AKeyTheServerForgotLeadsToANewHandshake) {
 
 TEST_F(ExtensionClientTest, ACommandWithoutCompletionWhoseHandshakeFailsSendsNothing) {
     auto client = makeClient();
-    m_server.emptyBodyTypes = {QStringLiteral("handshake")};
+    m_server.m_emptyBodyTypes = {QStringLiteral("handshake")};
     client->formSubmit(AFAccount(), QStringLiteral("a.b"), QStringLiteral("https://a.b/"));
     ASSERT_TRUE(waitUntil([&] { return !m_server.received().isEmpty(); }));
     spinEventLoop(100);
@@ -187,9 +188,9 @@ TEST_F(ExtensionClientTest, ATokenLeftInTheSettingsMovesToTheKeychainOnce) {
 }
 
 TEST_F(ExtensionClientTest, LoginsAreDecryptedInOrder) {
-    m_server.accounts.append({QStringLiteral("x.example"), {QStringLiteral("bob"), QString(), QString(), QString()}});
+    m_server.m_accounts.append({QStringLiteral("x.example"), {QStringLiteral("bob"), QString(), QString(), QString()}});
     auto client = makeClient();
-    client->setToken(m_server.token);
+    client->setToken(m_server.m_token);
     const SEClientResponse logins = wait([&](auto done) { client->getLogins(done); });
     EXPECT_EQ(logins.logins(), QStringList({QStringLiteral("ann"), QStringLiteral("bob")}));
 }

@@ -24,26 +24,26 @@ TEST_F(ExtensionHandlerTest, AReplyReachesItsHandlerOnceAndStrayRepliesChangeNot
         ++answers;
         document = reply.stringWithName("mDocument").value_or(QString());
     });
-    ASSERT_TRUE(waitUntil([&] { return m_host.dispatched.size() == 1; }));
-    const Json id = m_host.dispatched[0].message["messageId"];
-    EXPECT_EQ(m_host.dispatched[0].message, Json({{"messageId", id}})) << "an absent request carries only the id";
+    ASSERT_TRUE(waitUntil([&] { return m_host.m_dispatched.size() == 1; }));
+    const Json id = m_host.m_dispatched[0].message["messageId"];
+    EXPECT_EQ(m_host.m_dispatched[0].message, Json({{"messageId", id}})) << "an absent request carries only the id";
     EXPECT_EQ(m_handler.pendingCount(), before + 1);
 
-    m_handler.messageReceived(QStringLiteral("response"), m_host.activePage.value(),
+    m_handler.messageReceived(QStringLiteral("response"), m_host.m_activePage.value(),
                               Json({{"messageId", id.get<qint64>() + 1}}));
-    m_handler.messageReceived(QStringLiteral("whatever"), m_host.activePage.value(), Json({{"mDocument", "x"}}));
+    m_handler.messageReceived(QStringLiteral("whatever"), m_host.m_activePage.value(), Json({{"mDocument", "x"}}));
     EXPECT_EQ(answers, 0);
     const Json reply = {{"messageId", id}, {"mDocument", "doc"}};
-    m_handler.messageReceived(QStringLiteral("response"), m_host.activePage.value(), reply);
-    m_handler.messageReceived(QStringLiteral("response"), m_host.activePage.value(), reply);
+    m_handler.messageReceived(QStringLiteral("response"), m_host.m_activePage.value(), reply);
+    m_handler.messageReceived(QStringLiteral("response"), m_host.m_activePage.value(), reply);
     EXPECT_EQ(answers, 1);
     EXPECT_EQ(document, QStringLiteral("doc"));
     EXPECT_EQ(m_handler.pendingCount(), before);
 }
 
 TEST_F(ExtensionHandlerTest, AReplyDuringTheDispatchItselfFindsItsHandler) {
-    m_host.replyAtOnce = true;
-    m_host.replies[QStringLiteral("find_forms")] = Json({{"loginForm", true}});
+    m_host.m_replyAtOnce = true;
+    m_host.m_replies[QStringLiteral("find_forms")] = Json({{"loginForm", true}});
     bool loginForm = false;
     m_handler.findForms(Json({{"href", "https://www.example.org/"}}), {},
                         [&](const SEScriptResponse &reply) { loginForm = reply.boolWithName("loginForm"); });
@@ -51,7 +51,7 @@ TEST_F(ExtensionHandlerTest, AReplyDuringTheDispatchItselfFindsItsHandler) {
 }
 
 TEST_F(ExtensionHandlerTest, APageWithoutAddressIsNotDeliveredAndLeavesNoEntry) {
-    m_host.activePage = FakeExtensionHost::page(QString());
+    m_host.m_activePage = FakeExtensionHost::page(QString());
     const qsizetype before = m_handler.pendingCount();
     std::optional<bool> delivered;
     bool answered = false;
@@ -59,38 +59,38 @@ TEST_F(ExtensionHandlerTest, APageWithoutAddressIsNotDeliveredAndLeavesNoEntry) 
     ASSERT_TRUE(waitUntil([&] { return delivered.has_value(); }));
     EXPECT_FALSE(*delivered);
     EXPECT_FALSE(answered);
-    EXPECT_TRUE(m_host.dispatched.isEmpty());
+    EXPECT_TRUE(m_host.m_dispatched.isEmpty());
     EXPECT_EQ(m_handler.pendingCount(), before);
 }
 
 TEST_F(ExtensionHandlerTest, WithoutActivePageNothingIsSentAndNoHandlerRuns) {
-    m_host.activePage.reset();
+    m_host.m_activePage.reset();
     bool called = false;
     m_handler.getDocument([&](bool) { called = true; }, [&](const SEScriptResponse &) { called = true; });
     spinEventLoop(20);
     EXPECT_FALSE(called);
-    EXPECT_TRUE(m_host.dispatched.isEmpty());
+    EXPECT_TRUE(m_host.m_dispatched.isEmpty());
 }
 
 TEST_F(ExtensionHandlerTest, FillingAndPastingGoOnlyToThePageOfTheChosenHost) {
     m_handler.autofill(Json({{"account", Json::object()}}), QStringLiteral("other.example.com"));
     m_handler.pasteAccount(Json({{"login", "a"}}), QStringLiteral("other.example.com"));
     spinEventLoop(20);
-    EXPECT_TRUE(m_host.dispatched.isEmpty()) << "the page moved to another host meanwhile";
+    EXPECT_TRUE(m_host.m_dispatched.isEmpty()) << "the page moved to another host meanwhile";
 
     m_handler.pasteAccount(Json({{"login", "a"}}), QStringLiteral("www.example.org"));
-    ASSERT_TRUE(waitUntil([&] { return m_host.dispatched.size() == 1; }));
-    EXPECT_EQ(m_host.dispatched[0].name, QStringLiteral("paste"));
-    EXPECT_EQ(m_host.dispatched[0].page.documentId, QStringLiteral("doc-1")) << "pinned to the document asked about";
+    ASSERT_TRUE(waitUntil([&] { return m_host.m_dispatched.size() == 1; }));
+    EXPECT_EQ(m_host.m_dispatched[0].name, QStringLiteral("paste"));
+    EXPECT_EQ(m_host.m_dispatched[0].page.documentId, QStringLiteral("doc-1")) << "pinned to the document asked about";
 }
 
 TEST_F(ExtensionHandlerTest, ShowMessageSendsNothingWithoutText) {
     m_handler.showMessage(std::nullopt);
     m_handler.showMessage(QStringLiteral("Locked"));
-    ASSERT_TRUE(waitUntil([&] { return !m_host.dispatched.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !m_host.m_dispatched.isEmpty(); }));
     spinEventLoop(20);
-    ASSERT_EQ(m_host.dispatched.size(), 1);
-    EXPECT_EQ(m_host.dispatched[0].message["message"], "Locked");
+    ASSERT_EQ(m_host.m_dispatched.size(), 1);
+    EXPECT_EQ(m_host.m_dispatched[0].message["message"], "Locked");
 }
 
 TEST(ExtensionScriptResponse, ReadsFieldsOnlyWithTheirOwnType) {

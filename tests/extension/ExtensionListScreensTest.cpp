@@ -66,7 +66,7 @@ protected:
     void SetUp() override {
         m_server.reset();
         SEClient::instance().setPort(m_server.port());
-        SEClient::instance().setToken(m_server.token);
+        SEClient::instance().setToken(m_server.m_token);
         SEHandler::instance().setHost(&m_host);
         SEPopupModel::instance().setPopup(&m_popup);
         SEPopupModel::instance().setState(std::make_shared<InitalState>());
@@ -145,14 +145,14 @@ TEST_F(ExtensionListScreensTest, AccountListPreselectsThePageLoginExactlyThenThe
     const QList<AFAccount> accounts = {account(1, QStringLiteral("A"), QStringLiteral("bob")),
                                        account(2, QStringLiteral("B"), QStringLiteral("Bob")),
                                        account(3, QStringLiteral("C"), QStringLiteral("carol"))};
-    m_host.replies[QStringLiteral("find_inputs")] = Json({{"login", "Bob"}});
+    m_host.m_replies[QStringLiteral("find_inputs")] = Json({{"login", "Bob"}});
     m_popup.pushLayout(LayoutName::selectAccount, {{QStringLiteral("accounts"), accountsParam(accounts)},
                                                    {QStringLiteral("showSearchButton"), true}});
     auto *list = screen<SESelectAccountLayout>();
     ASSERT_TRUE(list);
     EXPECT_TRUE(waitUntil([&] { return list->selectedRow() == 1; })) << "Bob, not bob";
 
-    m_host.replies[QStringLiteral("find_inputs")] = Json({{"login", "nobody"}});
+    m_host.m_replies[QStringLiteral("find_inputs")] = Json({{"login", "nobody"}});
     SEData::instance().setCurrentAccount(accounts.at(2), QStringLiteral("www.example.org"));
     m_popup.pushLayout(LayoutName::selectAccount, {{QStringLiteral("accounts"), accountsParam(accounts)}});
     EXPECT_TRUE(waitUntil([&] { return list->selectedRow() == 2; })) << "the account last filled";
@@ -234,10 +234,10 @@ TEST_F(ExtensionListScreensTest, SearchFiltersTheFirstCharacterAtOnceAndLaterEdi
 }
 
 TEST_F(ExtensionListScreensTest, ChoosingFromTheSearchAsksToAssignOnlyAnAccountThePageDoesNotHave) {
-    m_server.accounts = {{QStringLiteral("www.example.org"),
-                          {QStringLiteral("ann"), QStringLiteral("pw"), QStringLiteral("Ex"), QString()}},
-                         {QStringLiteral("other.example"),
-                          {QStringLiteral("bob"), QStringLiteral("pw"), QStringLiteral("Other"), QString()}}};
+    m_server.m_accounts = {{QStringLiteral("www.example.org"),
+                            {QStringLiteral("ann"), QStringLiteral("pw"), QStringLiteral("Ex"), QString()}},
+                           {QStringLiteral("other.example"),
+                            {QStringLiteral("bob"), QStringLiteral("pw"), QStringLiteral("Other"), QString()}}};
     // The page's own list holds card 1 (the server numbers its cards from 1).
     m_popup.pushLayout(
         LayoutName::selectAccount,

@@ -39,7 +39,7 @@ protected:
         SEPopupModel::instance().setPopup(&m_popup);
         SEClient::instance().setToken(std::nullopt);
         SEData::instance().setCurrentAccount(AFAccount(), QStringLiteral("nowhere.invalid"));
-        m_host.replies = {
+        m_host.m_replies = {
             {QStringLiteral("get_document"), Json({{"mDocument", "doc-text"}})},
             {QStringLiteral("find_forms"), Json({{"loginForm", true}})},
             {QStringLiteral("find_inputs"), Json({{"hasLoginInput", true}})},
@@ -53,13 +53,13 @@ protected:
 
     void addAccount(const QString &accountHost, const QString &login, const QString &password,
                     const QString &otp = QString()) {
-        server->accounts.append({accountHost, {login, password, QStringLiteral("Title"), otp}});
+        server->m_accounts.append({accountHost, {login, password, QStringLiteral("Title"), otp}});
     }
     bool waitForScreen(const QString &name) {
         return waitUntil([&] { return m_popup.top() == name; });
     }
     const FakeExtensionHost::Dispatched *sent(const QString &name) const {
-        for (const auto &d : m_host.dispatched)
+        for (const auto &d : m_host.m_dispatched)
             if (d.name == name)
                 return &d;
         return nullptr;
@@ -73,17 +73,17 @@ protected:
 FakeAutofillServer *ExtensionPopupModelTest::server = nullptr;
 
 TEST_F(ExtensionPopupModelTest, PasswordUnlockThenFillsTheOnlyAccountOfTheHost) {
-    server->accounts.clear();
+    server->m_accounts.clear();
     addAccount(QStringLiteral("www.example.org"), QStringLiteral("ann"), QStringLiteral("pw"));
     m_model.start();
-    EXPECT_EQ(m_popup.pushes.first().first, LayoutName::idle);
+    EXPECT_EQ(m_popup.m_pushes.first().first, LayoutName::idle);
     ASSERT_TRUE(waitForScreen(LayoutName::password));
 
     m_model.authenticateWithPassword(QStringLiteral("wrong"));
-    ASSERT_TRUE(waitUntil([&] { return m_popup.wrongPasswords == 1; }));
-    m_model.authenticateWithPassword(server->masterPassword);
+    ASSERT_TRUE(waitUntil([&] { return m_popup.m_wrongPasswords == 1; }));
+    m_model.authenticateWithPassword(server->m_masterPassword);
     ASSERT_TRUE(waitUntil([&] { return sent(QStringLiteral("autofill")) != nullptr; }));
-    EXPECT_TRUE(m_popup.stack.names().isEmpty()) << "the unlock screens left the stack";
+    EXPECT_TRUE(m_popup.m_stack.names().isEmpty()) << "the unlock screens left the stack";
     const Json &message = sent(QStringLiteral("autofill"))->message;
     EXPECT_EQ(message["account"]["login"], "ann");
     EXPECT_EQ(message["account"]["password"], "pw");
@@ -91,16 +91,16 @@ TEST_F(ExtensionPopupModelTest, PasswordUnlockThenFillsTheOnlyAccountOfTheHost) 
     EXPECT_EQ(m_host.dispatchedNames(),
               QStringList({QStringLiteral("get_document"), QStringLiteral("find_forms"), QStringLiteral("find_inputs"),
                            QStringLiteral("get_autofill_ids"), QStringLiteral("autofill")}));
-    EXPECT_EQ(m_host.dispatched[1].message["mDocument"], "doc-text");
+    EXPECT_EQ(m_host.m_dispatched[1].message["mDocument"], "doc-text");
     EXPECT_EQ(m_model.url(), QStringLiteral("www.example.org"));
-    EXPECT_EQ(m_popup.closes, 1);
+    EXPECT_EQ(m_popup.m_closes, 1);
     EXPECT_EQ(SEData::instance().url(), QStringLiteral("www.example.org"));
 }
 
 TEST_F(ExtensionPopupModelTest, TheFormsOfThePageChooseWhatIsOffered) {
-    server->accounts.clear();
+    server->m_accounts.clear();
     addAccount(QStringLiteral("www.example.org"), QStringLiteral("ann"), QStringLiteral("pw"));
-    SEClient::instance().setToken(server->token);
+    SEClient::instance().setToken(server->m_token);
     struct Case {
         Json forms;
         QString screen;
@@ -114,22 +114,22 @@ TEST_F(ExtensionPopupModelTest, TheFormsOfThePageChooseWhatIsOffered) {
         {Json::object(), LayoutName::showAccount, "InitalState"},
     };
     for (const Case &c : cases) {
-        m_host.dispatched.clear();
-        m_host.replies[QStringLiteral("find_forms")] = c.forms;
+        m_host.m_dispatched.clear();
+        m_host.m_replies[QStringLiteral("find_forms")] = c.forms;
         m_model.start();
-        ASSERT_TRUE(waitUntil([&] { return m_popup.pushes.size() == 2; })) << c.state;
+        ASSERT_TRUE(waitUntil([&] { return m_popup.m_pushes.size() == 2; })) << c.state;
         EXPECT_EQ(m_popup.top(), c.screen) << c.state;
         EXPECT_STREQ(m_model.state()->name(), c.state);
         if (c.screen == LayoutName::error) {
             // No payment card: the error screen offers the problem report.
-            EXPECT_TRUE(m_popup.pushes.last().second.value(QStringLiteral("reportProblem")).toBool());
+            EXPECT_TRUE(m_popup.m_pushes.last().second.value(QStringLiteral("reportProblem")).toBool());
         }
     }
 }
 
 TEST_F(ExtensionPopupModelTest, ChoosingAccountsOnAPageWithBothAccountFormsAsksWhichForm) {
-    SEClient::instance().setToken(server->token);
-    m_host.replies[QStringLiteral("find_forms")] =
+    SEClient::instance().setToken(server->m_token);
+    m_host.m_replies[QStringLiteral("find_forms")] =
         Json({{"cardForm", true}, {"loginForm", true}, {"registrationForm", true}});
     m_model.start();
     ASSERT_TRUE(waitForScreen(LayoutName::selectAction));
@@ -153,53 +153,53 @@ TEST_F(ExtensionPopupModelTest, WithAStoredTokenAndNoApplicationTheRunEndsOnTheP
     ASSERT_TRUE(waitForScreen(LayoutName::password));
     m_model.authenticateWithPassword(QStringLiteral("anything"));
     ASSERT_TRUE(waitForScreen(LayoutName::error));
-    EXPECT_EQ(m_popup.pushes.last().second.value(QStringLiteral("error")).toString(),
+    EXPECT_EQ(m_popup.m_pushes.last().second.value(QStringLiteral("error")).toString(),
               Strings::localized(QStringLiteral("app_not_running_error")));
-    EXPECT_FALSE(m_popup.pushes.last().second.value(QStringLiteral("reportProblem")).toBool());
+    EXPECT_FALSE(m_popup.m_pushes.last().second.value(QStringLiteral("reportProblem")).toBool());
 }
 
 TEST_F(ExtensionPopupModelTest, PastingFromTheMenuNeedsATokenAndUsesTheCurrentAccountOfTheHost) {
     SEContextMenu &menu = SEContextMenu::instance();
-    menu.commandDidSelect(QStringLiteral("paste_login"), m_host.activePage.value());
-    ASSERT_TRUE(waitUntil([&] { return !m_host.dispatched.isEmpty(); }));
-    EXPECT_EQ(m_host.dispatched[0].name, QStringLiteral("show_message"));
-    EXPECT_EQ(m_host.dispatched[0].message["message"],
+    menu.commandDidSelect(QStringLiteral("paste_login"), m_host.m_activePage.value());
+    ASSERT_TRUE(waitUntil([&] { return !m_host.m_dispatched.isEmpty(); }));
+    EXPECT_EQ(m_host.m_dispatched[0].name, QStringLiteral("show_message"));
+    EXPECT_EQ(m_host.m_dispatched[0].message["message"],
               Strings::localized(QStringLiteral("locked_error")).toStdString());
     EXPECT_TRUE(server->received().isEmpty()) << "no request without a token";
 
-    server->accounts.clear();
+    server->m_accounts.clear();
     addAccount(QStringLiteral("www.example.org"), QStringLiteral("first"), QStringLiteral("1"));
     addAccount(QStringLiteral("www.example.org"), QStringLiteral("second"), QStringLiteral("2"));
-    SEClient::instance().setToken(server->token);
-    m_host.dispatched.clear();
-    menu.commandDidSelect(QStringLiteral("paste_login"), m_host.activePage.value());
-    ASSERT_TRUE(waitUntil([&] { return !m_host.dispatched.isEmpty(); }));
-    EXPECT_EQ(m_host.dispatched[0].message["login"], "first");
-    EXPECT_EQ(m_host.dispatched[0].message["command"], "paste_login");
+    SEClient::instance().setToken(server->m_token);
+    m_host.m_dispatched.clear();
+    menu.commandDidSelect(QStringLiteral("paste_login"), m_host.m_activePage.value());
+    ASSERT_TRUE(waitUntil([&] { return !m_host.m_dispatched.isEmpty(); }));
+    EXPECT_EQ(m_host.m_dispatched[0].message["login"], "first");
+    EXPECT_EQ(m_host.m_dispatched[0].message["command"], "paste_login");
 
     // The account is now current for the host: the next paste asks the application nothing.
     const qsizetype requests = server->received().size();
-    m_host.dispatched.clear();
-    menu.commandDidSelect(QStringLiteral("paste_password"), m_host.activePage.value());
-    ASSERT_TRUE(waitUntil([&] { return !m_host.dispatched.isEmpty(); }));
-    EXPECT_EQ(m_host.dispatched[0].message["password"], "1");
+    m_host.m_dispatched.clear();
+    menu.commandDidSelect(QStringLiteral("paste_password"), m_host.m_activePage.value());
+    ASSERT_TRUE(waitUntil([&] { return !m_host.m_dispatched.isEmpty(); }));
+    EXPECT_EQ(m_host.m_dispatched[0].message["password"], "1");
     EXPECT_EQ(server->received().size(), requests);
 
     // Another host without accounts: a message, and the current account stays.
-    m_host.activePage = FakeExtensionHost::page(QStringLiteral("https://elsewhere.example/"));
-    m_host.dispatched.clear();
-    menu.commandDidSelect(QStringLiteral("paste_login"), m_host.activePage.value());
-    ASSERT_TRUE(waitUntil([&] { return !m_host.dispatched.isEmpty(); }));
-    EXPECT_EQ(m_host.dispatched[0].message["message"],
+    m_host.m_activePage = FakeExtensionHost::page(QStringLiteral("https://elsewhere.example/"));
+    m_host.m_dispatched.clear();
+    menu.commandDidSelect(QStringLiteral("paste_login"), m_host.m_activePage.value());
+    ASSERT_TRUE(waitUntil([&] { return !m_host.m_dispatched.isEmpty(); }));
+    EXPECT_EQ(m_host.m_dispatched[0].message["message"],
               Strings::localized(QStringLiteral("not_found_error")).toStdString());
     EXPECT_EQ(SEData::instance().url(), QStringLiteral("www.example.org"));
 }
 
 TEST_F(ExtensionPopupModelTest, GeneratedPasswordIsPastedAndStaysOnTheClipboard) {
-    SEClient::instance().setToken(server->token);
-    SEContextMenu::instance().commandDidSelect(ExtensionCommand::generatePassword, m_host.activePage.value());
-    ASSERT_TRUE(waitUntil([&] { return !m_host.dispatched.isEmpty(); }));
-    const Json &message = m_host.dispatched[0].message;
+    SEClient::instance().setToken(server->m_token);
+    SEContextMenu::instance().commandDidSelect(ExtensionCommand::generatePassword, m_host.m_activePage.value());
+    ASSERT_TRUE(waitUntil([&] { return !m_host.m_dispatched.isEmpty(); }));
+    const Json &message = m_host.m_dispatched[0].message;
     EXPECT_EQ(message["command"], "paste_password");
     const QString password = QString::fromStdString(message["password"].get<std::string>());
     EXPECT_EQ(password.size(), SESettingsModel::instance().passwordSettings().passwordLength());
@@ -207,14 +207,14 @@ TEST_F(ExtensionPopupModelTest, GeneratedPasswordIsPastedAndStaysOnTheClipboard)
 }
 
 TEST_F(ExtensionPopupModelTest, OneTimeCodeGoesToTheClipboardOnlyWhenTheSettingIsOn) {
-    SEClient::instance().setToken(server->token);
-    server->accounts.clear();
+    SEClient::instance().setToken(server->m_token);
+    server->m_accounts.clear();
     addAccount(QStringLiteral("www.example.org"), QStringLiteral("ann"), QStringLiteral("pw"),
                QStringLiteral("JBSWY3DPEHPK3PXP"));
     for (const bool copy : {false, true}) {
         SESettingsModel::instance().setIsCopyOtp(copy);
         SEClipboard::setText(QStringLiteral("before"));
-        m_host.dispatched.clear();
+        m_host.m_dispatched.clear();
         m_model.start();
         ASSERT_TRUE(waitUntil([&] { return sent(QStringLiteral("autofill")) != nullptr; }));
         const Json &account = sent(QStringLiteral("autofill"))->message["account"];

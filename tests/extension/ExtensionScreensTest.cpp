@@ -67,7 +67,7 @@ TEST_F(ExtensionScreensTest, PasswordScreenSendsOnlyATypedPasswordAndShowsAWrong
 }
 
 TEST_F(ExtensionScreensTest, FastUnlockSendsOnceAtTheFourthCharacter) {
-    m_server.fastUnlockSymbols = QStringLiteral("abcd");
+    m_server.m_fastUnlockSymbols = QStringLiteral("abcd");
     m_popup.pushLayout(LayoutName::fastUnlock, {{QStringLiteral("mode"), 2}});
     auto *screen = qobject_cast<SEFastUnlockLayout *>(m_popup.currentLayout());
     ASSERT_TRUE(screen);

@@ -20,13 +20,13 @@ public:
         Json message;
     };
 
-    std::optional<SEPage> activePage = page(QStringLiteral("https://www.example.org/login?next=1"));
-    QList<Dispatched> dispatched;
-    QList<QUrl> opened;
+    std::optional<SEPage> m_activePage = page(QStringLiteral("https://www.example.org/login?next=1"));
+    QList<Dispatched> m_dispatched;
+    QList<QUrl> m_opened;
     // Replies of the page script by message name; names without one are not answered.
-    QMap<QString, Json> replies;
+    QMap<QString, Json> m_replies;
     // Answer inside the dispatch call itself, as a page script on another thread might.
-    bool replyAtOnce = false;
+    bool m_replyAtOnce = false;
 
     static SEPage page(const QString &url, const QString &documentId = QStringLiteral("doc-1")) {
         SEPage p;
@@ -38,25 +38,25 @@ public:
     }
 
     void getActivePage(PageHandler handler) override {
-        const std::optional<SEPage> current = activePage;
+        const std::optional<SEPage> current = m_activePage;
         QTimer::singleShot(0, [handler, current] { handler(current); });
     }
 
     void dispatchMessage(const SEPage &target, const QString &name, const Json &message) override {
-        dispatched.append({target, name, message});
-        if (!replies.contains(name))
+        m_dispatched.append({target, name, message});
+        if (!m_replies.contains(name))
             return;
-        Json reply = replies.value(name);
+        Json reply = m_replies.value(name);
         reply["messageId"] = message["messageId"];
         QTimer::singleShot(
             0, [target, reply] { SEHandler::instance().messageReceived(QStringLiteral("response"), target, reply); });
     }
 
-    void openUrl(const QUrl &url) override { opened.append(url); }
+    void openUrl(const QUrl &url) override { m_opened.append(url); }
 
     QStringList dispatchedNames() const {
         QStringList names;
-        for (const Dispatched &d : dispatched)
+        for (const Dispatched &d : m_dispatched)
             names.append(d.name);
         return names;
     }

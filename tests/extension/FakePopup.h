@@ -9,30 +9,30 @@
 // Records what the popup model asks of the popup window.
 class FakePopup : public SEPopup {
 public:
-    SELayoutStack stack;
-    QList<QPair<QString, QVariantMap>> pushes;
-    int wrongPasswords = 0;
-    int closes = 0;
-    bool visible = true;
+    SELayoutStack m_stack;
+    QList<QPair<QString, QVariantMap>> m_pushes;
+    int m_wrongPasswords = 0;
+    int m_closes = 0;
+    bool m_visible = true;
 
     void pushLayout(const QString &name, const QVariantMap &params) override {
-        stack.push(name);
-        pushes.append({name, params});
+        m_stack.push(name);
+        m_pushes.append({name, params});
     }
-    void popLayout(const QVariantMap &) override { stack.pop(); }
+    void popLayout(const QVariantMap &) override { m_stack.pop(); }
     void resetLayoutStack() override {
-        stack.reset();
-        pushes.clear();
+        m_stack.reset();
+        m_pushes.clear();
     }
-    void popAuthorizationLayout() override { stack.popAuthorizationLayouts(); }
-    bool isAuthorizationLayout() const override { return stack.isAuthorizationLayout(); }
-    void wrongPasswordDidEnter() override { ++wrongPasswords; }
+    void popAuthorizationLayout() override { m_stack.popAuthorizationLayouts(); }
+    bool isAuthorizationLayout() const override { return m_stack.isAuthorizationLayout(); }
+    void wrongPasswordDidEnter() override { ++m_wrongPasswords; }
     void showInsertLoginPopupWithLogins(const QStringList &) override {}
     void close() override {
-        ++closes;
-        visible = false;
+        ++m_closes;
+        m_visible = false;
     }
-    bool isVisible() const override { return visible; }
+    bool isVisible() const override { return m_visible; }
 
-    QString top() const { return pushes.isEmpty() ? QString() : pushes.last().first; }
+    QString top() const { return m_pushes.isEmpty() ? QString() : m_pushes.last().first; }
 };

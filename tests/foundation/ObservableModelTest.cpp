@@ -23,20 +23,20 @@ public:
     void onAny(const Update &update) { record(QStringLiteral("any:") + update.name); }
 
     void record(const QString &entry) {
-        std::lock_guard lock(mutex);
-        calls << entry;
-        threads << QThread::currentThread();
+        std::lock_guard lock(m_mutex);
+        m_calls << entry;
+        m_threads << QThread::currentThread();
     }
     QStringList takeCalls() {
-        std::lock_guard lock(mutex);
-        QStringList taken = calls;
-        calls.clear();
+        std::lock_guard lock(m_mutex);
+        QStringList taken = m_calls;
+        m_calls.clear();
         return taken;
     }
 
-    std::mutex mutex;
-    QStringList calls;
-    QList<QThread *> threads;
+    std::mutex m_mutex;
+    QStringList m_calls;
+    QList<QThread *> m_threads;
 };
 
 TEST(ObservableModelTest, NewerOperationReplacesTheOneForTheSameTargetAndName) {
@@ -188,11 +188,11 @@ TEST(ObservableModelTest, SyncPostRunsOnThePostingThreadAndAsyncPostOnTheMainThr
     });
     worker.join();
 
-    ASSERT_EQ(target->calls, QStringList{QStringLiteral("f:a_update")});
-    EXPECT_EQ(target->threads.at(0), postingThread);
-    ASSERT_TRUE(waitUntil([&] { return target->calls.size() == 2; }));
-    EXPECT_EQ(target->calls.at(1), QStringLiteral("g:b_update"));
-    EXPECT_EQ(target->threads.at(1), QCoreApplication::instance()->thread());
+    ASSERT_EQ(target->m_calls, QStringList{QStringLiteral("f:a_update")});
+    EXPECT_EQ(target->m_threads.at(0), postingThread);
+    ASSERT_TRUE(waitUntil([&] { return target->m_calls.size() == 2; }));
+    EXPECT_EQ(target->m_calls.at(1), QStringLiteral("g:b_update"));
+    EXPECT_EQ(target->m_threads.at(1), QCoreApplication::instance()->thread());
 }
 
 TEST(ObservableModelTest, AsyncPostsArriveInPostingOrderAfterTheCurrentWork) {
@@ -201,9 +201,9 @@ TEST(ObservableModelTest, AsyncPostsArriveInPostingOrderAfterTheCurrentWork) {
     model.addObserver(target, &Recorder::onAny);
     model.notifyUpdateAsync(A);
     model.notifyUpdateAsync(B);
-    EXPECT_TRUE(target->calls.isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return target->calls.size() == 2; }));
-    EXPECT_EQ(target->calls, (QStringList{QStringLiteral("any:a_update"), QStringLiteral("any:b_update")}));
+    EXPECT_TRUE(target->m_calls.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return target->m_calls.size() == 2; }));
+    EXPECT_EQ(target->m_calls, (QStringList{QStringLiteral("any:a_update"), QStringLiteral("any:b_update")}));
 }
 
 TEST(ObservableModelTest, AsyncPostOfAModelGoneMeanwhileIsDropped) {
@@ -214,7 +214,7 @@ TEST(ObservableModelTest, AsyncPostOfAModelGoneMeanwhileIsDropped) {
         model.notifyUpdateAsync(A);
     }
     spinEventLoop(50);
-    EXPECT_TRUE(target->calls.isEmpty());
+    EXPECT_TRUE(target->m_calls.isEmpty());
 }
 
 // A proxy that re-publishes "model_update" and "simulated_update" and says "proxy_update" when its
@@ -222,7 +222,7 @@ TEST(ObservableModelTest, AsyncPostOfAModelGoneMeanwhileIsDropped) {
 class CardProxy : public ObservableProxy {
 public:
     using ObservableProxy::observeModel;
-    int changes = 0;
+    int m_changes = 0;
 
 protected:
     void observeModel(ObservableModel &model) override {
@@ -230,7 +230,7 @@ protected:
         observeModel(model, QStringLiteral("simulated_update"));
     }
     void notifyUpdate() override {
-        ++changes;
+        ++m_changes;
         notifyUpdateSync(QStringLiteral("proxy_update"));
     }
 };
@@ -264,9 +264,9 @@ TEST(ObservableProxyTest, RepublishesTheModelsUpdateWithItsObjectOnTheSameThread
         model->notifyUpdateSync(QStringLiteral("not_forwarded"), QStringLiteral("X"));
     });
     worker.join();
-    EXPECT_EQ(target->calls, QStringList{QStringLiteral("model_update")});
+    EXPECT_EQ(target->m_calls, QStringList{QStringLiteral("model_update")});
     EXPECT_EQ(object, QStringLiteral("O"));
-    EXPECT_EQ(target->threads.value(0), postingThread);
+    EXPECT_EQ(target->m_threads.value(0), postingThread);
 }
 
 TEST(ObservableProxyTest, AddingAModelTwiceSubscribesOnceButNotifiesEachTime) {
@@ -275,7 +275,7 @@ TEST(ObservableProxyTest, AddingAModelTwiceSubscribesOnceButNotifiesEachTime) {
     proxy->addModel(model, true);
     proxy->addModel(model, true);
     EXPECT_EQ(proxy->models().size(), 1);
-    EXPECT_EQ(proxy->changes, 2);
+    EXPECT_EQ(proxy->m_changes, 2);
     EXPECT_EQ(model->observerCount(), 2); // one per forwarded name
 
     auto target = std::make_shared<Recorder>();
@@ -293,7 +293,7 @@ TEST(ObservableProxyTest, SetModelLeavesExactlyOneAndCutsOffTheReplacedModels) {
     proxy->addModel(second, false);
     proxy->setModel(third, true);
     EXPECT_EQ(proxy->models(), QList<std::shared_ptr<ObservableModel>>{third});
-    EXPECT_EQ(proxy->changes, 1);
+    EXPECT_EQ(proxy->m_changes, 1);
 
     auto target = std::make_shared<Recorder>();
     proxy->addObserver(target, &Recorder::onF, QStringLiteral("model_update"));
@@ -313,13 +313,13 @@ TEST(ObservableProxyTest, DeleteModelAndResetUnsubscribe) {
     proxy->addModel(second, false);
     proxy->deleteModel(first, true);
     EXPECT_EQ(proxy->models(), QList<std::shared_ptr<ObservableModel>>{second});
-    EXPECT_EQ(proxy->changes, 1);
+    EXPECT_EQ(proxy->m_changes, 1);
     EXPECT_EQ(first->observerCount(), 0);
 
     proxy->reset();
     EXPECT_TRUE(proxy->models().isEmpty());
     EXPECT_EQ(second->observerCount(), 0);
-    EXPECT_EQ(proxy->changes, 1);
+    EXPECT_EQ(proxy->m_changes, 1);
 }
 
 TEST(ObservableProxyTest, EveryUpdateForwarderRepostsWithoutAName) {

@@ -8,41 +8,41 @@
 // A port that records what the state machine does, and answers from fields the test sets.
 class RecordingShellPort : public ShellPort {
 public:
-    QStringList calls;
-    bool databaseExists = true;
-    bool hidden = false;
-    bool touchIDAuthenticating = false;
-    bool askQuestions_ = false;
+    QStringList m_calls;
+    bool m_databaseExists = true;
+    bool m_hidden = false;
+    bool m_touchIDAuthenticating = false;
+    bool m_askQuestions = false;
 
     QStringList take() {
-        QStringList taken = calls;
-        calls.clear();
+        QStringList taken = m_calls;
+        m_calls.clear();
         return taken;
     }
 
-    bool mainDatabaseExists() override { return databaseExists; }
-    bool isApplicationHidden() override { return hidden; }
+    bool mainDatabaseExists() override { return m_databaseExists; }
+    bool isApplicationHidden() override { return m_hidden; }
     void hideApplication() override {
-        hidden = true;
-        calls << QStringLiteral("hideApplication");
+        m_hidden = true;
+        m_calls << QStringLiteral("hideApplication");
     }
     void activateApplication() override {
-        hidden = false;
-        calls << QStringLiteral("activateApplication");
+        m_hidden = false;
+        m_calls << QStringLiteral("activateApplication");
     }
-    void showLockWindow() override { calls << QStringLiteral("showLockWindow"); }
-    void closeLockWindow() override { calls << QStringLiteral("closeLockWindow"); }
-    void authenticateLockWindowWithTouchID() override { calls << QStringLiteral("lockTouchID"); }
-    bool isTouchIDAuthenticating() override { return touchIDAuthenticating; }
-    void loginDidComplete() override { calls << QStringLiteral("loginDidComplete"); }
-    bool shouldAskQuestions() override { return askQuestions_; }
-    void showMainWindow() override { calls << QStringLiteral("showMainWindow"); }
-    void hideMainWindow() override { calls << QStringLiteral("hideMainWindow"); }
-    void askQuestions() override { calls << QStringLiteral("askQuestions"); }
-    void showSetupWindow() override { calls << QStringLiteral("showSetupWindow"); }
-    void closeSetupWindow() override { calls << QStringLiteral("closeSetupWindow"); }
-    void autoLockDidBecomeActive() override { calls << QStringLiteral("autoLockActive"); }
-    void autoLockWillResignActive() override { calls << QStringLiteral("autoLockResign"); }
+    void showLockWindow() override { m_calls << QStringLiteral("showLockWindow"); }
+    void closeLockWindow() override { m_calls << QStringLiteral("closeLockWindow"); }
+    void authenticateLockWindowWithTouchID() override { m_calls << QStringLiteral("lockTouchID"); }
+    bool isTouchIDAuthenticating() override { return m_touchIDAuthenticating; }
+    void loginDidComplete() override { m_calls << QStringLiteral("loginDidComplete"); }
+    bool shouldAskQuestions() override { return m_askQuestions; }
+    void showMainWindow() override { m_calls << QStringLiteral("showMainWindow"); }
+    void hideMainWindow() override { m_calls << QStringLiteral("hideMainWindow"); }
+    void askQuestions() override { m_calls << QStringLiteral("askQuestions"); }
+    void showSetupWindow() override { m_calls << QStringLiteral("showSetupWindow"); }
+    void closeSetupWindow() override { m_calls << QStringLiteral("closeSetupWindow"); }
+    void autoLockDidBecomeActive() override { m_calls << QStringLiteral("autoLockActive"); }
+    void autoLockWillResignActive() override { m_calls << QStringLiteral("autoLockResign"); }
 };
 
 // A browser request's window that records into the same list.

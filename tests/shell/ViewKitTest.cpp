@@ -18,8 +18,8 @@ namespace {
 // Rows of one text field each.
 class FieldRows : public StackViewDelegate {
 public:
-    qint64 rows = 3;
-    qint64 numberOfRowsInStackView(StackView *) override { return rows; }
+    qint64 m_rows = 3;
+    qint64 numberOfRowsInStackView(StackView *) override { return m_rows; }
     double heightOfRow(StackView *, qint64 row) override { return 20 + row; }
     QWidget *viewForRow(StackView *, qint64 row) override {
         auto *cell = new StackCellView;
@@ -47,11 +47,11 @@ TEST(ViewKitTest, StackViewBuildsRowsFromItsDelegateAndCyclesTab) {
     auto *last = StackCellView::keyViewOf(stack->viewAtRow(2));
     EXPECT_EQ(last->nextInFocusChain(), first); // Tab from the last row's field goes to the first's
 
-    rows.rows = 0;
+    rows.m_rows = 0;
     stack->reloadData();
     EXPECT_EQ(stack->rowCount(), 0);
     stack->selectViewAtRow(0); // nothing to select
-    rows.rows = 1;
+    rows.m_rows = 1;
     stack->reloadData();
     stack->removeRow(stack->viewAtRow(0));
     EXPECT_EQ(stack->rowCount(), 0);

@@ -24,7 +24,7 @@ protected:
     }
 
     std::shared_ptr<RecordingTopmostWindow> browserWindow(const QString &name) {
-        return std::make_shared<RecordingTopmostWindow>(m_port->calls, name);
+        return std::make_shared<RecordingTopmostWindow>(m_port->m_calls, name);
     }
 
     template <class State> bool stateIs() const { return dynamic_cast<State *>(m_model.state().get()) != nullptr; }
@@ -55,7 +55,7 @@ TEST_F(WindowModelTest, StartShowsTheLockWithADatabaseAndSetupWithout) {
 }
 
 TEST_F(WindowModelTest, WithoutAMainDatabaseLockingDoesNothingInEitherMode) {
-    m_port->databaseExists = false;
+    m_port->m_databaseExists = false;
     m_model.setup();
     m_port->take();
     m_model.lockAutomatically(false);
@@ -107,24 +107,24 @@ TEST_F(WindowModelTest, AutoLockedWhileHiddenShowsTheLockAtTheNextActivationWith
     m_model.lockAutomatically(true);
     ASSERT_TRUE(stateIs<LockedState>());
     m_port->take();
-    m_port->hidden = false;
+    m_port->m_hidden = false;
     m_model.applicationDidBecomeActive();
     EXPECT_EQ(m_port->take(), (L{QStringLiteral("showLockWindow"), QStringLiteral("lockTouchID")}));
     m_model.applicationDidBecomeActive();
     EXPECT_EQ(m_port->take(), L{QStringLiteral("showLockWindow")});
     // A deactivation caused by the biometric prompt does not arm it again; any other does.
-    m_port->touchIDAuthenticating = true;
+    m_port->m_touchIDAuthenticating = true;
     m_model.applicationWillResignActive();
     m_model.applicationDidBecomeActive();
     EXPECT_EQ(m_port->take(), L{QStringLiteral("showLockWindow")});
-    m_port->touchIDAuthenticating = false;
+    m_port->m_touchIDAuthenticating = false;
     m_model.applicationWillResignActive();
     m_model.applicationDidBecomeActive();
     EXPECT_EQ(m_port->take(), (L{QStringLiteral("showLockWindow"), QStringLiteral("lockTouchID")}));
 }
 
 TEST_F(WindowModelTest, UnlockedStateDrivesAutoLockAndAsksQuestionsOncePerEntry) {
-    m_port->askQuestions_ = true;
+    m_port->m_askQuestions = true;
     m_model.unlock();
     EXPECT_EQ(m_port->take(), (L{QStringLiteral("loginDidComplete"), QStringLiteral("showMainWindow"),
                                  QStringLiteral("askQuestions")}));

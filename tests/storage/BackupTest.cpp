@@ -127,14 +127,14 @@ TEST_F(BackupTest, AFailedRestoreLeavesTheDatabaseFileByteForByteAndNoTemporaryF
     const auto main = createMain();
     const QString mainFile = DatabaseUtils::databaseFileNameForName({});
     const QByteArray before = fileBytes(mainFile);
-    const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
+    const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::Files);
     auto updates = std::make_shared<UpdateLog>();
     main->addObserver(updates, &UpdateLog::record);
 
     main->restoreDatabaseFromUrl(QUrl::fromLocalFile(m_backups.filePath(QStringLiteral("missing.db"))), false);
     EXPECT_FALSE(waitFor(updates, Storage::UpdateName::restoreDatabaseFail).isEmpty());
     EXPECT_EQ(fileBytes(mainFile), before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), filesBefore);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), filesBefore);
     EXPECT_TRUE(main->isLoaded());
 }
 

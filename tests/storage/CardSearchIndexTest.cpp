@@ -123,16 +123,16 @@ protected:
     }
 
     QStringList titles(qint32 labelId, const QString &query = QString()) {
-        const MLabelPtr label = MLabelFactory::labelWithModel(*model, labelId);
+        const MLabelPtr label = MLabelFactory::labelWithModel(*m_model, labelId);
         QStringList list;
-        const XCardList found(*model, *label, query, nullptr);
+        const XCardList found(*m_model, *label, query, nullptr);
         for (const XCardPtr &card : found.objects())
             list << card->title();
         return list;
     }
     QStringList titles(const QString &query = QString()) { return titles(LabelId::allCards, query); }
 
-    bool edit(const std::function<bool(Model &)> &block) { return model->executeTransaction(block); }
+    bool edit(const std::function<bool(Model &)> &block) { return m_model->executeTransaction(block); }
     bool retitle(qint32 itemId, const QString &title) {
         return edit([&](Model &m) { return m.saveCard(XCardBuilder(*m.cardWithId(itemId)).setTitle(title).build()); });
     }
@@ -169,8 +169,8 @@ TEST_F(CardSearchIndexTest, FollowsRenamesEditsDeletionsAndMerges) {
         merged = m.mergeCards({m.cardWithId(alpha), m.cardWithId(bravo)});
         return merged != 0;
     }));
-    const MLabelPtr all = MLabelFactory::labelWithModel(*model, LabelId::allCards);
-    const XCardList list(*model, *all, QStringLiteral("otto"), nullptr);
+    const MLabelPtr all = MLabelFactory::labelWithModel(*m_model, LabelId::allCards);
+    const XCardList list(*m_model, *all, QStringLiteral("otto"), nullptr);
     ASSERT_EQ(list.count(), 1);
     EXPECT_EQ(list.cardAtIndex(0)->itemId(), merged);
     EXPECT_EQ(titles(LabelId::trash).size(), 2);
@@ -190,23 +190,23 @@ TEST_F(CardSearchIndexTest, BulkChangesAndRepeatedEditsGiveTheFreshOrder) {
     for (int round = 0; round < 40; ++round)
         ASSERT_TRUE(retitle(ids.at(round % 3), QStringLiteral("edited %1 card").arg(round)));
 
-    const MLabelPtr all = MLabelFactory::labelWithModel(*model, LabelId::allCards);
+    const MLabelPtr all = MLabelFactory::labelWithModel(*m_model, LabelId::allCards);
     const auto titlesOf = [](const XCardList &list) {
         QStringList titles;
         for (const XCardPtr &card : list.objects())
             titles << card->title();
         return titles;
     };
-    const XCardList everything(*model, *all);
-    const XCardList cards(*model, *all, QStringLiteral("card"), nullptr);
+    const XCardList everything(*m_model, *all);
+    const XCardList cards(*m_model, *all, QStringLiteral("card"), nullptr);
     for (const QString &query :
          {QString(), QStringLiteral("card 1"), QStringLiteral("edited"), QStringLiteral("d 3")}) {
         // A comparator of its own takes the card-by-card path and sorts the matches anew.
-        const XCardList direct(*model, *all, query, &everything, all->cardComparator());
-        EXPECT_EQ(titlesOf(XCardList(*model, *all, query, nullptr)), titlesOf(direct)) << query.toStdString();
+        const XCardList direct(*m_model, *all, query, &everything, all->cardComparator());
+        EXPECT_EQ(titlesOf(XCardList(*m_model, *all, query, nullptr)), titlesOf(direct)) << query.toStdString();
         // Narrowing keeps the source's cards only.
-        const XCardList narrowed(*model, *all, query, &cards);
-        const XCardList narrowedDirect(*model, *all, query, &cards, all->cardComparator());
+        const XCardList narrowed(*m_model, *all, query, &cards);
+        const XCardList narrowedDirect(*m_model, *all, query, &cards, all->cardComparator());
         EXPECT_EQ(titlesOf(narrowed), titlesOf(narrowedDirect)) << query.toStdString();
     }
     EXPECT_EQ(titles(QStringLiteral("edited")).size(), 3);
@@ -217,9 +217,9 @@ TEST_F(CardSearchIndexTest, BulkChangesAndRepeatedEditsGiveTheFreshOrder) {
 // hands over.
 TEST_F(CardSearchIndexTest, EditsDuringThePreparationReachTheIndex) {
     const qint32 card = put(QStringLiteral("before"));
-    model->updateModel();
+    m_model->updateModel();
     ASSERT_TRUE(retitle(card, QStringLiteral("after")));
-    ASSERT_TRUE(waitUntil([&] { return model->isPreparedForSearch(); }));
+    ASSERT_TRUE(waitUntil([&] { return m_model->isPreparedForSearch(); }));
     EXPECT_EQ(titles(QStringLiteral("after")), QStringList{QStringLiteral("after")});
     EXPECT_TRUE(titles(QStringLiteral("before")).isEmpty());
 }
@@ -234,27 +234,27 @@ TEST_F(CardSearchIndexTest, SearchesDuringThePreparationSeeItsIndexAndTheEditsMa
     }));
     const qint32 first = put(QStringLiteral("first"));
     for (int round = 0; round < 5; ++round) {
-        model->updateModel();
+        m_model->updateModel();
         EXPECT_EQ(titles(QStringLiteral("card 2999")), QStringList{QStringLiteral("card 2999")});
-        EXPECT_TRUE(model->isPreparedForSearch());
+        EXPECT_TRUE(m_model->isPreparedForSearch());
 
         // A card changes while the worker folds the cards it was given.
-        model->updateModel();
+        m_model->updateModel();
         ASSERT_TRUE(retitle(first, QStringLiteral("renamed %1").arg(round)));
         EXPECT_EQ(titles(QStringLiteral("renamed")), QStringList{QStringLiteral("renamed %1").arg(round)});
         EXPECT_TRUE(titles(QStringLiteral("first")).isEmpty());
         ASSERT_TRUE(retitle(first, QStringLiteral("first")));
 
         // A refill replaces the preparation the search would have waited for.
-        model->updateModel();
-        model->updateModel();
+        m_model->updateModel();
+        m_model->updateModel();
         EXPECT_EQ(titles().size(), 3001);
     }
     // Another searched set of values than the worker's: the search makes its own index.
-    model->updateModel();
+    m_model->updateModel();
     SettingsModel::instance().setIsSearchPasswords(false);
     EXPECT_EQ(titles(QStringLiteral("card 1234")), QStringList{QStringLiteral("card 1234")});
-    ASSERT_TRUE(waitUntil([&] { return model->isPreparedForSearch(); }));
+    ASSERT_TRUE(waitUntil([&] { return m_model->isPreparedForSearch(); }));
     EXPECT_EQ(titles(QStringLiteral("first")), QStringList{QStringLiteral("first")});
 }
 

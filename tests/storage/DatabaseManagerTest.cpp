@@ -72,7 +72,7 @@ TEST_F(DatabaseManagerTest, CreatingWorkBesideWorkIsRefusedAndDestroysNothing) {
     EXPECT_EQ(names(manager().allDatabaseModels()), (QStringList{QString(), QStringLiteral("Work")}));
 
     // A leftover configuration file of a new name goes; an empty password only adds the model.
-    QFile leftover(dir.filePath(QStringLiteral("KestrovaHome.cfg")));
+    QFile leftover(m_dir.filePath(QStringLiteral("KestrovaHome.cfg")));
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.write("{\"current_card\": 5}");
     leftover.close();

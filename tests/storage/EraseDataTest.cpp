@@ -55,20 +55,20 @@ protected:
         createMain();
         createExtra(QStringLiteral("Work"));
         createExtra(QStringLiteral("Home"));
-        ASSERT_EQ(keychain->count(), 3);
+        ASSERT_EQ(m_keychain->count(), 3);
         UnlockModel::instance().setWrongPasswordAttempts(2);
         UnlockModel::instance().shouldRequirePassword(); // starts the period
         LogModel::instance().logMessage(QStringLiteral("something happened"));
     }
 
     void expectEverythingErased() {
-        QStringList left = QDir(dir.path()).entryList(QDir::Files);
+        QStringList left = QDir(m_dir.path()).entryList(QDir::Files);
         // The main database's configuration may be written again, holding nothing.
         if (left.removeAll(QStringLiteral("Kestrova.cfg")) == 1) {
             EXPECT_TRUE(QJsonDocument::fromJson(fileBytes(QStringLiteral("Kestrova.cfg"))).object().isEmpty());
         }
         EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
-        EXPECT_EQ(keychain->count(), 0);
+        EXPECT_EQ(m_keychain->count(), 0);
         EXPECT_EQ(manager().allDatabaseModels().size(), 1);
         EXPECT_FALSE(manager().mainDatabaseModel()->isLoaded());
         EXPECT_EQ(UnlockModel::instance().wrongPasswordAttempts(), 0);

@@ -12,8 +12,8 @@ class LabelTest : public ManagerTest {
 protected:
     void SetUp() override {
         ManagerTest::SetUp();
-        database = createMain();
-        model = database->model();
+        m_database = createMain();
+        m_model = m_database->model();
     }
 
     // Saves a card with a title and whatever the edit adds; answers its id.
@@ -23,7 +23,7 @@ protected:
         if (edit)
             edit(builder);
         qint32 itemId = 0;
-        model->executeTransaction([&](Model &m) {
+        m_model->executeTransaction([&](Model &m) {
             itemId = m.saveCard(builder.scoreAndBuild());
             return true;
         });
@@ -32,13 +32,13 @@ protected:
 
     qint32 addLabel(const QString &name, bool pinned = false, const QString &color = QString()) {
         qint32 labelId = 0;
-        model->executeTransaction([&](Model &m) {
+        m_model->executeTransaction([&](Model &m) {
             labelId = m.addLabelWithName(name, color, pinned);
             return true;
         });
         return labelId;
     }
 
-    std::shared_ptr<DatabaseModel> database;
-    std::shared_ptr<Model> model;
+    std::shared_ptr<DatabaseModel> m_database;
+    std::shared_ptr<Model> m_model;
 };

@@ -138,7 +138,7 @@ TEST_F(ModelChainTest, ASaveThatCannotWriteKeepsTheOldFileAndTheLoadedDocument) 
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(fileBytes(QStringLiteral("Kestrova.db")), before);
-    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.db")}, QDir::Files),
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.db")}, QDir::Files),
               QStringList{QStringLiteral("Kestrova.db")});
     EXPECT_TRUE(model->isLoaded());
     EXPECT_TRUE(documentOf(*model).contains("<card"));
@@ -196,7 +196,7 @@ TEST_F(ModelChainTest, DeletingRemovesTheFileTheConfigurationAndTheStoredPasswor
     model->createDatabaseWithPassword(pw);
     drain();
     model->config()->setStringValue(QStringLiteral("x"), QStringLiteral("current_label"));
-    ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("KestrovaOld.cfg"))));
+    ASSERT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("KestrovaOld.cfg"))));
     settle();
     const auto log = observe(*model);
 
@@ -205,7 +205,7 @@ TEST_F(ModelChainTest, DeletingRemovesTheFileTheConfigurationAndTheStoredPasswor
     EXPECT_TRUE(model->isUnloaded());
     EXPECT_FALSE(model->password().has_value());
     EXPECT_FALSE(keychainHasPassword(QStringLiteral("Old")));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(ModelChainTest, RenamingTheFileMovesTheConfiguration) {
@@ -215,7 +215,7 @@ TEST_F(ModelChainTest, RenamingTheFileMovesTheConfiguration) {
     EXPECT_EQ(model->name(), QStringLiteral("New Name"));
     EXPECT_EQ(model->displayName(), QStringLiteral("New Name"));
     EXPECT_FALSE(model->isMainDatabase());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("KestrovaNew Name.cfg")});
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("KestrovaNew Name.cfg")});
     EXPECT_EQ(model->config()->stringValueForKey(QStringLiteral("current_label")), QStringLiteral("x"));
 }
 

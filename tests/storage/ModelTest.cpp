@@ -46,7 +46,7 @@ TEST_F(ModelTest, TransactionAnsweringNoStillSavesAndPosts) {
     auto log = std::make_shared<UpdateLog>();
     m_model->addObserver(log, &UpdateLog::record);
     const auto fileBytes = [this] {
-        QFile file(dir.filePath(QStringLiteral("Kestrova.db")));
+        QFile file(m_dir.filePath(QStringLiteral("Kestrova.db")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     const QByteArray before = fileBytes();
@@ -68,7 +68,7 @@ TEST_F(ModelTest, AFailedSaveIsReportedAndTheCardWaitsInMemoryForTheNextSave) {
     // The program alerts through the proxy of the main database.
     manager().mainDatabaseModelProxy()->addObserver(proxyLog, &UpdateLog::record);
     // A non-empty folder in the file's place: the rename of every save fails, as on a full disk.
-    const QString path = dir.filePath(QStringLiteral("Kestrova.db"));
+    const QString path = m_dir.filePath(QStringLiteral("Kestrova.db"));
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/blocker")));
 
@@ -81,7 +81,7 @@ TEST_F(ModelTest, AFailedSaveIsReportedAndTheCardWaitsInMemoryForTheNextSave) {
     EXPECT_EQ(m_database->lastSaveError().code, Storage::ErrorCode::WriteFailed);
     EXPECT_TRUE(waitUntil([&] { return proxyLog->names().contains(Storage::UpdateName::saveDatabaseFail); }));
     EXPECT_TRUE(m_model->cardWithId(itemId));
-    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*_*.db")}, QDir::Files), QStringList())
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*_*.db")}, QDir::Files), QStringList())
         << "a failed save leaves no temporary file";
 
     ASSERT_TRUE(QDir(path).removeRecursively());

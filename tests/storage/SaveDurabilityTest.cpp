@@ -25,7 +25,7 @@ protected:
 
     QStringList vaultArguments(const QStringList &command) const {
         return QStringList{QStringLiteral("vault")} + command +
-               QStringList{QStringLiteral("--data"), dir.path(), QStringLiteral("--password-file"),
+               QStringList{QStringLiteral("--data"), m_dir.path(), QStringLiteral("--password-file"),
                            work.filePath(QStringLiteral("pw"))};
     }
 
@@ -37,7 +37,7 @@ protected:
     }
 
     QStringList temporaryFiles() const {
-        return QDir(dir.path())
+        return QDir(m_dir.path())
             .entryList({QStringLiteral("*_*.db"), QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden);
     }
 
@@ -81,7 +81,7 @@ TEST_F(SaveDurability, ASaveKilledAtAnyMomentLosesNoCompletedCard) {
     // Temporary files of killed saves, once old enough to belong to no running save, go at the next start.
     const QStringList left = temporaryFiles();
     for (const QString &name : left) {
-        QFile file(dir.filePath(name));
+        QFile file(m_dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-120), QFileDevice::FileModificationTime);
     }

@@ -24,12 +24,12 @@ protected:
 
     // Titles of the cards the label selects, among the cards this test made.
     QStringList titlesIn(qint32 labelId, const QString &query = QString()) {
-        const MLabelPtr label = MLabelFactory::labelWithModel(*model, labelId);
+        const MLabelPtr label = MLabelFactory::labelWithModel(*m_model, labelId);
         EXPECT_TRUE(label) << labelId;
         if (!label)
             return {};
         QStringList titles;
-        const XCardList list(*model, *label, query, nullptr);
+        const XCardList list(*m_model, *label, query, nullptr);
         for (const XCardPtr &card : list.objects()) {
             if (made.contains(card->itemId()))
                 titles << card->title();
@@ -132,17 +132,17 @@ TEST_F(SidebarLabelsTest, RecentLabelListsTheMostRecentFirst) {
 
 TEST_F(SidebarLabelsTest, FactoryKnowsBuiltInAndUserIds) {
     for (qint32 labelId : {-4, 0, 12345})
-        EXPECT_FALSE(MLabelFactory::labelWithModel(*model, labelId)) << labelId;
+        EXPECT_FALSE(MLabelFactory::labelWithModel(*m_model, labelId)) << labelId;
     for (qint32 labelId : {-10, -15, -16, -17})
-        EXPECT_TRUE(MLabelFactory::labelWithModel(*model, labelId)) << labelId;
+        EXPECT_TRUE(MLabelFactory::labelWithModel(*m_model, labelId)) << labelId;
     const qint32 work = addLabel(QStringLiteral("Work"));
-    const MLabelPtr label = MLabelFactory::labelWithModel(*model, work);
+    const MLabelPtr label = MLabelFactory::labelWithModel(*m_model, work);
     ASSERT_TRUE(label);
     EXPECT_EQ(label->name(), QStringLiteral("Work"));
     EXPECT_EQ(label->groupId(), QStringLiteral("labels"));
     EXPECT_FALSE(label->isMeta());
-    EXPECT_TRUE(MLabelFactory::labelWithModel(*model, LabelId::trash)->isMeta());
-    EXPECT_EQ(MLabelFactory::labelWithModel(*model, LabelId::favorites)->groupId(), QStringLiteral("kestrova"));
+    EXPECT_TRUE(MLabelFactory::labelWithModel(*m_model, LabelId::trash)->isMeta());
+    EXPECT_EQ(MLabelFactory::labelWithModel(*m_model, LabelId::favorites)->groupId(), QStringLiteral("kestrova"));
 }
 
 TEST_F(SidebarLabelsTest, UserLabelsCountTheirActiveCardsAndCompareByCount) {
@@ -150,21 +150,21 @@ TEST_F(SidebarLabelsTest, UserLabelsCountTheirActiveCardsAndCompareByCount) {
     make(QStringLiteral("one"), [&](XCardBuilder &b) { b.addLabelWithId(work); });
     make(QStringLiteral("two"), [&](XCardBuilder &b) { b.addLabelWithId(work); });
     make(QStringLiteral("gone"), [&](XCardBuilder &b) { b.addLabelWithId(work).setIsDeleted(true); });
-    const MLabelPtr before = MLabelFactory::labelWithModel(*model, work);
+    const MLabelPtr before = MLabelFactory::labelWithModel(*m_model, work);
     EXPECT_EQ(before->cardCount(), 2);
     EXPECT_EQ(titlesIn(work), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
-    EXPECT_TRUE(before->isEqual(*MLabelFactory::labelWithModel(*model, work)));
+    EXPECT_TRUE(before->isEqual(*MLabelFactory::labelWithModel(*m_model, work)));
     make(QStringLiteral("three"), [&](XCardBuilder &b) { b.addLabelWithId(work); });
-    EXPECT_FALSE(before->isEqual(*MLabelFactory::labelWithModel(*model, work)));
+    EXPECT_FALSE(before->isEqual(*MLabelFactory::labelWithModel(*m_model, work)));
 }
 
 TEST_F(SidebarLabelsTest, UserLabelColourAndIcon) {
     const qint32 plain = addLabel(QStringLiteral("Plain"));
     const qint32 blue = addLabel(QStringLiteral("Blue"), false, QStringLiteral("blue"));
-    const auto plainLabel = MLabelFactory::labelWithModel(*model, plain);
+    const auto plainLabel = MLabelFactory::labelWithModel(*m_model, plain);
     EXPECT_EQ(plainLabel->icon(), QStringLiteral("label"));
     EXPECT_FALSE(plainLabel->color());
-    const auto blueLabel = MLabelFactory::labelWithModel(*model, blue);
+    const auto blueLabel = MLabelFactory::labelWithModel(*m_model, blue);
     EXPECT_EQ(blueLabel->icon(), QStringLiteral("label_fill"));
     EXPECT_EQ(blueLabel->color(), QColor(0x43, 0x85, 0xf5));
 }
@@ -198,16 +198,16 @@ TEST_F(SidebarLabelsTest, SharedOrderFollowsEditsAndRefills) {
     const qint32 b = make(QStringLiteral("B"));
     make(QStringLiteral("C"));
     EXPECT_EQ(titlesIn(LabelId::allCards), (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
-    model->executeTransaction([&](Model &m) {
+    m_model->executeTransaction([&](Model &m) {
         return m.saveCard(XCardBuilder(*m.cardWithId(b)).setTitle(QStringLiteral("D")).build()) != 0;
     });
     EXPECT_EQ(titlesIn(LabelId::allCards), (QStringList{QStringLiteral("C"), QStringLiteral("D")}));
     EXPECT_EQ(titlesIn(LabelId::allCards, QStringLiteral("d")), QStringList{QStringLiteral("D")});
 
-    model->updateModel();
+    m_model->updateModel();
     EXPECT_EQ(titlesIn(LabelId::allCards), (QStringList{QStringLiteral("C"), QStringLiteral("D")}));
-    ASSERT_TRUE(waitUntil([&] { return model->isPreparedForSearch(); }));
-    model->executeTransaction([&](Model &m) { return m.setCardWithIdHasStar(b, true); });
+    ASSERT_TRUE(waitUntil([&] { return m_model->isPreparedForSearch(); }));
+    m_model->executeTransaction([&](Model &m) { return m.setCardWithIdHasStar(b, true); });
     SettingsModel::instance().setIsFavoritesAtTop(true);
     EXPECT_EQ(titlesIn(LabelId::allCards), (QStringList{QStringLiteral("D"), QStringLiteral("C")}));
 }
@@ -245,31 +245,31 @@ TEST_F(SidebarLabelsTest, SearchWordsFilterIgnoringCaseAndDiacritics) {
 TEST_F(SidebarLabelsTest, CardListQueriesAndDigest) {
     const qint32 a = make(QStringLiteral("a"));
     const qint32 b = make(QStringLiteral("b"));
-    const MLabelPtr all = MLabelFactory::labelWithModel(*model, LabelId::allCards);
-    const XCardList list(*model, *all);
+    const MLabelPtr all = MLabelFactory::labelWithModel(*m_model, LabelId::allCards);
+    const XCardList list(*m_model, *all);
     EXPECT_FALSE(list.cardAtIndex(-1));
     EXPECT_FALSE(list.cardAtIndex(list.count()));
     EXPECT_EQ(list.indexOfCardWithId(424242), StringUtils::notFound);
     EXPECT_EQ(list.indexesOfCardsWithIds({a, b, 424242}).size(), 2);
 
     const XCardList reversed(
-        *model, *all, [](const XCard &x, const XCard &y) { return MLabel::compareLong(y.itemId(), x.itemId()); });
+        *m_model, *all, [](const XCard &x, const XCard &y) { return MLabel::compareLong(y.itemId(), x.itemId()); });
     EXPECT_EQ(list.MD5Hash(), reversed.MD5Hash());
     const QString before = list.MD5Hash();
     Clock::advance(1000);
-    ASSERT_TRUE(model->executeTransaction([&](Model &m) { return m.setCardWithIdHasStar(a, true); }));
-    const XCardList restamped(*model, *all);
+    ASSERT_TRUE(m_model->executeTransaction([&](Model &m) { return m.setCardWithIdHasStar(a, true); }));
+    const XCardList restamped(*m_model, *all);
     EXPECT_NE(restamped.MD5Hash(), before);
     EXPECT_FALSE(restamped.isEqual(list));
-    ASSERT_TRUE(model->executeTransaction([&](Model &m) { return m.deleteCardWithId(b); }));
-    EXPECT_NE(XCardList(*model, *all).MD5Hash(), restamped.MD5Hash());
+    ASSERT_TRUE(m_model->executeTransaction([&](Model &m) { return m.deleteCardWithId(b); }));
+    EXPECT_NE(XCardList(*m_model, *all).MD5Hash(), restamped.MD5Hash());
 }
 
 TEST_F(SidebarLabelsTest, SidebarListOrder) {
     // Without the seed document's labels the list holds the fourteen built-in ones.
-    for (const XLabelPtr &label : model->labels())
-        model->executeTransaction([&](Model &m) { return m.deleteLabelWithId(label->itemId()); });
-    const MLabelList bare(*model);
+    for (const XLabelPtr &label : m_model->labels())
+        m_model->executeTransaction([&](Model &m) { return m.deleteLabelWithId(label->itemId()); });
+    const MLabelList bare(*m_model);
     QList<qint32> ids;
     for (const MLabelPtr &label : bare.objects())
         ids << label->labelId();
@@ -280,12 +280,12 @@ TEST_F(SidebarLabelsTest, SidebarListOrder) {
     const qint32 alpha = addLabel(QStringLiteral("Alpha"));
     const qint32 beta = addLabel(QStringLiteral("beta"), true);
     const qint32 alpha2 = addLabel(QStringLiteral("alpha2"));
-    const MLabelList list(*model);
+    const MLabelList list(*m_model);
     EXPECT_EQ(list.count(), 17);
     EXPECT_EQ(list.labelAtIndex(6)->labelId(), beta);
     EXPECT_EQ(list.labelAtIndex(7)->labelId(), alpha);
     EXPECT_EQ(list.labelAtIndex(8)->labelId(), alpha2);
-    EXPECT_TRUE(list.isEqual(MLabelList(*model)));
+    EXPECT_TRUE(list.isEqual(MLabelList(*m_model)));
     EXPECT_FALSE(list.isEqual(bare));
 }
 

@@ -65,7 +65,7 @@ public:
 class TouchIDModelTest : public AppStateTest {
 protected:
     void SetUp() override {
-        keychain = m_countingKeychain;
+        m_keychain = m_countingKeychain;
         AppStateTest::SetUp();
         BiometricAuth::setFactory([this] {
             std::lock_guard lock(m_script->mutex);

@@ -19,7 +19,7 @@ protected:
 
     ProcessResult vault(QStringList arguments) {
         arguments.prepend(QStringLiteral("vault"));
-        arguments << QStringLiteral("--data") << dir.path() << QStringLiteral("--password-file")
+        arguments << QStringLiteral("--data") << m_dir.path() << QStringLiteral("--password-file")
                   << work.filePath(QStringLiteral("pw"));
         return runKstool(arguments);
     }
@@ -85,7 +85,7 @@ TEST_F(VaultCommands, ASaveThatCannotReachTheFileFails) {
     ASSERT_EQ(vault({QStringLiteral("create")}).exitCode, 0);
     const qint32 existing = addCard(QStringLiteral("Mail"), QStringLiteral("bob"));
     const QByteArray file = [&] {
-        QFile database(dir.filePath(QStringLiteral("Kestrova.db")));
+        QFile database(m_dir.filePath(QStringLiteral("Kestrova.db")));
         return database.open(QIODevice::ReadOnly) ? database.readAll() : QByteArray();
     }();
     // Room for the small files the tool writes, not for a copy of the database.
@@ -98,17 +98,17 @@ TEST_F(VaultCommands, ASaveThatCannotReachTheFileFails) {
     for (const QStringList &command : commands) {
         QStringList arguments = command;
         arguments.prepend(QStringLiteral("vault"));
-        arguments << QStringLiteral("--data") << dir.path() << QStringLiteral("--password-file")
+        arguments << QStringLiteral("--data") << m_dir.path() << QStringLiteral("--password-file")
                   << work.filePath(QStringLiteral("pw"));
         const ProcessResult result = runKstool(arguments, QByteArray(), room);
         EXPECT_EQ(result.exitCode, 2) << command.first().toStdString();
         EXPECT_TRUE(result.err.contains("database_error 2: ")) << result.err.toStdString();
         EXPECT_TRUE(result.out.isEmpty()) << "no id for a card that is not on disk: " << result.out.toStdString();
-        QFile database(dir.filePath(QStringLiteral("Kestrova.db")));
+        QFile database(m_dir.filePath(QStringLiteral("Kestrova.db")));
         ASSERT_TRUE(database.open(QIODevice::ReadOnly));
         EXPECT_EQ(database.readAll(), file) << "the file stays as it was";
     }
-    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*_*.db")}, QDir::Files), QStringList());
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*_*.db")}, QDir::Files), QStringList());
 }
 
 TEST_F(VaultCommands, WrongPasswordOrMissingDatabaseFails) {

@@ -17,8 +17,8 @@ protected:
         SettingsModel::instance().setSorting(QStringLiteral("title_asc"));
         SettingsModel::instance().setIsFavoritesAtTop(false);
         // The seed's labels and templates out of the way, so that positions are ours.
-        for (const XLabelPtr &label : model->labels())
-            model->executeTransaction([&](Model &m) { return m.deleteLabelWithId(label->itemId()); });
+        for (const XLabelPtr &label : m_model->labels())
+            m_model->executeTransaction([&](Model &m) { return m.deleteLabelWithId(label->itemId()); });
     }
 
     void makeViewModels() {
@@ -55,7 +55,7 @@ TEST_F(ViewModelsTest, CurrentLabelIsKeptPerDatabaseAndIgnoresUnknownIds) {
     EXPECT_TRUE(m_labelLog->names().isEmpty());
     m_labels->setCurrentLabelId(LabelId::trash);
     EXPECT_EQ(m_labelLog->names(), QStringList{labelChange});
-    EXPECT_EQ(database->config()->intValueForKey(Storage::ConfigKey::currentLabel), LabelId::trash);
+    EXPECT_EQ(m_database->config()->intValueForKey(Storage::ConfigKey::currentLabel), LabelId::trash);
     // The main database is the default one here.
     EXPECT_EQ(SettingsModel::instance().lastUsedLabel(), LabelId::trash);
 
@@ -90,7 +90,7 @@ TEST_F(ViewModelsTest, DeletingTheCurrentLabelSelectsTheOneInItsPlace) {
 TEST_F(ViewModelsTest, LabelEditsRunAsTransactionsAndRefuseBuiltInLabels) {
     makeViewModels();
     auto modelLog = std::make_shared<UpdateLog>();
-    model->addObserver(modelLog, &UpdateLog::record);
+    m_model->addObserver(modelLog, &UpdateLog::record);
     EXPECT_FALSE(m_labels->renameCurrentLabel(QStringLiteral("Everything")));
     EXPECT_FALSE(m_labels->pinCurrentLabelToTop(true));
     EXPECT_TRUE(modelLog->names().isEmpty()); // no transaction, no save
@@ -105,7 +105,7 @@ TEST_F(ViewModelsTest, LabelEditsRunAsTransactionsAndRefuseBuiltInLabels) {
     EXPECT_EQ(current->name(), QStringLiteral("Job"));
     EXPECT_EQ(current->colorName(), QStringLiteral("0xff4385f5"));
     // Pinning alone leaves an equal list (equality ignores the pin), so ask the model.
-    EXPECT_TRUE(model->labelWithId(work)->isPinToTop());
+    EXPECT_TRUE(m_model->labelWithId(work)->isPinToTop());
     EXPECT_EQ(m_labels->labelsInGroup(QStringLiteral("labels")).size(), 1);
     EXPECT_EQ(m_labels->labelsInGroup(QStringLiteral("security")).size(), 3);
 }
@@ -187,17 +187,17 @@ TEST_F(ViewModelsTest, CommandsActOnTheSelection) {
     makeViewModels();
     m_cards->setSelectedCardIndexes({0, 1});
     EXPECT_TRUE(m_cards->setSelectedCardLabels({work}, {home}));
-    EXPECT_EQ(model->cardWithId(a)->labelIds(), QList<qint32>{work});
-    EXPECT_EQ(model->cardWithId(b)->labelIds(), QList<qint32>{work});
+    EXPECT_EQ(m_model->cardWithId(a)->labelIds(), QList<qint32>{work});
+    EXPECT_EQ(m_model->cardWithId(b)->labelIds(), QList<qint32>{work});
     EXPECT_TRUE(m_cards->setSelectedCardsColor(QStringLiteral("red")));
-    EXPECT_EQ(model->cardWithId(b)->color(), QStringLiteral("red"));
+    EXPECT_EQ(m_model->cardWithId(b)->color(), QStringLiteral("red"));
     EXPECT_TRUE(m_cards->setCardWithIdHasStar(a, true));
-    EXPECT_TRUE(model->cardWithId(a)->hasStar());
+    EXPECT_TRUE(m_model->cardWithId(a)->hasStar());
     EXPECT_TRUE(m_cards->archiveSelectedCards());
     EXPECT_EQ(m_cards->cards().count(), 0);
 
     // A corrupt selection reads as none.
-    database->config()->setStringValue(QStringLiteral("{\"a\":1}"), Storage::ConfigKey::selectedCards);
+    m_database->config()->setStringValue(QStringLiteral("{\"a\":1}"), Storage::ConfigKey::selectedCards);
     EXPECT_TRUE(m_cards->selectedCardIds().isEmpty());
 }
 
@@ -210,7 +210,7 @@ TEST_F(ViewModelsTest, MergeSelectsTheMergedCard) {
     EXPECT_TRUE(m_cards->mergeCards(m_cards->selectedCards()));
     ASSERT_EQ(m_cards->cards().count(), 1);
     EXPECT_EQ(m_cards->selectedCardIds(), QSet<qint32>{m_cards->cards().cardAtIndex(0)->itemId()});
-    EXPECT_EQ(MLabelFactory::labelWithModel(*model, LabelId::trash)->cardCount(), 3);
+    EXPECT_EQ(MLabelFactory::labelWithModel(*m_model, LabelId::trash)->cardCount(), 3);
 }
 
 TEST_F(ViewModelsTest, MovingCardsCopiesThemAndTrashesTheSources) {
@@ -219,7 +219,7 @@ TEST_F(ViewModelsTest, MovingCardsCopiesThemAndTrashesTheSources) {
     const qint32 a = put(QStringLiteral("a"));
     makeViewModels();
     EXPECT_TRUE(m_cards->moveSelectedCardsToDatabase(QStringLiteral("Work")));
-    EXPECT_TRUE(model->cardWithId(a)->isDeleted());
+    EXPECT_TRUE(m_model->cardWithId(a)->isDeleted());
     const auto target = manager().databaseModelByName(QStringLiteral("Work"))->model();
     bool copied = false;
     for (const XCardPtr &card : target->cards())
@@ -236,22 +236,22 @@ TEST_F(ViewModelsTest, EditSavesTheWorkingCopyInOneTransaction) {
         x.addFieldWithName(QStringLiteral("Login"), QStringLiteral("one"), QStringLiteral("login"));
     });
     makeViewModels();
-    EditCardModel edit(database, m_cards, m_labels);
+    EditCardModel edit(m_database, m_cards, m_labels);
     ASSERT_TRUE(edit.editCurrentCard());
     edit.setTitle(QStringLiteral("a"));
     EXPECT_FALSE(edit.isModified());
     EXPECT_EQ(edit.saveCard(), a);
 
     Clock::advance(5000);
-    const qint64 stamp = model->cardWithId(a)->timeStamp();
+    const qint64 stamp = m_model->cardWithId(a)->timeStamp();
     edit.setFieldAtIndex(0, QStringLiteral("two"));
     const qint64 first = edit.modificationTime();
     Clock::advance(5000);
     edit.setFieldAtIndex(0, QStringLiteral("three"));
     EXPECT_EQ(edit.modificationTime(), first);
-    EXPECT_EQ(model->cardWithId(a)->fields().at(0)->value(), QStringLiteral("one")); // not yet saved
+    EXPECT_EQ(m_model->cardWithId(a)->fields().at(0)->value(), QStringLiteral("one")); // not yet saved
     EXPECT_EQ(edit.saveCard(), a);
-    const XCardPtr saved = model->cardWithId(a);
+    const XCardPtr saved = m_model->cardWithId(a);
     EXPECT_EQ(saved->fields().at(0)->value(), QStringLiteral("three"));
     EXPECT_GT(saved->timeStamp(), stamp);
 
@@ -264,8 +264,8 @@ TEST_F(ViewModelsTest, EditSavesTheWorkingCopyInOneTransaction) {
     edit.setTitle(QStringLiteral("Memo"));
     const qint32 note = edit.saveCard();
     EXPECT_GE(note, 1000);
-    EXPECT_EQ(model->cardWithId(note)->labelIds(), QList<qint32>{work});
-    EXPECT_EQ(model->cardWithId(note)->type(), XCard::noteType);
+    EXPECT_EQ(m_model->cardWithId(note)->labelIds(), QList<qint32>{work});
+    EXPECT_EQ(m_model->cardWithId(note)->type(), XCard::noteType);
     edit.editNewTemplate();
     EXPECT_TRUE(edit.card()->labelIds().isEmpty());
 }
@@ -273,9 +273,9 @@ TEST_F(ViewModelsTest, EditSavesTheWorkingCopyInOneTransaction) {
 TEST_F(ViewModelsTest, NewCardFromTemplateDropsTitleStarAndFlags) {
     makeViewModels();
     m_labels->setCurrentLabelId(LabelId::favorites);
-    EditCardModel edit(database, m_cards, m_labels);
+    EditCardModel edit(m_database, m_cards, m_labels);
     // Deleted in the database: the built-in template of that id.
-    model->executeTransaction([](Model &m) { return m.deleteCardWithId(Storage::webLoginTemplateId); });
+    m_model->executeTransaction([](Model &m) { return m.deleteCardWithId(Storage::webLoginTemplateId); });
     edit.editNewCardFromTemplate(Storage::webLoginTemplateId);
     XCardPtr card = edit.card();
     EXPECT_FALSE(card->isTemplate());

@@ -114,7 +114,7 @@ FakeHttpServer::Response FakeAutofillServer::handle(const FakeHttpServer::Reques
         }
     }
     m_received.append(request);
-    if (emptyBodyTypes.contains(request.type))
+    if (m_emptyBodyTypes.contains(request.type))
         return response;
     response.body = QByteArray::fromStdString(reply(request, nonce).dump());
     return response;
@@ -128,27 +128,27 @@ FakeAutofillServer::Json FakeAutofillServer::reply(const Received &request, cons
     const QString &key = *m_key;
     auto secret = [&](const QString &text) { return encrypt(text, key, nonce).value_or(QString()).toStdString(); };
     const QString type = request.type;
-    const bool tokenGood = request.clear.contains("token") && request.clear["token"] == token.toStdString();
+    const bool tokenGood = request.clear.contains("token") && request.clear["token"] == m_token.toStdString();
     if (type == QLatin1String("handshake") || type == QLatin1String("test_handshake")) {
         out["success"] = true;
     } else if (type == QLatin1String("can_authorize")) {
-        out["success"] = canAuthorize;
+        out["success"] = m_canAuthorize;
     } else if (type == QLatin1String("can_fast_unlock")) {
-        out["success"] = !fastUnlockSymbols.isEmpty();
-        out["mode"] = fastUnlockMode;
+        out["success"] = !m_fastUnlockSymbols.isEmpty();
+        out["mode"] = m_fastUnlockMode;
     } else if (type == QLatin1String("authenticate") || type == QLatin1String("fast_unlock")) {
         const char *field = type == QLatin1String("authenticate") ? "password" : "fastUnlock";
-        const QString expected = type == QLatin1String("authenticate") ? masterPassword : fastUnlockSymbols;
+        const QString expected = type == QLatin1String("authenticate") ? m_masterPassword : m_fastUnlockSymbols;
         if (!expected.isEmpty() && request.clear.contains(field) && request.clear[field] == expected.toStdString()) {
             out["success"] = true;
-            out["token"] = secret(token);
+            out["token"] = secret(m_token);
         }
     } else if (type == QLatin1String("get_web_accounts_2") || type == QLatin1String("get_all_accounts")) {
         if (tokenGood) {
             out["success"] = true;
             const QString host = QString::fromStdString(request.clear.value("url", std::string()));
             Json list = Json::array();
-            for (const auto &[accountHost, account] : accounts) {
+            for (const auto &[accountHost, account] : m_accounts) {
                 if (type == QLatin1String("get_web_accounts_2") && accountHost != host)
                     continue;
                 Json item = Json::object();
@@ -166,7 +166,7 @@ FakeAutofillServer::Json FakeAutofillServer::reply(const Received &request, cons
         if (tokenGood) {
             out["success"] = true;
             Json logins = Json::array();
-            for (const auto &entry : accounts)
+            for (const auto &entry : m_accounts)
                 logins.push_back(secret(entry.second.login));
             out["logins"] = logins;
         }

@@ -32,14 +32,14 @@ public:
     quint16 port() const;
 
     // What the server knows and answers.
-    QString masterPassword = QStringLiteral("correct horse");
-    QString fastUnlockSymbols; // empty: fast unlock is off
-    qint64 fastUnlockMode = 1;
-    bool canAuthorize = false;
-    QString token = QStringLiteral("token-0123456789");
-    QList<QPair<QString, Account>> accounts; // host, account
+    QString m_masterPassword = QStringLiteral("correct horse");
+    QString m_fastUnlockSymbols; // empty: fast unlock is off
+    qint64 m_fastUnlockMode = 1;
+    bool m_canAuthorize = false;
+    QString m_token = QStringLiteral("token-0123456789");
+    QList<QPair<QString, Account>> m_accounts; // host, account
     // Replies to requests with these types are answered with an empty body.
-    QStringList emptyBodyTypes;
+    QStringList m_emptyBodyTypes;
 
     const QList<Received> &received() const { return m_received; }
     QStringList receivedTypes() const;
@@ -48,10 +48,10 @@ public:
     // Forgets the requests and the accounts; keeps the key and the port.
     void reset() {
         m_received.clear();
-        accounts.clear();
-        emptyBodyTypes.clear();
-        canAuthorize = false;
-        fastUnlockSymbols.clear();
+        m_accounts.clear();
+        m_emptyBodyTypes.clear();
+        m_canAuthorize = false;
+        m_fastUnlockSymbols.clear();
     }
 
     static std::optional<QString> encrypt(const QString &text, const QString &key, const QString &iv);

@@ -40,7 +40,7 @@ std::optional<QString> pathName(const Json &argument) {
 } // namespace
 
 FakeDropboxServer::FakeDropboxServer() {
-    m_oauth.extraTokenFields = {
+    m_oauth.m_extraTokenFields = {
         {"scope", "account_info.read files.content.read"}, {"uid", "12345"}, {"account_id", accountId.toStdString()}};
     m_http.setHandler([this](const FakeHttpServer::Request &request) { return handle(request); });
 }
@@ -57,22 +57,22 @@ void FakeDropboxServer::applySettings() const {
 }
 
 void FakeDropboxServer::putFile(const QString &name, const QByteArray &content) {
-    files[name] = File{content, QString::number(++m_revision, 16) + QStringLiteral("0f1e2d3c")};
+    m_files[name] = File{content, QString::number(++m_revision, 16) + QStringLiteral("0f1e2d3c")};
 }
 
 FakeHttpServer::Response FakeDropboxServer::listPage(int start) {
     Json entries = Json::array();
-    const QStringList names = files.keys();
+    const QStringList names = m_files.keys();
     int index = start;
-    for (; index < names.size() && index < start + pageSize; ++index)
-        entries.push_back(metadata(names[index], files[names[index]]));
+    for (; index < names.size() && index < start + m_pageSize; ++index)
+        entries.push_back(metadata(names[index], m_files[names[index]]));
     return json(
         200, {{"entries", entries}, {"cursor", "page:" + std::to_string(index)}, {"has_more", index < names.size()}});
 }
 
 FakeHttpServer::Response FakeDropboxServer::handle(const FakeHttpServer::Request &request) {
-    if (intercept) {
-        if (std::optional<FakeHttpServer::Response> answer = intercept(request))
+    if (m_intercept) {
+        if (std::optional<FakeHttpServer::Response> answer = m_intercept(request))
             return *answer;
     }
     if (std::optional<FakeHttpServer::Response> answer = m_oauth.handle(request))
@@ -102,36 +102,36 @@ FakeHttpServer::Response FakeDropboxServer::handle(const FakeHttpServer::Request
     if (!name)
         return json(400, {{"error_summary", "bad path"}});
     if (route == QLatin1String("/2/files/get_metadata")) {
-        if (!files.contains(*name))
+        if (!m_files.contains(*name))
             return routeError("path/not_found/..");
-        return json(200, metadata(*name, files[*name]));
+        return json(200, metadata(*name, m_files[*name]));
     }
     if (route == QLatin1String("/2/files/download")) {
-        if (!files.contains(*name))
+        if (!m_files.contains(*name))
             return routeError("path/not_found/..");
         return FakeHttpServer::Response{
             200,
             {{"Content-Type", "application/octet-stream"},
-             {"Dropbox-API-Result", QByteArray::fromStdString(metadata(*name, files[*name]).dump())}},
-            files[*name].content};
+             {"Dropbox-API-Result", QByteArray::fromStdString(metadata(*name, m_files[*name]).dump())}},
+            m_files[*name].content};
     }
     if (route == QLatin1String("/2/files/upload")) {
         const Json mode = argument.value("mode", Json{{".tag", "add"}});
         const std::string tag = mode.is_object() ? mode.value(".tag", std::string()) : std::string();
-        const bool exists = files.contains(*name);
+        const bool exists = m_files.contains(*name);
         if ((tag == "add" && exists) ||
-            (tag == "update" && (!exists || files[*name].rev.toStdString() != mode.value("update", std::string()))))
+            (tag == "update" && (!exists || m_files[*name].rev.toStdString() != mode.value("update", std::string()))))
             return routeError("path/conflict/file/..");
         if (tag != "add" && tag != "update" && tag != "overwrite")
             return json(400, {{"error_summary", "bad mode"}});
         putFile(*name, request.body);
-        return json(200, metadata(*name, files[*name]));
+        return json(200, metadata(*name, m_files[*name]));
     }
     if (route == QLatin1String("/2/files/delete_v2")) {
-        if (!files.contains(*name))
+        if (!m_files.contains(*name))
             return routeError("path_lookup/not_found/..");
-        const Json deleted = metadata(*name, files[*name]);
-        files.remove(*name);
+        const Json deleted = metadata(*name, m_files[*name]);
+        m_files.remove(*name);
         return json(200, {{"metadata", deleted}});
     }
     return json(400, {{"error_summary", "unknown route"}});

@@ -29,10 +29,10 @@ public:
         QByteArray content;
         QString rev;
     };
-    QMap<QString, File> files; // by name, without the leading "/"
+    QMap<QString, File> m_files; // by name, without the leading "/"
     // Entries per listing page.
-    int pageSize = 1000;
-    std::function<std::optional<FakeHttpServer::Response>(const FakeHttpServer::Request &)> intercept;
+    int m_pageSize = 1000;
+    std::function<std::optional<FakeHttpServer::Response>(const FakeHttpServer::Request &)> m_intercept;
 
     void putFile(const QString &name, const QByteArray &content);
 

@@ -37,7 +37,7 @@ std::optional<FakeHttpServer::Response> FakeOAuthServer::handle(const FakeHttpSe
         QUrl back(m_redirectUri);
         QUrlQuery answer;
         answer.addQueryItem(QStringLiteral("code"), m_code);
-        answer.addQueryItem(QStringLiteral("state"), forgedState.value_or(value("state")));
+        answer.addQueryItem(QStringLiteral("state"), m_forgedState.value_or(value("state")));
         back.setQuery(answer);
         return FakeHttpServer::Response{302, {{"Location", back.toEncoded()}}, {}};
     }
@@ -58,7 +58,7 @@ std::optional<FakeHttpServer::Response> FakeOAuthServer::handle(const FakeHttpSe
             return issueTokens();
         }
         if (value("grant_type") == QLatin1String("refresh_token")) {
-            if (isRefreshRevoked || value("refresh_token") != m_refreshToken)
+            if (m_isRefreshRevoked || value("refresh_token") != m_refreshToken)
                 return tokenError("invalid_grant");
             ++m_refreshGrants;
             return issueTokens();
@@ -75,7 +75,7 @@ FakeHttpServer::Response FakeOAuthServer::issueTokens() {
                                    {"token_type", "bearer"},
                                    {"expires_in", 3600},
                                    {"refresh_token", m_refreshToken.toStdString()}};
-    for (auto it = extraTokenFields.begin(); it != extraTokenFields.end(); ++it)
+    for (auto it = m_extraTokenFields.begin(); it != m_extraTokenFields.end(); ++it)
         body[it.key()] = it.value();
     return oauthJsonResponse(200, body);
 }

@@ -20,11 +20,11 @@ public:
     bool isAuthorized(const FakeHttpServer::Request &request) const;
 
     // Members added to every token answer (account ids, an ID token).
-    nlohmann::ordered_json extraTokenFields = nlohmann::ordered_json::object();
+    nlohmann::ordered_json m_extraTokenFields = nlohmann::ordered_json::object();
     // Redirect with this state instead of the client's.
-    std::optional<QString> forgedState;
+    std::optional<QString> m_forgedState;
     // Refuse refresh grants from now on (invalid_grant).
-    bool isRefreshRevoked = false;
+    bool m_isRefreshRevoked = false;
 
     void expireAccessToken() { m_accessValid = false; }
     QString accessToken() const { return m_accessToken; }

@@ -20,7 +20,7 @@ const QString appFolderPrefix = QStringLiteral("/v1.0/me/drive/special/approot:/
 FakeOneDriveServer::FakeOneDriveServer() {
     // An ID token (unsigned) naming the account, as the identity platform sends with "openid".
     const QByteArray claims = R"({"oid":"user-oid","tid":"tenant-id","name":"Ada"})";
-    m_oauth.extraTokenFields["id_token"] =
+    m_oauth.m_extraTokenFields["id_token"] =
         ("eyJhbGciOiJub25lIn0." + claims.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals) + ".")
             .toStdString();
     m_http.setHandler([this](const FakeHttpServer::Request &request) { return handle(request); });
@@ -53,16 +53,16 @@ QByteArray FakeOneDriveServer::item(const QString &name) const {
     nlohmann::ordered_json item = {
         {"id", (QStringLiteral("id-") + name).toStdString()},
         {"name", name.toStdString()},
-        {"lastModifiedDateTime", "2024-01-0" + std::to_string(1 + files[name].size() % 9) + "T10:00:00Z"},
+        {"lastModifiedDateTime", "2024-01-0" + std::to_string(1 + m_files[name].size() % 9) + "T10:00:00Z"},
         {"file", {{"mimeType", "application/octet-stream"}}}};
-    if (!omitHashes)
-        item["file"]["hashes"] = {{"sha1Hash", sha1Of(files[name]).toStdString()}};
+    if (!m_omitHashes)
+        item["file"]["hashes"] = {{"sha1Hash", sha1Of(m_files[name]).toStdString()}};
     return QByteArray::fromStdString(item.dump());
 }
 
 FakeHttpServer::Response FakeOneDriveServer::handle(const FakeHttpServer::Request &request) {
-    if (intercept) {
-        if (std::optional<FakeHttpServer::Response> answer = intercept(request))
+    if (m_intercept) {
+        if (std::optional<FakeHttpServer::Response> answer = m_intercept(request))
             return *answer;
     }
     if (std::optional<FakeHttpServer::Response> answer = m_oauth.handle(request))
@@ -88,7 +88,7 @@ FakeHttpServer::Response FakeOneDriveServer::handle(const FakeHttpServer::Reques
         if (session.received.size() < match.captured(3).toLongLong())
             return oneDriveJson(202, R"({"nextExpectedRanges":[")" + QByteArray::number(session.received.size()) +
                                          R"(-"]})");
-        files[session.name] = session.received;
+        m_files[session.name] = session.received;
         const QString name = session.name;
         m_sessions.remove(id);
         return oneDriveJson(201, item(name));
@@ -104,7 +104,7 @@ FakeHttpServer::Response FakeOneDriveServer::handle(const FakeHttpServer::Reques
     if (request.method == "GET" && path == QLatin1String("/v1.0/me/drive/special/approot/children")) {
         nlohmann::ordered_json value = nlohmann::ordered_json::array();
         value.push_back({{"name", "Folder.db"}, {"folder", {{"childCount", 0}}}});
-        for (auto it = files.cbegin(); it != files.cend(); ++it)
+        for (auto it = m_files.cbegin(); it != m_files.cend(); ++it)
             value.push_back(nlohmann::ordered_json::parse(item(it.key()).toStdString()));
         return oneDriveJson(200, QByteArray::fromStdString(nlohmann::ordered_json{{"value", value}}.dump()));
     }
@@ -125,13 +125,13 @@ FakeHttpServer::Response FakeOneDriveServer::handle(const FakeHttpServer::Reques
     const bool content = name.endsWith(QLatin1String(":/content"));
     if (content)
         name.chop(QStringLiteral(":/content").size());
-    if (!files.contains(name))
+    if (!m_files.contains(name))
         return oneDriveJson(404, R"({"error":{"code":"itemNotFound"}})");
     if (request.method == "GET")
-        return content ? FakeHttpServer::Response{200, {{"Content-Type", "application/octet-stream"}}, files[name]}
+        return content ? FakeHttpServer::Response{200, {{"Content-Type", "application/octet-stream"}}, m_files[name]}
                        : oneDriveJson(200, item(name));
     if (request.method == "DELETE") {
-        files.remove(name);
+        m_files.remove(name);
         return FakeHttpServer::Response{204, {}, {}};
     }
     return oneDriveJson(405, R"({"error":{"code":"notAllowed"}})");

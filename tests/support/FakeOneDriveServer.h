@@ -26,11 +26,11 @@ public:
     FakeOAuthServer &oauth() { return m_oauth; }
 
     // The stored files of the application folder.
-    QMap<QString, QByteArray> files;
+    QMap<QString, QByteArray> m_files;
     // Answers a request before the fake does (for never-answering or odd answers).
-    std::function<std::optional<FakeHttpServer::Response>(const FakeHttpServer::Request &)> intercept;
+    std::function<std::optional<FakeHttpServer::Response>(const FakeHttpServer::Request &)> m_intercept;
     // Leave "sha1Hash" out of the items.
-    bool omitHashes = false;
+    bool m_omitHashes = false;
 
     // The content's revision as the items report it.
     static QString sha1Of(const QByteArray &content);

@@ -31,10 +31,10 @@ protected:
     static constexpr qint64 startMs = 1'700'000'000'000;
 
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(m_dir.isValid());
         Clock::setManual(startMs);
-        Paths::setDocumentsDirectory(dir.path());
-        KeychainStore::setShared(keychain);
+        Paths::setDocumentsDirectory(m_dir.path());
+        KeychainStore::setShared(m_keychain);
         manager().create();
         spinEventLoop(10);
     }
@@ -109,14 +109,14 @@ protected:
     }
 
     QByteArray fileBytes(const QString &fileName) const {
-        QFile file(dir.filePath(fileName));
+        QFile file(m_dir.filePath(fileName));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     bool keychainHasPassword(const QString &name = QString()) {
-        return keychain->read(QStringLiteral("Kestrova") + name, QStringLiteral("password")).isSuccess();
+        return m_keychain->read(QStringLiteral("Kestrova") + name, QStringLiteral("password")).isSuccess();
     }
 
-    QTemporaryDir dir;
-    std::shared_ptr<MemoryKeychainStore> keychain = std::make_shared<MemoryKeychainStore>();
+    QTemporaryDir m_dir;
+    std::shared_ptr<MemoryKeychainStore> m_keychain = std::make_shared<MemoryKeychainStore>();
 };

@@ -56,11 +56,11 @@ private:
 class ModelChainTest : public testing::Test {
 protected:
     void SetUp() override {
-        Paths::setDocumentsDirectory(dir.path());
-        KeychainStore::setShared(keychain);
+        Paths::setDocumentsDirectory(m_dir.path());
+        KeychainStore::setShared(m_keychain);
         DatabaseTask::setModelResolver([this](const QString &name) -> std::shared_ptr<LocalModel> {
-            std::lock_guard lock(modelsMutex);
-            return models.value(name);
+            std::lock_guard lock(m_modelsMutex);
+            return m_models.value(name);
         });
     }
 
@@ -73,14 +73,14 @@ protected:
 
     template <class T> std::shared_ptr<T> addModel(const QString &name = QString()) {
         auto model = std::make_shared<T>(QStringLiteral("Kestrova%1.db").arg(name));
-        std::lock_guard lock(modelsMutex);
-        models.insert(name, model);
+        std::lock_guard lock(m_modelsMutex);
+        m_models.insert(name, model);
         return model;
     }
 
     void removeModel(const QString &name) {
-        std::lock_guard lock(modelsMutex);
-        models.remove(name);
+        std::lock_guard lock(m_modelsMutex);
+        m_models.remove(name);
     }
 
     // Registers a log for every update of the model.
@@ -109,16 +109,16 @@ protected:
     }
 
     QByteArray fileBytes(const QString &fileName) const {
-        QFile file(dir.filePath(fileName));
+        QFile file(m_dir.filePath(fileName));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     bool keychainHasPassword(const QString &name = QString()) {
-        return keychain->read(QStringLiteral("Kestrova") + name, QStringLiteral("password")).isSuccess();
+        return m_keychain->read(QStringLiteral("Kestrova") + name, QStringLiteral("password")).isSuccess();
     }
 
-    QTemporaryDir dir;
-    std::shared_ptr<MemoryKeychainStore> keychain = std::make_shared<MemoryKeychainStore>();
-    std::mutex modelsMutex;
-    QMap<QString, std::shared_ptr<LocalModel>> models;
+    QTemporaryDir m_dir;
+    std::shared_ptr<MemoryKeychainStore> m_keychain = std::make_shared<MemoryKeychainStore>();
+    std::mutex m_modelsMutex;
+    QMap<QString, std::shared_ptr<LocalModel>> m_models;
 };

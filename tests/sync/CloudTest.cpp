@@ -57,14 +57,14 @@ TEST_F(CloudTest, KindNamesReadBackAndUnknownNamesReadNone) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        auto cloud = CloudFactory::cloudForName(c.name, &owner, false);
+        auto cloud = CloudFactory::cloudForName(c.name, &m_owner, false);
         EXPECT_EQ(cloud->name(), c.kind);
         EXPECT_EQ(std::type_index(typeid(*cloud)), c.type);
     }
     // Registered kinds get their driver; the none kind and kinds nothing serves yet get none.
-    EXPECT_NE(CloudFactory::cloudForName(QStringLiteral("icloud"), &owner, false)->driver(), nullptr);
-    EXPECT_EQ(CloudFactory::cloudForName(QStringLiteral("dropbox2"), &owner, false)->driver(), nullptr);
-    EXPECT_EQ(CloudFactory::cloudForName(QStringLiteral("none"), &owner, false)->driver(), nullptr);
+    EXPECT_NE(CloudFactory::cloudForName(QStringLiteral("icloud"), &m_owner, false)->driver(), nullptr);
+    EXPECT_EQ(CloudFactory::cloudForName(QStringLiteral("dropbox2"), &m_owner, false)->driver(), nullptr);
+    EXPECT_EQ(CloudFactory::cloudForName(QStringLiteral("none"), &m_owner, false)->driver(), nullptr);
 }
 
 TEST_F(CloudTest, FactoryTableAnswersNoneOutsideItself) {
@@ -177,7 +177,7 @@ TEST_F(CloudTest, SignInBookkeeping) {
         TestCloudOwner account(QStringLiteral("CloudSignIn"));
         auto cloud = makeCloud(QStringLiteral("webdav"), c.before, &account);
         cloud->setUserName(QStringLiteral("Ann"));
-        account.states.clear();
+        account.m_states.clear();
         FolderCloudDriver &driver = folderDriver(*cloud);
         driver.setSignInOutcome(c.outcome);
 
@@ -198,7 +198,7 @@ TEST_F(CloudTest, SignInBookkeeping) {
         ASSERT_TRUE(waitUntil([&] { return !cloud->isAuthenticating(); }));
         EXPECT_EQ(LockModel::instance().delayLockFor(), 0);
         EXPECT_EQ(cloud->state(), c.after);
-        EXPECT_EQ(account.states, c.reported);
+        EXPECT_EQ(account.m_states, c.reported);
         // A failed or abandoned re-authentication keeps the user; any other sign-in forgets it.
         const bool keepsUser = c.reauthentication && c.outcome != SignIn::Complete;
         EXPECT_EQ(cloud->userName().has_value(), keepsUser);
@@ -239,7 +239,7 @@ TEST_F(CloudTest, PrepareFetchesUserInformationOncePerSignIn) {
     EXPECT_TRUE(onQueue([&] { return cloud->prepare(nullptr); }));
     EXPECT_EQ(cloud->userName(), QStringLiteral("Ann"));
     EXPECT_EQ(cloud->userEmail(), QStringLiteral("old@example.com")); // only members present are stored
-    EXPECT_EQ(owner.userInfoChanges.load(), 1);
+    EXPECT_EQ(m_owner.m_userInfoChanges.load(), 1);
     EXPECT_TRUE(onQueue([&] { return cloud->prepare(nullptr); }));
     EXPECT_EQ(driver.providerCallCount(), 1);
 
@@ -249,7 +249,7 @@ TEST_F(CloudTest, PrepareFetchesUserInformationOncePerSignIn) {
     EXPECT_FALSE(cloud->userName().has_value());
     EXPECT_TRUE(onQueue([&] { return cloud->prepare(nullptr); }));
     EXPECT_EQ(cloud->userName(), QStringLiteral("Ann"));
-    EXPECT_EQ(owner.userInfoChanges.load(), 2);
+    EXPECT_EQ(m_owner.m_userInfoChanges.load(), 2);
 
     // A refused credential marks the account; prepare answers the error.
     driver.setPrepareError(SyncError::error(2, QStringLiteral("Not authorized")));
@@ -267,9 +267,9 @@ TEST_F(CloudTest, ResetSignsOutAndForgetsTheAccount) {
     cloud->setLocalFileRevision(QStringLiteral("l1"));
     cloud->reset();
     EXPECT_EQ(folderDriver(*cloud).resetCount(), 1);
-    EXPECT_EQ(owner.config().intValueForKey(QStringLiteral("cloud_state"), -1), 0);
+    EXPECT_EQ(m_owner.config().intValueForKey(QStringLiteral("cloud_state"), -1), 0);
     for (const char *key : {"cloud_user_name", "cloud_user_email", "cloud_file_revision", "local_file_revision"})
-        EXPECT_FALSE(owner.config().allKeys().contains(QString::fromUtf8(key))) << key;
+        EXPECT_FALSE(m_owner.config().allKeys().contains(QString::fromUtf8(key))) << key;
 }
 
 TEST_F(CloudTest, StateTexts) {
@@ -319,7 +319,7 @@ TEST_F(CloudTest, GoogleDriveInvitesToLeaveTheRootFolderOnce) {
     cloud->ignoreSwitch();
     EXPECT_FALSE(cloud->shouldSwitch());
 
-    owner.config().setStringValue(QStringLiteral("app_folder"), QStringLiteral("gdrive_location"));
+    m_owner.config().setStringValue(QStringLiteral("app_folder"), QStringLiteral("gdrive_location"));
     EXPECT_EQ(cloud->title(), Strings::localized(QStringLiteral("gdrive_cloud")) + QStringLiteral(": ") +
                                   Strings::localized(QStringLiteral("app_folder_setting")));
     cloud->setState(Cloud::NotAuthenticated);
@@ -340,7 +340,7 @@ TEST_F(CloudTest, MigrationCopiesTheApplicationWideAccountSettings) {
     defaults.setInteger(QStringLiteral("webdav_state"), 1);
     defaults.setObject(QStringLiteral("webdav_account_name"), QStringLiteral("Ann"));
     defaults.setObject(QStringLiteral("cloud_file_revision"), QStringLiteral("r7"));
-    auto cloud = CloudFactory::cloudForName(QStringLiteral("webdav"), &owner, true);
+    auto cloud = CloudFactory::cloudForName(QStringLiteral("webdav"), &m_owner, true);
     EXPECT_EQ(cloud->state(), 1);
     EXPECT_EQ(cloud->userName(), QStringLiteral("Ann"));
     EXPECT_FALSE(cloud->userEmail().has_value());

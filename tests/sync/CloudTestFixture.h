@@ -24,11 +24,11 @@ public:
 
     DatabaseConfig &cloudConfig() override { return m_config; }
     DatabaseConfig &config() { return m_config; }
-    void cloudStateDidChange(Cloud &cloud) override { states.push_back(cloud.state()); }
-    void userInfoDidChange(Cloud &) override { ++userInfoChanges; }
+    void cloudStateDidChange(Cloud &cloud) override { m_states.push_back(cloud.state()); }
+    void userInfoDidChange(Cloud &) override { ++m_userInfoChanges; }
 
-    std::vector<qint64> states;
-    std::atomic<int> userInfoChanges = 0;
+    std::vector<qint64> m_states;
+    std::atomic<int> m_userInfoChanges = 0;
 
 private:
     DatabaseConfig m_config;
@@ -39,10 +39,10 @@ private:
 class CloudTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(store.isValid());
+        ASSERT_TRUE(m_store.isValid());
         LockModel::instance(); // installs the sign-in handler the lock delay checks below rely on
         for (const QString &kind : {SyncNames::Kind::gdrive, SyncNames::Kind::icloud, SyncNames::Kind::webdav})
-            FolderCloudDriver::registerForKind(kind, store.path());
+            FolderCloudDriver::registerForKind(kind, m_store.path());
     }
     void TearDown() override {
         drainQueue();
@@ -57,7 +57,7 @@ protected:
         if (Clock::isManual())
             Clock::advance(SyncNames::defaultRequestTimeoutMs * 10);
         auto drained = std::make_shared<std::atomic<bool>>(false);
-        queue.async([drained] { *drained = true; });
+        m_queue.async([drained] { *drained = true; });
         EXPECT_TRUE(waitUntil([&] { return drained->load(); }));
     }
     // Declared after the locals a queued task uses, it drains the queue before they go.
@@ -68,7 +68,7 @@ protected:
 
     std::shared_ptr<Cloud> makeCloud(const QString &kind, qint64 state = Cloud::Authenticated,
                                      TestCloudOwner *given = nullptr) {
-        TestCloudOwner *target = given ? given : &owner;
+        TestCloudOwner *target = given ? given : &m_owner;
         target->config().setIntValue(state, QStringLiteral("cloud_state"));
         return CloudFactory::cloudForName(kind, target, false);
     }
@@ -83,14 +83,14 @@ protected:
     template <class F> auto startOnQueue(F work) -> std::future<decltype(work())> {
         auto promise = std::make_shared<std::promise<decltype(work())>>();
         auto future = promise->get_future();
-        queue.async([promise, work = std::move(work)]() mutable { promise->set_value(work()); });
+        m_queue.async([promise, work = std::move(work)]() mutable { promise->set_value(work()); });
         return future;
     }
     template <class T> static bool isReady(const std::future<T> &future) {
         return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }
 
-    QTemporaryDir store;
-    TestCloudOwner owner{QStringLiteral("CloudTest")};
-    DispatchQueue queue{QStringLiteral("DatabaseServiceCloudTest")};
+    QTemporaryDir m_store;
+    TestCloudOwner m_owner{QStringLiteral("CloudTest")};
+    DispatchQueue m_queue{QStringLiteral("DatabaseServiceCloudTest")};
 };

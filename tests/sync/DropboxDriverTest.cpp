@@ -52,7 +52,7 @@ TEST_F(DropboxDriverTest, browserSignInKeepsTheTokensInTheKeychainOnly) {
     EXPECT_EQ(query.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded),
               QStringLiteral("account_info.read files.metadata.write files.metadata.read files.content.write "
                              "files.content.read"));
-    EXPECT_EQ(owner.config().stringValueForKey(uidKey), FakeDropboxServer::accountId);
+    EXPECT_EQ(m_owner.config().stringValueForKey(uidKey), FakeDropboxServer::accountId);
     const auto tokens = OAuthTokens::load(SyncNames::Dropbox::keychainService, FakeDropboxServer::accountId);
     ASSERT_TRUE(tokens);
     EXPECT_EQ(tokens->accessToken, server.oauth().accessToken());
@@ -73,7 +73,7 @@ TEST_F(DropboxDriverTest, browserSignInKeepsTheTokensInTheKeychainOnly) {
 }
 
 TEST_F(DropboxDriverTest, aRedirectWithAnotherStateIsRefusedAndForeignAddressesIgnored) {
-    server.oauth().forgedState = QStringLiteral("forged");
+    server.oauth().m_forgedState = QStringLiteral("forged");
     auto cloud = makeCloud(SyncNames::Kind::dropbox, Cloud::NotAuthenticated);
     cloud->authenticateFromController(nullptr);
     // An address event that is no redirect of this sign-in changes nothing.
@@ -82,7 +82,7 @@ TEST_F(DropboxDriverTest, aRedirectWithAnotherStateIsRefusedAndForeignAddressesI
     ASSERT_TRUE(waitUntil([&] { return !cloud->isAuthenticating(); }));
     EXPECT_EQ(cloud->state(), Cloud::NotAuthenticated);
     EXPECT_EQ(server.oauth().codeGrants(), 0);
-    EXPECT_FALSE(owner.config().stringValueForKey(uidKey));
+    EXPECT_FALSE(m_owner.config().stringValueForKey(uidKey));
     Error error;
     EXPECT_FALSE(onQueue([&] { return driver(*cloud).prepare(&error); }));
     EXPECT_EQ(error.description, SyncNames::notAuthorized);
@@ -132,14 +132,14 @@ TEST_F(DropboxDriverTest, uploadRevisionDownloadRoundTripWithServerSideRevisionC
         EXPECT_EQ(error.description, QStringLiteral("Error 409"));
         return 0;
     });
-    EXPECT_TRUE(server.files.isEmpty());
+    EXPECT_TRUE(server.m_files.isEmpty());
 }
 
 TEST_F(DropboxDriverTest, aWriteThatRacesAnotherDeviceIsRefusedByTheServer) {
     auto cloud = signedIn();
     server.putFile(dropboxFileName, "theirs");
-    const QString seen = server.files[dropboxFileName].rev;
-    server.intercept = [&](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
+    const QString seen = server.m_files[dropboxFileName].rev;
+    server.m_intercept = [&](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
         if (request.target == "/2/files/upload")
             server.putFile(dropboxFileName, "another device"); // lands between our check and our write
         return std::nullopt;
@@ -147,12 +147,12 @@ TEST_F(DropboxDriverTest, aWriteThatRacesAnotherDeviceIsRefusedByTheServer) {
     Error error;
     EXPECT_FALSE(onQueue([&] { return cloud->uploadFile(dropboxFileName, "ours", seen, &error); }));
     EXPECT_EQ(error.description, SyncNames::revisionsDoNotMatch);
-    EXPECT_EQ(server.files[dropboxFileName].content, QByteArray("another device"));
+    EXPECT_EQ(server.m_files[dropboxFileName].content, QByteArray("another device"));
 }
 
 TEST_F(DropboxDriverTest, listingKeepsEveryPageAndAnswersWhatItHadWhenAContinuationFails) {
     auto cloud = signedIn();
-    server.pageSize = 1;
+    server.m_pageSize = 1;
     for (const char *name : {"A.db", "Kestrova.db", "notes.txt", "Zed.db"})
         server.putFile(QString::fromLatin1(name), "x");
     Error error;
@@ -167,7 +167,7 @@ TEST_F(DropboxDriverTest, listingKeepsEveryPageAndAnswersWhatItHadWhenAContinuat
     EXPECT_EQ(onQueue([&] { return driver(*cloud).listDatabases(&error); }), accepted(all)) << describe(error);
 
     int continuations = 0;
-    server.intercept = [&](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
+    server.m_intercept = [&](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
         if (request.target == "/2/files/list_folder/continue" && ++continuations == 2)
             return FakeHttpServer::Response{500, {}, {}};
         return std::nullopt;
@@ -192,7 +192,7 @@ TEST_F(DropboxDriverTest, anExpiredTokenIsRefreshedOnceAndTheCallSentAgain) {
 
 TEST_F(DropboxDriverTest, aRefusalAfterTheRefreshResetsTheAccount) {
     auto cloud = signedIn();
-    server.intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
+    server.m_intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
         if (request.target.startsWith("/2/"))
             return FakeHttpServer::Response{
                 401,
@@ -205,7 +205,7 @@ TEST_F(DropboxDriverTest, aRefusalAfterTheRefreshResetsTheAccount) {
     EXPECT_TRUE(isSyncError(error, SyncNames::ErrorCode::Authentication)) << describe(error);
     EXPECT_EQ(error.description, QStringLiteral("Sign in again"));
     EXPECT_EQ(server.oauth().refreshGrants(), 1);
-    EXPECT_FALSE(owner.config().stringValueForKey(uidKey));
+    EXPECT_FALSE(m_owner.config().stringValueForKey(uidKey));
     EXPECT_EQ(cloud->state(), Cloud::AuthenticationError);
     EXPECT_FALSE(onQueue([&] { return driver(*cloud).prepare(&error); }));
     EXPECT_EQ(error.description, SyncNames::notAuthorized);
@@ -215,7 +215,7 @@ TEST_F(DropboxDriverTest, aRequestThatNeverAnswersFailsWithCodeOneAfterItsTimeOu
     auto cloud = signedIn();
     QueueDrain drain{*this};
     Clock::setManual(1'700'000'000'000);
-    server.intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
+    server.m_intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
         if (request.target == "/2/files/get_metadata")
             return silence();
         return std::nullopt;

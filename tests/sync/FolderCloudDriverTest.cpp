@@ -21,7 +21,7 @@ protected:
         return onQueue([&] { return cloud.uploadFile(m_file, data, expected, error); });
     }
     QByteArray stored() const {
-        QFile f(QDir(store.path()).filePath(m_file));
+        QFile f(QDir(m_store.path()).filePath(m_file));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
@@ -83,7 +83,7 @@ TEST_F(FolderCloudDriverTest, TwoDevicesSeeEveryUploadAsANewRevision) {
 TEST_F(FolderCloudDriverTest, ListsOnlyDatabaseFiles) {
     auto cloud = makeCloud(QStringLiteral("webdav"));
     for (const char *name : {"Kestrova.db", "KestrovaWork.db", "Kestrova.cfg", "notes.txt", "1700000000_5.db"}) {
-        QFile f(QDir(store.path()).filePath(QString::fromUtf8(name)));
+        QFile f(QDir(m_store.path()).filePath(QString::fromUtf8(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     const auto names = onQueue([&] { return cloud->listDatabases(nullptr); });

@@ -69,7 +69,7 @@ protected:
     // Starts a sign-in and waits for the browser to be sent to the authorisation page.
     std::shared_ptr<Cloud> startSignIn(const std::optional<QString> &location) {
         m_chosenLocation = location;
-        auto cloud = CloudFactory::cloudForName(SyncNames::Kind::gdrive, &owner, false);
+        auto cloud = CloudFactory::cloudForName(SyncNames::Kind::gdrive, &m_owner, false);
         cloud->authenticateFromController(nullptr);
         EXPECT_TRUE(waitUntil([&] { return !m_opened.isEmpty() || !cloud->isAuthenticating(); }));
         return cloud;
@@ -93,7 +93,7 @@ protected:
     static GDriveDriver &driverOf(Cloud &cloud) { return *dynamic_cast<GDriveDriver *>(cloud.driver()); }
 
     std::optional<OAuthTokens> storedToken() {
-        const std::optional<QString> item = owner.config().stringValueForKey(Key::gdriveKeychainItemName);
+        const std::optional<QString> item = m_owner.config().stringValueForKey(Key::gdriveKeychainItemName);
         if (!item)
             return std::nullopt;
         return OAuthTokens::load(*item, Names::keychainAccount);
@@ -119,9 +119,9 @@ TEST_F(GDriveDriverTest, signInUsesALoopbackRedirectStateAndPkceAndKeepsTokensIn
     ASSERT_TRUE(token);
     EXPECT_EQ(token->refreshToken, QStringLiteral("refresh-1"));
     EXPECT_EQ(token->accessToken, m_fake.issuedAccessTokens().value(0));
-    EXPECT_TRUE(owner.config().stringValueForKey(Key::gdriveKeychainItemName)->startsWith(Names::keychainItemPrefix));
-    EXPECT_EQ(owner.config().stringValueForKey(Key::gdriveLocation), SyncNames::gdriveAppFolder);
-    QFile configFile(DatabaseUtils::pathForFileName(owner.config().fileName()));
+    EXPECT_TRUE(m_owner.config().stringValueForKey(Key::gdriveKeychainItemName)->startsWith(Names::keychainItemPrefix));
+    EXPECT_EQ(m_owner.config().stringValueForKey(Key::gdriveLocation), SyncNames::gdriveAppFolder);
+    QFile configFile(DatabaseUtils::pathForFileName(m_owner.config().fileName()));
     ASSERT_TRUE(configFile.open(QIODevice::ReadOnly));
     const QByteArray configText = configFile.readAll();
     EXPECT_FALSE(configText.contains("refresh-1"));
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Locations, GDriveRoundTripTest,
                          [](const auto &suite) { return suite.param.toStdString(); });
 
 TEST_F(GDriveDriverTest, withoutAStoredLocationTheDriverUsesTheRootFolderAndTheFullScope) {
-    auto cloud = CloudFactory::cloudForName(SyncNames::Kind::gdrive, &owner, false);
+    auto cloud = CloudFactory::cloudForName(SyncNames::Kind::gdrive, &m_owner, false);
     EXPECT_TRUE(driverOf(*cloud).isRootFolder());
     EXPECT_EQ(driverOf(*cloud).scope(), Names::fullScope);
     EXPECT_TRUE(driverOf(*cloud).fileQuery(dbName).endsWith(QStringLiteral(" and 'root' in parents")));
@@ -253,9 +253,9 @@ TEST_F(GDriveDriverTest, migrationTakesTheOldLocationAndMovesTheLegacyAuthorizat
     m_keychain->write(QStringLiteral("legacy.item"), Names::keychainAccount,
                       R"({"access_token":"","refresh_token":"old-refresh","scope":"","expires_at":0})");
 
-    auto cloud = CloudFactory::cloudForName(SyncNames::Kind::gdrive, &owner, true);
+    auto cloud = CloudFactory::cloudForName(SyncNames::Kind::gdrive, &m_owner, true);
     defaults.removeObject(Names::oldLocationKey);
-    EXPECT_EQ(owner.config().stringValueForKey(Key::gdriveLocation), SyncNames::gdriveAppFolder);
+    EXPECT_EQ(m_owner.config().stringValueForKey(Key::gdriveLocation), SyncNames::gdriveAppFolder);
     EXPECT_EQ(storedToken()->refreshToken, QStringLiteral("old-refresh"));
     EXPECT_FALSE(m_keychain->read(QStringLiteral("legacy.item"), Names::keychainAccount).isSuccess());
     EXPECT_EQ(m_keychain->count(), 1);
@@ -362,7 +362,7 @@ TEST_F(GDriveDriverTest, refusedCredentialsSignTheDatabaseOut) {
         ASSERT_TRUE(error.underlying);
         EXPECT_EQ(error.underlying->domain, c.underlyingDomain);
         EXPECT_EQ(cloud->state(), Cloud::AuthenticationError);
-        EXPECT_FALSE(owner.config().stringValueForKey(Key::gdriveKeychainItemName));
+        EXPECT_FALSE(m_owner.config().stringValueForKey(Key::gdriveKeychainItemName));
         EXPECT_EQ(m_keychain->count(), 0);
 
         Error prepareError;

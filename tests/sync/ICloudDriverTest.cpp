@@ -28,7 +28,7 @@ protected:
     }
 
     std::shared_ptr<Cloud> signIn() {
-        auto cloud = CloudFactory::cloudForName(SyncNames::Kind::icloud, &owner, false);
+        auto cloud = CloudFactory::cloudForName(SyncNames::Kind::icloud, &m_owner, false);
         cloud->authenticateFromController(nullptr);
         EXPECT_TRUE(waitUntil([&] { return !cloud->isAuthenticating(); }));
         return cloud;
@@ -127,7 +127,7 @@ TEST_F(ICloudDriverTest, withoutAnAccountTheKindCannotBeUsed) {
                                   Strings::localized(QStringLiteral("ok_button"))}));
 
     // A database that synchronised before the account went away: code 2, the account marked.
-    owner.config().setIntValue(Cloud::Authenticated, QStringLiteral("cloud_state"));
+    m_owner.config().setIntValue(Cloud::Authenticated, QStringLiteral("cloud_state"));
     Error error;
     EXPECT_FALSE(onQueue([&] { return cloud->fileRevision(iCloudDbName, &error); }));
     EXPECT_TRUE(SyncError::isSyncError(error, SyncNames::ErrorCode::Authentication));
@@ -153,7 +153,7 @@ TEST_F(ICloudDriverTest, theAccountCheckFailsOnlyForNoAccountOrNotAuthenticated)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        owner.config().setIntValue(Cloud::NotAuthenticated, QStringLiteral("cloud_state"));
+        m_owner.config().setIntValue(Cloud::NotAuthenticated, QStringLiteral("cloud_state"));
         m_store->setAccountStatus(c.status);
         if (c.userRecordError)
             m_store->failNextOperation(*c.userRecordError);

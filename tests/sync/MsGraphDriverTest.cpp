@@ -42,8 +42,8 @@ TEST_F(MsGraphDriverTest, signInKeepsTheTokensInTheKeychainOnly) {
                     .startsWith(QStringLiteral("User.Read Files.ReadWrite.AppFolder Files.ReadWrite")));
     EXPECT_EQ(browser.lastStatus(), 200);
 
-    EXPECT_EQ(owner.config().stringValueForKey(QStringLiteral("msgraph_account_id")), accountId);
-    EXPECT_TRUE(owner.config().boolValueForKey(QStringLiteral("msgraph_full_scopes")));
+    EXPECT_EQ(m_owner.config().stringValueForKey(QStringLiteral("msgraph_account_id")), accountId);
+    EXPECT_TRUE(m_owner.config().boolValueForKey(QStringLiteral("msgraph_full_scopes")));
     const auto tokens = OAuthTokens::load(SyncNames::MsGraph::keychainService, accountId);
     ASSERT_TRUE(tokens);
     EXPECT_EQ(tokens->refreshToken, server.oauth().refreshToken());
@@ -60,12 +60,12 @@ TEST_F(MsGraphDriverTest, signInKeepsTheTokensInTheKeychainOnly) {
 }
 
 TEST_F(MsGraphDriverTest, aRedirectWithAnotherStateIsRefused) {
-    server.oauth().forgedState = QStringLiteral("forged");
+    server.oauth().m_forgedState = QStringLiteral("forged");
     auto cloud = makeCloud(SyncNames::Kind::msgraph, Cloud::NotAuthenticated);
     EXPECT_FALSE(signIn(*cloud));
     EXPECT_EQ(cloud->state(), Cloud::NotAuthenticated);
     EXPECT_EQ(server.oauth().codeGrants(), 0);
-    EXPECT_FALSE(owner.config().stringValueForKey(QStringLiteral("msgraph_account_id")));
+    EXPECT_FALSE(m_owner.config().stringValueForKey(QStringLiteral("msgraph_account_id")));
 }
 
 TEST_F(MsGraphDriverTest, uploadRevisionDownloadRoundTripWithTheRevisionCheck) {
@@ -102,14 +102,14 @@ TEST_F(MsGraphDriverTest, uploadRevisionDownloadRoundTripWithTheRevisionCheck) {
         EXPECT_EQ(error.code, 404);
         return 0;
     });
-    EXPECT_TRUE(server.files.isEmpty());
+    EXPECT_TRUE(server.m_files.isEmpty());
     EXPECT_EQ(cloud->state(), Cloud::Authenticated);
 }
 
 TEST_F(MsGraphDriverTest, withoutSha1TheModificationTimeIsTheRevision) {
     auto cloud = signedIn();
-    server.omitHashes = true;
-    server.files.insert(fileName, "abc");
+    server.m_omitHashes = true;
+    server.m_files.insert(fileName, "abc");
     Error error;
     const auto revision = onQueue([&] { return cloud->fileRevision(fileName, &error); });
     EXPECT_EQ(revision, QStringLiteral("2024-01-04T10:00:00Z")) << describe(error);
@@ -135,7 +135,7 @@ TEST_F(MsGraphDriverTest, largeFilesGoInSegmentsOfFiveMebibytes) {
         Error error;
         const auto revision = onQueue([&] { return cloud->overwriteFile(fileName, data, &error); });
         EXPECT_EQ(revision, FakeOneDriveServer::sha1Of(data)) << describe(error);
-        EXPECT_EQ(server.files.value(fileName), data);
+        EXPECT_EQ(server.m_files.value(fileName), data);
 
         const auto segments = server.segments().mid(seen);
         seen += segments.size();
@@ -152,7 +152,7 @@ TEST_F(MsGraphDriverTest, largeFilesGoInSegmentsOfFiveMebibytes) {
 
 TEST_F(MsGraphDriverTest, aSessionAnswerWithoutUploadAddressFailsTheUpload) {
     auto cloud = signedIn();
-    server.intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
+    server.m_intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
         if (request.target.endsWith(":/createUploadSession"))
             return FakeHttpServer::Response{200, {{"Content-Type", "application/json"}}, "{}"};
         return std::nullopt;
@@ -165,7 +165,7 @@ TEST_F(MsGraphDriverTest, aSessionAnswerWithoutUploadAddressFailsTheUpload) {
 
 TEST_F(MsGraphDriverTest, anExpiredTokenIsRefreshedOnceAndTheCallSentAgain) {
     auto cloud = signedIn();
-    server.files.insert(fileName, "abc");
+    server.m_files.insert(fileName, "abc");
     const int refreshes = server.oauth().refreshGrants();
     server.oauth().expireAccessToken();
     Error error;
@@ -177,7 +177,7 @@ TEST_F(MsGraphDriverTest, anExpiredTokenIsRefreshedOnceAndTheCallSentAgain) {
 TEST_F(MsGraphDriverTest, aRefusalAfterTheRefreshNeedsANewSignIn) {
     auto cloud = signedIn();
     const int refreshes = server.oauth().refreshGrants();
-    server.intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
+    server.m_intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
         if (request.target.startsWith("/v1.0/"))
             return FakeHttpServer::Response{401, {}, "{}"};
         return std::nullopt;
@@ -194,7 +194,7 @@ TEST_F(MsGraphDriverTest, preparationFailuresKeepOrDropTheSignInByCause) {
     auto &graph = driver(*cloud);
 
     // The token service does not answer: transient, the account stays signed in.
-    server.intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
+    server.m_intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
         if (request.target == "/token")
             return FakeHttpServer::Response{503, {}, {}};
         return std::nullopt;
@@ -202,7 +202,7 @@ TEST_F(MsGraphDriverTest, preparationFailuresKeepOrDropTheSignInByCause) {
     Error error;
     EXPECT_FALSE(onQueue([&] { return graph.prepare(&error); }));
     EXPECT_EQ(error.domain, QStringLiteral("http_error"));
-    server.intercept = nullptr;
+    server.m_intercept = nullptr;
     const QUrl tokenUrl = QUrl(UserDefaults::standard().stringForKey(SyncNames::MsGraph::tokenUrlSetting));
     UserDefaults::standard().setObject(SyncNames::MsGraph::tokenUrlSetting, QStringLiteral("http://127.0.0.1:1/token"));
     EXPECT_FALSE(onQueue([&] { return graph.prepare(&error); }));
@@ -211,10 +211,10 @@ TEST_F(MsGraphDriverTest, preparationFailuresKeepOrDropTheSignInByCause) {
     UserDefaults::standard().setObject(SyncNames::MsGraph::tokenUrlSetting, tokenUrl.toString());
 
     // A revoked refresh token, or no account at all, needs a new sign-in.
-    server.oauth().isRefreshRevoked = true;
+    server.oauth().m_isRefreshRevoked = true;
     EXPECT_FALSE(onQueue([&] { return graph.prepare(&error); }));
     EXPECT_TRUE(isSyncError(error, SyncNames::ErrorCode::Authentication)) << describe(error);
-    server.oauth().isRefreshRevoked = false;
+    server.oauth().m_isRefreshRevoked = false;
     EXPECT_TRUE(onQueue([&] { return graph.prepare(&error); }));
     cloud->reset();
     EXPECT_FALSE(onQueue([&] { return graph.prepare(&error); }));
@@ -226,7 +226,7 @@ TEST_F(MsGraphDriverTest, aRequestThatNeverAnswersFailsWithCodeOneAfterItsTimeOu
     auto cloud = signedIn();
     QueueDrain drain{*this};
     Clock::setManual(1'700'000'000'000);
-    server.intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
+    server.m_intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
         if (request.target.startsWith("/v1.0/me/drive"))
             return silence();
         return std::nullopt;
@@ -248,7 +248,7 @@ TEST_F(MsGraphDriverTest, anEndedUploadReleasesItsBuffer) {
     // Two segments, and a session the service refuses: both paths end with the buffer released.
     for (bool refuseSession : {false, true}) {
         if (refuseSession)
-            server.intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
+            server.m_intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
                 if (request.target.endsWith(":/createUploadSession"))
                     return FakeHttpServer::Response{507, {}, {}};
                 return std::nullopt;

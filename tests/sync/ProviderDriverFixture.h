@@ -29,7 +29,7 @@ protected:
 
     // The configuration and settings files as stored.
     QByteArray storedSettingsText() {
-        QFile config(owner.config().fileName());
+        QFile config(m_owner.config().fileName());
         QFile defaults(UserDefaults::standard().fileName());
         UserDefaults::standard().synchronize();
         QByteArray text;

@@ -25,28 +25,28 @@ struct RetryCase {
 class SyncRetryTest : public SyncTest, public testing::WithParamInterface<RetryCase> {};
 
 TEST_P(SyncRetryTest, TransientFailuresAreRetriedOnTheSchedule) {
-    open(a);
-    driver(a).setPrepareError(SyncError::error(SyncNames::ErrorCode::Transient, QStringLiteral("offline")));
-    GetParam().start(*a.model);
+    open(m_a);
+    driver(m_a).setPrepareError(SyncError::error(SyncNames::ErrorCode::Transient, QStringLiteral("offline")));
+    GetParam().start(*m_a.model);
 
     int runs = 0;
     for (const qint64 wait : GetParam().waitsMs) {
         if (wait > 0) {
             Clock::advance(wait - 1);
             spinEventLoop(30);
-            EXPECT_EQ(countOf(*a.log, started), runs) << "ran early, run " << runs + 1;
+            EXPECT_EQ(countOf(*m_a.log, started), runs) << "ran early, run " << runs + 1;
             Clock::advance(1);
         }
         ++runs;
-        ASSERT_TRUE(waitUntil([&] { return countOf(*a.log, failed) == runs; })) << "run " << runs;
-        EXPECT_EQ(a.model->lastSyncError(), SyncNames::ErrorCode::Transient);
+        ASSERT_TRUE(waitUntil([&] { return countOf(*m_a.log, failed) == runs; })) << "run " << runs;
+        EXPECT_EQ(m_a.model->lastSyncError(), SyncNames::ErrorCode::Transient);
     }
     settle();
     Clock::advance(24 * 3600 * 1000);
     spinEventLoop(50);
     EXPECT_FALSE(DatabaseService::instance().hasTasks());
-    EXPECT_EQ(countOf(*a.log, started), runs);
-    EXPECT_EQ(countOf(*a.log, failed), runs);
+    EXPECT_EQ(countOf(*m_a.log, started), runs);
+    EXPECT_EQ(countOf(*m_a.log, failed), runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Schedules, SyncRetryTest,
@@ -60,74 +60,74 @@ INSTANTIATE_TEST_SUITE_P(Schedules, SyncRetryTest,
                          [](const testing::TestParamInfo<RetryCase> &suite) { return suite.param.name; });
 
 TEST_F(SyncTest, AnAuthenticationFailureIsReportedOnceAndNotRetried) {
-    open(a);
-    driver(a).setPrepareError(SyncError::error(SyncNames::ErrorCode::Authentication, SyncNames::notAuthorized));
-    a.model->syncDatabaseWithBackoff();
+    open(m_a);
+    driver(m_a).setPrepareError(SyncError::error(SyncNames::ErrorCode::Authentication, SyncNames::notAuthorized));
+    m_a.model->syncDatabaseWithBackoff();
     Clock::advance(1000);
-    ASSERT_TRUE(waitUntil([&] { return countOf(*a.log, failed) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return countOf(*m_a.log, failed) == 1; }));
     settle();
     EXPECT_FALSE(DatabaseService::instance().hasTasks());
-    EXPECT_EQ(a.model->lastSyncError(), SyncNames::ErrorCode::Authentication);
-    EXPECT_EQ(a.model->cloud()->state(), Cloud::AuthenticationError);
-    EXPECT_TRUE(a.model->hasSyncError());
+    EXPECT_EQ(m_a.model->lastSyncError(), SyncNames::ErrorCode::Authentication);
+    EXPECT_EQ(m_a.model->cloud()->state(), Cloud::AuthenticationError);
+    EXPECT_TRUE(m_a.model->hasSyncError());
 }
 
 TEST_F(SyncTest, ARetryThatSucceedsClearsTheError) {
-    open(a);
-    driver(a).failNextCall(Error(QStringLiteral("http_error"), 503, QStringLiteral("Service Unavailable")));
-    a.model->syncDatabaseWithBackoff();
+    open(m_a);
+    driver(m_a).failNextCall(Error(QStringLiteral("http_error"), 503, QStringLiteral("Service Unavailable")));
+    m_a.model->syncDatabaseWithBackoff();
     Clock::advance(1000);
-    ASSERT_TRUE(waitUntil([&] { return countOf(*a.log, failed) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return countOf(*m_a.log, failed) == 1; }));
     // Another domain's error is stored as code 1 with it underneath.
-    EXPECT_EQ(a.model->lastSyncError(), SyncNames::ErrorCode::Transient);
-    EXPECT_EQ(a.model->lastSyncErrorInfo(),
+    EXPECT_EQ(m_a.model->lastSyncError(), SyncNames::ErrorCode::Transient);
+    EXPECT_EQ(m_a.model->lastSyncErrorInfo(),
               QStringLiteral("Error Domain=sync_error Code=1 UnderlyingError={Error Domain=http_error Code=503 "
                              "\"Service Unavailable\"}"));
-    EXPECT_TRUE(a.model->lastSyncTime());
-    EXPECT_FALSE(a.model->lastSyncCompletion());
+    EXPECT_TRUE(m_a.model->lastSyncTime());
+    EXPECT_FALSE(m_a.model->lastSyncCompletion());
 
     Clock::advance(2000);
-    ASSERT_TRUE(waitUntil([&] { return countOf(*a.log, completed) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return countOf(*m_a.log, completed) == 1; }));
     settle();
-    EXPECT_EQ(a.model->lastSyncError(), 0);
-    EXPECT_FALSE(a.model->lastSyncErrorInfo());
-    EXPECT_EQ(a.model->lastSyncCompletion()->toMSecsSinceEpoch(), Clock::nowMs());
-    EXPECT_TRUE(cloudRevision(a));
+    EXPECT_EQ(m_a.model->lastSyncError(), 0);
+    EXPECT_FALSE(m_a.model->lastSyncErrorInfo());
+    EXPECT_EQ(m_a.model->lastSyncCompletion()->toMSecsSinceEpoch(), Clock::nowMs());
+    EXPECT_TRUE(cloudRevision(m_a));
 }
 
 TEST_F(SyncTest, WithoutANetworkOrASignedInAccountNothingHappens) {
-    open(a);
-    open(b, password, false);
+    open(m_a);
+    open(m_b, password, false);
     Reachability::setOverride(false);
-    sync(a);
+    sync(m_a);
     Reachability::setOverride(true);
-    sync(b);
-    use(a);
-    a.model->cloud()->setState(Cloud::AuthenticationError);
+    sync(m_b);
+    use(m_a);
+    m_a.model->cloud()->setState(Cloud::AuthenticationError);
     spinEventLoop(20);
-    a.log->clear();
-    sync(a);
+    m_a.log->clear();
+    sync(m_a);
 
-    for (Device *device : {&a, &b}) {
+    for (Device *device : {&m_a, &m_b}) {
         EXPECT_TRUE(device->log->names().isEmpty()) << device->log->names().join(u',').toStdString();
         EXPECT_FALSE(device->model->lastSyncTime());
         EXPECT_EQ(device->model->syncState(), 0);
     }
-    EXPECT_FALSE(cloudRevision(a));
+    EXPECT_FALSE(cloudRevision(m_a));
 }
 
 TEST_F(SyncTest, TheFirstSynchronisationToStartDropsTheOnesStillWaiting) {
-    open(a);
-    a.model->syncDatabaseAfterDelay();
+    open(m_a);
+    m_a.model->syncDatabaseAfterDelay();
     Clock::advance(30000);
-    a.model->syncDatabaseAfterDelay();
+    m_a.model->syncDatabaseAfterDelay();
     Clock::advance(30000);
-    ASSERT_TRUE(waitUntil([&] { return countOf(*a.log, completed) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return countOf(*m_a.log, completed) == 1; }));
     settle();
     EXPECT_FALSE(DatabaseService::instance().hasTasks());
     Clock::advance(60000);
     spinEventLoop(50);
-    EXPECT_EQ(countOf(*a.log, started), 1);
+    EXPECT_EQ(countOf(*m_a.log, started), 1);
 }
 
 TEST_F(SyncTest, TasksCarryTheSyncCodeAndTheirDelays) {
@@ -143,15 +143,15 @@ TEST_F(SyncTest, TasksCarryTheSyncCodeAndTheirDelays) {
 }
 
 TEST_F(SyncTest, TheCloudPasswordSurvivesFailuresAndIsClearedBySuccess) {
-    open(a);
-    driver(a).setPrepareError(SyncError::error(SyncNames::ErrorCode::Transient, QStringLiteral("offline")));
-    a.model->changeCloudPassword(QStringLiteral("previous"));
+    open(m_a);
+    driver(m_a).setPrepareError(SyncError::error(SyncNames::ErrorCode::Transient, QStringLiteral("offline")));
+    m_a.model->changeCloudPassword(QStringLiteral("previous"));
     settle();
-    EXPECT_EQ(a.model->lastSyncError(), SyncNames::ErrorCode::Transient);
-    EXPECT_EQ(a.model->cloudPassword(), QStringLiteral("previous"));
+    EXPECT_EQ(m_a.model->lastSyncError(), SyncNames::ErrorCode::Transient);
+    EXPECT_EQ(m_a.model->cloudPassword(), QStringLiteral("previous"));
 
-    driver(a).setPrepareError(std::nullopt);
-    sync(a);
-    EXPECT_EQ(a.model->lastSyncError(), 0);
-    EXPECT_FALSE(a.model->cloudPassword());
+    driver(m_a).setPrepareError(std::nullopt);
+    sync(m_a);
+    EXPECT_EQ(m_a.model->lastSyncError(), 0);
+    EXPECT_FALSE(m_a.model->cloudPassword());
 }

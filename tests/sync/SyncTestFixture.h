@@ -47,15 +47,15 @@ protected:
     static constexpr qint64 dayMs = 24 * 3600 * 1000;
 
     void SetUp() override {
-        ASSERT_TRUE(store.isValid());
+        ASSERT_TRUE(m_store.isValid());
         Clock::setManual(startMs);
-        FolderCloudDriver::registerForKind(kind, store.path());
-        KeychainStore::setShared(keychain);
+        FolderCloudDriver::registerForKind(kind, m_store.path());
+        KeychainStore::setShared(m_keychain);
         Reachability::setOverride(true);
         DatabaseTask::setModelResolver([this](const QString &name) -> std::shared_ptr<LocalModel> {
-            std::lock_guard lock(currentMutex);
-            if (current && current->model && current->model->name() == name)
-                return current->model;
+            std::lock_guard lock(m_currentMutex);
+            if (m_current && m_current->model && m_current->model->name() == name)
+                return m_current->model;
             return nullptr;
         });
     }
@@ -93,8 +93,8 @@ protected:
 
     void use(Device &device) {
         Paths::setDocumentsDirectory(device.documents.path());
-        std::lock_guard lock(currentMutex);
-        current = &device;
+        std::lock_guard lock(m_currentMutex);
+        m_current = &device;
     }
 
     // Creates the device's database with the password and, when asked, a signed-in account.
@@ -127,7 +127,7 @@ protected:
 
     QString cloudFileName() const { return DatabaseUtils::databaseFileNameForName(databaseName); }
     std::optional<QString> cloudRevision(Device &device) { return driver(device).storedRevision(cloudFileName()); }
-    QByteArray cloudBytes() const { return readFile(store.filePath(cloudFileName())); }
+    QByteArray cloudBytes() const { return readFile(m_store.filePath(cloudFileName())); }
     QByteArray localBytes(Device &device) const { return readFile(device.documents.filePath(cloudFileName())); }
     static QByteArray readFile(const QString &path) {
         QFile file(path);
@@ -173,10 +173,10 @@ protected:
     static bool hasCard(Device &device, qint32 id) { return hasItem(device, u"card", id); }
     static bool hasGhost(Device &device, qint32 id) { return hasItem(device, u"ghost", id); }
 
-    QTemporaryDir store;
-    std::shared_ptr<MemoryKeychainStore> keychain = std::make_shared<MemoryKeychainStore>();
-    std::mutex currentMutex;
-    Device *current = nullptr;
-    Device a;
-    Device b;
+    QTemporaryDir m_store;
+    std::shared_ptr<MemoryKeychainStore> m_keychain = std::make_shared<MemoryKeychainStore>();
+    std::mutex m_currentMutex;
+    Device *m_current = nullptr;
+    Device m_a;
+    Device m_b;
 };

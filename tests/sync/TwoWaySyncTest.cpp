@@ -13,36 +13,36 @@ const QString otherPassword = QStringLiteral("battery staple");
 } // namespace
 
 TEST_F(SyncTest, ACardAddedOnOneDeviceReachesTheOtherAndAGhostStaysAGhost) {
-    open(a);
-    open(b);
-    const qint32 card = addCard(a, QStringLiteral("Bank"));
+    open(m_a);
+    open(m_b);
+    const qint32 card = addCard(m_a, QStringLiteral("Bank"));
 
-    sync(a); // the first upload creates the cloud copy
-    EXPECT_EQ(a.model->lastSyncError(), 0);
-    EXPECT_TRUE(cloudRevision(a));
-    EXPECT_EQ(a.model->cloud()->cloudFileRevision(), cloudRevision(a));
-    sync(b);
-    EXPECT_EQ(b.model->lastSyncError(), 0);
-    EXPECT_TRUE(hasCard(b, card));
-    EXPECT_TRUE(b.log->names().contains(QStringLiteral("database_update")));
+    sync(m_a); // the first upload creates the cloud copy
+    EXPECT_EQ(m_a.model->lastSyncError(), 0);
+    EXPECT_TRUE(cloudRevision(m_a));
+    EXPECT_EQ(m_a.model->cloud()->cloudFileRevision(), cloudRevision(m_a));
+    sync(m_b);
+    EXPECT_EQ(m_b.model->lastSyncError(), 0);
+    EXPECT_TRUE(hasCard(m_b, card));
+    EXPECT_TRUE(m_b.log->names().contains(QStringLiteral("database_update")));
 
-    deleteCard(b, card);
-    sync(b);
-    sync(a);
-    EXPECT_FALSE(hasCard(a, card));
-    EXPECT_TRUE(hasGhost(a, card));
-    EXPECT_TRUE(hasGhost(b, card));
+    deleteCard(m_b, card);
+    sync(m_b);
+    sync(m_a);
+    EXPECT_FALSE(hasCard(m_a, card));
+    EXPECT_TRUE(hasGhost(m_a, card));
+    EXPECT_TRUE(hasGhost(m_b, card));
 }
 
 TEST_F(SyncTest, ASynchronisationWithNothingNewOnEitherSideTransfersNothing) {
-    open(a);
-    open(b);
-    sync(a);
-    sync(b);
-    sync(a);
-    sync(b);
+    open(m_a);
+    open(m_b);
+    sync(m_a);
+    sync(m_b);
+    sync(m_a);
+    sync(m_b);
 
-    for (Device *device : {&a, &b}) {
+    for (Device *device : {&m_a, &m_b}) {
         const int calls = driver(*device).providerCallCount();
         const auto revision = cloudRevision(*device);
         const QByteArray local = localBytes(*device);
@@ -57,99 +57,99 @@ TEST_F(SyncTest, ASynchronisationWithNothingNewOnEitherSideTransfersNothing) {
 }
 
 TEST_F(SyncTest, AnUnchangedCloudCopyIsDownloadedAgainOnlyAfterEightWholeDays) {
-    open(a);
-    sync(a);
-    const auto revision = cloudRevision(a);
+    open(m_a);
+    sync(m_a);
+    const auto revision = cloudRevision(m_a);
 
     Clock::advance(8 * dayMs - 1);
-    int calls = driver(a).providerCallCount();
-    sync(a);
-    EXPECT_EQ(driver(a).providerCallCount() - calls, 1);
+    int calls = driver(m_a).providerCallCount();
+    sync(m_a);
+    EXPECT_EQ(driver(m_a).providerCallCount() - calls, 1);
 
     Clock::advance(8 * dayMs);
-    calls = driver(a).providerCallCount();
-    const QByteArray local = localBytes(a);
-    sync(a);
+    calls = driver(m_a).providerCallCount();
+    const QByteArray local = localBytes(m_a);
+    sync(m_a);
     // Revision and download; the merge finds nothing new, so nothing is saved or uploaded.
-    EXPECT_EQ(driver(a).providerCallCount() - calls, 2);
-    EXPECT_EQ(localBytes(a), local);
-    EXPECT_EQ(cloudRevision(a), revision);
-    EXPECT_EQ(a.model->lastSyncError(), 0);
+    EXPECT_EQ(driver(m_a).providerCallCount() - calls, 2);
+    EXPECT_EQ(localBytes(m_a), local);
+    EXPECT_EQ(cloudRevision(m_a), revision);
+    EXPECT_EQ(m_a.model->lastSyncError(), 0);
 }
 
 TEST_F(SyncTest, AnEditSavedRightAfterAnUploadIsUploadedByTheNextSynchronisation) {
-    open(a);
-    open(b);
-    sync(a);
+    open(m_a);
+    open(m_b);
+    sync(m_a);
     // Saved within the same second as the upload: the file's revision must still differ.
-    const qint32 card = addCard(a, QStringLiteral("Mail"));
-    sync(a);
-    sync(b);
-    EXPECT_TRUE(hasCard(b, card));
+    const qint32 card = addCard(m_a, QStringLiteral("Mail"));
+    sync(m_a);
+    sync(m_b);
+    EXPECT_TRUE(hasCard(m_b, card));
 }
 
 TEST_F(SyncTest, AnUploadByTheOtherDeviceMeanwhileIsDetectedAndMergedNextTime) {
-    open(a);
-    open(b);
-    sync(a);
-    sync(b);
-    sync(a);
-    const qint32 fromA = addCard(a, QStringLiteral("From A"));
-    const qint32 fromB = addCard(b, QStringLiteral("From B"));
+    open(m_a);
+    open(m_b);
+    sync(m_a);
+    sync(m_b);
+    sync(m_a);
+    const qint32 fromA = addCard(m_a, QStringLiteral("From A"));
+    const qint32 fromB = addCard(m_b, QStringLiteral("From B"));
 
     // B uploads its file between A's revision request and A's upload.
-    const QByteArray bFile = localBytes(b);
-    const int firstCall = driver(a).providerCallCount();
-    driver(a).setRequestHook([&](int index) {
+    const QByteArray bFile = localBytes(m_b);
+    const int firstCall = driver(m_a).providerCallCount();
+    driver(m_a).setRequestHook([&](int index) {
         if (index == firstCall + 1)
-            driver(a).writeStoredFile(cloudFileName(), bFile);
+            driver(m_a).writeStoredFile(cloudFileName(), bFile);
     });
-    sync(a);
-    driver(a).setRequestHook({});
-    EXPECT_EQ(a.model->lastSyncError(), SyncNames::ErrorCode::Transient);
-    EXPECT_TRUE(a.model->lastSyncErrorInfo()->contains(SyncNames::revisionsDoNotMatch));
+    sync(m_a);
+    driver(m_a).setRequestHook({});
+    EXPECT_EQ(m_a.model->lastSyncError(), SyncNames::ErrorCode::Transient);
+    EXPECT_TRUE(m_a.model->lastSyncErrorInfo()->contains(SyncNames::revisionsDoNotMatch));
     EXPECT_EQ(cloudBytes(), bFile); // B's copy was not overwritten
-    EXPECT_TRUE(hasCard(a, fromA));
+    EXPECT_TRUE(hasCard(m_a, fromA));
 
-    sync(a);
-    EXPECT_EQ(a.model->lastSyncError(), 0);
-    EXPECT_TRUE(hasCard(a, fromB));
-    sync(b);
-    EXPECT_TRUE(hasCard(b, fromA));
-    EXPECT_TRUE(hasCard(b, fromB));
+    sync(m_a);
+    EXPECT_EQ(m_a.model->lastSyncError(), 0);
+    EXPECT_TRUE(hasCard(m_a, fromB));
+    sync(m_b);
+    EXPECT_TRUE(hasCard(m_b, fromA));
+    EXPECT_TRUE(hasCard(m_b, fromB));
 }
 
 TEST_F(SyncTest, ACloudCopyUnderAnotherPasswordFailsWithCode3UntilTheOldPasswordIsGiven) {
-    open(a);
-    const qint32 card = addCard(a, QStringLiteral("Shared"));
-    sync(a);
-    open(b, otherPassword);
-    const QByteArray bFile = localBytes(b);
-    const auto revision = cloudRevision(a);
+    open(m_a);
+    const qint32 card = addCard(m_a, QStringLiteral("Shared"));
+    sync(m_a);
+    open(m_b, otherPassword);
+    const QByteArray bFile = localBytes(m_b);
+    const auto revision = cloudRevision(m_a);
 
-    sync(b);
-    EXPECT_EQ(b.model->lastSyncError(), SyncNames::ErrorCode::WrongPassword);
-    EXPECT_TRUE(
-        b.model->lastSyncErrorInfo()->contains(QStringLiteral("UnderlyingError={Error Domain=database_error Code=6")));
-    EXPECT_EQ(localBytes(b), bFile);
-    EXPECT_EQ(cloudRevision(b), revision);
-    EXPECT_EQ(b.model->syncErrorText(), Strings::localized(QStringLiteral("passwords_mismatch_error")));
+    sync(m_b);
+    EXPECT_EQ(m_b.model->lastSyncError(), SyncNames::ErrorCode::WrongPassword);
+    EXPECT_TRUE(m_b.model->lastSyncErrorInfo()->contains(
+        QStringLiteral("UnderlyingError={Error Domain=database_error Code=6")));
+    EXPECT_EQ(localBytes(m_b), bFile);
+    EXPECT_EQ(cloudRevision(m_b), revision);
+    EXPECT_EQ(m_b.model->syncErrorText(), Strings::localized(QStringLiteral("passwords_mismatch_error")));
 
     // The password the cloud copy was made with: merged, and the copy is encrypted again with B's.
-    b.model->changeCloudPassword(password);
+    m_b.model->changeCloudPassword(password);
     settle();
-    EXPECT_EQ(b.model->lastSyncError(), 0);
-    EXPECT_FALSE(b.model->cloudPassword());
-    EXPECT_TRUE(hasCard(b, card));
-    EXPECT_NE(cloudRevision(b), revision);
+    EXPECT_EQ(m_b.model->lastSyncError(), 0);
+    EXPECT_FALSE(m_b.model->cloudPassword());
+    EXPECT_TRUE(hasCard(m_b, card));
+    EXPECT_NE(cloudRevision(m_b), revision);
     Error error;
     EXPECT_TRUE(DatabaseUtils::loadDatabaseFromData(cloudBytes(), otherPassword, &error))
         << error.toString().toStdString();
 }
 
 TEST_F(SyncTest, AWrongCloudPasswordFallsBackToTheLocalOne) {
-    open(a);
-    sync(a);
+    open(m_a);
+    sync(m_a);
     Error error;
     const auto document =
         DatabaseSynchronizer::decryptAndParseDatabase(cloudBytes(), QStringLiteral("not it"), password, &error);
@@ -161,60 +161,60 @@ TEST_F(SyncTest, AWrongCloudPasswordFallsBackToTheLocalOne) {
 }
 
 TEST_F(SyncTest, RestoreWithoutACloudCopyFailsWithCode4AndTheNextSynchronisationUploads) {
-    open(a);
-    const QByteArray local = localBytes(a);
-    use(a);
-    a.model->restoreFromCloud();
+    open(m_a);
+    const QByteArray local = localBytes(m_a);
+    use(m_a);
+    m_a.model->restoreFromCloud();
     settle();
-    EXPECT_EQ(a.model->lastSyncError(), SyncNames::ErrorCode::NoCloudCopy);
-    EXPECT_EQ(a.model->lastSyncErrorInfo(), QStringLiteral("Error Domain=sync_error Code=4"));
-    EXPECT_EQ(localBytes(a), local);
+    EXPECT_EQ(m_a.model->lastSyncError(), SyncNames::ErrorCode::NoCloudCopy);
+    EXPECT_EQ(m_a.model->lastSyncErrorInfo(), QStringLiteral("Error Domain=sync_error Code=4"));
+    EXPECT_EQ(localBytes(m_a), local);
 
-    sync(a);
-    EXPECT_EQ(a.model->lastSyncError(), 0);
+    sync(m_a);
+    EXPECT_EQ(m_a.model->lastSyncError(), 0);
     EXPECT_EQ(cloudBytes(), local);
 
-    open(b, otherPassword);
-    b.model->restoreFromCloud();
+    open(m_b, otherPassword);
+    m_b.model->restoreFromCloud();
     settle();
-    EXPECT_EQ(b.model->lastSyncError(), 0);
-    EXPECT_EQ(localBytes(b), local);
-    EXPECT_EQ(b.model->cloud()->cloudFileRevision(), cloudRevision(b));
-    EXPECT_EQ(b.model->cloud()->localFileRevision(), DatabaseSynchronizer::localFileRevision(b.model->path()));
+    EXPECT_EQ(m_b.model->lastSyncError(), 0);
+    EXPECT_EQ(localBytes(m_b), local);
+    EXPECT_EQ(m_b.model->cloud()->cloudFileRevision(), cloudRevision(m_b));
+    EXPECT_EQ(m_b.model->cloud()->localFileRevision(), DatabaseSynchronizer::localFileRevision(m_b.model->path()));
 }
 
 TEST_F(SyncTest, OverwriteIgnoresTheRevisionAndDeleteOfNothingSucceeds) {
-    open(a);
-    open(b);
-    sync(a);
-    addCard(b, QStringLiteral("Newer"));
-    sync(b);
+    open(m_a);
+    open(m_b);
+    sync(m_a);
+    addCard(m_b, QStringLiteral("Newer"));
+    sync(m_b);
 
-    use(a);
-    a.model->overwriteCloudDatabase();
+    use(m_a);
+    m_a.model->overwriteCloudDatabase();
     settle();
-    EXPECT_EQ(a.model->lastSyncError(), 0);
-    EXPECT_EQ(cloudBytes(), localBytes(a));
-    EXPECT_EQ(a.model->cloud()->cloudFileRevision(), cloudRevision(a));
+    EXPECT_EQ(m_a.model->lastSyncError(), 0);
+    EXPECT_EQ(cloudBytes(), localBytes(m_a));
+    EXPECT_EQ(m_a.model->cloud()->cloudFileRevision(), cloudRevision(m_a));
 
-    a.model->deleteInCloud();
+    m_a.model->deleteInCloud();
     settle();
-    EXPECT_EQ(a.model->lastSyncError(), 0);
-    EXPECT_FALSE(cloudRevision(a));
-    EXPECT_FALSE(a.model->cloud()->cloudFileRevision());
-    a.model->deleteInCloud();
+    EXPECT_EQ(m_a.model->lastSyncError(), 0);
+    EXPECT_FALSE(cloudRevision(m_a));
+    EXPECT_FALSE(m_a.model->cloud()->cloudFileRevision());
+    m_a.model->deleteInCloud();
     settle();
-    EXPECT_EQ(a.model->lastSyncError(), 0);
+    EXPECT_EQ(m_a.model->lastSyncError(), 0);
 }
 
 TEST_F(SyncTest, AMergeNeedsALoadedDatabase) {
-    open(a);
-    open(b);
-    sync(a);
-    b.model->unloadDatabase();
-    sync(b);
-    EXPECT_EQ(b.model->lastSyncError(), SyncNames::ErrorCode::Transient);
-    EXPECT_FALSE(b.model->cloud()->cloudFileRevision()); // nothing was recorded as merged
+    open(m_a);
+    open(m_b);
+    sync(m_a);
+    m_b.model->unloadDatabase();
+    sync(m_b);
+    EXPECT_EQ(m_b.model->lastSyncError(), SyncNames::ErrorCode::Transient);
+    EXPECT_FALSE(m_b.model->cloud()->cloudFileRevision()); // nothing was recorded as merged
 }
 
 TEST_F(SyncTest, LocalRevisionIsTheModificationTimeInUtcOrNone) {
@@ -244,28 +244,28 @@ TEST_F(SyncTest, ADamagedCloudCopyIsReplacedByTheLocalOneInsteadOfAskingForAPass
              return bytes;
          }},
     };
-    open(a);
-    open(b);
-    const qint32 fromA = addCard(a, QStringLiteral("From A"));
-    sync(a);
-    sync(b);
+    open(m_a);
+    open(m_b);
+    const qint32 fromA = addCard(m_a, QStringLiteral("From A"));
+    sync(m_a);
+    sync(m_b);
     for (const auto &[what, damage] : damages) {
         SCOPED_TRACE(what);
-        QFile file(store.filePath(cloudFileName()));
+        QFile file(m_store.filePath(cloudFileName()));
         const QByteArray damaged = damage(cloudBytes());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(damaged);
         file.close();
-        const qint32 fromB = addCard(b, QString::fromLatin1(what));
+        const qint32 fromB = addCard(m_b, QString::fromLatin1(what));
 
-        sync(b);
-        EXPECT_EQ(b.model->lastSyncError(), 0) << b.model->lastSyncErrorInfo().value_or(QString()).toStdString();
+        sync(m_b);
+        EXPECT_EQ(m_b.model->lastSyncError(), 0) << m_b.model->lastSyncErrorInfo().value_or(QString()).toStdString();
         Error error;
         EXPECT_TRUE(DatabaseUtils::loadDatabaseFromData(cloudBytes(), password, &error))
             << error.toString().toStdString();
-        sync(a);
-        EXPECT_EQ(a.model->lastSyncError(), 0);
-        EXPECT_TRUE(hasCard(a, fromA));
-        EXPECT_TRUE(hasCard(a, fromB));
+        sync(m_a);
+        EXPECT_EQ(m_a.model->lastSyncError(), 0);
+        EXPECT_TRUE(hasCard(m_a, fromA));
+        EXPECT_TRUE(hasCard(m_a, fromB));
     }
 }

@@ -148,10 +148,10 @@ TEST(OneTimePasswordModel, UsesThirtySecondStepsOfTheClock) {
 namespace {
 class RecordingObserver : public OneTimePasswordModelObserver {
 public:
-    void oneTimePasswordCountdownWithPhase(double phase) override { phases.push_back(phase); }
-    void oneTimePasswordCounterDidChange() override { ++changes; }
-    std::vector<double> phases;
-    int changes = 0;
+    void oneTimePasswordCountdownWithPhase(double phase) override { m_phases.push_back(phase); }
+    void oneTimePasswordCounterDidChange() override { ++m_changes; }
+    std::vector<double> m_phases;
+    int m_changes = 0;
 };
 
 class OneTimePasswordTick : public ::testing::Test {
@@ -190,39 +190,39 @@ protected:
 TEST_F(OneTimePasswordTick, AnnouncesTheStepAndCountsItDownByTenthsOfASecond) {
     const auto observer = observe();
     spinEventLoop(30);
-    EXPECT_EQ(observer->changes, 1);
-    ASSERT_EQ(observer->phases.size(), 1u);
-    EXPECT_DOUBLE_EQ(observer->phases.back(), 1.0);
+    EXPECT_EQ(observer->m_changes, 1);
+    ASSERT_EQ(observer->m_phases.size(), 1u);
+    EXPECT_DOUBLE_EQ(observer->m_phases.back(), 1.0);
 
     tick(100);
-    EXPECT_EQ(observer->phases.size(), 2u);
-    EXPECT_DOUBLE_EQ(observer->phases.back(), 29900.0 / 30000.0);
+    EXPECT_EQ(observer->m_phases.size(), 2u);
+    EXPECT_DOUBLE_EQ(observer->m_phases.back(), 29900.0 / 30000.0);
 
     // The last tick of the step, then the new step.
     tick(29899);
-    EXPECT_EQ(observer->changes, 1);
-    EXPECT_DOUBLE_EQ(observer->phases.back(), 1.0 / 30000.0);
+    EXPECT_EQ(observer->m_changes, 1);
+    EXPECT_DOUBLE_EQ(observer->m_phases.back(), 1.0 / 30000.0);
     tick(1);
-    EXPECT_EQ(observer->changes, 2);
-    EXPECT_DOUBLE_EQ(observer->phases.back(), 1.0);
+    EXPECT_EQ(observer->m_changes, 2);
+    EXPECT_DOUBLE_EQ(observer->m_phases.back(), 1.0);
 }
 
 TEST_F(OneTimePasswordTick, AddingAnObserverAnnouncesAChangeToEveryoneWithinTheStep) {
     const auto first = observe();
     spinEventLoop(30);
-    ASSERT_EQ(first->changes, 1);
+    ASSERT_EQ(first->m_changes, 1);
     const auto second = observe();
     OneTimePasswordModel::instance().addObserver(second); // held once
     tick(100);
-    EXPECT_EQ(first->changes, 2);
-    EXPECT_EQ(second->changes, 1);
+    EXPECT_EQ(first->m_changes, 2);
+    EXPECT_EQ(second->m_changes, 1);
 }
 
 TEST_F(OneTimePasswordTick, ReleasedOrRemovedObserversHearNothingMore) {
     auto released = observe();
     const auto removed = observe();
     spinEventLoop(30);
-    const size_t heard = removed->phases.size();
+    const size_t heard = removed->m_phases.size();
     ASSERT_EQ(heard, 1u);
 
     std::weak_ptr<RecordingObserver> watch = released;
@@ -231,5 +231,5 @@ TEST_F(OneTimePasswordTick, ReleasedOrRemovedObserversHearNothingMore) {
     EXPECT_TRUE(watch.expired());
     OneTimePasswordModel::instance().removeObserver(removed.get());
     tick(100);
-    EXPECT_EQ(removed->phases.size(), heard);
+    EXPECT_EQ(removed->m_phases.size(), heard);
 }
