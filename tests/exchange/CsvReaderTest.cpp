@@ -9,13 +9,13 @@ namespace {
 // Writes the events as text: one "n:" entry per line with its fields in brackets, "!" for a failure.
 class Recorder : public CsvReaderDelegate {
 public:
-    void csvReaderDidBeginLine(qint64 lineNumber) override { events += QStringLiteral("%1:").arg(lineNumber); }
+    void csvReaderDidBeginLine(qint64 lineNumber) override { m_events += QStringLiteral("%1:").arg(lineNumber); }
     void csvReaderDidReadField(const QString &field, qint64 index) override {
-        events += QStringLiteral("%1[%2]").arg(index).arg(field);
+        m_events += QStringLiteral("%1[%2]").arg(index).arg(field);
     }
-    void csvReaderDidEndLine(qint64) override { events += QStringLiteral(";"); }
-    void csvReaderDidFailWithError(const Error &error) override { events += QStringLiteral("!") + error.description; }
-    QString events;
+    void csvReaderDidEndLine(qint64) override { m_events += QStringLiteral(";"); }
+    void csvReaderDidFailWithError(const Error &error) override { m_events += QStringLiteral("!") + error.description; }
+    QString m_events;
 };
 
 struct Case {
@@ -56,7 +56,7 @@ TEST(CsvReader, ReadsLinesAndFieldsAsTheImportFormatsExpect) {
         Recorder recorder;
         CsvReader reader(c.text, c.delimiter);
         const bool ok = reader.parse(recorder);
-        EXPECT_EQ(recorder.events, c.events);
+        EXPECT_EQ(recorder.m_events, c.events);
         EXPECT_EQ(ok, !c.events.contains(QLatin1Char('!')));
     }
 }
@@ -66,5 +66,5 @@ TEST(CsvReader, KeepsQuotesWhenNotUnquoting) {
     CsvReader reader(u"\"a\"\"b\",c"_qs, QLatin1Char(','));
     reader.setUnquoteFields(false);
     reader.parse(recorder);
-    EXPECT_EQ(recorder.events, u"1:0[\"a\"\"b\"]1[c];"_qs);
+    EXPECT_EQ(recorder.m_events, u"1:0[\"a\"\"b\"]1[c];"_qs);
 }

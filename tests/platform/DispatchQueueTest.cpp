@@ -11,15 +11,15 @@
 
 namespace {
 struct Recorder {
-    std::mutex mutex;
-    std::vector<int> order;
+    std::mutex m_mutex;
+    std::vector<int> m_order;
     void add(int value) {
-        std::lock_guard lock(mutex);
-        order.push_back(value);
+        std::lock_guard lock(m_mutex);
+        m_order.push_back(value);
     }
     std::vector<int> snapshot() {
-        std::lock_guard lock(mutex);
-        return order;
+        std::lock_guard lock(m_mutex);
+        return m_order;
     }
 };
 } // namespace

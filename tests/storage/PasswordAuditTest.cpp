@@ -30,9 +30,9 @@ XCardPtr webCard(const QString &title, const QString &password, const QStringLis
 
 // Collects the updates a model posts.
 struct Recorder {
-    QList<Update> updates;
+    QList<Update> m_updates;
     int count(const QString &name) const {
-        return int(std::count_if(updates.begin(), updates.end(), [&](const Update &u) { return u.name == name; }));
+        return int(std::count_if(m_updates.begin(), m_updates.end(), [&](const Update &u) { return u.name == name; }));
     }
 };
 } // namespace
@@ -75,7 +75,7 @@ protected:
         m_defaults.setObject(breachRangeServiceUrlKey, m_server.baseUrl().toString());
         m_defaults.setObject(breachRangeServiceApiKeyKey, QStringLiteral("0123456789abcdef0123456789abcdef"));
         m_model = CompromisedPasswordsModel::create(m_defaults);
-        m_model->addObserver(m_recorder, [](Recorder &r, const Update &u) { r.updates.append(u); });
+        m_model->addObserver(m_recorder, [](Recorder &r, const Update &u) { r.m_updates.append(u); });
     }
     void checkAndWait() {
         m_model->checkPasswords();
@@ -114,9 +114,9 @@ TEST_F(CompromisedPasswordsTest, FindsKnownPasswordSendingOnlyThePrefixAndStores
     EXPECT_TRUE(prefixes.contains(sha1Hex(QStringLiteral("pässwörd unknown")).left(5).toLatin1()));
     EXPECT_EQ(m_recorder->count(checkPasswordsProgressUpdate), 3);
 
-    const auto completed = std::find_if(m_recorder->updates.begin(), m_recorder->updates.end(),
+    const auto completed = std::find_if(m_recorder->m_updates.begin(), m_recorder->m_updates.end(),
                                         [](const Update &u) { return u.name == checkPasswordsCompletedUpdate; });
-    ASSERT_NE(completed, m_recorder->updates.end());
+    ASSERT_NE(completed, m_recorder->m_updates.end());
     EXPECT_EQ(*completed->objectAs<qint64>(), 1);
     EXPECT_FALSE(m_model->isChecking());
 
@@ -213,7 +213,7 @@ TEST_F(CompromisedPasswordsTest, ErrorStatusOfTheServiceFailsTheRunAndKeepsTheEa
     for (const int status : {429, 500}) {
         SCOPED_TRACE(status);
         Clock::advance(1000);
-        m_recorder->updates.clear();
+        m_recorder->m_updates.clear();
         // The first query answers normally, the second with the error: one password goes unchecked.
         m_server.enqueue({200, {}, "0018A45C4D1DEF81644B54AB7F969B88D65:1\r\n"});
         m_server.setHandler([status](const FakeHttpServer::Request &) {
@@ -307,7 +307,7 @@ TEST_F(SamePasswordsTest, UnchangedPasswordsPostNoSimulatedUpdate) {
               webCard(QStringLiteral("Two"), QStringLiteral("shared"), {QStringLiteral("https://two.net")})});
     settle();
     auto recorder = std::make_shared<Recorder>();
-    m_main->model()->addObserver(recorder, [](Recorder &r, const Update &u) { r.updates.append(u); });
+    m_main->model()->addObserver(recorder, [](Recorder &r, const Update &u) { r.m_updates.append(u); });
     m_main->model()->executeTransaction([&](Model &m) { return m.setCardWithIdHasStar(ids[0], true); });
     settle();
     EXPECT_EQ(recorder->count(Storage::UpdateName::simulatedUpdate), 0);
