@@ -114,8 +114,8 @@ TEST(AutofillSetTest, NamesAndValuesMapBothWaysWithOffAsFallback) {
 
 class AutofillIgnoreListTest : public testing::Test {
 protected:
-    void SetUp() override { Paths::setDocumentsDirectory(dir.path()); }
-    QTemporaryDir dir;
+    void SetUp() override { Paths::setDocumentsDirectory(m_dir.path()); }
+    QTemporaryDir m_dir;
 };
 
 TEST_F(AutofillIgnoreListTest, KeepsHostsExactlyAcrossLaunchesAndResetRemovesTheFile) {

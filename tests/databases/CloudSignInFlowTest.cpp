@@ -28,8 +28,8 @@ protected:
         ManagerTest::SetUp();
         WebDavDriver::registerDriver();
         WebDavDriver::setSheetPresenter(&WebDavSheetController::present);
-        window.resize(600, 400);
-        window.show();
+        m_window.resize(600, 400);
+        m_window.show();
     }
     void TearDown() override {
         OpenDialogs::closeAll();
@@ -39,7 +39,7 @@ protected:
         ManagerTest::TearDown();
     }
 
-    QWidget window;
+    QWidget m_window;
 };
 
 TEST_F(CloudSignInFlowTest, WebDavTypedIntoTheSheetKeepsASecondDeviceInStep) {
@@ -57,7 +57,7 @@ TEST_F(CloudSignInFlowTest, WebDavTypedIntoTheSheetKeepsASecondDeviceInStep) {
         alerts << alert.informativeText();
         return CustomAlert::firstButtonReturn;
     });
-    SyncProgressViewController strip(&window);
+    SyncProgressViewController strip(&m_window);
     ASSERT_FALSE(strip.isHidden());
     QTest::mouseClick(strip.findChild<QPushButton *>(QStringLiteral("resolveButton")), Qt::LeftButton);
     ASSERT_TRUE(

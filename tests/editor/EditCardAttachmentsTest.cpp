@@ -14,20 +14,20 @@ protected:
     QString writeImage(const QString &name, QSize size, const char *format) {
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
-        const QString path = dir.filePath(name);
+        const QString path = m_dir.filePath(name);
         EXPECT_TRUE(image.save(path, format));
         return path;
     }
 
     QString writeBytes(const QString &name, qint64 count) {
-        const QString path = dir.filePath(name);
+        const QString path = m_dir.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(count, 'x'));
         return path;
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir m_dir;
 };
 
 TEST_F(AttachmentsTest, PicturesAreStoredAsJpegWithinTheLimit) {
@@ -44,7 +44,7 @@ TEST_F(AttachmentsTest, PicturesAreStoredAsJpegWithinTheLimit) {
         EXPECT_EQ(QImage::fromData(*data).size(), c.stored);
     }
     EXPECT_FALSE(EditCardAttachments::imageDataFromFile(writeBytes(QStringLiteral("not.png"), 40)));
-    EXPECT_FALSE(EditCardAttachments::imageDataFromFile(dir.filePath(QStringLiteral("missing.png"))));
+    EXPECT_FALSE(EditCardAttachments::imageDataFromFile(m_dir.filePath(QStringLiteral("missing.png"))));
 }
 
 TEST_F(AttachmentsTest, FilesOutsideOneByteTo150KiBAreRefused) {
@@ -58,7 +58,7 @@ TEST_F(AttachmentsTest, FilesOutsideOneByteTo150KiBAreRefused) {
         EXPECT_EQ(result.isAccepted(), c.accepted) << c.size;
         EXPECT_EQ(result.data.size(), c.accepted ? c.size : 0);
     }
-    EXPECT_FALSE(EditCardAttachments::readFile(dir.filePath(QStringLiteral("missing"))).isAccepted());
+    EXPECT_FALSE(EditCardAttachments::readFile(m_dir.filePath(QStringLiteral("missing"))).isAccepted());
 }
 
 TEST_F(AttachmentsTest, TheLengthReadIsCheckedNotOnlyTheReportedSize) {

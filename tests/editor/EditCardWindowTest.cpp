@@ -58,7 +58,7 @@ protected:
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes) {
-        const QString path = files.filePath(name);
+        const QString path = m_files.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -68,12 +68,12 @@ protected:
     QString writeImage(const QString &name, QSize size) {
         QImage image(size, QImage::Format_ARGB32);
         image.fill(Qt::darkMagenta);
-        const QString path = files.filePath(name);
+        const QString path = m_files.filePath(name);
         EXPECT_TRUE(image.save(path, "PNG"));
         return path;
     }
 
-    QTemporaryDir files;
+    QTemporaryDir m_files;
 };
 
 TEST_F(EditCardWindowTest, ANewWebAccountTypedInIsSavedInTheFileWithItsFieldsInOrder) {
@@ -94,12 +94,13 @@ TEST_F(EditCardWindowTest, ANewWebAccountTypedInIsSavedInTheFileWithItsFieldsInO
     EXPECT_FALSE(window->isVisible());
     finishAllTasks();
 
-    const ProcessResult decrypted = runKstool(
-        {QStringLiteral("db"), QStringLiteral("decrypt"), QStringLiteral("--password-file"),
-         writeFile(QStringLiteral("pw"), password.toUtf8()),
-         m_dir.filePath(DatabaseUtils::databaseFileNameForName(QString())), files.filePath(QStringLiteral("out.xml"))});
+    const ProcessResult decrypted =
+        runKstool({QStringLiteral("db"), QStringLiteral("decrypt"), QStringLiteral("--password-file"),
+                   writeFile(QStringLiteral("pw"), password.toUtf8()),
+                   m_dir.filePath(DatabaseUtils::databaseFileNameForName(QString())),
+                   m_files.filePath(QStringLiteral("out.xml"))});
     ASSERT_EQ(decrypted.exitCode, 0) << decrypted.err.toStdString();
-    QFile xml(files.filePath(QStringLiteral("out.xml")));
+    QFile xml(m_files.filePath(QStringLiteral("out.xml")));
     ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
     const QString document = QString::fromUtf8(xml.readAll());
     const qsizetype card = document.indexOf(QStringLiteral("title=\"example.org\""));

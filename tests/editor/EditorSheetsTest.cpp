@@ -42,10 +42,10 @@ class EditorSheetsTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        parent.showWindow();
+        m_parent.showWindow();
     }
 
-    PlainWindow parent;
+    PlainWindow m_parent;
 };
 
 TEST_F(EditorSheetsTest, AddFieldSheetProposesTheTypesNameAndCancelAddsNothing) {
@@ -55,7 +55,7 @@ TEST_F(EditorSheetsTest, AddFieldSheetProposesTheTypesNameAndCancelAddsNothing) 
     };
     Result result;
     auto *website = new AddFieldSheetController(websiteName, QStringLiteral("website"));
-    website->beginSheet(parent.window(), [&] { result = {website->fieldName(), website->fieldValue()}; });
+    website->beginSheet(m_parent.window(), [&] { result = {website->fieldName(), website->fieldValue()}; });
     QDialog *dialog = website->dialog();
     EXPECT_TRUE(child<QPushButton>(dialog, "okButton")->isEnabled());
     EXPECT_TRUE(child<QLineEdit>(dialog, "fieldValueField")->hasFocus() ||
@@ -68,7 +68,7 @@ TEST_F(EditorSheetsTest, AddFieldSheetProposesTheTypesNameAndCancelAddsNothing) 
     // A text field starts nameless with OK off; Cancel drops what was typed.
     result = {QStringLiteral("x"), QStringLiteral("x")};
     auto *text = new AddFieldSheetController(std::nullopt, QStringLiteral("text"));
-    text->beginSheet(parent.window(), [&] { result = {text->fieldName(), text->fieldValue()}; });
+    text->beginSheet(m_parent.window(), [&] { result = {text->fieldName(), text->fieldValue()}; });
     dialog = text->dialog();
     auto *ok = child<QPushButton>(dialog, "okButton");
     EXPECT_FALSE(ok->isEnabled());
@@ -98,7 +98,7 @@ TEST_F(EditorSheetsTest, AddFieldSheetActionButtonFollowsTheType) {
     // Without a generator window installed the button fills in a fresh password.
     std::optional<QString> value;
     auto *generated = new AddFieldSheetController(QStringLiteral("Password"), QStringLiteral("password"));
-    generated->beginSheet(parent.window(), [&] { value = generated->fieldValue(); });
+    generated->beginSheet(m_parent.window(), [&] { value = generated->fieldValue(); });
     generated->actionButtonDidClick();
     generated->okButtonDidClick();
     ASSERT_TRUE(value);
@@ -109,7 +109,7 @@ TEST_F(EditorSheetsTest, DatePopoverTakesTheFirstDayClicked) {
     const std::optional<QString> noName;
     std::optional<QString> value;
     auto *sheet = new AddFieldSheetController(QStringLiteral("Birthday"), QStringLiteral("date"));
-    sheet->beginSheet(parent.window(), [&] { value = sheet->fieldValue(); });
+    sheet->beginSheet(m_parent.window(), [&] { value = sheet->fieldValue(); });
     sheet->actionButtonDidClick();
     ASSERT_TRUE(sheet->popover());
     auto *selector = qobject_cast<SelectDateViewController *>(sheet->popover()->content());
@@ -131,7 +131,7 @@ TEST_F(EditorSheetsTest, EditFieldSheetTurnsAnUnknownTypeIntoText) {
     };
     Result result;
     auto *sheet = new EditFieldSheetController(QStringLiteral("Odd"), QStringLiteral("application"));
-    sheet->beginSheet(parent.window(), [&] { result = {sheet->result(), sheet->name(), sheet->type()}; });
+    sheet->beginSheet(m_parent.window(), [&] { result = {sheet->result(), sheet->name(), sheet->type()}; });
     EXPECT_EQ(child<QComboBox>(sheet->dialog(), "typePopup")->currentText(),
               FieldTypeSet::nameOfValue(QStringLiteral("text")));
     sheet->okButtonDidClick();
@@ -139,7 +139,7 @@ TEST_F(EditorSheetsTest, EditFieldSheetTurnsAnUnknownTypeIntoText) {
     EXPECT_EQ(result.type, QStringLiteral("text"));
 
     auto *cancelled = new EditFieldSheetController(QStringLiteral("Pin"), QStringLiteral("pin"));
-    cancelled->beginSheet(parent.window(), [&] {
+    cancelled->beginSheet(m_parent.window(), [&] {
         result = {cancelled->result(), cancelled->name(), cancelled->type()};
     });
     QLineEdit *name = child<QLineEdit>(cancelled->dialog(), "nameEntry");
@@ -159,7 +159,7 @@ TEST_F(EditorSheetsTest, OrganizeSheetReordersAndRemovesFieldsOfTheEditModel) {
     const QString first = edit->card()->fields().at(0)->name(), last = edit->card()->fields().at(2)->name();
     int completions = 0;
     auto *sheet = new OrganizeFieldsSheetController(edit);
-    sheet->beginSheet(parent.window(), [&] { ++completions; });
+    sheet->beginSheet(m_parent.window(), [&] { ++completions; });
     QDialog *dialog = sheet->dialog();
     auto *table = child<QTableWidget>(dialog, "tableView");
     auto *up = child<QPushButton>(dialog, "upButton");
@@ -201,7 +201,7 @@ TEST_F(EditorSheetsTest, OrganizeSheetAddsAndEditsThroughTheFieldSheet) {
     edit->editNewCardFromTemplate(987654);
     edit->addFieldWithName(QStringLiteral("Old"), QStringLiteral("value"), QStringLiteral("text"));
     auto *sheet = new OrganizeFieldsSheetController(edit);
-    sheet->beginSheet(parent.window(), [] {});
+    sheet->beginSheet(m_parent.window(), [] {});
     auto fieldSheet = [&]() {
         QDialog *inner = nullptr;
         EXPECT_TRUE(waitUntil(
@@ -242,7 +242,7 @@ TEST_F(EditorSheetsTest, OrganizeSheetAddsAndEditsThroughTheFieldSheet) {
 TEST_F(EditorSheetsTest, TemplatePickerChoosesOnlyARealRow) {
     qint32 chosen = -1;
     auto *picker = new SelectTemplateSheetController;
-    picker->beginSheet(parent.window(), [&] { chosen = picker->templateId(); });
+    picker->beginSheet(m_parent.window(), [&] { chosen = picker->templateId(); });
     QListWidget *list = picker->tableView();
     ASSERT_GT(list->count(), 0);
     EXPECT_EQ(list->currentRow(), 0);
@@ -254,7 +254,7 @@ TEST_F(EditorSheetsTest, TemplatePickerChoosesOnlyARealRow) {
     EXPECT_EQ(chosen, picker->templates().templates().cardAtIndex(0)->itemId());
 
     auto *cancelled = new SelectTemplateSheetController;
-    cancelled->beginSheet(parent.window(), [&] { chosen = cancelled->templateId(); });
+    cancelled->beginSheet(m_parent.window(), [&] { chosen = cancelled->templateId(); });
     cancelled->cancelButtonDidClick();
     EXPECT_EQ(chosen, 0);
 }

@@ -8,7 +8,7 @@ class ImportCommands : public ManagerTest {
 protected:
     void SetUp() override {
         ManagerTest::SetUp();
-        QFile file(work.filePath(QStringLiteral("pw")));
+        QFile file(m_work.filePath(QStringLiteral("pw")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(password.toUtf8() + "\n");
     }
@@ -16,7 +16,7 @@ protected:
     ProcessResult vault(QStringList arguments) {
         arguments.prepend(QStringLiteral("vault"));
         arguments << QStringLiteral("--data") << m_dir.path() << QStringLiteral("--password-file")
-                  << work.filePath(QStringLiteral("pw"));
+                  << m_work.filePath(QStringLiteral("pw"));
         return runKstool(arguments);
     }
 
@@ -25,7 +25,7 @@ protected:
         return document ? int(document->itemsWithName(QStringLiteral("card")).size()) : -1;
     }
 
-    QTemporaryDir work;
+    QTemporaryDir m_work;
 };
 
 } // namespace
@@ -67,7 +67,7 @@ TEST_F(ImportCommands, VaultImportMergesOnlyAWholeSuccessfulRun) {
     EXPECT_TRUE(listed.out.contains("Mastodon\tann@example.com")) << listed.out.toStdString();
 
     // The second file fails to parse: nothing of the run reaches the database, not even the first file.
-    QFile broken(work.filePath(QStringLiteral("broken.csv")));
+    QFile broken(m_work.filePath(QStringLiteral("broken.csv")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("name,url,username,password\n\"B\"c,https://b.example,bob,pw\n");
     broken.close();

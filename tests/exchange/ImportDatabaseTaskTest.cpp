@@ -18,8 +18,8 @@ class CloudModel : public ExportImportModel {
 public:
     using ExportImportModel::ExportImportModel;
     bool canSync() const override { return true; }
-    void syncDatabase() override { ++syncs; }
-    std::atomic<int> syncs{0};
+    void syncDatabase() override { ++m_syncs; }
+    std::atomic<int> m_syncs{0};
 };
 
 std::shared_ptr<XDatabase> importDocument(const QByteArray &items) {
@@ -54,7 +54,7 @@ TEST_F(ImportTest, AMergeThatChangesNothingOnlyAnnouncesCompletion) {
     drain();
     expectUpdates(*log, {completion});
     EXPECT_EQ(fileBytes(QStringLiteral("Kestrova.db")), file);
-    EXPECT_EQ(model->syncs, 0);
+    EXPECT_EQ(model->m_syncs, 0);
 }
 
 TEST_F(ImportTest, AMergeThatChangesTheDocumentSavesSynchronisesAndAnnounces) {
@@ -68,7 +68,7 @@ TEST_F(ImportTest, AMergeThatChangesTheDocumentSavesSynchronisesAndAnnounces) {
         expectUpdates(*log, {dbUpdate, completion});
         EXPECT_TRUE(savedDocument().contains("name=\"Imported\""));
         if (cloud) {
-            EXPECT_EQ(static_cast<CloudModel &>(*model).syncs, 1);
+            EXPECT_EQ(static_cast<CloudModel &>(*model).m_syncs, 1);
         }
         model->deleteDatabase();
         settle();

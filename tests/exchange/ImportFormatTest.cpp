@@ -23,9 +23,9 @@ public:
             {{0, titleRole}, {1, loginRole}, {2, passwordRole}, {3, labelRole}, {4, notesRole}, {5, u"csv_other"_qs}});
     }
     void formatDidFindField(const QString &text, qint64 index) override {
-        unrouted << QStringLiteral("%1=%2").arg(index).arg(text);
+        m_unrouted << QStringLiteral("%1=%2").arg(index).arg(text);
     }
-    QStringList unrouted;
+    QStringList m_unrouted;
 };
 
 // Folders of cards, the way most XML exports nest them.
@@ -101,7 +101,7 @@ TEST(CsvFormat, OneCardPerDataLineWithColumnsRoutedByRole) {
     EXPECT_EQ(fields[2]->name(), QString());
     EXPECT_EQ(fields[2]->value(), u"x"_qs);
     // The all-empty line reaches the hooks too; its card is then dropped.
-    EXPECT_EQ(format.unrouted, (QStringList{u"6=free"_qs, u"6="_qs, u"6="_qs}));
+    EXPECT_EQ(format.m_unrouted, (QStringList{u"6=free"_qs, u"6="_qs, u"6="_qs}));
     // One label for both cards, coloured from the cycle; ids are fresh and distinct.
     ASSERT_EQ(cards[0]->labelIds().size(), 1);
     EXPECT_EQ(cards[0]->labelIds(), cards[1]->labelIds());

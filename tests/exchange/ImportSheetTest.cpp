@@ -20,8 +20,8 @@ class ImportSheetTest : public ManagerTest {
 protected:
     void SetUp() override {
         ManagerTest::SetUp();
-        window.resize(800, 600);
-        window.show();
+        m_window.resize(800, 600);
+        m_window.show();
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes) {
@@ -35,7 +35,7 @@ protected:
     // Opens the wizard over a KeePass and a PassLocker format and goes to the file chooser of one.
     QPointer<ImportSheetController> openAtChooser(int row) {
         QPointer<ImportSheetController> sheet = new ImportSheetController(
-            &window,
+            &m_window,
             ImportWizardModel::create({std::make_shared<KeePassFormat>(), std::make_shared<PassLockerFormat>()}));
         sheet->open();
         auto *list = shown<QListWidget>(*sheet, u"formatList"_qs);
@@ -65,7 +65,7 @@ protected:
         spinEventLoop(1);
     }
 
-    QWidget window;
+    QWidget m_window;
 };
 
 } // namespace
@@ -77,7 +77,7 @@ TEST_F(ImportSheetTest, PagesFinishAfterSuccessAndCancelChangesNothing) {
         writeFile(u"home.xml"_qs, "<KeePassFile><Root><Group><Name>Home</Name><Entry><String><Key>Title</Key>"
                                   "<Value>Router</Value></String></Entry></Group></Root></KeePassFile>");
 
-    QPointer<ImportSheetController> sheet = new ImportSheetController(&window);
+    QPointer<ImportSheetController> sheet = new ImportSheetController(&m_window);
     sheet->open();
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     auto *list = shown<QListWidget>(*sheet, u"formatList"_qs);
@@ -136,9 +136,9 @@ TEST_F(ImportSheetTest, AFailedConversionLeavesFinishDisabled) {
 
 TEST_F(ImportSheetTest, ExportFormatSheetConfirmsClearTextFormats) {
     QString chosen = u"none"_qs;
-    ExportAsSheetController::begin(u"Kestrova"_qs, &window, [&chosen](const QString &ext) { chosen = ext; });
+    ExportAsSheetController::begin(u"Kestrova"_qs, &m_window, [&chosen](const QString &ext) { chosen = ext; });
     spinEventLoop(1);
-    QPointer<ExportAsSheetController> sheet = window.findChild<ExportAsSheetController *>();
+    QPointer<ExportAsSheetController> sheet = m_window.findChild<ExportAsSheetController *>();
     ASSERT_FALSE(sheet.isNull());
     auto *exportButton = sheet->findChild<QPushButton *>(u"exportButton"_qs);
     EXPECT_FALSE(exportButton->isEnabled());
@@ -157,9 +157,9 @@ TEST_F(ImportSheetTest, ExportFormatSheetConfirmsClearTextFormats) {
     EXPECT_TRUE(waitUntil([&] { return chosen == u"csv"_qs; }));
     CustomAlert::resetScripting();
 
-    ExportAsSheetController::begin(u"Kestrova"_qs, &window, [&chosen](const QString &ext) { chosen = ext; });
+    ExportAsSheetController::begin(u"Kestrova"_qs, &m_window, [&chosen](const QString &ext) { chosen = ext; });
     spinEventLoop(1);
-    for (auto *other : window.findChildren<ExportAsSheetController *>()) {
+    for (auto *other : m_window.findChildren<ExportAsSheetController *>()) {
         if (other->isVisible())
             other->findChild<QPushButton *>(u"cancelButton"_qs)->click();
     }

@@ -14,8 +14,8 @@ namespace {
 
 class Listener {
 public:
-    void onUpdate(const Update &update) { names << update.name; }
-    QStringList names;
+    void onUpdate(const Update &update) { m_names << update.name; }
+    QStringList m_names;
 };
 
 class SettingsModelTest : public testing::Test {
@@ -30,9 +30,9 @@ protected:
 
     // Waits for the main queue to deliver what a setter posted.
     static QStringList delivered(const std::shared_ptr<Listener> &listener) {
-        waitUntil([&] { return !listener->names.isEmpty(); }, 2000);
+        waitUntil([&] { return !listener->m_names.isEmpty(); }, 2000);
         spinEventLoop(5); // room for a wrong second post to show up
-        return listener->names;
+        return listener->m_names;
     }
 
     QTemporaryDir m_dir;
@@ -153,9 +153,9 @@ TEST_F(SettingsModelTest, EachSetterPostsItsUpdateNameOnTheMainQueue) {
     auto listener = std::make_shared<Listener>();
     settings->addObserver(listener, &Listener::onUpdate);
     for (const Case &c : cases) {
-        listener->names.clear();
+        listener->m_names.clear();
         c.set();
-        EXPECT_TRUE(listener->names.isEmpty()) << "delivered synchronously: " << c.update.toStdString();
+        EXPECT_TRUE(listener->m_names.isEmpty()) << "delivered synchronously: " << c.update.toStdString();
         EXPECT_EQ(delivered(listener), QStringList{c.update}) << c.update.toStdString();
     }
 }

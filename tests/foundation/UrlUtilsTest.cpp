@@ -5,10 +5,10 @@
 
 namespace {
 struct OpenedUrls {
-    std::vector<QUrl> urls;
+    std::vector<QUrl> m_urls;
     OpenedUrls() {
         UrlUtils::setOpenHandler([this](const QUrl &url) {
-            urls.push_back(url);
+            m_urls.push_back(url);
             return true;
         });
     }
@@ -44,10 +44,10 @@ TEST(UrlUtils, MailtoUrlKeepsTheAddressAsGiven) {
 TEST(UrlUtils, DialKeepsOnlyDigitsAndPhonePunctuation) {
     OpenedUrls opened;
     EXPECT_TRUE(UrlUtils::dialPhoneNumber(QStringLiteral(" +1 (555) 123-45.67 ext")));
-    ASSERT_EQ(opened.urls.size(), 1u);
-    EXPECT_EQ(opened.urls[0].toString(), QStringLiteral("tel:+1(555)123-4567"));
+    ASSERT_EQ(opened.m_urls.size(), 1u);
+    EXPECT_EQ(opened.m_urls[0].toString(), QStringLiteral("tel:+1(555)123-4567"));
     EXPECT_FALSE(UrlUtils::dialPhoneNumber(QStringLiteral("call me")));
-    EXPECT_EQ(opened.urls.size(), 1u);
+    EXPECT_EQ(opened.m_urls.size(), 1u);
 }
 
 TEST(UrlUtils, WebsitesGetHttpsAndOnlyWebSchemesOpen) {
@@ -57,18 +57,18 @@ TEST(UrlUtils, WebsitesGetHttpsAndOnlyWebSchemesOpen) {
     EXPECT_FALSE(UrlUtils::openWebsite(QStringLiteral("file:///etc/passwd")));
     EXPECT_FALSE(UrlUtils::openWebsite(QStringLiteral("javascript:alert(1)")));
     EXPECT_FALSE(UrlUtils::openWebsite(QString()));
-    ASSERT_EQ(opened.urls.size(), 2u);
-    EXPECT_EQ(opened.urls[0].toString(), QStringLiteral("https://example.com/login"));
-    EXPECT_EQ(opened.urls[1].toString(), QStringLiteral("http://example.org"));
+    ASSERT_EQ(opened.m_urls.size(), 2u);
+    EXPECT_EQ(opened.m_urls[0].toString(), QStringLiteral("https://example.com/login"));
+    EXPECT_EQ(opened.m_urls[1].toString(), QStringLiteral("http://example.org"));
 }
 
 TEST(UrlUtils, SendEmailOpensTheMailtoUrl) {
     OpenedUrls opened;
     EXPECT_TRUE(UrlUtils::sendEmail(QStringLiteral("a@b.c"), QStringLiteral("Hi"), std::nullopt));
     EXPECT_TRUE(UrlUtils::sendEmail(QStringLiteral("a@b.c")));
-    ASSERT_EQ(opened.urls.size(), 2u);
-    EXPECT_EQ(opened.urls[0].toString(QUrl::FullyEncoded), QStringLiteral("mailto:a@b.c?subject=Hi"));
-    EXPECT_EQ(opened.urls[1].scheme(), QStringLiteral("mailto"));
+    ASSERT_EQ(opened.m_urls.size(), 2u);
+    EXPECT_EQ(opened.m_urls[0].toString(QUrl::FullyEncoded), QStringLiteral("mailto:a@b.c?subject=Hi"));
+    EXPECT_EQ(opened.m_urls[1].scheme(), QStringLiteral("mailto"));
 }
 
 TEST(UrlUtils, HyperlinkEscapesTextAndAddress) {

@@ -285,8 +285,8 @@ public:
         : m_commands(std::move(commands)), m_enabled(enabled) {}
     bool respondsToCommand(const QString &command) const override { return m_commands.contains(command); }
     bool validateCommand(const QString &) const override { return m_enabled; }
-    void performCommand(const QString &command) override { performed.append(command); }
-    QStringList performed;
+    void performCommand(const QString &command) override { m_performed.append(command); }
+    QStringList m_performed;
 
 private:
     QStringList m_commands;
@@ -316,8 +316,8 @@ TEST_F(MainWindowUiTest, RouterSendsCommandsAlongTheFocusChainFirst) {
     spinEventLoop(5);
     router.perform(QStringLiteral("delete"));
     router.perform(QStringLiteral("lock"));
-    EXPECT_EQ(pane.performed, QStringList{QStringLiteral("delete")});
-    EXPECT_EQ(windowTarget.performed, (QStringList{QStringLiteral("delete"), QStringLiteral("lock")}));
+    EXPECT_EQ(pane.m_performed, QStringList{QStringLiteral("delete")});
+    EXPECT_EQ(windowTarget.m_performed, (QStringList{QStringLiteral("delete"), QStringLiteral("lock")}));
     // Disabled by its target, or by having none.
     EXPECT_FALSE(sync->isEnabled());
     EXPECT_FALSE(find->isEnabled());

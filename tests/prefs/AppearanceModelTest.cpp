@@ -12,22 +12,22 @@
 namespace {
 class AppearanceModelTest : public testing::Test {
 protected:
-    void SetUp() override { Paths::setDocumentsDirectory(dir.path()); }
+    void SetUp() override { Paths::setDocumentsDirectory(m_dir.path()); }
 
     QString picture(int width, int height, const char *format = "PNG") {
         QImage image(width, height, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
-        const QString path = dir.filePath(QStringLiteral("picture.%1").arg(QString::fromLatin1(format).toLower()));
+        const QString path = m_dir.filePath(QStringLiteral("picture.%1").arg(QString::fromLatin1(format).toLower()));
         EXPECT_TRUE(image.save(path, format));
         return path;
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir m_dir;
 };
 } // namespace
 
 TEST_F(AppearanceModelTest, TexturesAndTheTextColourThatSuitsThem) {
-    UserDefaults defaults(dir.filePath(QStringLiteral("settings.conf")));
+    UserDefaults defaults(m_dir.filePath(QStringLiteral("settings.conf")));
     SettingsModel settings(defaults);
     ASSERT_EQ(AppearanceModel::textures().size(), 18);
     for (const QString &texture : AppearanceModel::textures())
@@ -55,16 +55,16 @@ TEST_F(AppearanceModelTest, PictureIsStoredAsJpegScaledToFit) {
         EXPECT_EQ(reader.format(), "jpeg");
         EXPECT_EQ(reader.size(), c.stored) << c.width << "x" << c.height;
     }
-    EXPECT_EQ(AppearanceModel::lockScreenImageFile(), dir.filePath(QStringLiteral("lock_screen.image")));
+    EXPECT_EQ(AppearanceModel::lockScreenImageFile(), m_dir.filePath(QStringLiteral("lock_screen.image")));
 }
 
 TEST_F(AppearanceModelTest, UnreadableFileLeavesTheStoredPicture) {
     ASSERT_TRUE(AppearanceModel::setLockScreenImageFromFile(picture(100, 50)));
-    QFile text(dir.filePath(QStringLiteral("notes.png")));
+    QFile text(m_dir.filePath(QStringLiteral("notes.png")));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a picture");
     text.close();
     EXPECT_FALSE(AppearanceModel::setLockScreenImageFromFile(text.fileName()));
-    EXPECT_FALSE(AppearanceModel::setLockScreenImageFromFile(dir.filePath(QStringLiteral("missing.png"))));
+    EXPECT_FALSE(AppearanceModel::setLockScreenImageFromFile(m_dir.filePath(QStringLiteral("missing.png"))));
     EXPECT_EQ(AppearanceModel::lockScreenImage().size(), QSize(100, 50));
 }

@@ -27,17 +27,17 @@ class PreferencesWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         MainWindowController::installPresenter();
-        main = MainWindowController::instance();
-        main->showWindow();
+        m_main = MainWindowController::instance();
+        m_main->showWindow();
     }
     void TearDown() override {
         if (PreferencesWindowController::current())
             PreferencesWindowController::current()->close();
-        if (main)
-            main->close();
+        if (m_main)
+            m_main->close();
         spinEventLoop(20);
     }
-    QPointer<MainWindowController> main;
+    QPointer<MainWindowController> m_main;
 };
 } // namespace
 
@@ -46,7 +46,7 @@ TEST_F(PreferencesWindowTest, OpensOnTheFirstPaneAndEachToolbarItemShowsItsPaneW
     QPointer<PreferencesWindowController> preferences = PreferencesWindowController::current();
     ASSERT_TRUE(preferences);
     EXPECT_EQ(preferences->currentPaneIndex(), 0);
-    EXPECT_TRUE(main->childControllers().contains(preferences.data()));
+    EXPECT_TRUE(m_main->childControllers().contains(preferences.data()));
 
     const char *panes[] = {"ManageDatabasesViewController", "SecurityViewController", "OptionsViewController",
                            "AppearanceViewController",      "AutofillViewController", "AutoBackupViewController"};
@@ -90,7 +90,7 @@ TEST_F(PreferencesWindowTest, InstalledPaneFactoryReplacesThePlaceholder) {
 }
 
 TEST_F(PreferencesWindowTest, WithoutAMainWindowThePreferencesDoNotOpen) {
-    main->close();
+    m_main->close();
     spinEventLoop(20);
     PreferencesWindowController::showPane(2);
     EXPECT_FALSE(PreferencesWindowController::current());

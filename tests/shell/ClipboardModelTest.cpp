@@ -25,12 +25,12 @@ protected:
 
     static QString clipboardText() { return QGuiApplication::clipboard()->text(); }
 
-    ClipboardModel model;
+    ClipboardModel m_model;
 };
 } // namespace
 
 TEST_F(ClipboardModelTest, SecretIsMarkedAndEmptiedAfterTheDelay) {
-    model.copyText(QStringLiteral("s3cret"), true);
+    m_model.copyText(QStringLiteral("s3cret"), true);
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->text(), QStringLiteral("s3cret"));
@@ -42,37 +42,37 @@ TEST_F(ClipboardModelTest, SecretIsMarkedAndEmptiedAfterTheDelay) {
 }
 
 TEST_F(ClipboardModelTest, AnotherProgramsCopyIsNeverCleared) {
-    model.copyText(QStringLiteral("s3cret"), true);
+    m_model.copyText(QStringLiteral("s3cret"), true);
     QGuiApplication::clipboard()->setText(QStringLiteral("theirs"));
     advanceSeconds(60);
     EXPECT_EQ(clipboardText(), QStringLiteral("theirs"));
 }
 
 TEST_F(ClipboardModelTest, LaterCopiesRestartOrCancelTheEmptying) {
-    model.copyText(QStringLiteral("first"), true);
+    m_model.copyText(QStringLiteral("first"), true);
     advanceSeconds(40);
-    model.copyText(QStringLiteral("second"), true);
+    m_model.copyText(QStringLiteral("second"), true);
     advanceSeconds(40);
     EXPECT_EQ(clipboardText(), QStringLiteral("second"));
     advanceSeconds(20);
     EXPECT_TRUE(clipboardText().isEmpty());
 
-    model.copyText(QStringLiteral("secret"), true);
-    model.copyText(QStringLiteral("log"), false); // not a secret: cancels the pending emptying
+    m_model.copyText(QStringLiteral("secret"), true);
+    m_model.copyText(QStringLiteral("log"), false); // not a secret: cancels the pending emptying
     advanceSeconds(120);
     EXPECT_EQ(clipboardText(), QStringLiteral("log"));
 
-    model.copyText(QStringLiteral("secret"), true);
-    model.copyText(QString(), true); // cancels, and leaves the clipboard as it is
+    m_model.copyText(QStringLiteral("secret"), true);
+    m_model.copyText(QString(), true); // cancels, and leaves the clipboard as it is
     advanceSeconds(120);
     EXPECT_EQ(clipboardText(), QStringLiteral("secret"));
-    EXPECT_FALSE(model.isEmptyTimerRunning());
+    EXPECT_FALSE(m_model.isEmptyTimerRunning());
 }
 
 TEST_F(ClipboardModelTest, NothingIsEmptiedWhenTheSettingIsOff) {
     SettingsModel::instance().setEmptyClipboard(0);
-    model.copyText(QStringLiteral("s3cret"), true);
-    EXPECT_FALSE(model.isEmptyTimerRunning());
+    m_model.copyText(QStringLiteral("s3cret"), true);
+    EXPECT_FALSE(m_model.isEmptyTimerRunning());
     advanceSeconds(3600);
     EXPECT_EQ(clipboardText(), QStringLiteral("s3cret"));
 }

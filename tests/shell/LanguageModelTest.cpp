@@ -11,18 +11,18 @@ class LanguageModelTest : public testing::Test {
 protected:
     void SetUp() override {
         for (const char *folder : {"en", "de", "fr", "keys"})
-            QDir(tables.path()).mkpath(QString::fromLatin1(folder));
+            QDir(m_tables.path()).mkpath(QString::fromLatin1(folder));
     }
     void storeLocale(const QString &locale) {
         UserDefaults::standard().setObject(ShellNames::Key::appleLocale, locale);
     }
 
-    QTemporaryDir tables;
+    QTemporaryDir m_tables;
 };
 } // namespace
 
 TEST_F(LanguageModelTest, OffersEachTableFolderButTheKeysLanguage) {
-    LanguageModel model(tables.path());
+    LanguageModel model(m_tables.path());
     EXPECT_EQ(model.languages().keys(),
               (QStringList{QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("fr")}));
     EXPECT_EQ(model.names(),
@@ -30,7 +30,7 @@ TEST_F(LanguageModelTest, OffersEachTableFolderButTheKeysLanguage) {
 }
 
 TEST_F(LanguageModelTest, CurrentLanguageFallsBackFromRegionToLanguageToEnglish) {
-    LanguageModel model(tables.path());
+    LanguageModel model(m_tables.path());
     const struct {
         const char *stored;
         const char *code;
@@ -42,7 +42,7 @@ TEST_F(LanguageModelTest, CurrentLanguageFallsBackFromRegionToLanguageToEnglish)
 }
 
 TEST_F(LanguageModelTest, ChoosingALanguageStoresBothKeys) {
-    LanguageModel model(tables.path());
+    LanguageModel model(m_tables.path());
     model.setCurrentLanguage(QStringLiteral("Deutsch"));
     EXPECT_EQ(UserDefaults::standard().object(ShellNames::Key::appleLocale).toString(), QStringLiteral("de"));
     EXPECT_EQ(UserDefaults::standard().object(ShellNames::Key::appleLanguages).toStringList(),

@@ -14,9 +14,9 @@ namespace {
 
 class DatabaseConfigTest : public testing::Test {
 protected:
-    void SetUp() override { Paths::setDocumentsDirectory(dir.path()); }
+    void SetUp() override { Paths::setDocumentsDirectory(m_dir.path()); }
 
-    QString path(const QString &name = QStringLiteral("KestrovaWork.cfg")) const { return dir.filePath(name); }
+    QString path(const QString &name = QStringLiteral("KestrovaWork.cfg")) const { return m_dir.filePath(name); }
 
     QByteArray readFile(const QString &name = QStringLiteral("KestrovaWork.cfg")) const {
         QFile file(path(name));
@@ -34,7 +34,7 @@ protected:
         file.write(bytes);
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir m_dir;
 };
 
 } // namespace
@@ -58,7 +58,8 @@ TEST_F(DatabaseConfigTest, AMissingFileAnswersDefaultsAndTheFirstSetterCreatesIt
     EXPECT_EQ(fileMode(path()), 0600);
     // Pretty-printed: one member per line, indented.
     EXPECT_EQ(readFile(), QByteArray("{\n  \"current_card\": 42\n}\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("KestrovaWork.cfg")});
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("KestrovaWork.cfg")});
 }
 
 TEST_F(DatabaseConfigTest, ValuesKeepTheirKindsAcrossGettersAndReloads) {
@@ -145,5 +146,5 @@ TEST_F(DatabaseConfigTest, TheFileAlwaysEndsWithTheLatestTableUnderConcurrentSet
     EXPECT_EQ(reloaded.allKeys().size(), config.allKeys().size());
     for (const QString &key : config.allKeys())
         EXPECT_EQ(reloaded.intValueForKey(key, -1), config.intValueForKey(key)) << key.toStdString();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }

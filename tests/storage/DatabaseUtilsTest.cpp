@@ -20,20 +20,20 @@ namespace {
 
 class DatabaseFiles : public testing::Test {
 protected:
-    void SetUp() override { Paths::setDocumentsDirectory(dir.path()); }
+    void SetUp() override { Paths::setDocumentsDirectory(m_dir.path()); }
 
     void writeFile(const QString &name, const QByteArray &bytes) {
-        QFile file(dir.filePath(name));
+        QFile file(m_dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
 
     QByteArray readFile(const QString &name) {
-        QFile file(dir.filePath(name));
+        QFile file(m_dir.filePath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir m_dir;
 };
 
 QByteArray document() {
@@ -95,7 +95,7 @@ TEST_F(DatabaseFiles, ListingTakesDatabaseFilesOfTheTopLevelOnlySorted) {
     for (const char *name : {"KestrovaB.db", "KestrovaB.cfg", "Kestrova.db", "KestrovaA.db", "KestrovaA.cfg",
                              "1709251200_4242.db", "other.db"})
         writeFile(QLatin1String(name), "x");
-    QDir(dir.path()).mkpath(QStringLiteral("backups"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("backups"));
     writeFile(QStringLiteral("backups/KestrovaC.db"), "x");
     EXPECT_EQ(
         DatabaseUtils::listDatabases(),
@@ -125,9 +125,9 @@ TEST_F(DatabaseFiles, SaveThenLoadGivesTheDocumentBackAndAWrongPasswordLeavesThe
     Error error;
     ASSERT_TRUE(DatabaseUtils::saveDatabaseToFile(name, document(), QStringLiteral("secret"), &error))
         << error.toString().toStdString();
-    EXPECT_EQ(fileMode(dir.filePath(name)), 0600);
-    EXPECT_TRUE(DatabaseCipher::checkFileMagic(dir.filePath(name)));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{name}); // no temporary file left
+    EXPECT_EQ(fileMode(m_dir.filePath(name)), 0600);
+    EXPECT_TRUE(DatabaseCipher::checkFileMagic(m_dir.filePath(name)));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{name}); // no temporary file left
 
     EXPECT_EQ(DatabaseUtils::loadDatabaseFromFile(name, QStringLiteral("secret"), &error), document());
 
@@ -241,13 +241,13 @@ TEST_F(DatabaseFiles, ASaveThatCannotWriteFailsWithCode2AndKeepsTheOldFile) {
     EXPECT_EQ(error.code, Storage::ErrorCode::WriteFailed);
     EXPECT_TRUE(error.underlying);
     EXPECT_EQ(readFile(name), before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{name});
     EXPECT_EQ(DatabaseUtils::loadDatabaseFromFile(name, QStringLiteral("pw"), nullptr), document());
 }
 
 TEST_F(DatabaseFiles, ASaveIntoAFolderThatCannotExistFailsWithCode2) {
     writeFile(QStringLiteral("plain-file"), "x");
-    Paths::setDocumentsDirectory(dir.filePath(QStringLiteral("plain-file/Documents")));
+    Paths::setDocumentsDirectory(m_dir.filePath(QStringLiteral("plain-file/Documents")));
     Error error;
     EXPECT_FALSE(
         DatabaseUtils::saveDatabaseToFile(QStringLiteral("Kestrova.db"), document(), QStringLiteral("pw"), &error));
@@ -278,14 +278,14 @@ TEST_F(DatabaseFiles, StaleTemporaryFilesOfKilledSavesAreRemovedAtStart) {
     for (const auto &c : cases) {
         const QString name = QString::fromLatin1(c.name);
         writeFile(name, "x");
-        QFile file(dir.filePath(name));
+        QFile file(m_dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(QDateTime::fromMSecsSinceEpoch(Clock::nowMs() - c.ageMs),
                                      QFileDevice::FileModificationTime));
     }
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("1700000000_1.db"))); // not a file
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("1700000000_1.db"))); // not a file
     EXPECT_EQ(DatabaseUtils::removeStaleTemporaryFiles(), 3);
     for (const auto &c : cases)
-        EXPECT_EQ(QFile::exists(dir.filePath(QString::fromLatin1(c.name))), !c.removed) << c.name;
-    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("1700000000_1.db"))).isDir());
+        EXPECT_EQ(QFile::exists(m_dir.filePath(QString::fromLatin1(c.name))), !c.removed) << c.name;
+    EXPECT_TRUE(QFileInfo(m_dir.filePath(QStringLiteral("1700000000_1.db"))).isDir());
 }

@@ -18,7 +18,7 @@ protected:
     }
 
     void write(const QString &name, const QByteArray &bytes) {
-        QFile file(work.filePath(name));
+        QFile file(m_work.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
@@ -26,14 +26,14 @@ protected:
     QStringList vaultArguments(const QStringList &command) const {
         return QStringList{QStringLiteral("vault")} + command +
                QStringList{QStringLiteral("--data"), m_dir.path(), QStringLiteral("--password-file"),
-                           work.filePath(QStringLiteral("pw"))};
+                           m_work.filePath(QStringLiteral("pw"))};
     }
 
     QStringList addCardArguments(int round) const {
         return vaultArguments({QStringLiteral("add-card"), QStringLiteral("--title"),
                                QStringLiteral("Card %1").arg(round), QStringLiteral("--login"),
                                QStringLiteral("user%1").arg(round), QStringLiteral("--secret-file"),
-                               work.filePath(QStringLiteral("secret"))});
+                               m_work.filePath(QStringLiteral("secret"))});
     }
 
     QStringList temporaryFiles() const {
@@ -41,7 +41,7 @@ protected:
             .entryList({QStringLiteral("*_*.db"), QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden);
     }
 
-    QTemporaryDir work;
+    QTemporaryDir m_work;
 };
 
 TEST_F(SaveDurability, ASaveKilledAtAnyMomentLosesNoCompletedCard) {

@@ -31,7 +31,7 @@ protected:
         QStringList titles;
         const XCardList list(*m_model, *label, query, nullptr);
         for (const XCardPtr &card : list.objects()) {
-            if (made.contains(card->itemId()))
+            if (m_made.contains(card->itemId()))
                 titles << card->title();
         }
         return titles;
@@ -39,11 +39,11 @@ protected:
 
     qint32 make(const QString &title, const std::function<void(XCardBuilder &)> &edit = {}) {
         const qint32 itemId = put(title, edit);
-        made << itemId;
+        m_made << itemId;
         return itemId;
     }
 
-    QList<qint32> made;
+    QList<qint32> m_made;
 };
 
 TEST_F(SidebarLabelsTest, BuiltInLabelsSelectTheirCards) {

@@ -54,10 +54,10 @@ private:
 class CountingKeychain : public MemoryKeychainStore {
 public:
     Result read(const QString &service, const QString &account) override {
-        ++reads;
+        ++m_reads;
         return MemoryKeychainStore::read(service, account);
     }
-    int reads = 0;
+    int m_reads = 0;
 };
 
 } // namespace
@@ -127,11 +127,11 @@ TEST_F(TouchIDModelTest, OnLinuxBiometricsAreUnavailableSoNoDatabaseOpensWithThe
 
 TEST_F(TouchIDModelTest, WhetherADatabaseCanOpenDependsOnTheSettingLoadStateAndKeychain) {
     const auto main = createMain();
-    const int readsBefore = m_countingKeychain->reads;
+    const int readsBefore = m_countingKeychain->m_reads;
     EXPECT_FALSE(TouchIDModel::canAuthenticateDatabase(*main, false));
     EXPECT_TRUE(TouchIDModel::canAuthenticateDatabase(*main, true));
     // A loaded database does not consult the keychain.
-    EXPECT_EQ(m_countingKeychain->reads, readsBefore);
+    EXPECT_EQ(m_countingKeychain->m_reads, readsBefore);
 
     main->unloadDatabase();
     EXPECT_TRUE(TouchIDModel::canAuthenticateDatabase(*main, true));
@@ -145,7 +145,7 @@ TEST_F(TouchIDModelTest, WhetherADatabaseCanOpenDependsOnTheSettingLoadStateAndK
 
 TEST_F(TouchIDModelTest, ASuccessfulCheckHandsOverThePasswordAndASecondRequestMeanwhileIsIgnored) {
     const auto main = createMain();
-    const int readsBefore = m_countingKeychain->reads;
+    const int readsBefore = m_countingKeychain->m_reads;
     Outcome first;
     Outcome second;
     authenticate(main, first);
@@ -163,7 +163,7 @@ TEST_F(TouchIDModelTest, ASuccessfulCheckHandsOverThePasswordAndASecondRequestMe
     ASSERT_TRUE(waitUntil([&] { return first.calls == 1; }));
     EXPECT_EQ(first.password, password);
     EXPECT_EQ(first.error, std::nullopt);
-    EXPECT_EQ(m_countingKeychain->reads, readsBefore);
+    EXPECT_EQ(m_countingKeychain->m_reads, readsBefore);
     EXPECT_EQ(second.calls, 0);
     EXPECT_FALSE(TouchIDModel::instance().isAuthenticating());
 }

@@ -12,7 +12,7 @@ protected:
     }
 
     void write(const QString &name, const QByteArray &bytes) {
-        QFile file(work.filePath(name));
+        QFile file(m_work.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
@@ -20,20 +20,20 @@ protected:
     ProcessResult vault(QStringList arguments) {
         arguments.prepend(QStringLiteral("vault"));
         arguments << QStringLiteral("--data") << m_dir.path() << QStringLiteral("--password-file")
-                  << work.filePath(QStringLiteral("pw"));
+                  << m_work.filePath(QStringLiteral("pw"));
         return runKstool(arguments);
     }
 
     qint32 addCard(const QString &title, const QString &login) {
         const ProcessResult result =
             vault({QStringLiteral("add-card"), QStringLiteral("--title"), title, QStringLiteral("--login"), login,
-                   QStringLiteral("--secret-file"), work.filePath(QStringLiteral("secret")),
+                   QStringLiteral("--secret-file"), m_work.filePath(QStringLiteral("secret")),
                    QStringLiteral("--website"), QStringLiteral("https://mail.example.com")});
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         return result.out.trimmed().toInt();
     }
 
-    QTemporaryDir work;
+    QTemporaryDir m_work;
 };
 
 TEST_F(VaultCommands, AddedCardIsInTheDatabaseFile) {
@@ -92,14 +92,14 @@ TEST_F(VaultCommands, ASaveThatCannotReachTheFileFails) {
     const qint64 room = file.size() / 2;
     const QStringList commands[] = {
         {QStringLiteral("add-card"), QStringLiteral("--title"), QStringLiteral("Bank"), QStringLiteral("--secret-file"),
-         work.filePath(QStringLiteral("secret"))},
+         m_work.filePath(QStringLiteral("secret"))},
         {QStringLiteral("delete-card"), QString::number(existing)},
     };
     for (const QStringList &command : commands) {
         QStringList arguments = command;
         arguments.prepend(QStringLiteral("vault"));
         arguments << QStringLiteral("--data") << m_dir.path() << QStringLiteral("--password-file")
-                  << work.filePath(QStringLiteral("pw"));
+                  << m_work.filePath(QStringLiteral("pw"));
         const ProcessResult result = runKstool(arguments, QByteArray(), room);
         EXPECT_EQ(result.exitCode, 2) << command.first().toStdString();
         EXPECT_TRUE(result.err.contains("database_error 2: ")) << result.err.toStdString();

@@ -13,10 +13,10 @@ class ScriptedDriver : public CloudDriver {
 public:
     using CloudDriver::CloudDriver;
 
-    std::function<void(const CloudCall &)> request;
+    std::function<void(const CloudCall &)> m_request;
 
     std::optional<QString> fileRevision(const QString &, Error *error) override {
-        const QVariant answer = performAsyncCallWithBlock(request, error);
+        const QVariant answer = performAsyncCallWithBlock(m_request, error);
         return answer.isValid() ? std::optional<QString>(answer.toString()) : std::nullopt;
     }
     // A driver whose own code throws while it handles an answer.
@@ -65,21 +65,21 @@ protected:
 } // namespace
 
 TEST_F(CloudDriverTest, AnswerArrivingInsideTheMainQueueStepStillReleasesTheTask) {
-    m_driver->request = [](const CloudCall &call) { call.complete(QStringLiteral("rev-1")); };
+    m_driver->m_request = [](const CloudCall &call) { call.complete(QStringLiteral("rev-1")); };
     Error error;
     EXPECT_EQ(revision(&error), QStringLiteral("rev-1"));
     EXPECT_TRUE(error.isNull());
 
     // Or from another thread, later.
     DispatchQueue provider(QStringLiteral("provider"));
-    m_driver->request = [&provider](const CloudCall &call) {
+    m_driver->m_request = [&provider](const CloudCall &call) {
         provider.asyncAfter(5, [call] { call.complete(QStringLiteral("rev-2")); });
     };
     EXPECT_EQ(revision(&error), QStringLiteral("rev-2"));
 }
 
 TEST_F(CloudDriverTest, ProviderRequestThatThrowsEndsWithCodeTwo) {
-    m_driver->request = [](const CloudCall &) { throw std::runtime_error("client not built"); };
+    m_driver->m_request = [](const CloudCall &) { throw std::runtime_error("client not built"); };
     Error error;
     EXPECT_FALSE(revision(&error).has_value());
     EXPECT_TRUE(SyncError::isSyncError(error, 2));
@@ -100,7 +100,7 @@ TEST_F(CloudDriverTest, RequestThatNeverAnswersTimesOutAndFreesTheQueue) {
     m_driver->setRequestTimeoutMs(30'000);
     std::optional<CloudCall> stuck;
     bool cancelled = false;
-    m_driver->request = [&](const CloudCall &call) {
+    m_driver->m_request = [&](const CloudCall &call) {
         stuck = call;
         call.setCancelHandler([&] { cancelled = true; });
     };
@@ -122,7 +122,7 @@ TEST_F(CloudDriverTest, RequestThatNeverAnswersTimesOutAndFreesTheQueue) {
     EXPECT_EQ(m_cloud->state(), Cloud::Authenticated);
 
     // The late answer of the abandoned request cannot complete the next one.
-    m_driver->request = [&](const CloudCall &call) { next = call; };
+    m_driver->m_request = [&](const CloudCall &call) { next = call; };
     auto second = startOnQueue([&] { return m_cloud->fileRevision(QStringLiteral("Kestrova.db"), &error); });
     ASSERT_TRUE(waitUntil([&] { return next.has_value(); }));
     EXPECT_FALSE(stuck->complete(QStringLiteral("stale")));
@@ -136,7 +136,7 @@ TEST_F(CloudDriverTest, RequestThatNeverAnswersTimesOutAndFreesTheQueue) {
 
 TEST_F(CloudDriverTest, FileOperationOnTheMainThreadIsRefused) {
     bool started = false;
-    m_driver->request = [&](const CloudCall &call) {
+    m_driver->m_request = [&](const CloudCall &call) {
         started = true;
         call.complete(QStringLiteral("rev"));
     };

@@ -62,8 +62,8 @@ protected:
     }
     // Declared after the locals a queued task uses, it drains the queue before they go.
     struct QueueDrain {
-        CloudTest &test;
-        ~QueueDrain() { test.drainQueue(); }
+        CloudTest &m_test;
+        ~QueueDrain() { m_test.drainQueue(); }
     };
 
     std::shared_ptr<Cloud> makeCloud(const QString &kind, qint64 state = Cloud::Authenticated,

@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         ProviderDriverTest::SetUp();
         DropboxDriver::registerDriver();
-        server.applySettings();
+        m_server.applySettings();
     }
 
     std::shared_ptr<Cloud> signedIn(TestCloudOwner *on = nullptr) {
@@ -28,7 +28,7 @@ protected:
 
     // The JSON argument of the last request to the route.
     nlohmann::ordered_json lastArgument(const QByteArray &route) {
-        const auto requests = server.http().requests();
+        const auto requests = m_server.http().requests();
         for (auto it = requests.crbegin(); it != requests.crend(); ++it) {
             if (it->target == route) {
                 const QByteArray text =
@@ -39,14 +39,14 @@ protected:
         return nullptr;
     }
 
-    FakeDropboxServer server;
+    FakeDropboxServer m_server;
 };
 
 TEST_F(DropboxDriverTest, browserSignInKeepsTheTokensInTheKeychainOnly) {
     auto cloud = makeCloud(SyncNames::Kind::dropbox, Cloud::NotAuthenticated);
     ASSERT_TRUE(signIn(*cloud));
 
-    const QUrlQuery query(server.oauth().lastAuthorizationQuery());
+    const QUrlQuery query(m_server.oauth().lastAuthorizationQuery());
     EXPECT_EQ(query.queryItemValue(QStringLiteral("token_access_type")), QStringLiteral("offline"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("S256"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded),
@@ -55,10 +55,10 @@ TEST_F(DropboxDriverTest, browserSignInKeepsTheTokensInTheKeychainOnly) {
     EXPECT_EQ(m_owner.config().stringValueForKey(uidKey), FakeDropboxServer::accountId);
     const auto tokens = OAuthTokens::load(SyncNames::Dropbox::keychainService, FakeDropboxServer::accountId);
     ASSERT_TRUE(tokens);
-    EXPECT_EQ(tokens->accessToken, server.oauth().accessToken());
+    EXPECT_EQ(tokens->accessToken, m_server.oauth().accessToken());
     const QByteArray stored = storedSettingsText();
-    EXPECT_FALSE(stored.contains(server.oauth().accessToken().toUtf8()));
-    EXPECT_FALSE(stored.contains(server.oauth().refreshToken().toUtf8()));
+    EXPECT_FALSE(stored.contains(m_server.oauth().accessToken().toUtf8()));
+    EXPECT_FALSE(stored.contains(m_server.oauth().refreshToken().toUtf8()));
 
     Error error;
     EXPECT_TRUE(onQueue([&] { return cloud->prepare(&error); })) << describe(error);
@@ -73,7 +73,7 @@ TEST_F(DropboxDriverTest, browserSignInKeepsTheTokensInTheKeychainOnly) {
 }
 
 TEST_F(DropboxDriverTest, aRedirectWithAnotherStateIsRefusedAndForeignAddressesIgnored) {
-    server.oauth().m_forgedState = QStringLiteral("forged");
+    m_server.oauth().m_forgedState = QStringLiteral("forged");
     auto cloud = makeCloud(SyncNames::Kind::dropbox, Cloud::NotAuthenticated);
     cloud->authenticateFromController(nullptr);
     // An address event that is no redirect of this sign-in changes nothing.
@@ -81,7 +81,7 @@ TEST_F(DropboxDriverTest, aRedirectWithAnotherStateIsRefusedAndForeignAddressesI
     cloud->handleOpenURL(QUrl(QStringLiteral("kestrova://other")));
     ASSERT_TRUE(waitUntil([&] { return !cloud->isAuthenticating(); }));
     EXPECT_EQ(cloud->state(), Cloud::NotAuthenticated);
-    EXPECT_EQ(server.oauth().codeGrants(), 0);
+    EXPECT_EQ(m_server.oauth().codeGrants(), 0);
     EXPECT_FALSE(m_owner.config().stringValueForKey(uidKey));
     Error error;
     EXPECT_FALSE(onQueue([&] { return driver(*cloud).prepare(&error); }));
@@ -132,29 +132,29 @@ TEST_F(DropboxDriverTest, uploadRevisionDownloadRoundTripWithServerSideRevisionC
         EXPECT_EQ(error.description, QStringLiteral("Error 409"));
         return 0;
     });
-    EXPECT_TRUE(server.m_files.isEmpty());
+    EXPECT_TRUE(m_server.m_files.isEmpty());
 }
 
 TEST_F(DropboxDriverTest, aWriteThatRacesAnotherDeviceIsRefusedByTheServer) {
     auto cloud = signedIn();
-    server.putFile(dropboxFileName, "theirs");
-    const QString seen = server.m_files[dropboxFileName].rev;
-    server.m_intercept = [&](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
+    m_server.putFile(dropboxFileName, "theirs");
+    const QString seen = m_server.m_files[dropboxFileName].rev;
+    m_server.m_intercept = [&](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
         if (request.target == "/2/files/upload")
-            server.putFile(dropboxFileName, "another device"); // lands between our check and our write
+            m_server.putFile(dropboxFileName, "another device"); // lands between our check and our write
         return std::nullopt;
     };
     Error error;
     EXPECT_FALSE(onQueue([&] { return cloud->uploadFile(dropboxFileName, "ours", seen, &error); }));
     EXPECT_EQ(error.description, SyncNames::revisionsDoNotMatch);
-    EXPECT_EQ(server.m_files[dropboxFileName].content, QByteArray("another device"));
+    EXPECT_EQ(m_server.m_files[dropboxFileName].content, QByteArray("another device"));
 }
 
 TEST_F(DropboxDriverTest, listingKeepsEveryPageAndAnswersWhatItHadWhenAContinuationFails) {
     auto cloud = signedIn();
-    server.m_pageSize = 1;
+    m_server.m_pageSize = 1;
     for (const char *name : {"A.db", "Kestrova.db", "notes.txt", "Zed.db"})
-        server.putFile(QString::fromLatin1(name), "x");
+        m_server.putFile(QString::fromLatin1(name), "x");
     Error error;
     const QStringList all{QStringLiteral("A.db"), QStringLiteral("Kestrova.db"), QStringLiteral("Zed.db")};
     const auto accepted = [](const QStringList &names) {
@@ -167,7 +167,7 @@ TEST_F(DropboxDriverTest, listingKeepsEveryPageAndAnswersWhatItHadWhenAContinuat
     EXPECT_EQ(onQueue([&] { return driver(*cloud).listDatabases(&error); }), accepted(all)) << describe(error);
 
     int continuations = 0;
-    server.m_intercept = [&](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
+    m_server.m_intercept = [&](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
         if (request.target == "/2/files/list_folder/continue" && ++continuations == 2)
             return FakeHttpServer::Response{500, {}, {}};
         return std::nullopt;
@@ -180,19 +180,19 @@ TEST_F(DropboxDriverTest, listingKeepsEveryPageAndAnswersWhatItHadWhenAContinuat
 
 TEST_F(DropboxDriverTest, anExpiredTokenIsRefreshedOnceAndTheCallSentAgain) {
     auto cloud = signedIn();
-    server.putFile(dropboxFileName, "abc");
-    server.oauth().expireAccessToken();
+    m_server.putFile(dropboxFileName, "abc");
+    m_server.oauth().expireAccessToken();
     Error error;
     EXPECT_EQ(onQueue([&] { return cloud->downloadFile(dropboxFileName, &error); }), QByteArray("abc"))
         << describe(error);
-    EXPECT_EQ(server.oauth().refreshGrants(), 1);
+    EXPECT_EQ(m_server.oauth().refreshGrants(), 1);
     EXPECT_EQ(OAuthTokens::load(SyncNames::Dropbox::keychainService, FakeDropboxServer::accountId)->accessToken,
-              server.oauth().accessToken());
+              m_server.oauth().accessToken());
 }
 
 TEST_F(DropboxDriverTest, aRefusalAfterTheRefreshResetsTheAccount) {
     auto cloud = signedIn();
-    server.m_intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
+    m_server.m_intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
         if (request.target.startsWith("/2/"))
             return FakeHttpServer::Response{
                 401,
@@ -204,7 +204,7 @@ TEST_F(DropboxDriverTest, aRefusalAfterTheRefreshResetsTheAccount) {
     EXPECT_FALSE(onQueue([&] { return cloud->downloadFile(dropboxFileName, &error); }));
     EXPECT_TRUE(isSyncError(error, SyncNames::ErrorCode::Authentication)) << describe(error);
     EXPECT_EQ(error.description, QStringLiteral("Sign in again"));
-    EXPECT_EQ(server.oauth().refreshGrants(), 1);
+    EXPECT_EQ(m_server.oauth().refreshGrants(), 1);
     EXPECT_FALSE(m_owner.config().stringValueForKey(uidKey));
     EXPECT_EQ(cloud->state(), Cloud::AuthenticationError);
     EXPECT_FALSE(onQueue([&] { return driver(*cloud).prepare(&error); }));
@@ -215,14 +215,14 @@ TEST_F(DropboxDriverTest, aRequestThatNeverAnswersFailsWithCodeOneAfterItsTimeOu
     auto cloud = signedIn();
     QueueDrain drain{*this};
     Clock::setManual(1'700'000'000'000);
-    server.m_intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
+    m_server.m_intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
         if (request.target == "/2/files/get_metadata")
             return silence();
         return std::nullopt;
     };
     Error error;
     auto revision = startOnQueue([&] { return cloud->fileRevision(dropboxFileName, &error); });
-    ASSERT_TRUE(waitUntil([&] { return server.http().requests().last().target == "/2/files/get_metadata"; }));
+    ASSERT_TRUE(waitUntil([&] { return m_server.http().requests().last().target == "/2/files/get_metadata"; }));
     Clock::advance(cloud->driver()->requestTimeoutMs() + 1);
     ASSERT_TRUE(waitUntil([&] { return isReady(revision); }));
     EXPECT_FALSE(revision.get());

@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         ProviderDriverTest::SetUp();
         MsGraphDriver::registerDriver();
-        server.applySettings();
+        m_server.applySettings();
     }
 
     // A signed-in account with its driver prepared.
@@ -28,28 +28,28 @@ protected:
     }
     static MsGraphDriver &driver(Cloud &cloud) { return *dynamic_cast<MsGraphDriver *>(cloud.driver()); }
 
-    FakeOneDriveServer server;
+    FakeOneDriveServer m_server;
 };
 
 TEST_F(MsGraphDriverTest, signInKeepsTheTokensInTheKeychainOnly) {
     auto cloud = makeCloud(SyncNames::Kind::msgraph, Cloud::NotAuthenticated);
     ASSERT_TRUE(signIn(*cloud));
 
-    const QUrlQuery query(server.oauth().lastAuthorizationQuery());
+    const QUrlQuery query(m_server.oauth().lastAuthorizationQuery());
     EXPECT_EQ(query.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("S256"));
     EXPECT_TRUE(query.queryItemValue(QStringLiteral("redirect_uri")).startsWith(QStringLiteral("http://127.0.0.1:")));
     EXPECT_TRUE(query.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded)
                     .startsWith(QStringLiteral("User.Read Files.ReadWrite.AppFolder Files.ReadWrite")));
-    EXPECT_EQ(browser.lastStatus(), 200);
+    EXPECT_EQ(m_browser.lastStatus(), 200);
 
     EXPECT_EQ(m_owner.config().stringValueForKey(QStringLiteral("msgraph_account_id")), accountId);
     EXPECT_TRUE(m_owner.config().boolValueForKey(QStringLiteral("msgraph_full_scopes")));
     const auto tokens = OAuthTokens::load(SyncNames::MsGraph::keychainService, accountId);
     ASSERT_TRUE(tokens);
-    EXPECT_EQ(tokens->refreshToken, server.oauth().refreshToken());
+    EXPECT_EQ(tokens->refreshToken, m_server.oauth().refreshToken());
     const QByteArray stored = storedSettingsText();
-    EXPECT_FALSE(stored.contains(server.oauth().refreshToken().toUtf8()));
-    EXPECT_FALSE(stored.contains(server.oauth().accessToken().toUtf8()));
+    EXPECT_FALSE(stored.contains(m_server.oauth().refreshToken().toUtf8()));
+    EXPECT_FALSE(stored.contains(m_server.oauth().accessToken().toUtf8()));
     EXPECT_FALSE(stored.contains("access-"));
 
     // The user information comes from "/me" on the first preparation.
@@ -60,11 +60,11 @@ TEST_F(MsGraphDriverTest, signInKeepsTheTokensInTheKeychainOnly) {
 }
 
 TEST_F(MsGraphDriverTest, aRedirectWithAnotherStateIsRefused) {
-    server.oauth().m_forgedState = QStringLiteral("forged");
+    m_server.oauth().m_forgedState = QStringLiteral("forged");
     auto cloud = makeCloud(SyncNames::Kind::msgraph, Cloud::NotAuthenticated);
     EXPECT_FALSE(signIn(*cloud));
     EXPECT_EQ(cloud->state(), Cloud::NotAuthenticated);
-    EXPECT_EQ(server.oauth().codeGrants(), 0);
+    EXPECT_EQ(m_server.oauth().codeGrants(), 0);
     EXPECT_FALSE(m_owner.config().stringValueForKey(QStringLiteral("msgraph_account_id")));
 }
 
@@ -102,14 +102,14 @@ TEST_F(MsGraphDriverTest, uploadRevisionDownloadRoundTripWithTheRevisionCheck) {
         EXPECT_EQ(error.code, 404);
         return 0;
     });
-    EXPECT_TRUE(server.m_files.isEmpty());
+    EXPECT_TRUE(m_server.m_files.isEmpty());
     EXPECT_EQ(cloud->state(), Cloud::Authenticated);
 }
 
 TEST_F(MsGraphDriverTest, withoutSha1TheModificationTimeIsTheRevision) {
     auto cloud = signedIn();
-    server.m_omitHashes = true;
-    server.m_files.insert(fileName, "abc");
+    m_server.m_omitHashes = true;
+    m_server.m_files.insert(fileName, "abc");
     Error error;
     const auto revision = onQueue([&] { return cloud->fileRevision(fileName, &error); });
     EXPECT_EQ(revision, QStringLiteral("2024-01-04T10:00:00Z")) << describe(error);
@@ -135,9 +135,9 @@ TEST_F(MsGraphDriverTest, largeFilesGoInSegmentsOfFiveMebibytes) {
         Error error;
         const auto revision = onQueue([&] { return cloud->overwriteFile(fileName, data, &error); });
         EXPECT_EQ(revision, FakeOneDriveServer::sha1Of(data)) << describe(error);
-        EXPECT_EQ(server.m_files.value(fileName), data);
+        EXPECT_EQ(m_server.m_files.value(fileName), data);
 
-        const auto segments = server.segments().mid(seen);
+        const auto segments = m_server.segments().mid(seen);
         seen += segments.size();
         QList<QByteArray> ranges;
         for (const auto &segment : segments) {
@@ -152,7 +152,7 @@ TEST_F(MsGraphDriverTest, largeFilesGoInSegmentsOfFiveMebibytes) {
 
 TEST_F(MsGraphDriverTest, aSessionAnswerWithoutUploadAddressFailsTheUpload) {
     auto cloud = signedIn();
-    server.m_intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
+    m_server.m_intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
         if (request.target.endsWith(":/createUploadSession"))
             return FakeHttpServer::Response{200, {{"Content-Type", "application/json"}}, "{}"};
         return std::nullopt;
@@ -165,19 +165,19 @@ TEST_F(MsGraphDriverTest, aSessionAnswerWithoutUploadAddressFailsTheUpload) {
 
 TEST_F(MsGraphDriverTest, anExpiredTokenIsRefreshedOnceAndTheCallSentAgain) {
     auto cloud = signedIn();
-    server.m_files.insert(fileName, "abc");
-    const int refreshes = server.oauth().refreshGrants();
-    server.oauth().expireAccessToken();
+    m_server.m_files.insert(fileName, "abc");
+    const int refreshes = m_server.oauth().refreshGrants();
+    m_server.oauth().expireAccessToken();
     Error error;
     EXPECT_EQ(onQueue([&] { return cloud->downloadFile(fileName, &error); }), QByteArray("abc")) << describe(error);
-    EXPECT_EQ(server.oauth().refreshGrants(), refreshes + 1);
+    EXPECT_EQ(m_server.oauth().refreshGrants(), refreshes + 1);
     EXPECT_EQ(cloud->state(), Cloud::Authenticated);
 }
 
 TEST_F(MsGraphDriverTest, aRefusalAfterTheRefreshNeedsANewSignIn) {
     auto cloud = signedIn();
-    const int refreshes = server.oauth().refreshGrants();
-    server.m_intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
+    const int refreshes = m_server.oauth().refreshGrants();
+    m_server.m_intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
         if (request.target.startsWith("/v1.0/"))
             return FakeHttpServer::Response{401, {}, "{}"};
         return std::nullopt;
@@ -185,7 +185,7 @@ TEST_F(MsGraphDriverTest, aRefusalAfterTheRefreshNeedsANewSignIn) {
     Error error;
     EXPECT_FALSE(onQueue([&] { return cloud->fileRevision(fileName, &error); }));
     EXPECT_TRUE(isSyncError(error, SyncNames::ErrorCode::Authentication)) << describe(error);
-    EXPECT_EQ(server.oauth().refreshGrants(), refreshes + 1);
+    EXPECT_EQ(m_server.oauth().refreshGrants(), refreshes + 1);
     EXPECT_EQ(cloud->state(), Cloud::AuthenticationError);
 }
 
@@ -194,7 +194,7 @@ TEST_F(MsGraphDriverTest, preparationFailuresKeepOrDropTheSignInByCause) {
     auto &graph = driver(*cloud);
 
     // The token service does not answer: transient, the account stays signed in.
-    server.m_intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
+    m_server.m_intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
         if (request.target == "/token")
             return FakeHttpServer::Response{503, {}, {}};
         return std::nullopt;
@@ -202,7 +202,7 @@ TEST_F(MsGraphDriverTest, preparationFailuresKeepOrDropTheSignInByCause) {
     Error error;
     EXPECT_FALSE(onQueue([&] { return graph.prepare(&error); }));
     EXPECT_EQ(error.domain, QStringLiteral("http_error"));
-    server.m_intercept = nullptr;
+    m_server.m_intercept = nullptr;
     const QUrl tokenUrl = QUrl(UserDefaults::standard().stringForKey(SyncNames::MsGraph::tokenUrlSetting));
     UserDefaults::standard().setObject(SyncNames::MsGraph::tokenUrlSetting, QStringLiteral("http://127.0.0.1:1/token"));
     EXPECT_FALSE(onQueue([&] { return graph.prepare(&error); }));
@@ -211,10 +211,10 @@ TEST_F(MsGraphDriverTest, preparationFailuresKeepOrDropTheSignInByCause) {
     UserDefaults::standard().setObject(SyncNames::MsGraph::tokenUrlSetting, tokenUrl.toString());
 
     // A revoked refresh token, or no account at all, needs a new sign-in.
-    server.oauth().m_isRefreshRevoked = true;
+    m_server.oauth().m_isRefreshRevoked = true;
     EXPECT_FALSE(onQueue([&] { return graph.prepare(&error); }));
     EXPECT_TRUE(isSyncError(error, SyncNames::ErrorCode::Authentication)) << describe(error);
-    server.oauth().m_isRefreshRevoked = false;
+    m_server.oauth().m_isRefreshRevoked = false;
     EXPECT_TRUE(onQueue([&] { return graph.prepare(&error); }));
     cloud->reset();
     EXPECT_FALSE(onQueue([&] { return graph.prepare(&error); }));
@@ -226,14 +226,14 @@ TEST_F(MsGraphDriverTest, aRequestThatNeverAnswersFailsWithCodeOneAfterItsTimeOu
     auto cloud = signedIn();
     QueueDrain drain{*this};
     Clock::setManual(1'700'000'000'000);
-    server.m_intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
+    m_server.m_intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
         if (request.target.startsWith("/v1.0/me/drive"))
             return silence();
         return std::nullopt;
     };
     Error error;
     auto revision = startOnQueue([&] { return cloud->fileRevision(fileName, &error); });
-    ASSERT_TRUE(waitUntil([&] { return server.http().requests().last().target.startsWith("/v1.0/me/drive"); }));
+    ASSERT_TRUE(waitUntil([&] { return m_server.http().requests().last().target.startsWith("/v1.0/me/drive"); }));
     Clock::advance(cloud->driver()->requestTimeoutMs() + 1);
     ASSERT_TRUE(waitUntil([&] { return isReady(revision); }));
     EXPECT_FALSE(revision.get());
@@ -248,7 +248,8 @@ TEST_F(MsGraphDriverTest, anEndedUploadReleasesItsBuffer) {
     // Two segments, and a session the service refuses: both paths end with the buffer released.
     for (bool refuseSession : {false, true}) {
         if (refuseSession)
-            server.m_intercept = [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
+            m_server.m_intercept =
+                [](const FakeHttpServer::Request &request) -> std::optional<FakeHttpServer::Response> {
                 if (request.target.endsWith(":/createUploadSession"))
                     return FakeHttpServer::Response{507, {}, {}};
                 return std::nullopt;

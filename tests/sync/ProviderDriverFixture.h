@@ -42,7 +42,7 @@ protected:
 
     static bool isSyncError(const Error &error, int code) { return SyncError::isSyncError(error, code); }
 
-    FakeBrowser browser;
+    FakeBrowser m_browser;
 };
 
 // Prints an error in a failed expectation.

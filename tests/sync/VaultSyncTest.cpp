@@ -16,22 +16,22 @@ protected:
 
     void SetUp() override {
         QString failure;
-        ASSERT_TRUE(server.start(&failure)) << failure.toStdString();
+        ASSERT_TRUE(m_server.start(&failure)) << failure.toStdString();
         write(QStringLiteral("pw"), "correct horse\n");
         write(QStringLiteral("other-pw"), "battery staple\n");
-        write(QStringLiteral("dav-pw"), server.password().toUtf8() + "\n");
+        write(QStringLiteral("dav-pw"), m_server.password().toUtf8() + "\n");
         write(QStringLiteral("wrong-dav-pw"), "not it\n");
         write(QStringLiteral("secret"), "hunter2\n");
     }
 
     void write(const QString &name, const QByteArray &bytes) {
-        QFile file(work.filePath(name));
+        QFile file(m_work.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
 
     QString address() const {
-        return server.baseUrl().toString() + QLatin1Char('/') +
+        return m_server.baseUrl().toString() + QLatin1Char('/') +
                QString::fromLatin1(QUrl::toPercentEncoding(folder, "/"));
     }
 
@@ -39,7 +39,7 @@ protected:
                         const QString &passwordFile = QStringLiteral("pw")) {
         arguments.prepend(QStringLiteral("vault"));
         arguments << QStringLiteral("--data") << device.path() << QStringLiteral("--password-file")
-                  << work.filePath(passwordFile);
+                  << m_work.filePath(passwordFile);
         return runKstool(arguments);
     }
 
@@ -48,9 +48,9 @@ protected:
                  const QString &davPasswordFile = QStringLiteral("dav-pw"),
                  const QString &passwordFile = QStringLiteral("pw")) {
         QStringList arguments{QStringLiteral("sync"), QStringLiteral("--webdav-password-file"),
-                              work.filePath(davPasswordFile)};
+                              m_work.filePath(davPasswordFile)};
         if (signIn)
-            arguments << QStringLiteral("--webdav") << address() << QStringLiteral("--webdav-user") << server.user();
+            arguments << QStringLiteral("--webdav") << address() << QStringLiteral("--webdav-user") << m_server.user();
         const ProcessResult result = vault(device, arguments, passwordFile);
         const QString line = QString::fromUtf8(result.out).trimmed();
         EXPECT_EQ(result.exitCode, line == QLatin1String("sync ok") ? 0 : 2) << result.err.toStdString();
@@ -67,7 +67,7 @@ protected:
         const ProcessResult result =
             vault(device,
                   {QStringLiteral("add-card"), QStringLiteral("--title"), title, QStringLiteral("--login"),
-                   QStringLiteral("ann"), QStringLiteral("--secret-file"), work.filePath(QStringLiteral("secret")),
+                   QStringLiteral("ann"), QStringLiteral("--secret-file"), m_work.filePath(QStringLiteral("secret")),
                    QStringLiteral("--website"), QStringLiteral("https://example.com")},
                   passwordFile);
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
@@ -85,94 +85,94 @@ protected:
         return titles;
     }
 
-    QString serverFile(const QString &name) const { return QDir(server.rootPath()).filePath(folder + u'/' + name); }
+    QString serverFile(const QString &name) const { return QDir(m_server.rootPath()).filePath(folder + u'/' + name); }
 
-    WebDavServer server{GetParam()};
-    QTemporaryDir work, deviceA, deviceB;
+    WebDavServer m_server{GetParam()};
+    QTemporaryDir m_work, m_deviceA, m_deviceB;
 };
 
 TEST_P(VaultSync, TwoDevicesStayInStepThroughTheServer) {
-    create(deviceA);
-    addCard(deviceA, QStringLiteral("Mail"));
-    ASSERT_EQ(sync(deviceA, true), QStringLiteral("sync ok"));
+    create(m_deviceA);
+    addCard(m_deviceA, QStringLiteral("Mail"));
+    ASSERT_EQ(sync(m_deviceA, true), QStringLiteral("sync ok"));
     // The sign-in made the folders; its test file is gone again.
     EXPECT_TRUE(QFile::exists(serverFile(QStringLiteral("Kestrova.db"))));
     EXPECT_EQ(QDir(serverFile(QString())).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
 
     // B starts with a database of its own under the same master password; its first
     // synchronisation merges the server copy into it.
-    create(deviceB);
-    ASSERT_EQ(sync(deviceB, true), QStringLiteral("sync ok"));
-    EXPECT_EQ(titles(deviceB), QStringList{QStringLiteral("Mail")});
+    create(m_deviceB);
+    ASSERT_EQ(sync(m_deviceB, true), QStringLiteral("sync ok"));
+    EXPECT_EQ(titles(m_deviceB), QStringList{QStringLiteral("Mail")});
 
     // Both change before either synchronises: the later upload merges first, and nothing is lost.
-    addCard(deviceA, QStringLiteral("Bank"));
-    addCard(deviceB, QStringLiteral("Shop"));
-    ASSERT_EQ(sync(deviceA), QStringLiteral("sync ok"));
-    ASSERT_EQ(sync(deviceB), QStringLiteral("sync ok"));
-    ASSERT_EQ(sync(deviceA), QStringLiteral("sync ok"));
+    addCard(m_deviceA, QStringLiteral("Bank"));
+    addCard(m_deviceB, QStringLiteral("Shop"));
+    ASSERT_EQ(sync(m_deviceA), QStringLiteral("sync ok"));
+    ASSERT_EQ(sync(m_deviceB), QStringLiteral("sync ok"));
+    ASSERT_EQ(sync(m_deviceA), QStringLiteral("sync ok"));
     const QStringList all{QStringLiteral("Bank"), QStringLiteral("Mail"), QStringLiteral("Shop")};
-    EXPECT_EQ(titles(deviceA), all);
-    EXPECT_EQ(titles(deviceB), all);
+    EXPECT_EQ(titles(m_deviceA), all);
+    EXPECT_EQ(titles(m_deviceB), all);
 
     // A card deleted on one device leaves the other's list too.
-    const ProcessResult listed = vault(deviceB, {QStringLiteral("list")});
+    const ProcessResult listed = vault(m_deviceB, {QStringLiteral("list")});
     const QString mailLine =
         QString::fromUtf8(listed.out).split(QLatin1Char('\n')).filter(QStringLiteral("\tMail\t")).value(0);
     ASSERT_FALSE(mailLine.isEmpty());
-    ASSERT_EQ(vault(deviceB, {QStringLiteral("delete-card"), mailLine.section(QLatin1Char('\t'), 0, 0)}).exitCode, 0);
-    ASSERT_EQ(sync(deviceB), QStringLiteral("sync ok"));
-    ASSERT_EQ(sync(deviceA), QStringLiteral("sync ok"));
-    EXPECT_EQ(titles(deviceA), (QStringList{QStringLiteral("Bank"), QStringLiteral("Shop")}));
+    ASSERT_EQ(vault(m_deviceB, {QStringLiteral("delete-card"), mailLine.section(QLatin1Char('\t'), 0, 0)}).exitCode, 0);
+    ASSERT_EQ(sync(m_deviceB), QStringLiteral("sync ok"));
+    ASSERT_EQ(sync(m_deviceA), QStringLiteral("sync ok"));
+    EXPECT_EQ(titles(m_deviceA), (QStringList{QStringLiteral("Bank"), QStringLiteral("Shop")}));
 }
 
 TEST_P(VaultSync, WrongWebDavPasswordIsAnAuthenticationError) {
-    create(deviceA);
-    ASSERT_EQ(sync(deviceA, true), QStringLiteral("sync ok"));
+    create(m_deviceA);
+    ASSERT_EQ(sync(m_deviceA, true), QStringLiteral("sync ok"));
 
     // The stored account refused by the server, then a new sign-in whose connection test fails.
-    EXPECT_TRUE(sync(deviceA, false, QStringLiteral("wrong-dav-pw")).startsWith(QLatin1String("sync_error 2: ")));
-    EXPECT_TRUE(sync(deviceA, true, QStringLiteral("wrong-dav-pw")).startsWith(QLatin1String("sync_error 2: ")));
+    EXPECT_TRUE(sync(m_deviceA, false, QStringLiteral("wrong-dav-pw")).startsWith(QLatin1String("sync_error 2: ")));
+    EXPECT_TRUE(sync(m_deviceA, true, QStringLiteral("wrong-dav-pw")).startsWith(QLatin1String("sync_error 2: ")));
     // The right password signs the refused account in again.
-    EXPECT_EQ(sync(deviceA), QStringLiteral("sync ok"));
+    EXPECT_EQ(sync(m_deviceA), QStringLiteral("sync ok"));
 }
 
 TEST_P(VaultSync, ServerCopyUnderAnotherMasterPasswordIsPasswordsMismatch) {
-    create(deviceA);
-    addCard(deviceA, QStringLiteral("Mail"));
-    ASSERT_EQ(sync(deviceA, true), QStringLiteral("sync ok"));
+    create(m_deviceA);
+    addCard(m_deviceA, QStringLiteral("Mail"));
+    ASSERT_EQ(sync(m_deviceA, true), QStringLiteral("sync ok"));
     const QByteArray cloudCopy = [&] {
         QFile file(serverFile(QStringLiteral("Kestrova.db")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
 
     const QString other = QStringLiteral("other-pw");
-    create(deviceB, other);
-    addCard(deviceB, QStringLiteral("Shop"), other);
-    EXPECT_TRUE(sync(deviceB, true, QStringLiteral("dav-pw"), other).startsWith(QLatin1String("sync_error 3: ")));
+    create(m_deviceB, other);
+    addCard(m_deviceB, QStringLiteral("Shop"), other);
+    EXPECT_TRUE(sync(m_deviceB, true, QStringLiteral("dav-pw"), other).startsWith(QLatin1String("sync_error 3: ")));
     // Neither copy changed.
-    EXPECT_EQ(titles(deviceB, other), QStringList{QStringLiteral("Shop")});
+    EXPECT_EQ(titles(m_deviceB, other), QStringList{QStringLiteral("Shop")});
     QFile file(serverFile(QStringLiteral("Kestrova.db")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), cloudCopy);
 }
 
 TEST_P(VaultSync, SyncNeedsAnAccountAndItsPassword) {
-    create(deviceA);
+    create(m_deviceA);
     // No account yet and no address given.
-    EXPECT_EQ(vault(deviceA, {QStringLiteral("sync"), QStringLiteral("--webdav-password-file"),
-                              work.filePath(QStringLiteral("dav-pw"))})
+    EXPECT_EQ(vault(m_deviceA, {QStringLiteral("sync"), QStringLiteral("--webdav-password-file"),
+                                m_work.filePath(QStringLiteral("dav-pw"))})
                   .exitCode,
               2);
     const QStringList withoutPassword{QStringLiteral("sync"), QStringLiteral("--webdav"), address(),
-                                      QStringLiteral("--webdav-user"), server.user()};
-    EXPECT_EQ(vault(deviceA, withoutPassword).exitCode, 1);
+                                      QStringLiteral("--webdav-user"), m_server.user()};
+    EXPECT_EQ(vault(m_deviceA, withoutPassword).exitCode, 1);
     // Credentials never travel in the address.
-    QUrl withUser = server.baseUrl();
-    withUser.setUserName(server.user());
-    EXPECT_EQ(vault(deviceA, {QStringLiteral("sync"), QStringLiteral("--webdav"), withUser.toString(),
-                              QStringLiteral("--webdav-user"), server.user(), QStringLiteral("--webdav-password-file"),
-                              work.filePath(QStringLiteral("dav-pw"))})
+    QUrl withUser = m_server.baseUrl();
+    withUser.setUserName(m_server.user());
+    EXPECT_EQ(vault(m_deviceA, {QStringLiteral("sync"), QStringLiteral("--webdav"), withUser.toString(),
+                                QStringLiteral("--webdav-user"), m_server.user(),
+                                QStringLiteral("--webdav-password-file"), m_work.filePath(QStringLiteral("dav-pw"))})
                   .exitCode,
               1);
 }

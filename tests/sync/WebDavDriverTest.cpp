@@ -63,13 +63,13 @@ public:
         sheet->setPassword(m_typed.password);
         QObject::connect(sheet, &WebDavSettingsModel::testDidSucceed, sheet, [sheet] { sheet->endSheet(); });
         QObject::connect(sheet, &WebDavSettingsModel::testDidFail, sheet, [this, sheet](const QString &message) {
-            failure = message;
+            m_failure = message;
             sheet->cancelButtonDidClick();
         });
         sheet->okButtonDidClick();
     }
 
-    std::optional<QString> failure;
+    std::optional<QString> m_failure;
 
 private:
     WebDavSettings m_typed;
@@ -116,7 +116,7 @@ TEST_P(WebDavDriverTest, signInTestsTheServerCreatesTheFoldersAndKeepsThePasswor
 
     cloud->authenticateFromController(nullptr);
     ASSERT_TRUE(waitUntil([&] { return !cloud->isAuthenticating(); }, 30000));
-    ASSERT_FALSE(sheet.failure) << sheet.failure->toStdString();
+    ASSERT_FALSE(sheet.m_failure) << sheet.m_failure->toStdString();
     EXPECT_EQ(cloud->state(), Cloud::Authenticated);
 
     // The test created the folder path and removed its file again.

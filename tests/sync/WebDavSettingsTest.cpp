@@ -13,14 +13,15 @@ namespace {
 // What the sheet model reported.
 struct SheetReports {
     explicit SheetReports(WebDavSettingsModel &model) {
-        QObject::connect(&model, &WebDavSettingsModel::testDidFail, &model, [this](const QString &m) { failed << m; });
+        QObject::connect(&model, &WebDavSettingsModel::testDidFail, &model,
+                         [this](const QString &m) { m_failed << m; });
         QObject::connect(&model, &WebDavSettingsModel::testDidSucceed, &model,
-                         [this](const QString &host) { succeeded << host; });
-        QObject::connect(&model, &WebDavSettingsModel::ended, &model, [this] { ++ended; });
+                         [this](const QString &host) { m_succeeded << host; });
+        QObject::connect(&model, &WebDavSettingsModel::ended, &model, [this] { ++m_ended; });
     }
-    QStringList failed;
-    QStringList succeeded;
-    int ended = 0;
+    QStringList m_failed;
+    QStringList m_succeeded;
+    int m_ended = 0;
 };
 
 WebDavSettings make(const char *protocol, const char *host, std::optional<QString> port, const char *localPath) {
@@ -175,16 +176,16 @@ TEST(WebDavSettingsModelTest, okRunsTheConnectionTestAndReportsItsOutcome) {
     model.okButtonDidClick();
     EXPECT_TRUE(model.isTesting());
     EXPECT_FALSE(model.isOkEnabled());
-    ASSERT_TRUE(waitUntil([&] { return reports.failed.size() == 1; }, 30000));
-    EXPECT_EQ(reports.failed.first(), Strings::localized(QStringLiteral("webdav_401_error")));
+    ASSERT_TRUE(waitUntil([&] { return reports.m_failed.size() == 1; }, 30000));
+    EXPECT_EQ(reports.m_failed.first(), Strings::localized(QStringLiteral("webdav_401_error")));
     EXPECT_FALSE(model.isTesting());
     EXPECT_TRUE(model.isOkEnabled());
     EXPECT_FALSE(model.success());
 
     model.setPassword(server.password());
     model.okButtonDidClick();
-    ASSERT_TRUE(waitUntil([&] { return reports.succeeded.size() == 1; }, 30000));
-    EXPECT_EQ(reports.succeeded.first(), QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(waitUntil([&] { return reports.m_succeeded.size() == 1; }, 30000));
+    EXPECT_EQ(reports.m_succeeded.first(), QStringLiteral("127.0.0.1"));
     EXPECT_TRUE(model.success());
     EXPECT_TRUE(QDir(server.rootPath() + QStringLiteral("/Sheet")).exists());
 }
@@ -201,10 +202,10 @@ TEST(WebDavSettingsModelTest, cancelWhileTestingShowsNothingLater) {
 
     model.okButtonDidClick();
     model.cancelButtonDidClick();
-    EXPECT_EQ(reports.ended, 1);
+    EXPECT_EQ(reports.m_ended, 1);
     EXPECT_TRUE(model.isEnded());
     // The test still finishes in the background; its outcome goes nowhere.
     spinEventLoop(1500);
-    EXPECT_EQ(reports.failed.size() + reports.succeeded.size(), 0);
+    EXPECT_EQ(reports.m_failed.size() + reports.m_succeeded.size(), 0);
     EXPECT_FALSE(model.success());
 }
