@@ -16,6 +16,24 @@ size_t aligned(size_t size) {
     return (size + alignment - 1) & ~(alignment - 1);
 }
 
+// A compare of short values in words, without a call.
+bool sameUnits(const char16_t *a, const char16_t *b, quint32 length) {
+    quint32 unit = 0;
+    for (; unit + 4 <= length; unit += 4) {
+        quint64 x;
+        quint64 y;
+        std::memcpy(&x, a + unit, sizeof x);
+        std::memcpy(&y, b + unit, sizeof y);
+        if (x != y)
+            return false;
+    }
+    for (; unit < length; ++unit) {
+        if (a[unit] != b[unit])
+            return false;
+    }
+    return true;
+}
+
 void *allocateBlock(size_t size) {
     void *block = std::malloc(size);
     if (!block)
@@ -123,8 +141,7 @@ qint32 XArena::findValue(quint16 name, const char16_t *units, quint32 length, qu
         if (probe.hash != hash)
             continue;
         const Shared &shared = m_shared[probe.shared - 1];
-        if (shared.name == name && shared.length == length &&
-            std::memcmp(shared.units, units, length * sizeof(char16_t)) == 0) {
+        if (shared.name == name && shared.length == length && sameUnits(shared.units, units, length)) {
             ++use.hits;
             return qint32(probe.shared - 1);
         }

@@ -305,6 +305,20 @@ private:
         m_children[m_childCount++] = child;
     }
 
+    // Whether the end tag's name at `at` is the start tag's: two words for the usual short name.
+    bool sameName(const char *at, const char *name, qsizetype size) const {
+        if (size <= 16 && m_end - at >= 16) {
+            quint64 a[2];
+            quint64 b[2];
+            std::memcpy(a, at, sizeof a);
+            std::memcpy(b, name, sizeof b); // the start tag lies before `at`, so this is readable too
+            const quint64 low = size >= 8 ? ~quint64(0) : (quint64(1) << (8 * size)) - 1;
+            const quint64 high = size >= 16 ? ~quint64(0) : size <= 8 ? 0 : (quint64(1) << (8 * (size - 8))) - 1;
+            return ((a[0] ^ b[0]) & low) == 0 && ((a[1] ^ b[1]) & high) == 0;
+        }
+        return std::memcmp(at, name, size_t(size)) == 0;
+    }
+
     char peek(qsizetype offset) const { return m_end - m_p > offset ? m_p[offset] : '\0'; }
 
     template <size_t size> bool startsWith(const char (&literal)[size]) const {
@@ -578,7 +592,7 @@ private:
             const char next = peek(1);
             if (next == '/') {
                 m_p += 2;
-                if (m_end - m_p < nameSize || std::memcmp(m_p, name, size_t(nameSize)) != 0)
+                if (m_end - m_p < nameSize || !sameName(m_p, name, nameSize))
                     return nullptr;
                 m_p += nameSize;
                 skipSpace();
