@@ -50,6 +50,66 @@ void forEachInParallel(qsizetype count, const std::function<void(qsizetype)> &wo
     shared->finished.wait(lock, [&] { return shared->done == count; });
 }
 
+// A card in the order being sorted: the sort compares the cards read from here, not through the
+// slots.
+struct Entry {
+    const XCard *card;
+    quint32 slot;
+};
+
+// Sorts the entries whose pieces of chunkCards entries are each sorted already: the pieces are
+// merged pairwise (a merge takes the left piece's entry first on a tie), which gives the order of
+// one stable sort, whichever thread merges what.
+template <typename Before> void mergeSortedPieces(std::vector<Entry> &entries, const Before &before) {
+    const auto size = qsizetype(entries.size());
+    std::vector<Entry> merged(entries.size());
+    for (qsizetype width = chunkCards; width < size; width *= 2) {
+        // Each merge is cut into parts of its output, so that the last merges, which hold most
+        // cards, are shared by every thread too. A part begins where a stable merge would have
+        // written that many entries: it takes a left entry first unless the right one precedes it.
+        const qsizetype partsPerMerge = 2 * width / chunkCards;
+        const qsizetype merges = (size + 2 * width - 1) / (2 * width);
+        forEachInParallel(merges * partsPerMerge, [&](qsizetype task) {
+            const qsizetype first = task / partsPerMerge * 2 * width;
+            const qsizetype middle = std::min(size, first + width);
+            const qsizetype last = std::min(size, first + 2 * width);
+            const qsizetype from = std::min(last - first, task % partsPerMerge * chunkCards);
+            const qsizetype to = std::min(last - first, from + chunkCards);
+            if (from == to)
+                return;
+            const auto left = entries.begin() + first;
+            const auto right = entries.begin() + middle;
+            const qsizetype leftSize = middle - first;
+            const qsizetype rightSize = last - middle;
+            // How many of the first `taken` entries merged come from the left.
+            const auto fromLeft = [&](qsizetype taken) {
+                qsizetype low = std::max<qsizetype>(0, taken - rightSize);
+                qsizetype high = std::min(taken, leftSize);
+                while (low < high) {
+                    const qsizetype mid = low + (high - low) / 2;
+                    if (!before(right[taken - mid - 1], left[mid]))
+                        low = mid + 1; // left[mid] is among the first `taken`
+                    else
+                        high = mid;
+                }
+                return low;
+            };
+            const qsizetype leftFrom = fromLeft(from);
+            const qsizetype leftTo = fromLeft(to);
+            std::merge(left + leftFrom, left + leftTo, right + (from - leftFrom), right + (to - leftTo),
+                       merged.begin() + first + from, before);
+        });
+        entries.swap(merged);
+    }
+}
+
+std::vector<quint32> slotsOf(const std::vector<Entry> &entries) {
+    std::vector<quint32> slots(entries.size());
+    for (size_t at = 0; at < entries.size(); ++at)
+        slots[at] = entries[at].slot;
+    return slots;
+}
+
 } // namespace
 
 CardSearchIndex::CardSearchIndex(const QList<XCardPtr> &cards, bool searchPasswords, const QString &orderKey,
@@ -60,6 +120,8 @@ CardSearchIndex::CardSearchIndex(const QList<XCardPtr> &cards, bool searchPasswo
     const qsizetype cardCount = cards.size();
     m_chunks.resize(size_t((cardCount + chunkCards - 1) / chunkCards));
     m_slots.resize(size_t(cardCount));
+    std::vector<Entry> entries(static_cast<size_t>(cardCount));
+    const auto before = [this](const Entry &a, const Entry &b) { return m_comparator(*a.card, *b.card) < 0; };
     forEachInParallel(qsizetype(m_chunks.size()), [&](qsizetype at) {
         Chunk &chunk = m_chunks[size_t(at)];
         const qsizetype first = at * chunkCards;
@@ -73,15 +135,18 @@ CardSearchIndex::CardSearchIndex(const QList<XCardPtr> &cards, bool searchPasswo
             CardSearchText::appendFolded(*card, m_searchPasswords, chunk.text);
             m_slots[size_t(i)] = {card, start, quint32(chunk.text.size() - start)};
             chunk.text.push_back(u'\n');
-            // Whatever the order reads of a card (a title's collation key) is made here, on this
-            // thread, rather than during the sort.
-            if (m_comparator)
-                m_comparator(*card, *card);
+            entries[size_t(i)] = {card.get(), quint32(i)};
         }
+        // The piece is sorted while its cards are in this core's cache, and what the order reads of
+        // a card (a title's collation key) is made here, on this thread.
+        if (m_comparator)
+            std::stable_sort(entries.begin() + first, entries.begin() + end, before);
     });
     for (const Chunk &chunk : m_chunks)
         m_textUnits += chunk.text.size();
-    sortOrder();
+    if (m_comparator)
+        mergeSortedPieces(entries, before);
+    m_order = slotsOf(entries);
 }
 
 quint32 CardSearchIndex::appendSlot(const XCardPtr &card) {
@@ -104,11 +169,6 @@ bool CardSearchIndex::precedes(quint32 a, quint32 b) const {
 }
 
 void CardSearchIndex::sortOrder() {
-    // The sort compares cards read straight from its entries, not through the slots.
-    struct Entry {
-        const XCard *card;
-        quint32 slot;
-    };
     std::vector<Entry> entries;
     entries.reserve(m_slots.size());
     for (quint32 slot = 0; slot < m_slots.size(); ++slot) {
@@ -116,58 +176,16 @@ void CardSearchIndex::sortOrder() {
             entries.push_back({m_slots[slot].card.get(), slot});
     }
     if (m_comparator) {
+        // Entries are in the order the cards came: a stable sort keeps it for ties.
         const auto before = [this](const Entry &a, const Entry &b) { return m_comparator(*a.card, *b.card) < 0; };
-        // Entries are in the order the cards came: a stable sort keeps it for ties. Pieces are sorted
-        // on their own, then merged pairwise (a merge takes the left piece's card first on a tie): the
-        // same order as one stable sort, whichever thread sorts what.
         const auto size = qsizetype(entries.size());
         forEachInParallel((size + chunkCards - 1) / chunkCards, [&](qsizetype at) {
             std::stable_sort(entries.begin() + at * chunkCards,
                              entries.begin() + std::min(size, (at + 1) * chunkCards), before);
         });
-        std::vector<Entry> merged(entries.size());
-        for (qsizetype width = chunkCards; width < size; width *= 2) {
-            // Each merge is cut into parts of its output, so that the last merges, which hold most
-            // cards, are shared by every thread too. A part begins where a stable merge would have
-            // written that many cards: it takes a left card first unless the right one precedes it.
-            const qsizetype partsPerMerge = 2 * width / chunkCards;
-            const qsizetype merges = (size + 2 * width - 1) / (2 * width);
-            forEachInParallel(merges * partsPerMerge, [&](qsizetype task) {
-                const qsizetype first = task / partsPerMerge * 2 * width;
-                const qsizetype middle = std::min(size, first + width);
-                const qsizetype last = std::min(size, first + 2 * width);
-                const qsizetype from = std::min(last - first, task % partsPerMerge * chunkCards);
-                const qsizetype to = std::min(last - first, from + chunkCards);
-                if (from == to)
-                    return;
-                const auto left = entries.begin() + first;
-                const auto right = entries.begin() + middle;
-                const qsizetype leftSize = middle - first;
-                const qsizetype rightSize = last - middle;
-                // How many of the first `taken` cards merged come from the left.
-                const auto fromLeft = [&](qsizetype taken) {
-                    qsizetype low = std::max<qsizetype>(0, taken - rightSize);
-                    qsizetype high = std::min(taken, leftSize);
-                    while (low < high) {
-                        const qsizetype mid = low + (high - low) / 2;
-                        if (!before(right[taken - mid - 1], left[mid]))
-                            low = mid + 1; // left[mid] is among the first `taken`
-                        else
-                            high = mid;
-                    }
-                    return low;
-                };
-                const qsizetype leftFrom = fromLeft(from);
-                const qsizetype leftTo = fromLeft(to);
-                std::merge(left + leftFrom, left + leftTo, right + (from - leftFrom), right + (to - leftTo),
-                           merged.begin() + first + from, before);
-            });
-            entries.swap(merged);
-        }
+        mergeSortedPieces(entries, before);
     }
-    m_order.resize(entries.size());
-    for (size_t at = 0; at < entries.size(); ++at)
-        m_order[at] = entries[at].slot;
+    m_order = slotsOf(entries);
 }
 
 void CardSearchIndex::reorder(const QString &orderKey, const MLabel::CardComparator &comparator) {
