@@ -290,22 +290,33 @@ void CardSearchIndex::compact() {
 std::vector<quint8> CardSearchIndex::slotsHolding(std::u16string_view word) const {
     std::vector<quint8> holding(m_slots.size(), 0);
     const auto length = qsizetype(word.size());
-    // One scan of each chunk; after a hit the rest of that card's text is skipped.
-    for (const Chunk &chunk : m_chunks) {
+    // One scan of each chunk; after a hit the rest of that card's text is skipped. Each chunk marks
+    // its own slots only.
+    const auto scan = [&](qsizetype at) {
+        const Chunk &chunk = m_chunks[size_t(at)];
         const std::u16string_view text(chunk.text.data(), chunk.text.size());
         size_t slot = chunk.firstSlot;
-        qsizetype at = 0;
-        while ((at = UnitSearch::indexOf(text, word, at)) >= 0) {
-            while (qsizetype(m_slots[slot].start + m_slots[slot].length) < at)
+        qsizetype from = 0;
+        while ((from = UnitSearch::indexOf(text, word, from)) >= 0) {
+            while (qsizetype(m_slots[slot].start + m_slots[slot].length) < from)
                 ++slot;
             const qsizetype end = qsizetype(m_slots[slot].start + m_slots[slot].length);
-            if (at + length <= end) {
+            if (from + length <= end) {
                 holding[slot] = 1;
-                at = end + 1;
+                from = end + 1;
             } else {
-                ++at; // across the line feed after the card: not in its text
+                ++from; // across the line feed after the card: not in its text
             }
         }
+    };
+    // Scanning the text of many thousand cards costs a few milliseconds: spread over the cores. A few
+    // chunks are scanned here, where handing them out would cost more than it saves.
+    constexpr size_t chunksScannedHere = 16;
+    if (m_chunks.size() > chunksScannedHere) {
+        forEachInParallel(qsizetype(m_chunks.size()), scan);
+    } else {
+        for (size_t at = 0; at < m_chunks.size(); ++at)
+            scan(qsizetype(at));
     }
     return holding;
 }
