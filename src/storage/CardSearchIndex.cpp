@@ -22,7 +22,8 @@ constexpr qsizetype chunkCards = 1024;
 // free now, and answers once every call has returned. The caller takes whatever no helper has
 // begun: a busy pool makes the work slower, never stuck. Which thread does a piece varies; what
 // each piece does must not depend on it.
-void forEachInParallel(qsizetype count, const std::function<void(qsizetype)> &work) {
+void forEachInParallel(qsizetype count, const std::function<void(qsizetype)> &work,
+                       int threads = QThread::idealThreadCount()) {
     struct Shared {
         std::atomic<qsizetype> next{0};
         std::mutex mutex;
@@ -40,7 +41,7 @@ void forEachInParallel(qsizetype count, const std::function<void(qsizetype)> &wo
                 shared->finished.notify_all();
         }
     };
-    const qsizetype helpers = std::min<qsizetype>(count, QThread::idealThreadCount()) - 1;
+    const qsizetype helpers = std::min<qsizetype>(count, threads) - 1;
     for (qsizetype i = 0; i < helpers; ++i) {
         if (!QThreadPool::globalInstance()->tryStart(run))
             break;
@@ -48,6 +49,12 @@ void forEachInParallel(qsizetype count, const std::function<void(qsizetype)> &wo
     run();
     std::unique_lock lock(shared->mutex);
     shared->finished.wait(lock, [&] { return shared->done == count; });
+}
+
+// Threads that make or sort an index: all cores but one, which stays with the open (or the
+// interface) that goes on meanwhile.
+int buildThreads() {
+    return std::max(1, QThread::idealThreadCount() - 1);
 }
 
 // A card in the order being sorted: the sort compares the cards read from here, not through the
@@ -98,7 +105,7 @@ template <typename Before> void mergeSortedPieces(std::vector<Entry> &entries, c
             const qsizetype leftTo = fromLeft(to);
             std::merge(left + leftFrom, left + leftTo, right + (from - leftFrom), right + (to - leftTo),
                        merged.begin() + first + from, before);
-        });
+        }, buildThreads());
         entries.swap(merged);
     }
 }
@@ -141,7 +148,7 @@ CardSearchIndex::CardSearchIndex(const QList<XCardPtr> &cards, bool searchPasswo
         // a card (a title's collation key) is made here, on this thread.
         if (m_comparator)
             std::stable_sort(entries.begin() + first, entries.begin() + end, before);
-    });
+    }, buildThreads());
     for (const Chunk &chunk : m_chunks)
         m_textUnits += chunk.text.size();
     if (m_comparator)
@@ -182,7 +189,7 @@ void CardSearchIndex::sortOrder() {
         forEachInParallel((size + chunkCards - 1) / chunkCards, [&](qsizetype at) {
             std::stable_sort(entries.begin() + at * chunkCards,
                              entries.begin() + std::min(size, (at + 1) * chunkCards), before);
-        });
+        }, buildThreads());
         mergeSortedPieces(entries, before);
     }
     m_order = slotsOf(entries);
