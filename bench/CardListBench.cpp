@@ -82,7 +82,7 @@ void SearchNarrowing(benchmark::State &state) {
 }
 
 // The first search after an open: it should cost no more than the next one (SearchOneLetter).
-// The model prepares the cards for search on another core right after the open; the first key
+// The model prepares the cards for search on other cores from the open on; the first key
 // comes once that is done ("prepare_ms" says how long after the open, far less than a user takes).
 void FirstSearchOneLetter(benchmark::State &state) {
     BenchDatabase &f = fixture(int(state.range(0)));
