@@ -18,12 +18,11 @@ namespace {
 // out costs nothing next to them, small enough that several threads share a database of 10,000.
 constexpr qsizetype chunkCards = 1024;
 
-// Calls work(i) for every i in [0, count), on the calling thread and on the pool threads that are
-// free now, and answers once every call has returned. The caller takes whatever no helper has
-// begun: a busy pool makes the work slower, never stuck. Which thread does a piece varies; what
-// each piece does must not depend on it.
-void forEachInParallel(qsizetype count, const std::function<void(qsizetype)> &work,
-                       int threads = QThread::idealThreadCount()) {
+// Calls work(i) for every i in [0, count), on at most `threads` threads: the calling one and the
+// pool threads that are free now. Answers once every call has returned. The caller takes whatever
+// no helper has begun: a busy pool makes the work slower, never stuck. Which thread does a piece
+// varies; what each piece does must not depend on it.
+void forEachInParallel(int threads, qsizetype count, const std::function<void(qsizetype)> &work) {
     struct Shared {
         std::atomic<qsizetype> next{0};
         std::mutex mutex;
@@ -76,7 +75,7 @@ template <typename Before> void mergeSortedPieces(std::vector<Entry> &entries, c
         // written that many entries: it takes a left entry first unless the right one precedes it.
         const qsizetype partsPerMerge = 2 * width / chunkCards;
         const qsizetype merges = (size + 2 * width - 1) / (2 * width);
-        forEachInParallel(merges * partsPerMerge, [&](qsizetype task) {
+        forEachInParallel(buildThreads(), merges * partsPerMerge, [&](qsizetype task) {
             const qsizetype first = task / partsPerMerge * 2 * width;
             const qsizetype middle = std::min(size, first + width);
             const qsizetype last = std::min(size, first + 2 * width);
@@ -105,7 +104,7 @@ template <typename Before> void mergeSortedPieces(std::vector<Entry> &entries, c
             const qsizetype leftTo = fromLeft(to);
             std::merge(left + leftFrom, left + leftTo, right + (from - leftFrom), right + (to - leftTo),
                        merged.begin() + first + from, before);
-        }, buildThreads());
+        });
         entries.swap(merged);
     }
 }
@@ -129,7 +128,7 @@ CardSearchIndex::CardSearchIndex(const QList<XCardPtr> &cards, bool searchPasswo
     m_slots.resize(size_t(cardCount));
     std::vector<Entry> entries(static_cast<size_t>(cardCount));
     const auto before = [this](const Entry &a, const Entry &b) { return m_comparator(*a.card, *b.card) < 0; };
-    forEachInParallel(qsizetype(m_chunks.size()), [&](qsizetype at) {
+    forEachInParallel(buildThreads(), qsizetype(m_chunks.size()), [&](qsizetype at) {
         Chunk &chunk = m_chunks[size_t(at)];
         const qsizetype first = at * chunkCards;
         const qsizetype end = std::min(cardCount, first + chunkCards);
@@ -148,7 +147,7 @@ CardSearchIndex::CardSearchIndex(const QList<XCardPtr> &cards, bool searchPasswo
         // a card (a title's collation key) is made here, on this thread.
         if (m_comparator)
             std::stable_sort(entries.begin() + first, entries.begin() + end, before);
-    }, buildThreads());
+    });
     for (const Chunk &chunk : m_chunks)
         m_textUnits += chunk.text.size();
     if (m_comparator)
@@ -186,10 +185,10 @@ void CardSearchIndex::sortOrder() {
         // Entries are in the order the cards came: a stable sort keeps it for ties.
         const auto before = [this](const Entry &a, const Entry &b) { return m_comparator(*a.card, *b.card) < 0; };
         const auto size = qsizetype(entries.size());
-        forEachInParallel((size + chunkCards - 1) / chunkCards, [&](qsizetype at) {
-            std::stable_sort(entries.begin() + at * chunkCards,
-                             entries.begin() + std::min(size, (at + 1) * chunkCards), before);
-        }, buildThreads());
+        forEachInParallel(buildThreads(), (size + chunkCards - 1) / chunkCards, [&](qsizetype at) {
+            std::stable_sort(entries.begin() + at * chunkCards, entries.begin() + std::min(size, (at + 1) * chunkCards),
+                             before);
+        });
         mergeSortedPieces(entries, before);
     }
     m_order = slotsOf(entries);
@@ -320,7 +319,7 @@ std::vector<quint8> CardSearchIndex::slotsHolding(std::u16string_view word) cons
     // chunks are scanned here, where handing them out would cost more than it saves.
     constexpr size_t chunksScannedHere = 16;
     if (m_chunks.size() > chunksScannedHere) {
-        forEachInParallel(qsizetype(m_chunks.size()), scan);
+        forEachInParallel(QThread::idealThreadCount(), qsizetype(m_chunks.size()), scan);
     } else {
         for (size_t at = 0; at < m_chunks.size(); ++at)
             scan(qsizetype(at));

@@ -47,7 +47,7 @@ public:
 
 private:
     struct Slot {
-        XCardPtr card; // null once the card was replaced or removed
+        XCardPtr card;     // null once the card was replaced or removed
         quint32 start = 0; // in the text of its chunk
         quint32 length = 0;
     };
@@ -74,7 +74,7 @@ private:
     std::vector<Chunk> m_chunks; // the slots' texts in slot order
     size_t m_textUnits = 0;
     std::vector<Slot> m_slots;
-    std::vector<quint32> m_order; // the live slots in display order
+    std::vector<quint32> m_order;      // the live slots in display order
     QHash<qint32, quint32> m_slotById; // empty until ensureSlotsById()
     bool m_hasSlotsById = false;
     size_t m_staleUnits = 0;
