@@ -1,6 +1,10 @@
 #include "foundation/Compression.h"
 
+#include <algorithm>
 #include <zlib.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -12,7 +16,57 @@ Error zlibError(int code, const z_stream &stream) {
 // zlib counts in uInt; feed and drain in chunks that always fit.
 constexpr qsizetype chunkSize = 1 << 20;
 
+// The largest run whose sums cannot pass 32 bits before the modulo (zlib's NMAX), a multiple of 16.
+constexpr size_t adlerRun = 5552;
+constexpr quint32 adlerBase = 65521;
+
 } // namespace
+
+quint32 Compression::adler32(quint32 adler, const char *bytes, size_t size) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes);
+    quint32 s1 = adler & 0xffff;
+    quint32 s2 = adler >> 16;
+#ifdef __SSE2__
+    // Sixteen bytes a step: s1 gains their sum; s2 gains 16 times the s1 before the step plus the
+    // bytes weighted 16 down to 1.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i firstWeights = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+    const __m128i lastWeights = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+    while (size >= 16) {
+        const size_t run = std::min(size, adlerRun) & ~size_t(15);
+        size -= run;
+        s2 += s1 * quint32(run);
+        __m128i sums = zero;
+        __m128i weighted = zero;
+        __m128i earlier = zero;
+        for (const unsigned char *end = p + run; p < end; p += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            earlier = _mm_add_epi32(earlier, sums);
+            sums = _mm_add_epi32(sums, _mm_sad_epu8(chunk, zero));
+            weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(chunk, zero), firstWeights));
+            weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(chunk, zero), lastWeights));
+        }
+        const auto total = [](__m128i v) {
+            alignas(16) quint32 lanes[4];
+            _mm_store_si128(reinterpret_cast<__m128i *>(lanes), v);
+            return quint64(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+        };
+        s1 = quint32((s1 + total(sums)) % adlerBase);
+        s2 = quint32((s2 + 16 * total(earlier) + total(weighted)) % adlerBase);
+    }
+#endif
+    while (size) {
+        const size_t run = std::min(size, adlerRun);
+        size -= run;
+        for (const unsigned char *end = p + run; p < end; ++p) {
+            s1 += *p;
+            s2 += s1;
+        }
+        s1 %= adlerBase;
+        s2 %= adlerBase;
+    }
+    return s2 << 16 | s1;
+}
 
 std::optional<QByteArray> Compression::deflate(const QByteArray &data, Error *error) {
     z_stream stream{};
@@ -67,6 +121,11 @@ std::optional<QByteArray> Compression::inflate(const QByteArray &data, Error *er
         setError(error, zlibError(status, stream));
         return std::nullopt;
     }
+    // zlib's own Adler-32 takes a tenth of an open: a zlib stream's check is computed here, sixteen
+    // bytes a step, once the stream has ended. A gzip stream keeps zlib's checks.
+    const bool zlibFormat = !(data.size() >= 2 && quint8(data[0]) == 0x1f && quint8(data[1]) == 0x8b);
+    if (zlibFormat)
+        inflateValidate(&stream, 0);
     const qsizetype limit = inflateLimit(data.size(), maxSize);
     // zlib writes straight into the result. It starts at the usual ratio and doubles, so a document
     // is copied at most a few times (large blocks grow in place), and a bomb stops at the limit.
@@ -121,6 +180,16 @@ std::optional<QByteArray> Compression::inflate(const QByteArray &data, Error *er
     if (status != Z_STREAM_END) {
         setError(error, Error(errorDomain, Z_DATA_ERROR, QStringLiteral("unexpected end of compressed data")));
         return std::nullopt;
+    }
+    if (zlibFormat) {
+        // The stream's last four bytes, just read, are the big-endian check of the inflated bytes.
+        const auto *trailer = stream.next_in - 4;
+        const quint32 expected =
+            quint32(trailer[0]) << 24 | quint32(trailer[1]) << 16 | quint32(trailer[2]) << 8 | trailer[3];
+        if (adler32(1, out.constData(), size_t(written)) != expected) {
+            setError(error, Error(errorDomain, Z_DATA_ERROR, QStringLiteral("incorrect data check")));
+            return std::nullopt;
+        }
     }
     out.truncate(written);
     // Shrinking gives the unused end back in place, without a copy.

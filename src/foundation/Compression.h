@@ -23,6 +23,9 @@ public:
     static std::optional<QByteArray> inflate(const QByteArray &data, Error *error,
                                              qsizetype maxSize = defaultMaxInflatedSize);
 
+    // zlib's Adler-32 of the bytes, continuing from `adler` (1 to start), vectorised.
+    static quint32 adler32(quint32 adler, const char *bytes, size_t size);
+
     // The most bytes that compressed data of that size may inflate to.
     static qsizetype inflateLimit(qsizetype compressedSize, qsizetype maxSize = defaultMaxInflatedSize);
 

@@ -28,7 +28,15 @@ void DatabaseAdapter::populateFromDatabase(const XDatabase &database) {
     const XElementPtr root = database.root();
     const int count = root->childCount();
     m_cards.reserve(count);
+    // The parse left the elements far behind in memory: fetch a few ahead, so that reading the
+    // kind, the name, the id and the stamp of each does not wait on memory.
+    constexpr int ahead = 8;
     for (int i = 0; i < count; ++i) {
+        if (i + ahead < count) {
+            const char *next = reinterpret_cast<const char *>(root->nodeAt(i + ahead));
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+        }
         const XElement *element = root->nodeAt(i)->asElement();
         if (!element)
             continue;

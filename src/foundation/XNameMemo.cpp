@@ -3,25 +3,35 @@
 #include "foundation/XName.h"
 
 #include <algorithm>
-#include <cstring>
 
-const QString *XNameMemo::intern(const char *utf8, size_t size) {
-    // The first eight bytes and the length pick the slot and settle most compares without a loop.
-    quint64 head = 0;
-    std::memcpy(&head, utf8, std::min<size_t>(size, sizeof head));
-    constexpr quint64 golden = 0x9E3779B97F4A7C15ULL;
-    Slot &slot = m_slots[((head ^ (size * golden)) * golden) >> (64 - slotBits)];
-    if (slot.interned && slot.size == size && slot.head == head &&
-        (size <= sizeof head ||
-         std::memcmp(slot.utf8.data() + sizeof head, utf8 + sizeof head, size - sizeof head) == 0))
-        return slot.interned;
+const QString *XNameMemo::internCopied(const char *utf8, size_t size) {
+    if (size > wordBytes) {
+        std::string bytes(utf8, size);
+        const auto found = m_longer.find(bytes);
+        if (found != m_longer.end())
+            return found->second;
+        const QString *interned = XName::intern(utf8, qsizetype(size));
+        m_longer.emplace(std::move(bytes), interned);
+        return interned;
+    }
+    char first[wordBytes] = {};
+    std::memcpy(first, utf8, size);
+    quint64 head;
+    quint64 tail;
+    std::memcpy(&head, first, sizeof head);
+    std::memcpy(&tail, first + sizeof head, sizeof tail);
+    return find(head, tail, size, utf8);
+}
+
+const QString *XNameMemo::fill(Slot &slot, quint64 head, quint64 tail, const char *utf8, size_t size) {
     slot.head = head;
+    slot.tail = tail;
     slot.size = size;
-    slot.utf8.assign(utf8, size);
     slot.interned = XName::intern(utf8, qsizetype(size));
     return slot.interned;
 }
 
 const QString *XNameMemo::intern(const char *utf8) {
-    return intern(utf8, std::strlen(utf8));
+    const size_t size = std::strlen(utf8);
+    return intern(utf8, size, utf8 + size);
 }

@@ -7,6 +7,7 @@
 #include "foundation/XText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #ifdef __SSE2__
@@ -22,13 +23,27 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Names are taken in ASCII only; a name with other characters goes to the general parser.
+// Names are taken in ASCII only; a name with other characters goes to the general parser. A table:
+// names are scanned a byte at a time, and a document is mostly names.
+enum NameClass : quint8 { NotName = 0, NameChar = 1, NameStart = 3 };
+
+constexpr std::array<quint8, 256> nameClasses = [] {
+    std::array<quint8, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':')
+            classes[size_t(c)] = NameStart;
+        else if ((c >= '0' && c <= '9') || c == '-' || c == '.')
+            classes[size_t(c)] = NameChar;
+    }
+    return classes;
+}();
+
 bool isNameStart(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+    return nameClasses[static_cast<unsigned char>(c)] == NameStart;
 }
 
 bool isNameChar(char c) {
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    return nameClasses[static_cast<unsigned char>(c)] != NotName;
 }
 
 // What a run of bytes holds: text (entities expanded), an attribute value (entities expanded, line
@@ -166,14 +181,19 @@ const char *entity(const char *p, const char *end, char16_t *&out) {
     return q + 1;
 }
 
-// Decodes the bytes into `out`, which has room for as many units as there are bytes; answers the
-// units written, or -1 to give up.
-template <Run kind> qsizetype decode(const char *p, const char *end, char16_t *out) {
+// Room beyond the decoded units that decode() may write into: it stores sixteen units at a time.
+constexpr size_t decodeSlack = 16;
+
+// Decodes the bytes into `out`, which has room for as many units as there are bytes and
+// decodeSlack more; bytes up to `readable` (at or after `end`) may be read. Answers the units
+// written, or -1 to give up.
+template <Run kind> qsizetype decode(const char *p, const char *end, char16_t *out, const char *readable) {
     char16_t *const begin = out;
     while (p < end) {
 #ifdef __SSE2__
-        // Plain ASCII, the usual case, is widened sixteen bytes at a time.
-        while (end - p >= 16) {
+        // Plain ASCII, the usual case, is widened sixteen bytes at a time; a short run (most values
+        // are) is read as sixteen bytes too, its end counting as a stop.
+        while (readable - p >= 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
             __m128i stop = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'));
             if constexpr (kind == Run::Attribute) {
@@ -186,13 +206,21 @@ template <Run kind> qsizetype decode(const char *p, const char *end, char16_t *o
                 stop = _mm_or_si128(stop, _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
                 stop = _mm_or_si128(stop, bytes); // the high bit of a byte from 0x80 up
             }
-            if (_mm_movemask_epi8(stop))
-                break;
+            unsigned mask = unsigned(_mm_movemask_epi8(stop));
+            const qsizetype left = end - p;
+            if (left < 16)
+                mask |= 1u << left;
+            // Every unit is stored; only those before the first stop count.
             _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
-            out += 16;
-            p += 16;
+            const int plain = mask ? __builtin_ctz(mask) : 16;
+            out += plain;
+            p += plain;
+            if (plain < 16)
+                break;
         }
+        if (p == end)
+            break;
 #endif
         // Plain ASCII is widened eight bytes at a time.
         while (end - p >= 8) {
@@ -245,9 +273,7 @@ template <Run kind> qsizetype decode(const char *p, const char *end, char16_t *o
 class Reader {
 public:
     Reader(const QByteArray &bytes, XArena &arena)
-        : m_p(bytes.constData()), m_end(bytes.constData() + bytes.size()), m_arena(arena) {
-        m_children.reserve(64);
-    }
+        : m_p(bytes.constData()), m_end(bytes.constData() + bytes.size()), m_arena(arena) {}
 
     XElement *document() {
         if (startsWith("<?xml") && m_end - m_p > 5 && isSpace(m_p[5]) && !declaration())
@@ -268,6 +294,16 @@ private:
         const char16_t *units;
         qsizetype size;
     };
+
+    void pushChild(Child child) {
+        if (m_childCount == m_childCapacity) [[unlikely]] {
+            auto grown = std::make_unique_for_overwrite<Child[]>(2 * m_childCapacity);
+            std::copy_n(m_children.get(), m_childCount, grown.get());
+            m_children = std::move(grown);
+            m_childCapacity *= 2;
+        }
+        m_children[m_childCount++] = child;
+    }
 
     char peek(qsizetype offset) const { return m_end - m_p > offset ? m_p[offset] : '\0'; }
 
@@ -334,8 +370,8 @@ private:
     }
 
     std::optional<QString> raw(const char *begin, const char *end) {
-        QString value(end - begin, Qt::Uninitialized);
-        const qsizetype size = decode<Run::Raw>(begin, end, reinterpret_cast<char16_t *>(value.data()));
+        QString value(end - begin + qsizetype(decodeSlack), Qt::Uninitialized);
+        const qsizetype size = decode<Run::Raw>(begin, end, reinterpret_cast<char16_t *>(value.data()), m_end);
         if (size < 0)
             return std::nullopt;
         value.truncate(size);
@@ -403,13 +439,13 @@ private:
 
     // The bytes up to `close` as a text child, decoded into the arena.
     template <Run kind> bool textChild(const char *close) {
-        const size_t reserved = size_t(close - m_p) * sizeof(char16_t);
+        const size_t reserved = (size_t(close - m_p) + decodeSlack) * sizeof(char16_t);
         auto *units = static_cast<char16_t *>(m_arena.allocate(reserved));
-        const qsizetype size = decode<kind>(m_p, close, units);
+        const qsizetype size = decode<kind>(m_p, close, units, m_end);
         if (size < 0)
             return false;
         m_arena.shrinkLast(units, reserved, size_t(size) * sizeof(char16_t));
-        m_children.push_back(Child{nullptr, units, size});
+        pushChild(Child{nullptr, units, size});
         return true;
     }
 
@@ -426,11 +462,40 @@ private:
         return m_values.get() + m_valueCount;
     }
 
-    bool attribute() {
+    // The attribute name at m_p. Elements of one kind repeat their attributes in one order, so the
+    // name that followed `previous` last time (the element's name for the first) is tried first: a
+    // compare of two words instead of a scan and a look-up.
+    const QString *attributeName(const QString *previous) {
+        Prediction &next = m_predictions[(quintptr(previous) >> 4) % std::size(m_predictions)];
+        constexpr qsizetype wordBytes = 2 * sizeof(quint64);
+        const bool wide = m_end - m_p > wordBytes;
+        quint64 head = 0;
+        quint64 tail = 0;
+        if (wide) {
+            std::memcpy(&head, m_p, sizeof head);
+            std::memcpy(&tail, m_p + sizeof head, sizeof tail);
+            if (next.previous == previous && ((head ^ next.head) & next.headMask) == 0 &&
+                ((tail ^ next.tail) & next.tailMask) == 0 && !isNameChar(m_p[next.size])) {
+                m_p += next.size;
+                return next.name;
+            }
+        }
         const char *name = m_p;
         while (m_p < m_end && isNameChar(*m_p))
             ++m_p;
-        const QString *interned = m_names.intern(name, size_t(m_p - name));
+        const size_t size = size_t(m_p - name);
+        const QString *interned = m_names.intern(name, size, m_end);
+        if (wide && size <= size_t(wordBytes)) {
+            const quint64 headMask = size >= 8 ? ~quint64(0) : (quint64(1) << (8 * size)) - 1;
+            const quint64 tailMask = size >= 16 ? ~quint64(0) : size <= 8 ? 0 : (quint64(1) << (8 * (size - 8))) - 1;
+            next = Prediction{previous, interned, head & headMask, tail & tailMask, headMask, tailMask, size};
+        }
+        return interned;
+    }
+
+    bool attribute(const QString *&previous) {
+        const QString *interned = attributeName(previous);
+        previous = interned;
         skipSpace();
         if (peek(0) != '=')
             return false;
@@ -444,7 +509,7 @@ private:
         if (!close)
             return false;
         const size_t offset = m_valueCount;
-        const qsizetype size = decode<Run::Attribute>(m_p, close, valueRoom(size_t(close - m_p)));
+        const qsizetype size = decode<Run::Attribute>(m_p, close, valueRoom(size_t(close - m_p) + decodeSlack), m_end);
         if (size < 0)
             return false;
         m_valueCount += size_t(size);
@@ -454,7 +519,8 @@ private:
     }
 
     // The start tag's attributes into the scratch lists; whether the tag closes the element.
-    bool attributes(bool &empty) {
+    bool attributes(const QString *elementName, bool &empty) {
+        const QString *previous = elementName;
         m_attributes.clear();
         m_valueCount = 0;
         for (;;) {
@@ -477,7 +543,7 @@ private:
             const char next = peek(0);
             if (next == '>' || next == '/')
                 continue;
-            if (!isNameStart(next) || !attribute())
+            if (!isNameStart(next) || !attribute(previous))
                 return false;
         }
     }
@@ -490,9 +556,9 @@ private:
         while (m_p < m_end && isNameChar(*m_p))
             ++m_p;
         const qsizetype nameSize = m_p - name;
-        const QString *interned = m_names.intern(name, size_t(nameSize));
+        const QString *interned = m_names.intern(name, size_t(nameSize), m_end);
         bool empty;
-        if (!attributes(empty))
+        if (!attributes(interned, empty))
             return nullptr;
         XElement *element = XElement::createInArena(m_arena, interned, m_attributes.data(),
                                                     quint32(m_attributes.size()), m_values.get(), m_valueCount);
@@ -500,7 +566,7 @@ private:
             return element;
 
         // The children wait on one stack shared by all levels.
-        const size_t base = m_children.size();
+        const size_t base = m_childCount;
         for (;;) {
             if (m_p == m_end)
                 return nullptr;
@@ -526,7 +592,7 @@ private:
                     const XNode *node = comment();
                     if (!node)
                         return nullptr;
-                    m_children.push_back(Child{node, nullptr, 0});
+                    pushChild(Child{node, nullptr, 0});
                 } else if (startsWith("<![CDATA[")) {
                     if (!cdata())
                         return nullptr;
@@ -537,18 +603,18 @@ private:
                 const XNode *node = instruction();
                 if (!node)
                     return nullptr;
-                m_children.push_back(Child{node, nullptr, 0});
+                pushChild(Child{node, nullptr, 0});
             } else if (isNameStart(next)) {
                 const XElement *child = this->element(depth + 1);
                 if (!child)
                     return nullptr;
-                m_children.push_back(Child{child, nullptr, 0});
+                pushChild(Child{child, nullptr, 0});
             } else {
                 return nullptr;
             }
         }
 
-        const size_t childCount = m_children.size() - base;
+        const size_t childCount = m_childCount - base;
         if (childCount == 1 && !m_children[base].node) {
             // The usual field: its one text lives in the element itself.
             element->setArenaText(m_children[base].units, m_children[base].size);
@@ -561,7 +627,7 @@ private:
             }
             element->setArenaChildren(children, quint32(childCount));
         }
-        m_children.resize(base);
+        m_childCount = base;
         return element;
     }
 
@@ -575,12 +641,25 @@ private:
     const char *const m_end;
     XArena &m_arena;
     XNameMemo m_names;
+    struct Prediction {
+        const QString *previous = nullptr;
+        const QString *name = nullptr;
+        quint64 head = 0;
+        quint64 tail = 0;
+        quint64 headMask = 0;
+        quint64 tailMask = 0;
+        size_t size = 0;
+    };
+    Prediction m_predictions[64];
     std::vector<XAttribute> m_attributes;
     // The start tag's attribute values, back to back; grown as needed, never cleared byte by byte.
     std::unique_ptr<char16_t[]> m_values;
     size_t m_valueCount = 0;
     size_t m_valueCapacity = 0;
-    std::vector<Child> m_children;
+    // The children stack: a plain array, as a push happens for every node of the document.
+    std::unique_ptr<Child[]> m_children = std::make_unique_for_overwrite<Child[]>(64);
+    size_t m_childCount = 0;
+    size_t m_childCapacity = 64;
 };
 } // namespace
 

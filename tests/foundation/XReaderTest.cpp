@@ -60,6 +60,27 @@ TEST(XReader, ReadsTheDocumentSubsetAsTheGeneralParserDoes) {
     }
 }
 
+// Runs are read sixteen bytes at a time, past their end when the document goes on, and names by
+// their first sixteen bytes: every length around those steps, with an escape, a character of two
+// bytes or a line end at every place, and names short and long, read as the general parser reads
+// them, up to the document's last bytes.
+TEST(XReader, ReadsRunsAndNamesOfEveryLengthAsTheGeneralParserDoes) {
+    const QByteArray specials[] = {"", "&amp;", "\xC3\xA9", "\r\n", "\t", "&#x1F511;", "\xF0\x9F\x94\x91"};
+    for (int length = 0; length <= 34; ++length) {
+        const QByteArray name = QByteArray(length % 21 + 1, 'n');
+        for (int at = 0; at <= length; ++at) {
+            for (const QByteArray &special : specials) {
+                const QByteArray run = QByteArray(at, 'a') + special + QByteArray(length - at, 'b');
+                const QByteArray xml = "<database><c " + name + "=\"" + run + "\" w='" + run + "'>" + run + "</c><" +
+                                       name + " " + name + "x=\"" + run + "\">" + run + "</" + name + "></database>";
+                const auto fast = XReader::read(xml);
+                ASSERT_TRUE(fast) << xml.toStdString();
+                ASSERT_EQ(dump(fast), dump(XParser::parseGeneral(xml))) << xml.toStdString();
+            }
+        }
+    }
+}
+
 // What lies outside the subset goes to the general parser, whose answer stands: declined here, and
 // parse() then answers exactly what the general parser answers, refusals and their messages included.
 TEST(XReader, LeavesEverythingElseToTheGeneralParser) {

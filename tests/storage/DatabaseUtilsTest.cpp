@@ -202,6 +202,43 @@ TEST(Compression, InflateStopsABombAtAHundredTimesItsSize) {
     EXPECT_EQ(Compression::inflate(packed, nullptr), text);
 }
 
+// The check of a zlib stream is computed outside zlib: it must be zlib's, at every length around the
+// sixteen-byte steps and the runs between reductions, from any starting value, and a stream whose
+// data or check was changed must be refused, in either format.
+TEST(Compression, AdlerChecksumMatchesZlibsAndGuardsTheStream) {
+    QByteArray bytes(70000, Qt::Uninitialized);
+    quint32 seed = 12345;
+    for (char &byte : bytes) {
+        seed = seed * 1103515245 + 12345;
+        byte = char(seed >> 24);
+    }
+    bytes.replace(20000, 11104, QByteArray(11104, '\xff')); // the largest sums
+    for (const quint32 start : {1u, 0xfff0fff0u, 0x12345678u}) {
+        for (const qsizetype size : {0, 1, 15, 16, 17, 31, 5551, 5552, 5553, 5568, 11104, 11105, 70000}) {
+            const auto *data = reinterpret_cast<const Bytef *>(bytes.constData() + 20000 - size / 3);
+            const qsizetype length = qMin(size, bytes.size() - (20000 - size / 3));
+            EXPECT_EQ(Compression::adler32(start, reinterpret_cast<const char *>(data), size_t(length)),
+                      quint32(::adler32(start, data, uInt(length))))
+                << "size " << size << " from " << start;
+        }
+    }
+
+    const QByteArray packed = *Compression::deflate(bytes, nullptr);
+    EXPECT_EQ(Compression::inflate(packed, nullptr), bytes);
+    QByteArray badCheck = packed;
+    badCheck[badCheck.size() - 1] = char(badCheck[badCheck.size() - 1] ^ 1);
+    Error error;
+    EXPECT_FALSE(Compression::inflate(badCheck, &error));
+    EXPECT_EQ(error.code, Z_DATA_ERROR);
+    // The same bytes with trailing data after the stream still check the stream's own trailer.
+    EXPECT_EQ(Compression::inflate(packed + "tail", nullptr), bytes);
+    EXPECT_FALSE(Compression::inflate(badCheck + "tail", nullptr));
+    QByteArray badGzip = gzip(bytes);
+    badGzip[badGzip.size() - 5] = char(badGzip[badGzip.size() - 5] ^ 1);
+    EXPECT_FALSE(Compression::inflate(badGzip, nullptr));
+    EXPECT_EQ(Compression::inflate(gzip(bytes), nullptr), bytes);
+}
+
 TEST(Compression, InflateLimitIsTheRatioBetweenTheFloorAndTheCap) {
     const struct {
         qsizetype compressed;
