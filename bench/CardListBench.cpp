@@ -82,7 +82,7 @@ void SearchNarrowing(benchmark::State &state) {
 }
 
 // The first search after an open: it should cost no more than the next one (SearchOneLetter).
-// The model prepares the cards for search on another core right after the open; the first key
+// The model prepares the cards for search on other cores from the open on; the first key
 // comes once that is done ("prepare_ms" says how long after the open, far less than a user takes).
 void FirstSearchOneLetter(benchmark::State &state) {
     BenchDatabase &f = fixture(int(state.range(0)));
@@ -106,19 +106,25 @@ void FirstSearchOneLetter(benchmark::State &state) {
 }
 
 // The first search typed at once after the open, before the preparation is done: the search waits
-// for the worker that began right after the open (or does its work when the pool is busy).
+// for the worker that began during the open (or does its work when the pool is busy). "open_ms"
+// is the open's own time (the model's refill), which the preparation must not lengthen.
 void ImmediateFirstSearchOneLetter(benchmark::State &state) {
     BenchDatabase &f = fixture(int(state.range(0)));
     qsizetype found = 0;
+    double open = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        QElapsedTimer timer;
+        timer.start();
         f.reload();
+        open += double(timer.nsecsElapsed()) / 1e6;
         const BuiltInLabel all(*f.model, LabelId::allCards);
         state.ResumeTiming();
         found = searchOnce(*f.model, all, QStringLiteral("o"));
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = double(found);
+    state.counters["open_ms"] = open / double(state.iterations());
 }
 
 // What the model's worker does after each open: fold every card's text and sort the cards in the

@@ -83,7 +83,11 @@ const QCollatorSortKey &XCard::titleSortKey() const {
         return made;
     }();
     // Some collation back ends leave case in their keys whatever the collator says: fold it first.
-    auto *made = new QCollatorSortKey(collator.sortKey(title().toCaseFolded()));
+    // The title is read from the element, as title() does, without memoising it: the search index
+    // makes every card's key on several threads at once, and the memo's allocations would make them
+    // queue for the allocator.
+    QString title = element()->attribute(titleAttribute).value_or(QStringView()).toString();
+    auto *made = new QCollatorSortKey(collator.sortKey(std::move(title).toCaseFolded()));
     const QCollatorSortKey *expected = nullptr;
     if (!m_titleSortKey.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
         delete made; // another thread was first; both keys are equal

@@ -18,11 +18,11 @@ namespace {
 // out costs nothing next to them, small enough that several threads share a database of 10,000.
 constexpr qsizetype chunkCards = 1024;
 
-// Calls work(i) for every i in [0, count), on the calling thread and on the pool threads that are
-// free now, and answers once every call has returned. The caller takes whatever no helper has
-// begun: a busy pool makes the work slower, never stuck. Which thread does a piece varies; what
-// each piece does must not depend on it.
-void forEachInParallel(qsizetype count, const std::function<void(qsizetype)> &work) {
+// Calls work(i) for every i in [0, count), on at most `threads` threads: the calling one and the
+// pool threads that are free now. Answers once every call has returned. The caller takes whatever
+// no helper has begun: a busy pool makes the work slower, never stuck. Which thread does a piece
+// varies; what each piece does must not depend on it.
+void forEachInParallel(int threads, qsizetype count, const std::function<void(qsizetype)> &work) {
     struct Shared {
         std::atomic<qsizetype> next{0};
         std::mutex mutex;
@@ -40,7 +40,7 @@ void forEachInParallel(qsizetype count, const std::function<void(qsizetype)> &wo
                 shared->finished.notify_all();
         }
     };
-    const qsizetype helpers = std::min<qsizetype>(count, QThread::idealThreadCount()) - 1;
+    const qsizetype helpers = std::min<qsizetype>(count, threads) - 1;
     for (qsizetype i = 0; i < helpers; ++i) {
         if (!QThreadPool::globalInstance()->tryStart(run))
             break;
@@ -50,76 +50,124 @@ void forEachInParallel(qsizetype count, const std::function<void(qsizetype)> &wo
     shared->finished.wait(lock, [&] { return shared->done == count; });
 }
 
+// Threads that make or sort an index: all cores but one, which stays with the open (or the
+// interface) that goes on meanwhile.
+int buildThreads() {
+    return std::max(1, QThread::idealThreadCount() - 1);
+}
+
+// A card in the order being sorted: the sort compares the cards read from here, not through the
+// slots.
+struct Entry {
+    const XCard *card;
+    quint32 slot;
+};
+
+// Sorts the entries whose pieces of chunkCards entries are each sorted already: the pieces are
+// merged pairwise (a merge takes the left piece's entry first on a tie), which gives the order of
+// one stable sort, whichever thread merges what.
+template <typename Before> void mergeSortedPieces(std::vector<Entry> &entries, const Before &before) {
+    const auto size = qsizetype(entries.size());
+    std::vector<Entry> merged(entries.size());
+    for (qsizetype width = chunkCards; width < size; width *= 2) {
+        // Each merge is cut into parts of its output, so that the last merges, which hold most
+        // cards, are shared by every thread too. A part begins where a stable merge would have
+        // written that many entries: it takes a left entry first unless the right one precedes it.
+        const qsizetype partsPerMerge = 2 * width / chunkCards;
+        const qsizetype merges = (size + 2 * width - 1) / (2 * width);
+        forEachInParallel(buildThreads(), merges * partsPerMerge, [&](qsizetype task) {
+            const qsizetype first = task / partsPerMerge * 2 * width;
+            const qsizetype middle = std::min(size, first + width);
+            const qsizetype last = std::min(size, first + 2 * width);
+            const qsizetype from = std::min(last - first, task % partsPerMerge * chunkCards);
+            const qsizetype to = std::min(last - first, from + chunkCards);
+            if (from == to)
+                return;
+            const auto left = entries.begin() + first;
+            const auto right = entries.begin() + middle;
+            const qsizetype leftSize = middle - first;
+            const qsizetype rightSize = last - middle;
+            // How many of the first `taken` entries merged come from the left.
+            const auto fromLeft = [&](qsizetype taken) {
+                qsizetype low = std::max<qsizetype>(0, taken - rightSize);
+                qsizetype high = std::min(taken, leftSize);
+                while (low < high) {
+                    const qsizetype mid = low + (high - low) / 2;
+                    if (!before(right[taken - mid - 1], left[mid]))
+                        low = mid + 1; // left[mid] is among the first `taken`
+                    else
+                        high = mid;
+                }
+                return low;
+            };
+            const qsizetype leftFrom = fromLeft(from);
+            const qsizetype leftTo = fromLeft(to);
+            std::merge(left + leftFrom, left + leftTo, right + (from - leftFrom), right + (to - leftTo),
+                       merged.begin() + first + from, before);
+        });
+        entries.swap(merged);
+    }
+}
+
+std::vector<quint32> slotsOf(const std::vector<Entry> &entries) {
+    std::vector<quint32> slots(entries.size());
+    for (size_t at = 0; at < entries.size(); ++at)
+        slots[at] = entries[at].slot;
+    return slots;
+}
+
 } // namespace
 
 CardSearchIndex::CardSearchIndex(const QList<XCardPtr> &cards, bool searchPasswords, const QString &orderKey,
                                  const MLabel::CardComparator &comparator)
     : m_searchPasswords(searchPasswords), m_orderKey(orderKey), m_comparator(comparator) {
-    // Each piece folds its cards into a text of its own, then copies it to its place in the one
-    // buffer: the result does not depend on which thread did what.
-    struct Piece {
-        std::vector<char16_t> text;
-        std::vector<quint32> lengths;
-        std::vector<qint32> ids; // read here, where the card is in the cache
-        size_t start = 0;        // of the piece's text in m_text
-    };
+    // Each piece of cards folds its texts into a chunk of its own, which stays where it was made:
+    // the result does not depend on which thread did what, and no text is copied twice.
     const qsizetype cardCount = cards.size();
-    std::vector<Piece> pieces(size_t((cardCount + chunkCards - 1) / chunkCards));
-    forEachInParallel(qsizetype(pieces.size()), [&](qsizetype at) {
-        Piece &piece = pieces[size_t(at)];
-        const qsizetype end = std::min(cardCount, (at + 1) * chunkCards);
-        piece.lengths.reserve(size_t(end - at * chunkCards));
-        piece.ids.reserve(size_t(end - at * chunkCards));
-        // About what a card with a few fields folds to: most pieces never grow their text.
-        piece.text.reserve(size_t(end - at * chunkCards) * 192);
-        for (qsizetype i = at * chunkCards; i < end; ++i) {
-            const XCard &card = *cards.at(i);
-            const size_t start = piece.text.size();
-            CardSearchText::appendFolded(card, m_searchPasswords, piece.text);
-            piece.lengths.push_back(quint32(piece.text.size() - start));
-            piece.text.push_back(u'\n');
-            piece.ids.push_back(card.itemId());
-            // Whatever the order reads of a card (a title's collation key) is made here, on this
-            // thread, rather than during the sort.
-            if (m_comparator)
-                m_comparator(card, card);
-        }
-    });
-    size_t units = 0;
-    for (Piece &piece : pieces) {
-        piece.start = units;
-        units += piece.text.size();
-    }
-    m_text.resize(units);
+    m_chunks.resize(size_t((cardCount + chunkCards - 1) / chunkCards));
     m_slots.resize(size_t(cardCount));
-    forEachInParallel(qsizetype(pieces.size()), [&](qsizetype at) {
-        Piece &piece = pieces[size_t(at)];
-        std::copy(piece.text.begin(), piece.text.end(), m_text.begin() + qsizetype(piece.start));
-        auto start = quint32(piece.start);
-        qsizetype i = at * chunkCards;
-        for (const quint32 length : piece.lengths) {
-            m_slots[size_t(i)] = {cards.at(i), start, length};
-            start += length + 1;
-            ++i;
+    std::vector<Entry> entries(static_cast<size_t>(cardCount));
+    const auto before = [this](const Entry &a, const Entry &b) { return m_comparator(*a.card, *b.card) < 0; };
+    forEachInParallel(buildThreads(), qsizetype(m_chunks.size()), [&](qsizetype at) {
+        Chunk &chunk = m_chunks[size_t(at)];
+        const qsizetype first = at * chunkCards;
+        const qsizetype end = std::min(cardCount, first + chunkCards);
+        chunk.firstSlot = quint32(first);
+        // About what a card with a few fields folds to: most chunks never grow their text.
+        chunk.text.reserve(size_t(end - first) * 160);
+        for (qsizetype i = first; i < end; ++i) {
+            const XCardPtr &card = cards.at(i);
+            const auto start = quint32(chunk.text.size());
+            CardSearchText::appendFolded(*card, m_searchPasswords, chunk.text);
+            m_slots[size_t(i)] = {card, start, quint32(chunk.text.size() - start)};
+            chunk.text.push_back(u'\n');
+            entries[size_t(i)] = {card.get(), quint32(i)};
         }
-        piece.text = {}; // freed at once: the peak stays near one copy of the text
+        // The piece is sorted while its cards are in this core's cache, and what the order reads of
+        // a card (a title's collation key) is made here, on this thread.
+        if (m_comparator)
+            std::stable_sort(entries.begin() + first, entries.begin() + end, before);
     });
-    m_slotById.reserve(cardCount);
-    quint32 slot = 0;
-    for (const Piece &piece : pieces) {
-        for (const qint32 id : piece.ids)
-            m_slotById.insert(id, slot++);
-    }
-    sortOrder();
+    for (const Chunk &chunk : m_chunks)
+        m_textUnits += chunk.text.size();
+    if (m_comparator)
+        mergeSortedPieces(entries, before);
+    m_order = slotsOf(entries);
 }
 
 quint32 CardSearchIndex::appendSlot(const XCardPtr &card) {
-    const auto start = quint32(m_text.size());
-    CardSearchText::appendFolded(*card, m_searchPasswords, m_text);
-    const auto length = quint32(m_text.size() - start);
-    m_text.push_back(u'\n');
+    const auto slot = quint32(m_slots.size());
+    if (m_chunks.empty())
+        m_chunks.push_back({{}, slot});
+    std::vector<char16_t> &text = m_chunks.back().text;
+    const size_t before = text.size();
+    const auto start = quint32(before);
+    CardSearchText::appendFolded(*card, m_searchPasswords, text);
+    const auto length = quint32(text.size() - start);
+    text.push_back(u'\n');
+    m_textUnits += text.size() - before;
     m_slots.push_back({card, start, length});
-    return quint32(m_slots.size() - 1);
+    return slot;
 }
 
 bool CardSearchIndex::precedes(quint32 a, quint32 b) const {
@@ -127,33 +175,23 @@ bool CardSearchIndex::precedes(quint32 a, quint32 b) const {
 }
 
 void CardSearchIndex::sortOrder() {
-    m_order.clear();
-    m_order.reserve(m_slots.size());
+    std::vector<Entry> entries;
+    entries.reserve(m_slots.size());
     for (quint32 slot = 0; slot < m_slots.size(); ++slot) {
         if (m_slots[slot].card)
-            m_order.push_back(slot);
+            entries.push_back({m_slots[slot].card.get(), slot});
     }
-    // Slots are in the order the cards came: a stable sort keeps it for ties. Pieces are sorted on
-    // their own, then merged pairwise (a merge takes the left piece's card first on a tie): the same
-    // order as one stable sort, whichever thread sorts what.
-    const auto before = [this](quint32 a, quint32 b) { return precedes(a, b); };
-    const auto size = qsizetype(m_order.size());
-    const qsizetype pieces = (size + chunkCards - 1) / chunkCards;
-    forEachInParallel(pieces, [&](qsizetype at) {
-        std::stable_sort(m_order.begin() + at * chunkCards, m_order.begin() + std::min(size, (at + 1) * chunkCards),
-                         before);
-    });
-    std::vector<quint32> merged(m_order.size());
-    for (qsizetype width = chunkCards; width < size; width *= 2) {
-        forEachInParallel((size + 2 * width - 1) / (2 * width), [&](qsizetype at) {
-            const qsizetype first = at * 2 * width;
-            const qsizetype middle = std::min(size, first + width);
-            const qsizetype last = std::min(size, first + 2 * width);
-            std::merge(m_order.begin() + first, m_order.begin() + middle, m_order.begin() + middle,
-                       m_order.begin() + last, merged.begin() + first, before);
+    if (m_comparator) {
+        // Entries are in the order the cards came: a stable sort keeps it for ties.
+        const auto before = [this](const Entry &a, const Entry &b) { return m_comparator(*a.card, *b.card) < 0; };
+        const auto size = qsizetype(entries.size());
+        forEachInParallel(buildThreads(), (size + chunkCards - 1) / chunkCards, [&](qsizetype at) {
+            std::stable_sort(entries.begin() + at * chunkCards, entries.begin() + std::min(size, (at + 1) * chunkCards),
+                             before);
         });
-        m_order.swap(merged);
+        mergeSortedPieces(entries, before);
     }
+    m_order = slotsOf(entries);
 }
 
 void CardSearchIndex::reorder(const QString &orderKey, const MLabel::CardComparator &comparator) {
@@ -181,6 +219,9 @@ void CardSearchIndex::removeFromOrder(quint32 slot) {
 }
 
 bool CardSearchIndex::applyChanges(const std::vector<Change> &changes) {
+    if (changes.empty())
+        return true;
+    ensureSlotsById();
     // Many changes at once (an import, a sync): one sort beats moving each card in the order.
     const bool resort = changes.size() > 64 && changes.size() > m_order.size() / 16;
     for (const auto &[before, after] : changes) {
@@ -206,52 +247,82 @@ bool CardSearchIndex::applyChanges(const std::vector<Change> &changes) {
     }
     if (resort)
         sortOrder();
-    if (m_staleUnits > m_text.size() / 2)
+    if (m_staleUnits > m_textUnits / 2)
         compact();
     return true;
 }
 
-void CardSearchIndex::compact() {
-    std::vector<char16_t> text;
-    text.reserve(m_text.size() - m_staleUnits);
-    std::vector<Slot> slots;
-    slots.reserve(m_slotById.size());
-    std::vector<quint32> moved(m_slots.size(), 0);
+void CardSearchIndex::ensureSlotsById() {
+    if (m_hasSlotsById)
+        return;
+    m_slotById.reserve(qsizetype(m_slots.size()));
     for (quint32 slot = 0; slot < m_slots.size(); ++slot) {
+        if (m_slots[slot].card)
+            m_slotById.insert(m_slots[slot].card->itemId(), slot);
+    }
+    m_hasSlotsById = true;
+}
+
+void CardSearchIndex::compact() {
+    Chunk chunk;
+    chunk.text.reserve(m_textUnits - m_staleUnits);
+    std::vector<Slot> slots;
+    slots.reserve(size_t(m_slotById.size()));
+    std::vector<quint32> moved(m_slots.size(), 0);
+    size_t at = 0; // the chunk of the slot
+    for (quint32 slot = 0; slot < m_slots.size(); ++slot) {
+        while (at + 1 < m_chunks.size() && m_chunks[at + 1].firstSlot <= slot)
+            ++at;
         Slot &old = m_slots[slot];
         if (!old.card)
             continue;
         moved[slot] = quint32(slots.size());
-        const auto start = quint32(text.size());
-        text.insert(text.end(), m_text.begin() + old.start, m_text.begin() + old.start + old.length + 1);
+        const auto start = quint32(chunk.text.size());
+        const auto text = m_chunks[at].text.begin() + old.start;
+        chunk.text.insert(chunk.text.end(), text, text + old.length + 1);
         slots.push_back({std::move(old.card), start, old.length});
     }
     for (quint32 &slot : m_order)
         slot = moved[slot];
     for (quint32 &slot : m_slotById)
         slot = moved[slot];
-    m_text = std::move(text);
+    m_textUnits = chunk.text.size();
+    m_chunks.clear();
+    m_chunks.push_back(std::move(chunk));
     m_slots = std::move(slots);
     m_staleUnits = 0;
 }
 
 std::vector<quint8> CardSearchIndex::slotsHolding(std::u16string_view word) const {
     std::vector<quint8> holding(m_slots.size(), 0);
-    const std::u16string_view text(m_text.data(), m_text.size());
     const auto length = qsizetype(word.size());
-    size_t slot = 0;
-    qsizetype at = 0;
-    // One scan of the whole buffer; after a hit the rest of that card's text is skipped.
-    while ((at = UnitSearch::indexOf(text, word, at)) >= 0) {
-        while (qsizetype(m_slots[slot].start + m_slots[slot].length) < at)
-            ++slot;
-        const qsizetype end = qsizetype(m_slots[slot].start + m_slots[slot].length);
-        if (at + length <= end) {
-            holding[slot] = 1;
-            at = end + 1;
-        } else {
-            ++at; // across the line feed after the card: not in its text
+    // One scan of each chunk; after a hit the rest of that card's text is skipped. Each chunk marks
+    // its own slots only.
+    const auto scan = [&](qsizetype at) {
+        const Chunk &chunk = m_chunks[size_t(at)];
+        const std::u16string_view text(chunk.text.data(), chunk.text.size());
+        size_t slot = chunk.firstSlot;
+        qsizetype from = 0;
+        while ((from = UnitSearch::indexOf(text, word, from)) >= 0) {
+            while (qsizetype(m_slots[slot].start + m_slots[slot].length) < from)
+                ++slot;
+            const qsizetype end = qsizetype(m_slots[slot].start + m_slots[slot].length);
+            if (from + length <= end) {
+                holding[slot] = 1;
+                from = end + 1;
+            } else {
+                ++from; // across the line feed after the card: not in its text
+            }
         }
+    };
+    // Scanning the text of many thousand cards costs a few milliseconds: spread over the cores. A few
+    // chunks are scanned here, where handing them out would cost more than it saves.
+    constexpr size_t chunksScannedHere = 16;
+    if (m_chunks.size() > chunksScannedHere) {
+        forEachInParallel(QThread::idealThreadCount(), qsizetype(m_chunks.size()), scan);
+    } else {
+        for (size_t at = 0; at < m_chunks.size(); ++at)
+            scan(qsizetype(at));
     }
     return holding;
 }

@@ -10,11 +10,12 @@
 #include <utility>
 #include <vector>
 
-// Every card of a model with its folded search text in one buffer, and the cards in one display
-// order. A keystroke scans that buffer once per word and walks the order, instead of visiting each
-// card's own text and sorting the matches again. Card changes are applied as replacements: a
-// changed card's text is appended (the old one is dropped when half the buffer is stale) and the
-// card moves to its place in the order. Not thread-safe: the owning model serialises use.
+// Every card of a model with its folded search text in a few large buffers, and the cards in one
+// display order. A keystroke scans those buffers once per word and walks the order, instead of
+// visiting each card's own text and sorting the matches again. Card changes are applied as
+// replacements: a changed card's text is appended (the old one is dropped when half the text is
+// stale) and the card moves to its place in the order. Not thread-safe: the owning model serialises
+// use.
 class CardSearchIndex {
 public:
     // What a search asks: the folded words, and for each word the ids of the labels whose folded
@@ -46,9 +47,14 @@ public:
 
 private:
     struct Slot {
-        XCardPtr card; // null once the card was replaced or removed
-        quint32 start = 0;
+        XCardPtr card;     // null once the card was replaced or removed
+        quint32 start = 0; // in the text of its chunk
         quint32 length = 0;
+    };
+    // The texts of consecutive slots, from the first one on; a new slot's text goes to the last.
+    struct Chunk {
+        std::vector<char16_t> text; // each slot's text followed by a line feed
+        quint32 firstSlot = 0;
     };
     quint32 appendSlot(const XCardPtr &card);
     bool precedes(quint32 a, quint32 b) const;
@@ -57,15 +63,19 @@ private:
     void sortOrder();
     // Drops the texts of replaced cards.
     void compact();
+    // The map from card ids to slots, made at the first change: a search never reads it.
+    void ensureSlotsById();
     // For each slot, whether the word is in its text.
     std::vector<quint8> slotsHolding(std::u16string_view word) const;
 
     bool m_searchPasswords;
     QString m_orderKey;
     MLabel::CardComparator m_comparator;
-    std::vector<char16_t> m_text; // the slots' texts in slot order, each followed by a line feed
+    std::vector<Chunk> m_chunks; // the slots' texts in slot order
+    size_t m_textUnits = 0;
     std::vector<Slot> m_slots;
-    std::vector<quint32> m_order; // the live slots in display order
-    QHash<qint32, quint32> m_slotById;
+    std::vector<quint32> m_order;      // the live slots in display order
+    QHash<qint32, quint32> m_slotById; // empty until ensureSlotsById()
+    bool m_hasSlotsById = false;
     size_t m_staleUnits = 0;
 };

@@ -82,8 +82,9 @@ void Model::updateModel() {
 void Model::updateModelFrom(LocalModel &owner) {
     m_adapter.populateFromDatabase(*owner.getDatabase());
     owner.releaseDatabaseAndNotifyUpdate(false);
-    calcCardCounts();
+    // The worker begins before the counts: a search typed at once after the open finds more done.
     prepareCardsForSearch();
+    calcCardCounts();
     notifyUpdateSync(Storage::UpdateName::modelUpdate);
 }
 
@@ -154,9 +155,12 @@ void Model::prepareCardsForSearch() {
     const SettingsModel &settings = SettingsModel::instance();
     auto preparation = std::make_shared<Preparation>();
     preparation->searchPasswords = settings.isSearchPasswords();
+    // The index of the cards before the refill is often the last holder of those cards: freeing them
+    // all takes long, and is done once the worker has begun.
+    std::unique_ptr<CardSearchIndex> stale;
     {
         std::lock_guard lock(m_searchMutex);
-        m_searchIndex.reset();
+        stale = std::move(m_searchIndex);
         m_searchChanges.clear();
         if (m_preparation)
             m_preparation->cancelled.store(true);
@@ -191,6 +195,8 @@ void Model::prepareCardsForSearch() {
             }
             owner->m_searchPrepared.notify_all();
         });
+    if (stale)
+        stale.reset();
 }
 
 XCardPtr Model::cardWithId(qint32 itemId) const {

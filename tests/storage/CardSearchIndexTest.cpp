@@ -68,6 +68,49 @@ TEST(CardSearchIndexOrder, EqualsAStableSortByTheLabelsComparator) {
     }
 }
 
+// A large index holds its text in several chunks, scanned on several threads; a changed card's text
+// goes to the last chunk and the order takes it in card by card or, for many changes, with one
+// sort; once half the text is stale it is dropped. Through all of it, every search equals the one
+// of a fresh index of the cards as they are (a changed card counted as added last).
+TEST(CardSearchIndexChanges, EqualAFreshIndexOfTheCardsAsTheyAre) {
+    QList<XCardPtr> cards = trickyCards(20000);
+    const MLabel::CardComparator comparator = MLabel::commonComparator(true, QStringLiteral("title_asc"));
+    CardSearchIndex index(cards, false, QStringLiteral("title_asc"), comparator);
+    const EveryCard every;
+    const auto query = [](const QString &words) {
+        CardSearchIndex::Query made;
+        for (const QString &word : words.split(u' ', Qt::SkipEmptyParts))
+            made.foldedWords << StringUtils::easyFolded(word);
+        return made;
+    };
+    qint32 nextId = 100000;
+    for (const int edits : {5, 300, 5, 2000, 25000, 3}) {
+        std::vector<CardSearchIndex::Change> changes;
+        for (int i = 0; i < edits; ++i) {
+            const XCardPtr before = cards.takeAt((qsizetype(i) * 7919 + edits) % cards.size());
+            XCardPtr after;
+            if (i % 10 != 9) { // else removed
+                after = XCardBuilder(*before)
+                            .setTitle(trickyTitles.at((i * 5) % trickyTitles.size()) + QStringLiteral(" edited"))
+                            .build();
+                cards << after;
+            }
+            changes.emplace_back(before, after);
+            if (i % 10 == 0) {
+                cards << XCardBuilder().setItemId(nextId++).setTitle(QStringLiteral("new zurich")).build();
+                changes.emplace_back(nullptr, cards.last());
+            }
+        }
+        ASSERT_TRUE(index.applyChanges(changes));
+        const CardSearchIndex fresh(cards, false, QStringLiteral("title_asc"), comparator);
+        ASSERT_EQ(index.count(), fresh.count());
+        for (const QString &words : {QString(), QStringLiteral("zurich"), QStringLiteral("EDITED bank"),
+                                     QStringLiteral("item 1"), QStringLiteral("ete"), QStringLiteral("new")})
+            EXPECT_EQ(ids(index.cards(every, query(words))), ids(fresh.cards(every, query(words))))
+                << edits << ' ' << words.toStdString();
+    }
+}
+
 // The folded text read straight from the card's element is the one its title, searchable field
 // values and notes give when each is folded on its own.
 TEST(CardSearchText, EqualsTheFoldedPartsOfTheCard) {
