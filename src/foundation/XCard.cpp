@@ -62,12 +62,14 @@ enum Flag { StarFlag = 1, TemplateFlag = 2, DeletedFlag = 4, ArchivedFlag = 8, L
 int XCard::flags() const {
     int value = m_flags.load(std::memory_order_acquire);
     if (value < 0) {
-        const XCache &c = cache();
-        value = (c.boolValueForAttributeName(starAttribute) ? StarFlag : 0) |
-                (c.boolValueForAttributeName(templateAttribute) ? TemplateFlag : 0) |
-                (c.boolValueForAttributeName(deletedAttribute) ? DeletedFlag : 0) |
-                (c.boolValueForAttributeName(archivedAttribute) ? ArchivedFlag : 0) |
-                (element()->countOfElementsWithName(labelIdElementName) > 0 ? LabelsFlag : 0);
+        // Read from the element, not through the memo: the bits are the memo, and the count after an
+        // open reads every card's flags (a memo entry each would cost an allocation per card).
+        const XElement &e = *element();
+        value = (e.boolValueForAttributeName(starAttribute) ? StarFlag : 0) |
+                (e.boolValueForAttributeName(templateAttribute) ? TemplateFlag : 0) |
+                (e.boolValueForAttributeName(deletedAttribute) ? DeletedFlag : 0) |
+                (e.boolValueForAttributeName(archivedAttribute) ? ArchivedFlag : 0) |
+                (e.countOfElementsWithName(labelIdElementName) > 0 ? LabelsFlag : 0);
         m_flags.store(value, std::memory_order_release);
     }
     return value;
@@ -209,6 +211,18 @@ QList<qint32> XCard::labelIds() const {
             list.append(StringUtils::intValue(child->text()));
         return list;
     });
+}
+
+QVarLengthArray<qint32, 8> XCard::readLabelIds() const {
+    QVarLengthArray<qint32, 8> ids;
+    const XElement &e = *element();
+    const int count = e.childCount();
+    for (int i = 0; i < count; ++i) {
+        const XElement *child = e.nodeAt(i)->asElement();
+        if (child && child->hasName(labelIdElementName))
+            ids.append(StringUtils::intValue(child->childCount() == 1 ? child->textView() : child->text()));
+    }
+    return ids;
 }
 
 std::optional<QByteArray> XCard::customIcon() const {

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QStringMatcher>
+#include <QVarLengthArray>
 #include <atomic>
 #include <optional>
 
@@ -68,6 +69,9 @@ public:
     QList<XFilePtr> files() const;
     // The integer each "label_id" child begins with, duplicates kept.
     QList<qint32> labelIds() const;
+    // The same ids read from the element, without the memo: for a pass over every card (the label
+    // counts after an open), where a memo per card would cost more than it saves.
+    QVarLengthArray<qint32, 8> readLabelIds() const;
     // Whether labelIds() is non-empty, answered lock-free without copying the list.
     bool hasLabelIds() const;
     // The bytes of the last "custom_icon" child; nothing when there is none.

@@ -310,7 +310,9 @@ void Model::calcCardCounts() {
 void Model::countCard(const XCard *card, int delta) {
     if (!card || card->isDeleted() || card->isTemplate() || card->isArchived())
         return;
-    for (qint32 labelId : card->labelIds()) {
+    if (!card->hasLabelIds())
+        return;
+    for (qint32 labelId : card->readLabelIds()) {
         Count &count = m_cardCounts[labelId];
         count.setValue(count.value() + delta);
         // No entry for a label without cards, as a full count leaves it.

@@ -73,7 +73,7 @@ TEST_F(XCardTest, TriStateAttributes) {
 
 TEST_F(XCardTest, ChildrenReadInDocumentOrder) {
     const XCard x = card(QStringLiteral(R"(<card id="12" title="T" type="note" star="true" deleted="true">
-        <notes>first</notes><label_id>5</label_id><label_id>abc</label_id><label_id>5</label_id>
+        <notes>first</notes><label_id>5</label_id><label_id>abc</label_id><label_id>5</label_id><label_id>1<!--c-->2</label_id>
         <image>AAEC</image><file name="f">eJw=</file><notes>second</notes>
         <custom_icon>AQ
 ID</custom_icon></card>)"));
@@ -81,7 +81,10 @@ ID</custom_icon></card>)"));
     EXPECT_TRUE(x.hasStar());
     EXPECT_TRUE(x.isDeleted());
     EXPECT_EQ(x.notes(), QStringLiteral("second"));
-    EXPECT_EQ(x.labelIds(), (QList<qint32>{5, 0, 5}));
+    EXPECT_EQ(x.labelIds(), (QList<qint32>{5, 0, 5, 12}));
+    // The unmemoised read (the label counts use it) reads the same.
+    const auto read = x.readLabelIds();
+    EXPECT_EQ(QList<qint32>(read.begin(), read.end()), x.labelIds());
     EXPECT_EQ(x.images().size(), 1);
     EXPECT_EQ(x.images().first()->data(), QByteArray::fromHex("000102"));
     EXPECT_EQ(x.files().size(), 1);
