@@ -215,11 +215,13 @@ TEST(Compression, AdlerChecksumMatchesZlibsAndGuardsTheStream) {
     bytes.replace(20000, 11104, QByteArray(11104, '\xff')); // the largest sums
     for (const quint32 start : {1u, 0xfff0fff0u, 0x12345678u}) {
         for (const qsizetype size : {0, 1, 15, 16, 17, 31, 5551, 5552, 5553, 5568, 11104, 11105, 70000}) {
-            const auto *data = reinterpret_cast<const Bytef *>(bytes.constData() + 20000 - size / 3);
-            const qsizetype length = qMin(size, bytes.size() - (20000 - size / 3));
-            EXPECT_EQ(Compression::adler32(start, reinterpret_cast<const char *>(data), size_t(length)),
-                      quint32(::adler32(start, data, uInt(length))))
-                << "size " << size << " from " << start;
+            // Over the run of 0xFF bytes, and up to the buffer's very end.
+            for (const qsizetype from : {qMin<qsizetype>(20000, bytes.size() - size), bytes.size() - size}) {
+                const auto *data = reinterpret_cast<const Bytef *>(bytes.constData() + from);
+                EXPECT_EQ(Compression::adler32(start, reinterpret_cast<const char *>(data), size_t(size)),
+                          quint32(::adler32(start, data, uInt(size))))
+                    << "size " << size << " from " << from << " starting at " << start;
+            }
         }
     }
 
