@@ -21,12 +21,16 @@ public:
         quint64 tail;
         std::memcpy(&head, utf8, sizeof head);
         std::memcpy(&tail, utf8 + sizeof head, sizeof tail);
-        head &= bytesBelow(size);
-        tail &= bytesBelow(size > sizeof head ? size - sizeof head : 0);
+        head &= headMask(size);
+        tail &= tailMask(size);
         return find(head, tail, size, utf8);
     }
     // A name ended by a NUL.
     const QString *intern(const char *utf8);
+
+    // The masks of the two words that hold a name of `size` bytes, sixteen at most.
+    static quint64 headMask(size_t size) { return bytesBelow(size); }
+    static quint64 tailMask(size_t size) { return bytesBelow(size > sizeof(quint64) ? size - sizeof(quint64) : 0); }
 
 private:
     struct Slot {
@@ -40,7 +44,9 @@ private:
     static constexpr size_t groupSize = 4;
     static constexpr size_t wordBytes = 2 * sizeof(quint64);
 
+    // The mask of a word's first `count` bytes (all of them from eight on).
     static quint64 bytesBelow(size_t count) { return count >= 8 ? ~quint64(0) : (quint64(1) << (8 * count)) - 1; }
+
     // A name may sit in any of four neighbouring slots, so that names of one document that hash
     // alike do not keep evicting each other.
     const QString *find(quint64 head, quint64 tail, size_t size, const char *utf8) {

@@ -312,8 +312,8 @@ private:
             quint64 b[2];
             std::memcpy(a, at, sizeof a);
             std::memcpy(b, name, sizeof b); // the start tag lies before `at`, so this is readable too
-            const quint64 low = size >= 8 ? ~quint64(0) : (quint64(1) << (8 * size)) - 1;
-            const quint64 high = size >= 16 ? ~quint64(0) : size <= 8 ? 0 : (quint64(1) << (8 * (size - 8))) - 1;
+            const quint64 low = XNameMemo::headMask(size_t(size));
+            const quint64 high = XNameMemo::tailMask(size_t(size));
             return ((a[0] ^ b[0]) & low) == 0 && ((a[1] ^ b[1]) & high) == 0;
         }
         return std::memcmp(at, name, size_t(size)) == 0;
@@ -500,8 +500,8 @@ private:
         const size_t size = size_t(m_p - name);
         const QString *interned = m_names.intern(name, size, m_end);
         if (wide && size <= size_t(wordBytes)) {
-            const quint64 headMask = size >= 8 ? ~quint64(0) : (quint64(1) << (8 * size)) - 1;
-            const quint64 tailMask = size >= 16 ? ~quint64(0) : size <= 8 ? 0 : (quint64(1) << (8 * (size - 8))) - 1;
+            const quint64 headMask = XNameMemo::headMask(size);
+            const quint64 tailMask = XNameMemo::tailMask(size);
             next = Prediction{previous, interned, head & headMask, tail & tailMask, headMask, tailMask, size};
         }
         return interned;
