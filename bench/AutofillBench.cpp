@@ -34,7 +34,7 @@ const QStringList &words() {
 struct Fixture {
     Fixture() {
         Paths::setDocumentsDirectory(dir.path());
-        KeychainStore::setShared(std::make_shared<MemoryKeychainStore>());
+        KeychainStore::sharedSeam.plug(std::make_shared<MemoryKeychainStore>());
         DatabaseManager::instance().create();
         const auto main = DatabaseManager::instance().mainDatabaseModel();
         main->createDatabaseWithPassword(QStringLiteral("bench"));

@@ -15,7 +15,7 @@ class BenchDatabase {
 public:
     explicit BenchDatabase(int cardCount) : m_document(BenchCards::database(cardCount).data()) {
         Paths::setDocumentsDirectory(m_dir.path());
-        KeychainStore::setShared(std::make_shared<MemoryKeychainStore>());
+        KeychainStore::sharedSeam.plug(std::make_shared<MemoryKeychainStore>());
         database = std::make_shared<DatabaseModel>(QStringLiteral("Kestrova.db"));
         database->createDatabaseWithPassword(QStringLiteral("bench"));
         model = database->model();

@@ -1,6 +1,5 @@
-#include "app/WindowOpeners.h"
+#include "app/Composition.h"
 #include "foundation/MiscUtils.h"
-#include "mainwindow/ui/MainWindowController.h"
 #include "platform/Strings.h"
 #include "shell/LanguageModel.h"
 #include "shell/ShellNames.h"
@@ -21,10 +20,10 @@ int main(int argc, char **argv) {
     const QString language = qEnvironmentVariable(ShellNames::languageEnvironment.toLatin1().constData());
     Strings::setLanguage(language.isEmpty() ? LanguageModel::instance().currentLanguageCode() : language);
 
-    MainWindowController::installPresenter();
-    WindowOpeners::install();
     AppDelegate delegate;
-    if (!delegate.applicationDidFinishLaunching(QApplication::arguments()))
+    if (!delegate.claimSingleInstance(QApplication::arguments()))
         return 0;
+    Composition::install();
+    delegate.applicationDidFinishLaunching(QApplication::arguments());
     return QApplication::exec();
 }

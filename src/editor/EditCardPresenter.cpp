@@ -1,5 +1,7 @@
 #include "editor/EditCardPresenter.h"
 
+#include "mainwindow/SymbolModel.h"
+
 #include "foundation/MiscUtils.h"
 #include "storage/CardListModel.h"
 #include "storage/EditCardModel.h"
@@ -14,11 +16,6 @@ namespace {
 template <class T> std::shared_ptr<T> unowned(T &object) {
     return std::shared_ptr<T>(&object, [](T *) {});
 }
-
-EditCardPresenter::CreditCardSymbolHook &creditCardSymbolHook() {
-    static EditCardPresenter::CreditCardSymbolHook hook;
-    return hook;
-}
 } // namespace
 
 EditCardPresenter::EditCardPresenter(std::shared_ptr<EditCardModel> model)
@@ -28,14 +25,6 @@ EditCardPresenter::EditCardPresenter(std::shared_ptr<EditCardModel> model, std::
                                      std::shared_ptr<LabelListModel> labelListModel)
     : m_model(std::move(model)), m_cardListModel(std::move(cardListModel)),
       m_labelListModel(std::move(labelListModel)) {}
-
-void EditCardPresenter::setCreditCardSymbolHook(CreditCardSymbolHook hook) {
-    creditCardSymbolHook() = std::move(hook);
-}
-
-bool EditCardPresenter::hasCreditCardSymbolHook() {
-    return bool(creditCardSymbolHook());
-}
 
 const std::shared_ptr<LocalModel> &EditCardPresenter::databaseModel() const {
     return m_model->databaseModel();
@@ -98,8 +87,8 @@ EditCardPresenter::EditingEnd EditCardPresenter::fieldEditingDidEnd(int index) {
     }
     const bool defaultSymbol =
         card->symbol() == defaultCreditCardSymbol && !card->customIcon().has_value() && card->isUseWebsiteIcon() != 1;
-    if (field->autofill() == QLatin1String("cc-number") && defaultSymbol && creditCardSymbolHook()) {
-        if (const std::optional<QString> symbol = creditCardSymbolHook()(field->value())) {
+    if (field->autofill() == QLatin1String("cc-number") && defaultSymbol) {
+        if (const std::optional<QString> symbol = SymbolModel::creditCardSymbolForNumber(field->value())) {
             m_model->setDefaultSymbol(*symbol);
             result.symbolChanged = true;
         }

@@ -17,8 +17,6 @@ class Model;
 class EditCardPresenter {
 public:
     // Names the brand symbol of a card number; none when the number names no brand. Installed by
-    // whoever keeps the symbol catalogue.
-    using CreditCardSymbolHook = std::function<std::optional<QString>(const QString &number)>;
 
     explicit EditCardPresenter(std::shared_ptr<EditCardModel> model);
     EditCardPresenter(std::shared_ptr<EditCardModel> model, std::shared_ptr<CardListModel> cardListModel,
@@ -52,8 +50,6 @@ public:
     // stored (the caller then asks for a rating later). A second call does nothing.
     bool windowWillClose();
 
-    static void setCreditCardSymbolHook(CreditCardSymbolHook hook);
-    static bool hasCreditCardSymbolHook();
     static inline const QString defaultCreditCardSymbol = QStringLiteral("credit_card");
 
 private:

@@ -2,12 +2,7 @@
 
 #include "foundation/SettingsModel.h"
 
-namespace {
-std::function<void(const QString &)> &deleteIconHandler() {
-    static std::function<void(const QString &)> handler;
-    return handler;
-}
-} // namespace
+Seam<std::function<void(const QString &)>> CardIcon::deleteIconSeam("website icon removal");
 
 bool CardIcon::shouldUseWebsiteIcon(int useWebsiteIcon) {
     if (useWebsiteIcon == 1)
@@ -18,10 +13,6 @@ bool CardIcon::shouldUseWebsiteIcon(int useWebsiteIcon) {
 }
 
 void CardIcon::deleteIconForWebsite(const QString &website) {
-    if (deleteIconHandler())
-        deleteIconHandler()(website);
-}
-
-void CardIcon::setDeleteIconHandler(std::function<void(const QString &)> handler) {
-    deleteIconHandler() = std::move(handler);
+    if (deleteIconSeam)
+        deleteIconSeam(website);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Seam.h"
+
 #include <QString>
 #include <functional>
 
@@ -10,7 +12,7 @@ public:
     // A card's website-icon value: 1 on, -1 automatic (the "use_website_icons" setting), else off.
     static bool shouldUseWebsiteIcon(int useWebsiteIcon);
 
-    // Drops the website's cached icon through the handler the icon cache installs; nothing before.
+    // Drops the website's cached icon through the icon cache, which lives above and is plugged in.
     static void deleteIconForWebsite(const QString &website);
-    static void setDeleteIconHandler(std::function<void(const QString &)> handler);
+    static Seam<std::function<void(const QString &website)>> deleteIconSeam;
 };

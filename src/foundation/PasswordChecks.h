@@ -1,11 +1,12 @@
 #pragma once
 
 #include "foundation/XCard.h"
+#include "platform/Seam.h"
 
 #include <functional>
 
 // The password audit's verdicts on one card, as the sidebar labels ask for them. The audit models
-// install their answers at start-up; until then no card is reported. Main thread.
+// live above and are plugged in at start-up; an unplugged check reports no card. Main thread.
 class PasswordChecks {
 public:
     using Check = std::function<bool(const XCard &)>;
@@ -15,10 +16,6 @@ public:
     // Another registrable domain uses the card's password.
     static bool hasSamePassword(const XCard &card);
 
-    // An empty check restores "never".
-    static void setCompromisedPasswordCheck(Check check);
-    static void setSamePasswordCheck(Check check);
-    // Whether a check is installed (start-up is checked for it).
-    static bool hasCompromisedPasswordCheck();
-    static bool hasSamePasswordCheck();
+    static Seam<Check> compromisedCheckSeam;
+    static Seam<Check> sameCheckSeam;
 };

@@ -9,8 +9,6 @@
 #include <mutex>
 
 namespace {
-std::mutex hookMutex;
-std::function<bool()> mainDatabaseExistsHook;
 
 QVariant orRemove(const QString &value) {
     return value.isNull() ? QVariant() : QVariant(value);
@@ -78,19 +76,11 @@ QVariantMap SettingsModel::registeredDefaults() {
     return defaults;
 }
 
-void SettingsModel::setMainDatabaseExistsHook(std::function<bool()> hook) {
-    std::lock_guard lock(hookMutex);
-    mainDatabaseExistsHook = std::move(hook);
-}
+Seam<std::function<bool()>> SettingsModel::mainDatabaseExistsSeam("main database check", SeamNeed::Optional);
 
 bool SettingsModel::mainDatabaseExists() {
-    std::function<bool()> hook;
-    {
-        std::lock_guard lock(hookMutex);
-        hook = mainDatabaseExistsHook;
-    }
-    if (hook)
-        return hook();
+    if (mainDatabaseExistsSeam)
+        return mainDatabaseExistsSeam();
     return QFileInfo::exists(Paths::documentPath(QStringLiteral("Kestrova.db")));
 }
 

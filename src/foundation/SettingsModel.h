@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ObservableModel.h"
+#include "platform/Seam.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -25,10 +26,9 @@ public:
     // The 42 registered defaults.
     static QVariantMap registeredDefaults();
 
-    // Whether the main database file exists. By default it checks the file in the Documents folder;
-    // the database manager installs its own answer. An empty function restores the default.
-    static void setMainDatabaseExistsHook(std::function<bool()> hook);
+    // Whether the main database file exists in the Documents folder; tests may plug another answer.
     static bool mainDatabaseExists();
+    static Seam<std::function<bool()>> mainDatabaseExistsSeam;
 
     bool isLockInBackground() const;
     void setIsLockInBackground(bool value);

@@ -4,19 +4,17 @@
 
 #include <mutex>
 
+Seam<std::shared_ptr<KeychainStore>> KeychainStore::sharedSeam("keychain store");
+
 namespace {
 std::mutex keychainStoreMutex;
-std::shared_ptr<KeychainStore> sharedKeychainStore;
 } // namespace
 
 std::shared_ptr<KeychainStore> KeychainStore::shared() {
+    if (sharedSeam.isPlugged())
+        return sharedSeam.get();
+    // One in-memory store for the whole run of a tool or test that plugs none.
     std::lock_guard lock(keychainStoreMutex);
-    if (!sharedKeychainStore)
-        sharedKeychainStore = std::make_shared<MemoryKeychainStore>();
-    return sharedKeychainStore;
-}
-
-void KeychainStore::setShared(std::shared_ptr<KeychainStore> store) {
-    std::lock_guard lock(keychainStoreMutex);
-    sharedKeychainStore = std::move(store);
+    static const std::shared_ptr<KeychainStore> memory = std::make_shared<MemoryKeychainStore>();
+    return memory;
 }

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "platform/Seam.h"
 #include <QByteArray>
 #include <QString>
+
 #include <memory>
 
 // Generic-password items of the user's keychain, addressed by service and account. Calls are
 // synchronous and may be made from any thread (see each implementation for how).
 //
-// The program picks its store once at start-up with setShared(); until then shared() is an
-// in-memory store, so unit tests and tools never touch the user's real keychain.
+// The program plugs its store into sharedSeam once at start-up; without it shared() is an in-memory
+// store, so unit tests and tools never touch the user's real keychain.
 class KeychainStore {
 public:
     enum class Status { Success, NotFound, Failed };
@@ -31,5 +33,5 @@ public:
     virtual Result remove(const QString &service, const QString &account) = 0;
 
     static std::shared_ptr<KeychainStore> shared();
-    static void setShared(std::shared_ptr<KeychainStore> store);
+    static Seam<std::shared_ptr<KeychainStore>> sharedSeam;
 };

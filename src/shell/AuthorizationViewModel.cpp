@@ -6,6 +6,7 @@
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
 #include "storage/StorageConstants.h"
+#include "storage/TouchIDModel.h"
 #include "storage/UnlockModel.h"
 #include "sync/DatabaseManager.h"
 #include "sync/DatabaseModel.h"
@@ -122,7 +123,5 @@ void AuthorizationViewModel::stopObserving() {
 }
 
 bool AuthorizationViewModel::isTouchIDErrorShown(const Error &error) {
-    if (error.domain != BiometricAuth::errorDomain)
-        return false;
-    return error.code == -1 || error.code == -6 || error.code == -7 || error.code == -8;
+    return TouchIDModel::isErrorShown(error);
 }

@@ -3,21 +3,17 @@
 #include "platform/DispatchQueue.h"
 #include "platform/NeverDestroyed.h"
 #include "shell/ShellNames.h"
-#include "sync/Cloud.h"
+#include "shell/WindowModel.h"
 
 LockModel &LockModel::instance() {
-    // Signing in to a cloud in the browser must not lock the application behind the user's back.
-    static NeverDestroyed<LockModel> model([] {
-        Cloud::setSignInHandler([](bool isAuthenticating) {
-            instance().setDelayLockFor(isAuthenticating ? ShellNames::cloudSignInLockDelaySeconds : 0);
-        });
-        return LockModel();
-    });
+    static NeverDestroyed<LockModel> model(
+        [] { return LockModel(LockSettings(), [] { WindowModel::instance().lockAutomatically(true); }); });
     return *model;
 }
 
-LockModel::LockModel(LockSettings settings)
-    : m_settings(std::move(settings)), m_self(std::make_shared<LockModel *>(this)) {}
+LockModel::LockModel(LockSettings settings, std::function<void()> autoLockHandler)
+    : m_settings(std::move(settings)), m_autoLockHandler(std::move(autoLockHandler)),
+      m_self(std::make_shared<LockModel *>(this)) {}
 
 LockModel::~LockModel() = default;
 

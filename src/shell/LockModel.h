@@ -12,8 +12,8 @@ class LockModel {
 public:
     static LockModel &instance();
 
-    // Tests make their own; the application uses instance().
-    explicit LockModel(LockSettings settings = LockSettings());
+    // Tests make their own; the application uses instance(), which locks through the window model.
+    explicit LockModel(LockSettings settings = LockSettings(), std::function<void()> autoLockHandler = {});
     ~LockModel();
     LockModel(const LockModel &) = delete;
     LockModel &operator=(const LockModel &) = delete;

@@ -4,26 +4,6 @@
 #include "shell/ShellNames.h"
 #include "storage/TouchIDModel.h"
 
-namespace {
-SetupPlanModel::Actions &actions() {
-    static SetupPlanModel::Actions value;
-    return value;
-}
-
-// Preference panes the tasks open.
-constexpr int securityPane = 1;
-constexpr int optionsPane = 2;
-constexpr int autofillPane = 4;
-constexpr int autoBackupPane = 5;
-
-SetupPlanTask::Action showOptions(int pane) {
-    return [pane](QObject *) {
-        if (actions().showOptions)
-            actions().showOptions(pane);
-    };
-}
-} // namespace
-
 SetupPlanModel &SetupPlanModel::instance() {
     static SetupPlanModel model(TouchIDModel::isAvailable());
     return model;
@@ -33,35 +13,13 @@ SetupPlanModel::SetupPlanModel(bool withTouchID) : m_tasksToDo(SettingsModel::in
     populateTasks(withTouchID);
 }
 
-void SetupPlanModel::setActions(Actions value) {
-    actions() = std::move(value);
-}
-
 void SetupPlanModel::populateTasks(bool withTouchID) {
     using namespace ShellNames::Task;
-    m_tasks = {
-        SetupPlanTask(importPasswords,
-                      [](QObject *window) {
-                          if (actions().importPasswords)
-                              actions().importPasswords(window);
-                      }),
-        SetupPlanTask(cloudSync,
-                      [](QObject *window) {
-                          if (actions().configureCloud)
-                              actions().configureCloud(window);
-                      }),
-        SetupPlanTask(securitySettings, showOptions(securityPane)),
-        SetupPlanTask(autofill, showOptions(autofillPane)),
-        SetupPlanTask(uiPreferences, showOptions(optionsPane)),
-        SetupPlanTask(autoBackup, showOptions(autoBackupPane)),
-        SetupPlanTask(installOnMobile,
-                      [](QObject *) {
-                          if (actions().openMobileDownloadPage)
-                              actions().openMobileDownloadPage();
-                      }),
-    };
+    m_tasks = {SetupPlanTask(importPasswords), SetupPlanTask(cloudSync),     SetupPlanTask(securitySettings),
+               SetupPlanTask(autofill),        SetupPlanTask(uiPreferences), SetupPlanTask(autoBackup),
+               SetupPlanTask(installOnMobile)};
     if (withTouchID)
-        m_tasks.append(SetupPlanTask(touchId, showOptions(securityPane)));
+        m_tasks.append(SetupPlanTask(touchId));
 }
 
 void SetupPlanModel::setIsShowPlan(bool show) {

@@ -14,20 +14,9 @@
 // "setup_plan_updated" on the main queue. Main thread.
 class SetupPlanModel : public ObservableModel {
 public:
-    // What the do buttons open; the windows that can do it install them (the import wizard, the
-    // cloud sheet, the preferences pane by index, a web page). Until then a do button only ticks.
-    struct Actions {
-        std::function<void(QObject *window)> importPasswords;
-        std::function<void(QObject *window)> configureCloud;
-        std::function<void(int paneIndex)> showOptions;
-        std::function<void()> openMobileDownloadPage;
-    };
-
     static SetupPlanModel &instance();
     // A model of its own (tests); withTouchID decides whether the biometric task exists.
     explicit SetupPlanModel(bool withTouchID);
-
-    static void setActions(Actions actions);
 
     const QList<SetupPlanTask> &tasks() const { return m_tasks; }
     const QStringList &tasksToDo() const { return m_tasksToDo; }

@@ -3,16 +3,10 @@
 #include "platform/Strings.h"
 #include "shell/SetupPlanModel.h"
 
-SetupPlanTask::SetupPlanTask(QString taskId, Action doTask)
-    : m_taskId(std::move(taskId)), m_doTask(std::move(doTask)) {}
+SetupPlanTask::SetupPlanTask(QString taskId) : m_taskId(std::move(taskId)) {}
 
 QString SetupPlanTask::name() const {
     return Strings::localized(m_taskId);
-}
-
-void SetupPlanTask::doTask(QObject *window) const {
-    if (m_doTask)
-        m_doTask(window);
 }
 
 bool SetupPlanTask::isDone() const {

@@ -20,13 +20,9 @@ namespace {
 constexpr qint64 dayMs = 86400 * 1000;
 constexpr qint64 shortestDelayMs = 1000;
 
-std::mutex revealMutex;
-std::function<void(const QString &)> &revealHandler() {
-    static std::function<void(const QString &)> handler;
-    return handler;
-}
-
 } // namespace
+
+Seam<std::function<void(const QString &)>> AutoBackupModel::revealSeam("backup folder reveal");
 
 AutoBackupModel &AutoBackupModel::instance() {
     static NeverDestroyed<std::shared_ptr<AutoBackupModel>> model([] {
@@ -120,20 +116,10 @@ bool AutoBackupModel::showBackupLocation() {
         return true;
     if (!QFileInfo(folder).isDir())
         return false;
-    std::function<void(const QString &)> handler;
-    {
-        std::lock_guard lock(revealMutex);
-        handler = revealHandler();
-    }
-    // A headless process has no file manager: the desktop services install one.
-    if (handler)
-        handler(folder);
+    // A headless process (a tool) has no file manager.
+    if (revealSeam)
+        revealSeam(folder);
     return true;
-}
-
-void AutoBackupModel::setRevealHandler(std::function<void(const QString &)> handler) {
-    std::lock_guard lock(revealMutex);
-    revealHandler() = std::move(handler);
 }
 
 void AutoBackupModel::backupDatabaseDidStart() {

@@ -2,6 +2,7 @@
 
 #include "foundation/ObservableModel.h"
 #include "platform/Error.h"
+#include "platform/Seam.h"
 
 #include <QDateTime>
 #include <QString>
@@ -41,9 +42,8 @@ public:
     // Shows the backup folder in the file manager. False only when a folder is set but is not an
     // existing directory: the caller then shows "directory_not_found_message".
     bool showBackupLocation();
-    // How a folder is revealed: the desktop's file manager, which the desktop services install
-    // (DesktopServices); tests may replace it. None reveals nothing.
-    static void setRevealHandler(std::function<void(const QString &folder)> handler);
+    // How a folder is revealed: the desktop's file manager, plugged in at start-up.
+    static Seam<std::function<void(const QString &folder)>> revealSeam;
 
     // Reports of the backup task for the main database; any thread.
     void backupDatabaseDidStart();

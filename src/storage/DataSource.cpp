@@ -4,21 +4,7 @@
 #include "storage/Model.h"
 #include "storage/ModelProxy.h"
 
-#include <mutex>
-
-namespace {
-
-std::mutex &resolverMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-DataSource::Resolver &installedResolver() {
-    static DataSource::Resolver resolver;
-    return resolver;
-}
-
-} // namespace
+Seam<DataSource::Resolver> DataSource::resolverSeam("database resolver");
 
 DataSource::DataSource(std::optional<QString> prevDatabaseName) : m_prevDatabaseName(std::move(prevDatabaseName)) {}
 
@@ -56,14 +42,8 @@ bool DataSource::isDatabaseChanged() {
     return true;
 }
 
-void DataSource::setResolver(Resolver resolver) {
-    std::lock_guard lock(resolverMutex());
-    installedResolver() = std::move(resolver);
-}
-
 DataSource::Resolver DataSource::resolver() {
-    std::lock_guard lock(resolverMutex());
-    return installedResolver();
+    return resolverSeam.copy();
 }
 
 std::shared_ptr<LocalModel> DataSource::databaseModelNamed(const QString &databaseName) {

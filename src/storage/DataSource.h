@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Seam.h"
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -31,17 +32,17 @@ public:
     // Whether the resolved database's name differs from the one seen at the last call.
     bool isDatabaseChanged();
 
-    // How databases are found. The list of databases lives above storage and installs its answers
-    // when it is made; until then nothing resolves. Any thread.
+    // How databases are found. The list of databases lives above storage and is plugged in at
+    // start-up; unplugged, nothing resolves. Any thread.
     struct Resolver {
         std::function<std::shared_ptr<LocalModel>(bool main)> databaseModel;
         std::function<std::shared_ptr<ModelProxy>(bool main)> modelProxy;
         std::function<std::shared_ptr<LocalModel>(const QString &databaseName)> databaseModelNamed;
         std::function<QStringList()> databaseNames; // of every database model, the main one first
     };
-    static void setResolver(Resolver resolver);
+    static Seam<Resolver> resolverSeam;
     static Resolver resolver();
-    // Through the installed resolver; none when nothing is installed.
+    // Through the plugged resolver; none when nothing is plugged.
     static std::shared_ptr<LocalModel> databaseModelNamed(const QString &databaseName);
     static QStringList databaseNames();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Seam.h"
 #include "storage/DatabaseServiceTask.h"
 
 #include <functional>
@@ -24,9 +25,8 @@ public:
     // nothing without one. Callers cast it to the layer of the model chain they need.
     std::shared_ptr<LocalModel> databaseModel() const;
 
-    // The list of databases installs its lookup here once, at start-up; without one, tasks find no
-    // model. Any thread.
-    static void setModelResolver(ModelResolver resolver);
+    // The list of databases, plugged in at start-up; unplugged, tasks find no model. Any thread.
+    static Seam<ModelResolver> modelResolverSeam;
 
 protected:
     // Each subclass sets its code in its constructor.

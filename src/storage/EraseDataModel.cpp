@@ -8,6 +8,23 @@
 
 #include <QCoreApplication>
 
+namespace {
+using Step = std::function<void()>;
+// In the order of EraseDataModel::Step.
+Seam<Step> eraseSteps[] = {
+    Seam<Step>("erase step: databases"),          Seam<Step>("erase step: website icons"),
+    Seam<Step>("erase step: autofill service"),   Seam<Step>("erase step: recent items"),
+    Seam<Step>("erase step: password generator"), Seam<Step>("erase step: compromised passwords"),
+    Seam<Step>("erase step: setup plan"),
+};
+} // namespace
+
+Seam<std::function<void()>> EraseDataModel::terminateRequestSeam("quit after erasing");
+
+Seam<std::function<void()>> &EraseDataModel::stepSeam(Step step) {
+    return eraseSteps[static_cast<int>(step)];
+}
+
 EraseDataModel &EraseDataModel::instance() {
     static NeverDestroyed<EraseDataModel> model([] { return EraseDataModel(); });
     return *model;
@@ -24,39 +41,16 @@ void EraseDataModel::eraseDataAsync(bool async) {
     task->execute();
 }
 
-void EraseDataModel::setStep(Step step, std::function<void()> handler) {
-    std::lock_guard lock(m_mutex);
-    if (handler)
-        m_steps[step] = std::move(handler);
-    else
-        m_steps.erase(step);
-}
-
 void EraseDataModel::runStep(Step step) {
-    std::function<void()> handler;
-    {
-        std::lock_guard lock(m_mutex);
-        const auto found = m_steps.find(step);
-        if (found != m_steps.end())
-            handler = found->second;
-    }
+    const std::function<void()> handler = stepSeam(step).copy();
     if (handler)
         handler();
     else if (step == Step::SetupPlan)
         SettingsModel::instance().setSetupPlanTasksToDo(QStringList());
 }
 
-void EraseDataModel::setTerminateRequest(std::function<void()> request) {
-    std::lock_guard lock(m_mutex);
-    m_terminateRequest = std::move(request);
-}
-
 void EraseDataModel::requestTermination() {
-    std::function<void()> request;
-    {
-        std::lock_guard lock(m_mutex);
-        request = m_terminateRequest;
-    }
+    std::function<void()> request = terminateRequestSeam.copy();
     if (!request) {
         request = [] {
             DatabaseService &service = DatabaseService::instance();
@@ -65,14 +59,4 @@ void EraseDataModel::requestTermination() {
         };
     }
     DispatchQueue::main().async(request);
-}
-
-bool EraseDataModel::hasStep(Step step) {
-    std::lock_guard lock(m_mutex);
-    return m_steps.count(step) > 0;
-}
-
-bool EraseDataModel::hasTerminateRequest() {
-    std::lock_guard lock(m_mutex);
-    return static_cast<bool>(m_terminateRequest);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/Seam.h"
+
 #include <functional>
-#include <map>
-#include <mutex>
 
 // Starts the wipe of all data (EraseDataTask). The wipe itself erases the unlock bookkeeping and the
-// log; the list of databases installs the step that erases the databases; the services of other parts of the program
-// plug their own erase step in here, and the shell its way of quitting. Main thread.
+// log; the list of databases and the services of other parts of the program are plugged in here as
+// erase steps, and the shell as its way of quitting. Main thread.
 class EraseDataModel {
 public:
     // The steps other parts of the program provide, in the order the wipe runs them.
@@ -26,25 +26,19 @@ public:
     // false: drops the queued work and wipes at once on the calling thread.
     void eraseDataAsync(bool async);
 
-    // Installs the erase step of a service; an empty function removes it. Without one, SetupPlan
-    // stores an empty list of set-up steps and the other steps do nothing.
-    void setStep(Step step, std::function<void()> handler);
+    // The erase step of a service. Unplugged (tools, tests), SetupPlan stores an empty list of
+    // set-up steps and the other steps do nothing.
+    static Seam<std::function<void()>> &stepSeam(Step step);
     void runStep(Step step);
-    bool hasStep(Step step);
-    bool hasTerminateRequest();
 
-    // How the wipe asks the application to quit, called on the main queue. By default it takes the
-    // plain quit path: no question (no main database file is left), quit at once when no task is
-    // listed, otherwise after the task service has drained every queue. The shell installs its own
-    // path (which also stops the autofill service); an empty function restores the default.
-    void setTerminateRequest(std::function<void()> request);
+    // How the wipe asks the application to quit, called on the main queue. The shell's path also
+    // stops the autofill service; unplugged, the plain quit path: no question (no main database
+    // file is left), quit at once when no task is listed, otherwise after the task service has
+    // drained every queue.
+    static Seam<std::function<void()>> terminateRequestSeam;
     // Posts the terminate request on the main queue.
     void requestTermination();
 
 private:
     EraseDataModel() = default;
-
-    std::mutex m_mutex;
-    std::map<Step, std::function<void()>> m_steps;
-    std::function<void()> m_terminateRequest;
 };

@@ -10,19 +10,7 @@
 #include "storage/PasswordStore.h"
 #include "storage/SaveDatabaseTask.h"
 
-namespace {
-
-std::mutex &notifierMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::function<void(const QString &)> &notifier() {
-    static std::function<void(const QString &)> function;
-    return function;
-}
-
-} // namespace
+Seam<std::function<void(const QString &)>> LocalModel::databaseManagerNotifierSeam("database list notifier");
 
 LocalModel::LocalModel(const QString &fileName)
     : m_database(std::make_shared<XDatabase>()),
@@ -195,18 +183,9 @@ void LocalModel::deleteFiles(const QString &databaseName) {
 }
 
 void LocalModel::notifyDatabaseManager() {
-    std::function<void(const QString &)> handler;
-    {
-        std::lock_guard lock(notifierMutex());
-        handler = notifier();
-    }
+    const std::function<void(const QString &)> handler = databaseManagerNotifierSeam.copy();
     if (handler)
         handler(name());
-}
-
-void LocalModel::setDatabaseManagerNotifier(std::function<void(const QString &)> function) {
-    std::lock_guard lock(notifierMutex());
-    notifier() = std::move(function);
 }
 
 void LocalModel::loadDatabaseDidStart() {

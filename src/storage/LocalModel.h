@@ -2,6 +2,7 @@
 
 #include "foundation/ObservableModel.h"
 #include "platform/Error.h"
+#include "platform/Seam.h"
 #include "storage/StorageConstants.h"
 
 #include <QString>
@@ -94,8 +95,8 @@ public:
     // Posts "save_database_fail" with the error, for the user to be told that the changes are not on disk.
     void saveDatabaseDidFailWithError(const Error &error);
 
-    // The list of databases installs its handler for notifyDatabaseManager here. Any thread.
-    static void setDatabaseManagerNotifier(std::function<void(const QString &databaseName)> notifier);
+    // The list of databases, which notifyDatabaseManager tells; plugged in at start-up. Any thread.
+    static Seam<std::function<void(const QString &databaseName)>> databaseManagerNotifierSeam;
 
 protected:
     void setPassword(const std::optional<QString> &password);

@@ -63,3 +63,9 @@ void TouchIDModel::cancelAuthentication() {
         m_context->invalidate();
     m_context = nullptr;
 }
+
+bool TouchIDModel::isErrorShown(const Error &error) {
+    if (error.domain != BiometricAuth::errorDomain)
+        return false;
+    return error.code == -1 || error.code == -6 || error.code == -7 || error.code == -8;
+}

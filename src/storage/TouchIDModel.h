@@ -25,6 +25,8 @@ public:
     // False when the setting is off or biometrics are unavailable; else true for a loaded database
     // and, for an unloaded one, when the keychain holds its password.
     static bool canAuthenticateDatabase(const LocalModel &database, bool setting);
+    // Whether a failed authentication is worth an alert (not a cancel or a fallback to the password).
+    static bool isErrorShown(const Error &error);
 
     bool isAuthenticating() const { return m_context != nullptr; }
     // Starts one authentication; while one is in progress it does nothing and never calls the

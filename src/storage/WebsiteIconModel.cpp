@@ -290,8 +290,3 @@ void WebsiteIconModel::saveIndex() {
     AtomicFile::write(indexPath(), QByteArray::fromStdString(root.dump()),
                       ToolsConstants::websiteIconsIndexFile + QStringLiteral(".tmp"), nullptr);
 }
-
-void WebsiteIconModel::install() {
-    CardIcon::setDeleteIconHandler([](const QString &website) { instance().deleteIconForWebsite(website); });
-    EraseDataModel::instance().setStep(EraseDataModel::Step::WebsiteIcons, [] { instance().eraseData(); });
-}

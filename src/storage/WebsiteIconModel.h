@@ -42,9 +42,6 @@ public:
 
     // Created at first use; follows every unlock with a walk for missing icons.
     static WebsiteIconModel &instance();
-    // Connects the cache to the card icons' delete handler and to the icons step of erase-all; the
-    // application calls it once at start-up.
-    static void install();
     // A model over the current Documents folder (tests; the program uses instance()).
     static std::shared_ptr<WebsiteIconModel> create();
 

@@ -18,19 +18,7 @@
 
 namespace Key = Storage::ConfigKey;
 
-namespace {
-
-std::mutex &signInHandlerMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::function<void(bool)> &signInHandler() {
-    static std::function<void(bool)> handler;
-    return handler;
-}
-
-} // namespace
+Seam<std::function<void(bool)>> Cloud::signInSeam("cloud sign-in notice");
 
 Cloud::Cloud(const QString &name, CloudOwner *databaseModel, bool shouldMigrate)
     : m_name(name), m_databaseModel(databaseModel) {
@@ -184,18 +172,9 @@ std::optional<QString> Cloud::warningForRestoreMode(bool) const {
 
 void Cloud::setIsAuthenticating(bool isAuthenticating) {
     m_isAuthenticating = isAuthenticating;
-    std::function<void(bool)> handler;
-    {
-        std::lock_guard lock(signInHandlerMutex());
-        handler = signInHandler();
-    }
+    const std::function<void(bool)> handler = signInSeam.copy();
     if (handler)
         handler(isAuthenticating);
-}
-
-void Cloud::setSignInHandler(std::function<void(bool isAuthenticating)> handler) {
-    std::lock_guard lock(signInHandlerMutex());
-    signInHandler() = std::move(handler);
 }
 
 void Cloud::authenticationDidStart() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Error.h"
+#include "platform/Seam.h"
 
 #include <QByteArray>
 #include <QString>
@@ -119,8 +120,9 @@ public:
     bool isAuthenticating() const { return m_isAuthenticating; }
     // Also tells the sign-in handler, so that auto-lock holds off while the user signs in in a browser.
     void setIsAuthenticating(bool isAuthenticating);
-    // The lock model installs this; sync stays below the shell. Any thread.
-    static void setSignInHandler(std::function<void(bool isAuthenticating)> handler);
+    // Told of every sign-in's start and end: the lock model, plugged in at start-up (sync stays below
+    // the shell). Any thread.
+    static Seam<std::function<void(bool isAuthenticating)>> signInSeam;
     bool isUserInfoUpdated() const { return m_isUserInfoUpdated; }
     void setIsUserInfoUpdated(bool isUserInfoUpdated) { m_isUserInfoUpdated = isUserInfoUpdated; }
     bool isReauthentication() const { return m_isReauthentication; }

@@ -1,6 +1,8 @@
 #include "sync/CloudDriverRegistry.h"
 
+#include "platform/Seam.h"
 #include "sync/CloudDriver.h"
+#include "sync/SyncNames.h"
 
 #include <QHash>
 #include <mutex>
@@ -12,16 +14,28 @@ QHash<QString, CloudDriverRegistry::Factory> &factories() {
     static QHash<QString, CloudDriverRegistry::Factory> table;
     return table;
 }
+// Plugged once every kind the program offers has its driver.
+class EveryKindSeam final : public SeamBase {
+public:
+    EveryKindSeam() : SeamBase("cloud drivers", true) {}
+    bool isPlugged() const override {
+        for (const QString &kind : {SyncNames::Kind::dropbox, SyncNames::Kind::gdrive, SyncNames::Kind::msgraph,
+                                    SyncNames::Kind::webdav, SyncNames::Kind::icloud}) {
+            if (!CloudDriverRegistry::hasDriver(kind))
+                return false;
+        }
+        return true;
+    }
+};
+const EveryKindSeam everyKindSeam;
 } // namespace
 
-void CloudDriverRegistry::registerDriver(const QString &kindName, Factory factory) {
+void CloudDriverRegistry::plug(const QString &kindName, Factory factory) {
     std::lock_guard lock(registryMutex);
-    factories().insert(kindName, std::move(factory));
-}
-
-void CloudDriverRegistry::unregisterDriver(const QString &kindName) {
-    std::lock_guard lock(registryMutex);
-    factories().remove(kindName);
+    if (factory)
+        factories().insert(kindName, std::move(factory));
+    else
+        factories().remove(kindName);
 }
 
 bool CloudDriverRegistry::hasDriver(const QString &kindName) {

@@ -18,34 +18,6 @@ namespace {
 
 constexpr qint64 hourMs = 3600 * 1000;
 
-// Storage asks for databases through these. They are registered when the program starts, as soon
-// as the list is linked in, so that the first question still creates the list, as it always did:
-// a data source made early must not resolve nothing forever, and a wipe must reach the files.
-[[maybe_unused]] const bool storageHooksInstalled = [] {
-    DataSource::setResolver({
-        [](bool main) -> std::shared_ptr<LocalModel> {
-            DatabaseManager &manager = DatabaseManager::instance();
-            return main ? manager.mainDatabaseModel() : manager.currentDatabaseModel();
-        },
-        [](bool main) -> std::shared_ptr<ModelProxy> {
-            DatabaseManager &manager = DatabaseManager::instance();
-            return main ? manager.mainModelProxy() : manager.currentModelProxy();
-        },
-        [](const QString &databaseName) -> std::shared_ptr<LocalModel> {
-            return DatabaseManager::instance().databaseModelByName(databaseName);
-        },
-        [] {
-            QStringList names;
-            for (const auto &model : DatabaseManager::instance().allDatabaseModels())
-                names << model->name();
-            return names;
-        },
-    });
-    EraseDataModel::instance().setStep(EraseDataModel::Step::Databases,
-                                       [] { DatabaseManager::instance().eraseData(); });
-    return true;
-}();
-
 } // namespace
 
 DatabaseManager &DatabaseManager::instance() {
@@ -66,16 +38,6 @@ DatabaseManager::DatabaseManager()
 DatabaseManager::~DatabaseManager() = default;
 
 void DatabaseManager::installHooks() {
-    const std::weak_ptr<DatabaseManager> weak = weak_from_this();
-    DatabaseTask::setModelResolver([weak](const QString &databaseName) -> std::shared_ptr<LocalModel> {
-        const auto manager = weak.lock();
-        return manager ? manager->databaseModelByName(databaseName) : nullptr;
-    });
-    LocalModel::setDatabaseManagerNotifier([weak](const QString &databaseName) {
-        if (const auto manager = weak.lock())
-            manager->databaseDidUpdate(databaseName);
-    });
-    SettingsModel::setMainDatabaseExistsHook([] { return DatabaseManager::mainDatabaseExists(); });
     observeUnlockModel(UnlockModel::instance());
 }
 
@@ -93,7 +55,7 @@ bool DatabaseManager::hasDatabaseFileNamed(const QString &databaseName, const QS
 }
 
 void DatabaseManager::create() {
-    // Tests and tools may have replaced the hooks since this manager was made.
+    // Tests may have replaced the unlock bookkeeping's observer since this manager was made.
     installHooks();
     // Before any database loads: what killed saves left are full copies of a database.
     DatabaseUtils::removeStaleTemporaryFiles();

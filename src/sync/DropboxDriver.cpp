@@ -59,11 +59,6 @@ DropboxDriver::~DropboxDriver() {
     }
 }
 
-void DropboxDriver::registerDriver() {
-    CloudDriverRegistry::registerDriver(SyncNames::Kind::dropbox,
-                                        [](Cloud &cloud) { return std::make_unique<DropboxDriver>(cloud); });
-}
-
 // Settings
 
 QString DropboxDriver::apiUrl() {

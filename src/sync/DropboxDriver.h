@@ -29,9 +29,6 @@ public:
     explicit DropboxDriver(Cloud &cloud);
     ~DropboxDriver() override;
 
-    // Makes every new account of the kind "dropbox2" use this driver. Called at start-up.
-    static void registerDriver();
-
     void authenticateFromController(QObject *controller) override;
     void cancelAuthentication() override;
     // Completes the browser sign-in from its redirect; any other address changes nothing.

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NeverDestroyed.h"
+#include "storage/LabelListModel.h"
 #include "storage/StorageConstants.h"
 #include "sync/DatabaseManager.h"
 #include "sync/DatabaseModel.h"
@@ -12,6 +13,11 @@ namespace {
 constexpr qint64 entryStateMinutes = 60;
 constexpr qint32 allCardsLabelId = -1;
 } // namespace
+
+Seam<EntryStateModel::LabelList>
+    EntryStateModel::labelListSeam("entry label list", SeamNeed::Optional,
+                                   {[](qint32 labelId) { LabelListModel::instance().setCurrentLabelId(labelId); },
+                                    [] { return LabelListModel::instance().currentLabelId(); }});
 
 EntryStateModel &EntryStateModel::instance() {
     static NeverDestroyed<std::shared_ptr<EntryStateModel>> model(
@@ -43,12 +49,6 @@ bool EntryStateModel::isDefaultDatabase(const QString &databaseName) {
     return databaseName == SettingsModel::instance().defaultDatabase();
 }
 
-void EntryStateModel::setLabelList(std::function<void(qint32)> setCurrentLabelId,
-                                   std::function<qint32()> currentLabelId) {
-    m_setCurrentLabelId = std::move(setCurrentLabelId);
-    m_currentLabelId = std::move(currentLabelId);
-}
-
 void EntryStateModel::setEntryState() {
     m_shouldAskQuestions = true;
     const auto database = defaultDatabase();
@@ -72,14 +72,15 @@ void EntryStateModel::setDefaultLabel() {
     const std::weak_ptr<EntryStateModel> weak = weak_from_this();
     DispatchQueue::main().async([weak] {
         const auto self = weak.lock();
-        if (!self || !self->m_setCurrentLabelId || !self->m_currentLabelId)
+        if (!self)
             return;
         const SettingsModel &settings = SettingsModel::instance();
         qint32 labelId = settings.defaultLabel();
         if (labelId == 0)
             labelId = settings.lastUsedLabel();
-        self->m_setCurrentLabelId(labelId);
-        if (self->m_currentLabelId() != labelId)
-            self->m_setCurrentLabelId(allCardsLabelId);
+        const LabelList &labels = labelListSeam.get();
+        labels.setCurrentLabelId(labelId);
+        if (labels.currentLabelId() != labelId)
+            labels.setCurrentLabelId(allCardsLabelId);
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Seam.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -28,10 +30,12 @@ public:
     static bool isDefaultDatabase(const QString &databaseName);
 
     // The sidebar's label list: setCurrentLabelId chooses a label (an id that is not listed is
-    // ignored), currentLabelId reads the choice. The label list view model installs both; until it
-    // does, the default label is not applied.
-    void setLabelList(std::function<void(qint32 labelId)> setCurrentLabelId, std::function<qint32()> currentLabelId);
-    bool hasLabelList() const { return m_setCurrentLabelId && m_currentLabelId; }
+    // ignored), currentLabelId reads the choice. The program's own list unless a test plugs another.
+    struct LabelList {
+        std::function<void(qint32 labelId)> setCurrentLabelId;
+        std::function<qint32()> currentLabelId;
+    };
+    static Seam<LabelList> labelListSeam;
 
 private:
     EntryStateModel();
@@ -41,6 +45,4 @@ private:
 
     bool m_shouldAskQuestions = false;
     std::optional<qint64> m_lastLoginMs;
-    std::function<void(qint32)> m_setCurrentLabelId;
-    std::function<qint32()> m_currentLabelId;
 };

@@ -30,10 +30,6 @@ void logGDriveConsole(const QString &place, const QString &description) {
     qWarning().noquote() << QStringLiteral("%1: %2").arg(place, description);
 }
 
-std::mutex hooksMutex;
-GDriveDriver::SheetPresenter sheetPresenter;
-std::function<void()> activator;
-
 bool keychainCall(const KeychainStore::Result &result, const char *spot) {
     if (result.isSuccess() || result.status == KeychainStore::Status::NotFound)
         return result.isSuccess();
@@ -88,20 +84,8 @@ GDriveDriver::~GDriveDriver() {
     }
 }
 
-void GDriveDriver::registerDriver() {
-    CloudDriverRegistry::registerDriver(SyncNames::Kind::gdrive,
-                                        [](Cloud &cloud) { return std::make_unique<GDriveDriver>(cloud); });
-}
-
-void GDriveDriver::setSheetPresenter(SheetPresenter presenter) {
-    std::lock_guard lock(hooksMutex);
-    sheetPresenter = std::move(presenter);
-}
-
-void GDriveDriver::setActivator(std::function<void()> function) {
-    std::lock_guard lock(hooksMutex);
-    activator = std::move(function);
-}
+Seam<GDriveDriver::SheetPresenter> GDriveDriver::sheetPresenterSeam("Google Drive sign-in sheet");
+Seam<std::function<void()>> GDriveDriver::activatorSeam("bring the program forward after a sign-in");
 
 // Location and settings
 
@@ -207,11 +191,7 @@ void GDriveDriver::reauthenticateFromController(QObject *controller) {
 }
 
 void GDriveDriver::configFromController(QObject *controller, const std::optional<QString> &location) {
-    SheetPresenter presenter;
-    {
-        std::lock_guard lock(hooksMutex);
-        presenter = sheetPresenter;
-    }
+    const SheetPresenter presenter = sheetPresenterSeam.copy();
     if (!presenter || m_sheet) {
         cloud().driverAuthenticationDidFailWithError(
             SyncError::error(SyncNames::ErrorCode::Authentication, SyncNames::authenticationUnavailable));
@@ -278,11 +258,7 @@ void GDriveDriver::doAuthenticateFromController(QObject *) {
 }
 
 void GDriveDriver::flowDidEnd(const std::optional<OAuthTokens> &tokens, const Error &error) {
-    std::function<void()> activate;
-    {
-        std::lock_guard lock(hooksMutex);
-        activate = activator;
-    }
+    const std::function<void()> activate = activatorSeam.copy();
     if (activate)
         activate();
     if (!tokens) {

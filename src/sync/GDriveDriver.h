@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Seam.h"
 #include "sync/CloudDriver.h"
 #include "sync/GDriveDriverService.h"
 #include "sync/OAuthTokens.h"
@@ -44,12 +45,10 @@ public:
     explicit GDriveDriver(Cloud &cloud);
     ~GDriveDriver() override;
 
-    // Makes every new account of the kind "gdrive" use this driver. Called at start-up.
-    static void registerDriver();
-    // Set by the interface at start-up; without it a sign-in fails at once.
-    static void setSheetPresenter(SheetPresenter presenter);
-    // Run when the browser flow ends, to bring the program to the front; nothing unless set.
-    static void setActivator(std::function<void()> activator);
+    // The interface's sheet, plugged in at start-up; unplugged (tools), a sign-in fails at once.
+    static Seam<SheetPresenter> sheetPresenterSeam;
+    // Run when the browser flow ends, to bring the program to the front.
+    static Seam<std::function<void()>> activatorSeam;
 
     void migrate() override;
     void handleOpenURL(const QUrl &url) override;

@@ -22,9 +22,6 @@ void logICloudConsole(const QString &place, const QString &description) {
     qWarning().noquote() << QStringLiteral("%1: %2").arg(place, description);
 }
 
-std::mutex presenterMutex;
-ICloudDriver::AlertPresenter alertPresenter;
-
 bool isStoreError(const Error &error, int code) {
     return error.domain == CloudRecordStore::errorDomain && error.code == code;
 }
@@ -64,15 +61,7 @@ ICloudDriver::~ICloudDriver() {
     *m_alive = false;
 }
 
-void ICloudDriver::registerDriver() {
-    CloudDriverRegistry::registerDriver(SyncNames::Kind::icloud,
-                                        [](Cloud &cloud) { return std::make_unique<ICloudDriver>(cloud); });
-}
-
-void ICloudDriver::setAlertPresenter(AlertPresenter presenter) {
-    std::lock_guard lock(presenterMutex);
-    alertPresenter = std::move(presenter);
-}
+Seam<ICloudDriver::AlertPresenter> ICloudDriver::alertPresenterSeam("iCloud account alert");
 
 // The account check
 
@@ -112,11 +101,7 @@ void ICloudDriver::authenticationDidFail(QObject *controller) {
         cloud().driverAuthenticationDidFailWithError(
             SyncError::error(SyncNames::ErrorCode::Authentication, SyncNames::notAuthorized));
     };
-    AlertPresenter presenter;
-    {
-        std::lock_guard lock(presenterMutex);
-        presenter = alertPresenter;
-    }
+    const AlertPresenter presenter = alertPresenterSeam.copy();
     if (!presenter) {
         report();
         return;

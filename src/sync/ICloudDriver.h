@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CloudRecordStore.h"
+#include "platform/Seam.h"
 #include "sync/CloudDriver.h"
 
 #include <QPointer>
@@ -27,10 +28,9 @@ public:
     explicit ICloudDriver(Cloud &cloud);
     ~ICloudDriver() override;
 
-    // Makes every new account of the kind "icloud" use this driver. Called at start-up.
-    static void registerDriver();
-    // Set by the interface at start-up; without it a failed account check is reported at once.
-    static void setAlertPresenter(AlertPresenter presenter);
+    // The interface's alert, plugged in at start-up; unplugged (tools), a failed account check is
+    // reported at once.
+    static Seam<AlertPresenter> alertPresenterSeam;
 
     // Checks the account; the outcome reaches the Cloud on the main thread.
     void authenticateFromController(QObject *controller) override;

@@ -91,11 +91,6 @@ MsGraphDriver::~MsGraphDriver() {
     }
 }
 
-void MsGraphDriver::registerDriver() {
-    CloudDriverRegistry::registerDriver(SyncNames::Kind::msgraph,
-                                        [](Cloud &cloud) { return std::make_unique<MsGraphDriver>(cloud); });
-}
-
 // Settings
 
 QString MsGraphDriver::serviceRoot() {

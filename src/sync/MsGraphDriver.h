@@ -29,9 +29,6 @@ public:
     explicit MsGraphDriver(Cloud &cloud);
     ~MsGraphDriver() override;
 
-    // Makes every new account of the kind "msgraph" use this driver. Called at start-up.
-    static void registerDriver();
-
     void migrate() override;
     void authenticateFromController(QObject *controller) override;
     void cancelAuthentication() override;

@@ -23,13 +23,6 @@ constexpr int idleConnectionMs = 30 * 1000;
 const QByteArray finishedPage = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Kestrova</title></head>"
                                 "<body><p>You can close this window and return to Kestrova.</p></body></html>";
 
-std::mutex openerMutex;
-OAuthLoopbackClient::BrowserOpener &browserOpener() {
-    // None in a headless process; the desktop services install the browser.
-    static OAuthLoopbackClient::BrowserOpener opener;
-    return opener;
-}
-
 QString base64Url(const QByteArray &bytes) {
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
@@ -47,10 +40,7 @@ OAuthLoopbackClient::~OAuthLoopbackClient() {
     cancel();
 }
 
-void OAuthLoopbackClient::setBrowserOpener(BrowserOpener opener) {
-    std::lock_guard lock(openerMutex);
-    browserOpener() = std::move(opener);
-}
+Seam<OAuthLoopbackClient::BrowserOpener> OAuthLoopbackClient::browserOpenerSeam("sign-in browser");
 
 QString OAuthLoopbackClient::codeChallenge(const QString &verifier) {
     return base64Url(Crypto::sha256(verifier.toLatin1()));
@@ -101,11 +91,8 @@ bool OAuthLoopbackClient::authorize(Completion completion, Error *error) {
                              QString::fromLatin1(QUrl::toPercentEncoding(value)));
     address.setQuery(encoded.query(QUrl::FullyEncoded), QUrl::StrictMode);
 
-    BrowserOpener opener;
-    {
-        std::lock_guard lock(openerMutex);
-        opener = browserOpener();
-    }
+    // None in a headless process: the sign-in then fails as it cannot open a browser.
+    const BrowserOpener opener = browserOpenerSeam.copy();
     if (!opener || !opener(address)) {
         closeListener();
         setError(error, signInError(SyncNames::OAuth::cannotOpenBrowser));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Error.h"
+#include "platform/Seam.h"
 #include "sync/OAuthTokens.h"
 #include "sync/RestClient.h"
 
@@ -78,9 +79,9 @@ public:
     static std::optional<OAuthTokens> refreshThroughDriver(CloudDriver &driver, const Settings &settings,
                                                            const QString &refreshToken, Error *error);
 
-    // The browser the sign-in opens: the desktop services install the desktop's; tests put their own in.
+    // The browser the sign-in opens: the desktop's, plugged in at start-up; tests plug their own.
     // None (a headless process) fails the sign-in with "cannot open the browser".
-    static void setBrowserOpener(BrowserOpener opener);
+    static Seam<BrowserOpener> browserOpenerSeam;
 
     // PKCE (RFC 7636): the S256 challenge of a verifier.
     static QString codeChallenge(const QString &verifier);

@@ -48,12 +48,6 @@ Cloud &detachedCloud() {
     return cloud;
 }
 
-std::mutex presenterMutex;
-WebDavDriver::SheetPresenter &sheetPresenter() {
-    static WebDavDriver::SheetPresenter presenter;
-    return presenter;
-}
-
 bool keychainCall(const KeychainStore::Result &result, const char *spot) {
     if (result.isSuccess() || result.status == KeychainStore::Status::NotFound)
         return result.isSuccess();
@@ -85,15 +79,7 @@ WebDavDriver::~WebDavDriver() {
     }
 }
 
-void WebDavDriver::registerDriver() {
-    CloudDriverRegistry::registerDriver(SyncNames::Kind::webdav,
-                                        [](Cloud &cloud) { return std::make_unique<WebDavDriver>(cloud); });
-}
-
-void WebDavDriver::setSheetPresenter(SheetPresenter presenter) {
-    std::lock_guard lock(presenterMutex);
-    sheetPresenter() = std::move(presenter);
-}
+Seam<WebDavDriver::SheetPresenter> WebDavDriver::sheetPresenterSeam("WebDAV sign-in sheet");
 
 // Settings and storage
 
@@ -189,11 +175,7 @@ void WebDavDriver::reauthenticateFromController(QObject *controller) {
 }
 
 void WebDavDriver::authenticateFromController(QObject *controller, const WebDavSettings &settings) {
-    SheetPresenter presenter;
-    {
-        std::lock_guard lock(presenterMutex);
-        presenter = sheetPresenter();
-    }
+    const SheetPresenter presenter = sheetPresenterSeam.copy();
     if (!presenter || m_sheet) {
         if (!isDetached())
             cloud().driverAuthenticationDidFailWithError(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Seam.h"
 #include "sync/CloudDriver.h"
 #include "sync/WebDavMultiStatusResponse.h"
 #include "sync/WebDavSettings.h"
@@ -37,10 +38,8 @@ public:
     explicit WebDavDriver(const WebDavSettings &settings);
     ~WebDavDriver() override;
 
-    // Makes every new account of the kind "webdav" use this driver. Called at start-up.
-    static void registerDriver();
-    // Set by the interface at start-up; without it a sign-in fails at once.
-    static void setSheetPresenter(SheetPresenter presenter);
+    // The interface's sheet, plugged in at start-up; unplugged (tools), a sign-in fails at once.
+    static Seam<SheetPresenter> sheetPresenterSeam;
 
     // The settings of earlier versions were an application-wide keyed archive of the platform this
     // program came from; no decoder for it exists here, so it is reported and left alone.

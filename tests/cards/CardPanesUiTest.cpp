@@ -17,10 +17,10 @@
 #include "shell/ClipboardModel.h"
 #include "shell/ui/ClickableTextField.h"
 #include "shell/ui/ClipboardToast.h"
-#include "shell/ui/Popover.h"
 #include "shell/ui/StarButton.h"
 #include "storage/MLabel.h"
 #include "tools/OneTimePasswordModel.h"
+#include "widgets/Popover.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -26,15 +26,15 @@ class CloudSignInFlowTest : public ManagerTest {
 protected:
     void SetUp() override {
         ManagerTest::SetUp();
-        WebDavDriver::registerDriver();
-        WebDavDriver::setSheetPresenter(&WebDavSheetController::present);
+        CloudDriverRegistry::plug(SyncNames::Kind::webdav, CloudDriverRegistry::factoryOf<WebDavDriver>());
+        WebDavDriver::sheetPresenterSeam.plug(&WebDavSheetController::present);
         m_window.resize(600, 400);
         m_window.show();
     }
     void TearDown() override {
         OpenDialogs::closeAll();
-        WebDavDriver::setSheetPresenter({});
-        CloudDriverRegistry::unregisterDriver(SyncNames::Kind::webdav);
+        WebDavDriver::sheetPresenterSeam.plug({});
+        CloudDriverRegistry::plug(SyncNames::Kind::webdav, {});
         Clock::setManual(startMs);
         ManagerTest::TearDown();
     }

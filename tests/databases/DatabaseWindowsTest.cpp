@@ -11,7 +11,6 @@
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
 #include "shell/ui/SetPasswordSheetController.h"
-#include "shell/ui/SheetController.h"
 #include "storage/ui/AutoBackupViewController.h"
 #include "sync/Cloud.h"
 #include "sync/MDatabase.h"
@@ -23,6 +22,7 @@
 #include "sync/ui/ResolveErrorUtils.h"
 #include "sync/ui/SyncProgressViewController.h"
 #include "sync/ui/WebDavSheetController.h"
+#include "widgets/SheetController.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override {
         OpenDialogs::closeAll();
-        ResolveErrorUtils::setTextCopier({});
+        ResolveErrorUtils::textCopierSeam.plug({});
         ManagerTest::TearDown();
     }
 
@@ -110,7 +110,7 @@ TEST_F(DatabaseWindowsTest, MoreInfoShortensTheErrorButCopiesAllOfIt) {
     const QString error(300, QLatin1Char('x'));
     main->setLastSyncErrorInfo(error);
     QString copied;
-    ResolveErrorUtils::setTextCopier([&](const QString &value) { copied = value; });
+    ResolveErrorUtils::textCopierSeam.plug([&](const QString &value) { copied = value; });
     answerAlerts({CustomAlert::secondButtonReturn, CustomAlert::firstButtonReturn});
     ResolveErrorUtils::resolveError(main, &m_window);
     spinEventLoop(20);

@@ -7,11 +7,6 @@ namespace {
 
 class EditCardPresenterTest : public EditorTest {
 protected:
-    void TearDown() override {
-        EditCardPresenter::setCreditCardSymbolHook({});
-        EditorTest::TearDown();
-    }
-
     EditCardPresenter presenterFor(const std::shared_ptr<EditCardModel> &edit) {
         return EditCardPresenter(edit, m_cards, m_labels);
     }
@@ -138,11 +133,6 @@ TEST_F(EditCardPresenterTest, AWebsiteFillsOnlyAnEmptyTitle) {
 }
 
 TEST_F(EditCardPresenterTest, ACardNumberPicksTheBrandOnlyWhileTheDefaultSymbolShows) {
-    EditCardPresenter::setCreditCardSymbolHook([](const QString &number) -> std::optional<QString> {
-        if (number.startsWith(QLatin1Char('4')))
-            return QStringLiteral("visa");
-        return std::nullopt;
-    });
     auto numbered = [&](const std::function<void(EditCardModel &)> &prepare) {
         auto edit = editModel();
         edit->editNewCardFromTemplate(987654);

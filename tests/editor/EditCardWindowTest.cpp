@@ -12,9 +12,9 @@
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/CustomAlert.h"
-#include "shell/ui/SheetController.h"
 #include "shell/ui/StackView.h"
 #include "tools/ui/CustomIconUtils.h"
+#include "widgets/SheetController.h"
 
 #include <QAction>
 #include <QCalendarWidget>

@@ -3,13 +3,16 @@
 #include "editor/ui/AddFieldSheetController.h"
 #include "editor/ui/EditCardFieldCell.h"
 #include "editor/ui/EditFieldSheetController.h"
+#include "editor/ui/EditorPopover.h"
 #include "editor/ui/OrganizeFieldsSheetController.h"
 #include "editor/ui/SelectDateViewController.h"
 #include "editor/ui/SelectTemplateSheetController.h"
 #include "foundation/FieldTypeSet.h"
 #include "foundation/MiscUtils.h"
 #include "foundation/XFieldBuilder.h"
+#include "shell/ui/GeneratorPopoverView.h"
 #include "shell/ui/RootWindowController.h"
+#include "tools/ui/GeneratePasswordViewController.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -95,11 +98,15 @@ TEST_F(EditorSheetsTest, AddFieldSheetActionButtonFollowsTheType) {
         AddFieldSheetController sheet(QStringLiteral("Name"), QString::fromLatin1(c.type));
         EXPECT_EQ(sheet.action(), c.action) << c.type;
     }
-    // Without a generator window installed the button fills in a fresh password.
+    // The button opens the generator, whose accepted password becomes the value.
     std::optional<QString> value;
     auto *generated = new AddFieldSheetController(QStringLiteral("Password"), QStringLiteral("password"));
     generated->beginSheet(m_parent.window(), [&] { value = generated->fieldValue(); });
     generated->actionButtonDidClick();
+    ASSERT_NE(generated->popover(), nullptr);
+    auto *generator = qobject_cast<GeneratorPopoverView *>(generated->popover()->content());
+    ASSERT_NE(generator, nullptr);
+    generator->generator()->doneButtonDidClick();
     generated->okButtonDidClick();
     ASSERT_TRUE(value);
     EXPECT_GE(value->size(), 4);

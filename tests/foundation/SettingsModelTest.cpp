@@ -22,9 +22,9 @@ class SettingsModelTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        SettingsModel::setMainDatabaseExistsHook([this] { return m_mainDatabaseExists; });
+        SettingsModel::mainDatabaseExistsSeam.plug([this] { return m_mainDatabaseExists; });
     }
-    void TearDown() override { SettingsModel::setMainDatabaseExistsHook({}); }
+    void TearDown() override { SettingsModel::mainDatabaseExistsSeam.plug({}); }
 
     QString settingsPath() const { return m_dir.filePath(QStringLiteral("settings.conf")); }
 
@@ -238,7 +238,7 @@ TEST_F(SettingsModelTest, WithoutAMainDatabaseTouchIdIsStoredOff) {
 }
 
 TEST_F(SettingsModelTest, DefaultHookLooksForTheMainDatabaseFileInDocuments) {
-    SettingsModel::setMainDatabaseExistsHook({});
+    SettingsModel::mainDatabaseExistsSeam.plug({});
     Paths::setDocumentsDirectory(m_dir.path());
     EXPECT_FALSE(SettingsModel::mainDatabaseExists());
     QFile file(m_dir.filePath(QStringLiteral("Kestrova.db")));

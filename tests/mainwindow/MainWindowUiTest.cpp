@@ -13,7 +13,6 @@
 #include "mainwindow/ui/CardListViewController.h"
 #include "mainwindow/ui/LabelListViewController.h"
 #include "mainwindow/ui/MainWindowController.h"
-#include "mainwindow/ui/MainWindowOpeners.h"
 #include "mainwindow/ui/SelectColorViewController.h"
 #include "mainwindow/ui/SelectSymbolViewController.h"
 #include "mainwindow/ui/SetLabelsSheetController.h"
@@ -24,14 +23,16 @@
 #include "mainwindow/ui/SymbolView.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/CustomAlert.h"
-#include "shell/ui/CommandRouter.h"
-#include "shell/ui/CommandTarget.h"
-#include "shell/ui/Popover.h"
+#include "shell/ui/CompromisedPasswordsSheetController.h"
 #include "storage/CardListModel.h"
 #include "storage/EditCardModel.h"
 #include "storage/LabelListModel.h"
 #include "storage/MLabel.h"
 #include "storage/StorageConstants.h"
+#include "widgets/CommandRouter.h"
+#include "widgets/CommandTarget.h"
+#include "widgets/Popover.h"
+#include "widgets/SheetController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,8 +78,21 @@ protected:
         return labelId;
     }
 
+    // The main window with openers that record what it asked them for.
+    MainWindowController *mainWindow() {
+        return MainWindowController::instance(MainWindowOpeners{
+            .editor = [this](std::shared_ptr<EditCardModel> model, QWidget *) { m_edited << model->card()->itemId(); },
+            .addCard = [this](QWidget *) { m_opened << QStringLiteral("add card"); },
+            .changePassword = [this](QWidget *) { m_opened << QStringLiteral("change password"); },
+            .databaseInfo = [this](QWidget *) { m_opened << QStringLiteral("database info"); },
+            .preferences = [this](QWidget *, int pane) { m_opened << QStringLiteral("options %1").arg(pane); },
+        });
+    }
+
     QWidget m_parent;
     std::shared_ptr<DatabaseModel> m_database;
+    QList<qint32> m_edited;
+    QStringList m_opened;
 };
 
 TEST_F(MainWindowUiTest, AddLabelSheetEnablesOkOnlyWithANameAndPreviewsTheColour) {
@@ -240,7 +254,7 @@ TEST_F(MainWindowUiTest, DeleteKeyAsksOnlyForAUserLabel) {
 }
 
 TEST_F(MainWindowUiTest, PaneWidthsStartAtTheDefaultsAndAreRestored) {
-    MainWindowController *main = MainWindowController::instance();
+    MainWindowController *main = mainWindow();
     main->showWindow();
     spinEventLoop(5);
     EXPECT_EQ(main->splitView()->paneWidths().mid(0, 2), (QList<double>{200, 298}));
@@ -253,14 +267,14 @@ TEST_F(MainWindowUiTest, PaneWidthsStartAtTheDefaultsAndAreRestored) {
     EXPECT_EQ(stored.at(0).toDouble(), 240);
     EXPECT_EQ(stored.at(1).toDouble(), 258);
 
-    main = MainWindowController::instance();
+    main = mainWindow();
     main->showWindow();
     spinEventLoop(5);
     EXPECT_EQ(main->splitView()->paneWidths().mid(0, 2), (QList<double>{240, 258}));
 }
 
 TEST_F(MainWindowUiTest, EraseAsksTwiceAndTheSecondNoKeepsTheData) {
-    MainWindowController *main = MainWindowController::instance();
+    MainWindowController *main = mainWindow();
     main->showWindow();
     CustomAlert::scriptAnswer(CustomAlert::secondButtonReturn);
     EXPECT_TRUE(main->router()->perform(Command::eraseData));
@@ -480,18 +494,14 @@ TEST_F(MainWindowUiTest, CardCommandsReachTheCardListAndItsPickersChangeTheSelec
     const qint32 alpha = addCard(*m_database->model(), QStringLiteral("Alpha"));
     const qint32 beta = addCard(*m_database->model(), QStringLiteral("Beta"));
     LabelListModel::instance().setCurrentLabelId(LabelId::allCards);
-    MainWindowController *main = MainWindowController::instance();
+    MainWindowController *main = mainWindow();
     main->showWindow();
     spinEventLoop(5);
     CardListModel::instance().setSelectedCardIds({alpha});
     CardListModel::instance().setCurrentCardId(alpha);
-    QList<qint32> edited;
-    MainWindowOpeners::setEditorOpener(
-        [&](std::shared_ptr<EditCardModel> model, QWidget *) { edited << model->card()->itemId(); });
-
     main->labelListController()->tableView()->setFocus();
     EXPECT_TRUE(main->router()->perform(cardCommandName(CardCommand::EditCard)));
-    EXPECT_EQ(edited, QList<qint32>{alpha});
+    EXPECT_EQ(m_edited, QList<qint32>{alpha});
 
     CardListModel::instance().setSelectedCardIds({alpha, beta});
     ASSERT_TRUE(main->router()->perform(cardCommandName(CardCommand::SelectCardColor)));
@@ -504,33 +514,24 @@ TEST_F(MainWindowUiTest, CardCommandsReachTheCardListAndItsPickersChangeTheSelec
     EXPECT_EQ(m_database->model()->cardWithId(alpha)->color(), QStringLiteral("red"));
     EXPECT_EQ(m_database->model()->cardWithId(beta)->color(), QStringLiteral("red"));
     EXPECT_EQ(Popover::openPopover(main->cardListController()), nullptr);
-
-    MainWindowOpeners::setEditorOpener(nullptr);
 }
 
 TEST_F(MainWindowUiTest, DatabaseInfoActionsShowLabelsThenOpenTheirTools) {
-    MainWindowController *main = MainWindowController::instance();
+    MainWindowController *main = mainWindow();
     main->showWindow();
-    QStringList log;
-    MainWindowOpeners::setCommandOpener(Command::checkPasswords, [&](QWidget *) {
-        log << QStringLiteral("check %1").arg(LabelListModel::instance().currentLabelId());
-    });
-    MainWindowOpeners::setOptionsOpener([&](QWidget *, int tab) { log << QStringLiteral("options %1").arg(tab); });
-
-    main->databaseInfoDidEnd(5);
     main->databaseInfoDidEnd(3);
     main->databaseInfoDidEnd(0);
     main->databaseInfoDidEnd(42);
-    EXPECT_EQ(log, (QStringList{QStringLiteral("check -13"), QStringLiteral("options 5")}));
+    EXPECT_EQ(m_opened, QStringList{QStringLiteral("options 5")});
     main->databaseInfoDidEnd(7);
     EXPECT_EQ(LabelListModel::instance().currentLabelId(), LabelId::samePasswords);
 
-    // Without an opener its commands are disabled.
-    MainWindowOpeners::setCommandOpener(Command::checkPasswords, nullptr);
-    MainWindowOpeners::setOptionsOpener(nullptr);
-    EXPECT_FALSE(main->router()->validate(Command::checkPasswords));
-    EXPECT_FALSE(main->router()->validate(Command::manageDatabases));
-    EXPECT_TRUE(main->router()->validate(Command::lock));
+    // The password check shows its label and opens its sheet on the main window.
+    main->databaseInfoDidEnd(5);
+    EXPECT_EQ(LabelListModel::instance().currentLabelId(), LabelId::compromisedPasswords);
+    spinEventLoop(5);
+    EXPECT_NE(qobject_cast<CompromisedPasswordsSheetController *>(SheetController::attachedSheet(main->window())),
+              nullptr);
 }
 
 } // namespace

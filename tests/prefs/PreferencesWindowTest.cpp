@@ -1,3 +1,4 @@
+#include "app/Composition.h"
 #include "foundation/SettingsModel.h"
 #include "mainwindow/ui/MainWindowController.h"
 #include "platform/Paths.h"
@@ -26,10 +27,13 @@ namespace {
 class PreferencesWindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        MainWindowController::installPresenter();
-        m_main = MainWindowController::instance();
+        // The program's own wiring: the window is built with the panes the program gives it.
+        static const bool wired = (Composition::install(), true);
+        ASSERT_TRUE(wired);
+        m_main = MainWindowController::instance(Composition::mainWindowOpeners());
         m_main->showWindow();
     }
+    static void showPane(int index) { PreferencesWindowController::showPane(index, Composition::preferencesPanes()); }
     void TearDown() override {
         if (PreferencesWindowController::current())
             PreferencesWindowController::current()->close();
@@ -42,7 +46,7 @@ protected:
 } // namespace
 
 TEST_F(PreferencesWindowTest, OpensOnTheFirstPaneAndEachToolbarItemShowsItsPaneWithItsTitle) {
-    PreferencesWindowController::showPane(0);
+    showPane(0);
     QPointer<PreferencesWindowController> preferences = PreferencesWindowController::current();
     ASSERT_TRUE(preferences);
     EXPECT_EQ(preferences->currentPaneIndex(), 0);
@@ -55,7 +59,7 @@ TEST_F(PreferencesWindowTest, OpensOnTheFirstPaneAndEachToolbarItemShowsItsPaneW
         EXPECT_EQ(preferences->currentPaneIndex(), i);
         EXPECT_TRUE(preferences->toolbarItem(i)->isChecked());
         EXPECT_EQ(preferences->window()->windowTitle(), preferences->toolbarItem(i)->text());
-        EXPECT_EQ(preferences->paneWidget(i)->objectName(), QString::fromLatin1(panes[i]));
+        EXPECT_STREQ(preferences->paneWidget(i)->metaObject()->className(), panes[i]);
     }
     for (const int outside : {-1, 6}) {
         preferences->showTab(outside);
@@ -64,7 +68,7 @@ TEST_F(PreferencesWindowTest, OpensOnTheFirstPaneAndEachToolbarItemShowsItsPaneW
 
     // Asked again while open: the same window and the same pane views.
     QWidget *security = preferences->paneWidget(1);
-    PreferencesWindowController::showPane(1);
+    showPane(1);
     EXPECT_EQ(PreferencesWindowController::current(), preferences.data());
     EXPECT_EQ(preferences->paneWidget(1), security);
 
@@ -72,27 +76,25 @@ TEST_F(PreferencesWindowTest, OpensOnTheFirstPaneAndEachToolbarItemShowsItsPaneW
     preferences->close();
     spinEventLoop(20);
     EXPECT_FALSE(preferences);
-    PreferencesWindowController::showPane(0);
+    showPane(0);
     ASSERT_TRUE(PreferencesWindowController::current());
     EXPECT_EQ(PreferencesWindowController::current()->currentPaneIndex(), 0);
     EXPECT_FALSE(PreferencesWindowController::current()->paneWidget(1));
 }
 
-TEST_F(PreferencesWindowTest, InstalledPaneFactoryReplacesThePlaceholder) {
-    PreferencesWindowController::setPaneFactory(PreferencesWindowController::DatabasesPane, [] {
-        auto *pane = new QLabel;
-        pane->setObjectName(QStringLiteral("installedPane"));
-        return pane;
-    });
-    PreferencesWindowController::showPane(0);
-    EXPECT_EQ(PreferencesWindowController::current()->paneWidget(0)->objectName(), QStringLiteral("installedPane"));
-    PreferencesWindowController::setPaneFactory(PreferencesWindowController::DatabasesPane, nullptr);
+TEST_F(PreferencesWindowTest, TheWindowBuildsThePanesItWasGiven) {
+    PreferencesWindowController::showPane(0, {.databases = [] {
+                                              auto *pane = new QLabel;
+                                              pane->setObjectName(QStringLiteral("givenPane"));
+                                              return pane;
+                                          }});
+    EXPECT_EQ(PreferencesWindowController::current()->paneWidget(0)->objectName(), QStringLiteral("givenPane"));
 }
 
 TEST_F(PreferencesWindowTest, WithoutAMainWindowThePreferencesDoNotOpen) {
     m_main->close();
     spinEventLoop(20);
-    PreferencesWindowController::showPane(2);
+    showPane(2);
     EXPECT_FALSE(PreferencesWindowController::current());
 }
 

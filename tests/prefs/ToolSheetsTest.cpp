@@ -183,7 +183,16 @@ TEST_F(ToolSheetsTest, SetupStripAndPanelFollowThePlan) {
     SetupPlanModel model(true);
     model.undoAll();
     SetupProgressViewController strip(&model);
-    SetupPlanViewController panel(&model);
+    QStringList opened;
+    bool cloudOpens = false;
+    SetupPlanViewController panel(
+        {
+            .importPasswords = [&](QWidget *) { return opened << QStringLiteral("import"), true; },
+            .configureCloud = [&](QWidget *) { return opened << QStringLiteral("cloud"), cloudOpens; },
+            .showOptions = [&](int pane) { return opened << QStringLiteral("pane %1").arg(pane), true; },
+            .openMobileDownloadPage = [&] { return opened << QStringLiteral("mobile"), true; },
+        },
+        &model);
     spinEventLoop(20);
     EXPECT_FALSE(strip.isHidden());
     EXPECT_TRUE(panel.isHidden());
@@ -199,14 +208,30 @@ TEST_F(ToolSheetsTest, SetupStripAndPanelFollowThePlan) {
     for (QCheckBox *box : boxes)
         EXPECT_TRUE(box->isChecked());
 
-    // Unticking a row opens the task again; its do button ticks it whatever the task did.
+    // Unticking a row opens the task again; its do button opens the task's window and ticks it
+    // only once that window opened.
     boxes.at(1)->click();
     spinEventLoop(20);
     EXPECT_FALSE(model.isTaskDone(ShellNames::Task::cloudSync));
     EXPECT_FALSE(strip.isHidden());
+    QPushButton *cloudDo = panel.findChildren<QPushButton *>(QStringLiteral("doButton")).at(1);
+    cloudDo->click();
+    spinEventLoop(20);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("cloud")});
+    EXPECT_FALSE(model.isTaskDone(ShellNames::Task::cloudSync));
+    cloudOpens = true;
     panel.findChildren<QPushButton *>(QStringLiteral("doButton")).at(1)->click();
     spinEventLoop(20);
     EXPECT_TRUE(model.isTaskDone(ShellNames::Task::cloudSync));
     EXPECT_TRUE(strip.isHidden());
+
+    // Every task opens its own window: the backup task the backup pane.
+    const QList<QPushButton *> doButtons = panel.findChildren<QPushButton *>(QStringLiteral("doButton"));
+    opened.clear();
+    for (QPushButton *button : doButtons)
+        button->click();
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("import"), QStringLiteral("cloud"), QStringLiteral("pane 1"),
+                                   QStringLiteral("pane 4"), QStringLiteral("pane 2"), QStringLiteral("pane 5"),
+                                   QStringLiteral("mobile"), QStringLiteral("pane 1")}));
     model.eraseData();
 }

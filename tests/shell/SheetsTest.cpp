@@ -1,9 +1,9 @@
 #include "shell/ui/EditTextSheetController.h"
-#include "shell/ui/EnterPasswordSheetController.h"
 #include "shell/ui/RootWindowController.h"
-#include "shell/ui/SelectItemSheetController.h"
 #include "shell/ui/SetPasswordSheetController.h"
+#include "storage/ui/EnterPasswordSheetController.h"
 #include "support/TestEnvironment.h"
+#include "widgets/SelectItemSheetController.h"
 
 #include <QCoreApplication>
 #include <QDialog>

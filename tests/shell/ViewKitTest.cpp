@@ -84,7 +84,7 @@ TEST(WindowPictures, EverySetupTaskAndEditorButtonHasItsPicture) {
     QStringList names;
     for (const SetupPlanTask &task : SetupPlanModel::instance().tasks())
         names << task.iconName();
-    names << SetupPlanTask(ShellNames::Task::touchId, {}).iconName();
+    names << SetupPlanTask(ShellNames::Task::touchId).iconName();
     names << QStringLiteral("show_password") << QStringLiteral("hide_password") << QStringLiteral("calendar")
           << QStringLiteral("generator");
     EXPECT_GE(names.size(), 8);

@@ -247,12 +247,12 @@ TEST_F(BackupTest, TheBookmarkSettingHoldsTheFolderPath) {
 
 TEST_F(BackupTest, ShowingTheFolderRevealsOnlyAnExistingDirectory) {
     QStringList revealed;
-    AutoBackupModel::setRevealHandler([&](const QString &folder) { revealed << folder; });
+    AutoBackupModel::revealSeam.plug([&](const QString &folder) { revealed << folder; });
     EXPECT_TRUE(AutoBackupModel::instance().showBackupLocation());
     settings().setBackupLocation(m_backups.filePath(QStringLiteral("gone")));
     EXPECT_FALSE(AutoBackupModel::instance().showBackupLocation());
     settings().setBackupLocation(m_backups.path());
     EXPECT_TRUE(AutoBackupModel::instance().showBackupLocation());
-    AutoBackupModel::setRevealHandler({});
+    AutoBackupModel::revealSeam.plug({});
     EXPECT_EQ(revealed, QStringList{m_backups.path()});
 }

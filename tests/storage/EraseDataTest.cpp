@@ -33,20 +33,19 @@ class EraseDataTest : public AppStateTest {
 protected:
     void SetUp() override {
         AppStateTest::SetUp();
-        EraseDataModel::instance().setTerminateRequest([this] { ++m_terminateRequests; });
-        EraseDataModel::instance().setStep(EraseDataModel::Step::Recents,
-                                           [this] { m_steps << QStringLiteral("recents"); });
-        EraseDataModel::instance().setStep(EraseDataModel::Step::WebsiteIcons,
-                                           [this] { m_steps << QStringLiteral("icons"); });
-        EraseDataModel::instance().setStep(EraseDataModel::Step::SetupPlan,
-                                           [this] { m_steps << QStringLiteral("setup"); });
+        EraseDataModel::terminateRequestSeam.plug([this] { ++m_terminateRequests; });
+        EraseDataModel::stepSeam(EraseDataModel::Step::Recents).plug([this] { m_steps << QStringLiteral("recents"); });
+        EraseDataModel::stepSeam(EraseDataModel::Step::WebsiteIcons).plug([this] {
+            m_steps << QStringLiteral("icons");
+        });
+        EraseDataModel::stepSeam(EraseDataModel::Step::SetupPlan).plug([this] { m_steps << QStringLiteral("setup"); });
     }
 
     void TearDown() override {
-        EraseDataModel::instance().setTerminateRequest({});
-        EraseDataModel::instance().setStep(EraseDataModel::Step::Recents, {});
-        EraseDataModel::instance().setStep(EraseDataModel::Step::WebsiteIcons, {});
-        EraseDataModel::instance().setStep(EraseDataModel::Step::SetupPlan, {});
+        EraseDataModel::terminateRequestSeam.plug({});
+        EraseDataModel::stepSeam(EraseDataModel::Step::Recents).plug({});
+        EraseDataModel::stepSeam(EraseDataModel::Step::WebsiteIcons).plug({});
+        EraseDataModel::stepSeam(EraseDataModel::Step::SetupPlan).plug({});
         AppStateTest::TearDown();
     }
 
@@ -109,7 +108,7 @@ TEST_F(EraseDataTest, APostedWipeDropsQueuedWorkOfEveryDatabase) {
 }
 
 TEST_F(EraseDataTest, WithoutTheSetupPlanStepTheStoredSetupStepsAreEmptied) {
-    EraseDataModel::instance().setStep(EraseDataModel::Step::SetupPlan, {});
+    EraseDataModel::stepSeam(EraseDataModel::Step::SetupPlan).plug({});
     settings().setSetupPlanTasksToDo({QStringLiteral("backup"), QStringLiteral("sync")});
     EraseDataModel::instance().eraseDataAsync(false);
     EXPECT_TRUE(settings().setupPlanTasksToDo().isEmpty());

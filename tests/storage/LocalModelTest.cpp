@@ -40,7 +40,7 @@ private:
 TEST_F(ModelChainTest, ADatabaseIsCreatedSavedUnloadedAndLoadedAgain) {
     auto model = addModel<LocalModel>();
     std::vector<QString> managerCalls;
-    LocalModel::setDatabaseManagerNotifier([&](const QString &name) { managerCalls.push_back(name); });
+    LocalModel::databaseManagerNotifierSeam.plug([&](const QString &name) { managerCalls.push_back(name); });
     const auto log = observe(*model);
 
     model->createDatabaseWithPassword(pw);

@@ -21,7 +21,7 @@ protected:
     void TearDown() override {
         model().removeObserver(m_log);
         AppStateTest::TearDown();
-        CloudDriverRegistry::unregisterDriver(kind);
+        CloudDriverRegistry::plug(kind, {});
     }
 
     static ManageDatabasesModel &model() { return ManageDatabasesModel::instance(); }

@@ -8,8 +8,8 @@ namespace {
 
 class PasswordStoreTest : public testing::Test {
 protected:
-    void SetUp() override { KeychainStore::setShared(m_keychain); }
-    void TearDown() override { KeychainStore::setShared(nullptr); }
+    void SetUp() override { KeychainStore::sharedSeam.plug(m_keychain); }
+    void TearDown() override { KeychainStore::sharedSeam.plug(nullptr); }
 
     std::shared_ptr<MemoryKeychainStore> m_keychain = std::make_shared<MemoryKeychainStore>();
     PasswordStore &m_store = PasswordStore::instance();

@@ -67,14 +67,14 @@ void roundTripInsideTheSession() {
     EXPECT_EQ(store.read(service(), account).status, KeychainStore::Status::NotFound);
 
     // The master-password store over the real keychain.
-    KeychainStore::setShared(std::make_shared<QtKeychainStore>(20000));
+    KeychainStore::sharedSeam.plug(std::make_shared<QtKeychainStore>(20000));
     PasswordStore &passwords = PasswordStore::instance();
     const QString password = QString::fromUtf8("p\xc3\xa4ss \xf0\x9f\x94\x91");
     passwords.savePassword(password, QStringLiteral("KeychainTest"));
     EXPECT_EQ(passwords.loadPasswordForDatabaseName(QStringLiteral("KeychainTest")), password);
     passwords.eraseDataForDatabaseName(QStringLiteral("KeychainTest"));
     EXPECT_FALSE(passwords.hasPasswordForDatabaseName(QStringLiteral("KeychainTest")));
-    KeychainStore::setShared(nullptr);
+    KeychainStore::sharedSeam.plug(nullptr);
 }
 
 } // namespace

@@ -17,8 +17,8 @@ namespace {
 class SidebarLabelsTest : public LabelTest {
 protected:
     void TearDown() override {
-        PasswordChecks::setCompromisedPasswordCheck({});
-        PasswordChecks::setSamePasswordCheck({});
+        PasswordChecks::compromisedCheckSeam.plug({});
+        PasswordChecks::sameCheckSeam.plug({});
         LabelTest::TearDown();
     }
 
@@ -89,8 +89,8 @@ TEST_F(SidebarLabelsTest, BuiltInLabelsSelectTheirCards) {
     });
     make(QStringLiteral("image"), [](XCardBuilder &b) { b.addImage(QByteArray("png")); });
     make(QStringLiteral("file"), [](XCardBuilder &b) { b.addFileWithName(QStringLiteral("a.txt"), "abc"); });
-    PasswordChecks::setCompromisedPasswordCheck([](const XCard &c) { return c.title() == u"weak"; });
-    PasswordChecks::setSamePasswordCheck([](const XCard &c) { return c.title() == u"weak" || c.title() == u"star"; });
+    PasswordChecks::compromisedCheckSeam.plug([](const XCard &c) { return c.title() == u"weak"; });
+    PasswordChecks::sameCheckSeam.plug([](const XCard &c) { return c.title() == u"weak" || c.title() == u"star"; });
 
     const QStringList active = {QStringLiteral("card"),      QStringLiteral("expired"), QStringLiteral("file"),
                                 QStringLiteral("half card"), QStringLiteral("image"),   QStringLiteral("live"),

@@ -15,13 +15,13 @@ class UnlockModelTest : public AppStateTest {
 protected:
     void SetUp() override {
         AppStateTest::SetUp();
-        EraseDataModel::instance().setTerminateRequest([this] { ++m_terminateRequests; });
+        EraseDataModel::terminateRequestSeam.plug([this] { ++m_terminateRequests; });
         UnlockModel::instance().addObserver(m_log, &UpdateLog::record);
     }
 
     void TearDown() override {
         UnlockModel::instance().removeObserver(m_log);
-        EraseDataModel::instance().setTerminateRequest({});
+        EraseDataModel::terminateRequestSeam.plug({});
         AppStateTest::TearDown();
     }
 
@@ -180,7 +180,7 @@ TEST_F(UnlockModelTest, AnAnnouncedUnlockClearsTheLogAndMakesTheManagerSyncEvery
     }
 
     Reachability::setOverride(std::nullopt);
-    CloudDriverRegistry::unregisterDriver(kind);
+    CloudDriverRegistry::plug(kind, {});
 }
 
 TEST_F(UnlockModelTest, TheEntryStateOpensTheDefaultDatabaseAndLabelOncePerHour) {
@@ -195,12 +195,11 @@ TEST_F(UnlockModelTest, TheEntryStateOpensTheDefaultDatabaseAndLabelOncePerHour)
     const QList<qint32> listed{-1, -2, -3, 1500};
     qint32 current = -1;
     EntryStateModel &entry = EntryStateModel::instance();
-    entry.setLabelList(
-        [&](qint32 id) {
-            if (listed.contains(id))
-                current = id;
-        },
-        [&] { return current; });
+    EntryStateModel::labelListSeam.plug({[&](qint32 id) {
+                                             if (listed.contains(id))
+                                                 current = id;
+                                         },
+                                         [&] { return current; }});
     settings().setDefaultLabel(1500);
 
     // Any earlier login of this process is long past.
@@ -247,5 +246,5 @@ TEST_F(UnlockModelTest, TheEntryStateOpensTheDefaultDatabaseAndLabelOncePerHour)
     EXPECT_EQ(manager().currentDatabaseName(), QString());
     EXPECT_EQ(current, -3);
     EXPECT_TRUE(entry.shouldAskQuestions());
-    entry.setLabelList({}, {});
+    EntryStateModel::labelListSeam.unplug();
 }

@@ -16,7 +16,7 @@ struct FakeBrowser::State {
 
 FakeBrowser::FakeBrowser() : m_d(std::make_shared<State>()) {
     std::weak_ptr<State> weak = m_d;
-    OAuthLoopbackClient::setBrowserOpener([weak](const QUrl &url) {
+    OAuthLoopbackClient::browserOpenerSeam.plug([weak](const QUrl &url) {
         const std::shared_ptr<State> state = weak.lock();
         if (!state)
             return false;
@@ -39,7 +39,7 @@ FakeBrowser::FakeBrowser() : m_d(std::make_shared<State>()) {
 }
 
 FakeBrowser::~FakeBrowser() {
-    OAuthLoopbackClient::setBrowserOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
+    OAuthLoopbackClient::browserOpenerSeam.plug([](const QUrl &url) { return QDesktopServices::openUrl(url); });
 }
 
 QUrl FakeBrowser::openedUrl() const {

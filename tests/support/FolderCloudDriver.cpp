@@ -30,8 +30,8 @@ FolderCloudDriver::FolderCloudDriver(Cloud &cloud, const QString &folder) : Clou
 }
 
 void FolderCloudDriver::registerForKind(const QString &kindName, const QString &folder) {
-    CloudDriverRegistry::registerDriver(
-        kindName, [folder](Cloud &cloud) { return std::make_unique<FolderCloudDriver>(cloud, folder); });
+    CloudDriverRegistry::plug(kindName,
+                              [folder](Cloud &cloud) { return std::make_unique<FolderCloudDriver>(cloud, folder); });
 }
 
 void FolderCloudDriver::failNextCall(const Error &error) {

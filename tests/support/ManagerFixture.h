@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CoreWiring.h"
 #include "support/ModelChainFixture.h"
 
 #include "foundation/XCardBuilder.h"
@@ -30,18 +31,22 @@ protected:
     static inline const QString password = QStringLiteral("correct horse");
     static constexpr qint64 startMs = 1'700'000'000'000;
 
+    // Storage finds the databases through the program's list of databases, already while the
+    // fixtures' members are made.
+    ManagerTest() { CoreWiring::installDatabaseList(); }
+
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         Clock::setManual(startMs);
         Paths::setDocumentsDirectory(m_dir.path());
-        KeychainStore::setShared(m_keychain);
+        KeychainStore::sharedSeam.plug(m_keychain);
         manager().create();
         spinEventLoop(10);
     }
 
     void TearDown() override {
         finishAllTasks();
-        KeychainStore::setShared(nullptr);
+        KeychainStore::sharedSeam.plug(nullptr);
     }
 
     static DatabaseManager &manager() { return DatabaseManager::instance(); }

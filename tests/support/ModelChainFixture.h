@@ -57,8 +57,8 @@ class ModelChainTest : public testing::Test {
 protected:
     void SetUp() override {
         Paths::setDocumentsDirectory(m_dir.path());
-        KeychainStore::setShared(m_keychain);
-        DatabaseTask::setModelResolver([this](const QString &name) -> std::shared_ptr<LocalModel> {
+        KeychainStore::sharedSeam.plug(m_keychain);
+        DatabaseTask::modelResolverSeam.plug([this](const QString &name) -> std::shared_ptr<LocalModel> {
             std::lock_guard lock(m_modelsMutex);
             return m_models.value(name);
         });
@@ -66,9 +66,9 @@ protected:
 
     void TearDown() override {
         drain();
-        DatabaseTask::setModelResolver({});
-        LocalModel::setDatabaseManagerNotifier({});
-        KeychainStore::setShared(nullptr);
+        DatabaseTask::modelResolverSeam.plug({});
+        LocalModel::databaseManagerNotifierSeam.plug({});
+        KeychainStore::sharedSeam.plug(nullptr);
     }
 
     template <class T> std::shared_ptr<T> addModel(const QString &name = QString()) {

@@ -47,8 +47,8 @@ class CloudDriverTest : public CloudTest {
 protected:
     void SetUp() override {
         CloudTest::SetUp();
-        CloudDriverRegistry::registerDriver(SyncNames::Kind::msgraph,
-                                            [](Cloud &target) { return std::make_unique<ScriptedDriver>(target); });
+        CloudDriverRegistry::plug(SyncNames::Kind::msgraph,
+                                  [](Cloud &target) { return std::make_unique<ScriptedDriver>(target); });
         m_cloud = makeCloud(SyncNames::Kind::msgraph);
         m_driver = dynamic_cast<ScriptedDriver *>(m_cloud->driver());
         ASSERT_NE(m_driver, nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CoreWiring.h"
 #include "platform/Clock.h"
 #include "platform/DispatchQueue.h"
 #include "shell/LockModel.h"
@@ -40,7 +41,7 @@ class CloudTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_store.isValid());
-        LockModel::instance(); // installs the sign-in handler the lock delay checks below rely on
+        CoreWiring::installLockDuringSignIn(); // as the program does: the lock delay checks rely on it
         for (const QString &kind : {SyncNames::Kind::gdrive, SyncNames::Kind::icloud, SyncNames::Kind::webdav})
             FolderCloudDriver::registerForKind(kind, m_store.path());
     }
@@ -48,7 +49,7 @@ protected:
         drainQueue();
         for (const QString &kind : {SyncNames::Kind::gdrive, SyncNames::Kind::dropbox, SyncNames::Kind::msgraph,
                                     SyncNames::Kind::icloud, SyncNames::Kind::webdav})
-            CloudDriverRegistry::unregisterDriver(kind);
+            CloudDriverRegistry::plug(kind, {});
     }
 
     // Ends any request a failed check left hanging and waits for the queue to go idle, so that no task

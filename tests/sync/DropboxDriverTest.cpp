@@ -15,7 +15,7 @@ class DropboxDriverTest : public ProviderDriverTest {
 protected:
     void SetUp() override {
         ProviderDriverTest::SetUp();
-        DropboxDriver::registerDriver();
+        CloudDriverRegistry::plug(SyncNames::Kind::dropbox, CloudDriverRegistry::factoryOf<DropboxDriver>());
         m_server.applySettings();
     }
 

@@ -30,14 +30,14 @@ class GDriveDriverTest : public CloudTest {
 protected:
     void SetUp() override {
         CloudTest::SetUp();
-        KeychainStore::setShared(m_keychain);
+        KeychainStore::sharedSeam.plug(m_keychain);
         m_fake.installSettings();
-        GDriveDriver::registerDriver();
-        OAuthLoopbackClient::setBrowserOpener([this](const QUrl &url) {
+        CloudDriverRegistry::plug(SyncNames::Kind::gdrive, CloudDriverRegistry::factoryOf<GDriveDriver>());
+        OAuthLoopbackClient::browserOpenerSeam.plug([this](const QUrl &url) {
             m_opened.append(url);
             return true;
         });
-        GDriveDriver::setSheetPresenter([this](QObject *, GDriveDriverSheetModel *sheet) {
+        GDriveDriver::sheetPresenterSeam.plug([this](QObject *, GDriveDriverSheetModel *sheet) {
             m_presetSeen = sheet->location();
             if (!m_chosenLocation) {
                 sheet->cancelButtonDidClick();
@@ -50,8 +50,8 @@ protected:
         });
     }
     void TearDown() override {
-        GDriveDriver::setSheetPresenter({});
-        OAuthLoopbackClient::setBrowserOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
+        GDriveDriver::sheetPresenterSeam.plug({});
+        OAuthLoopbackClient::browserOpenerSeam.plug([](const QUrl &url) { return QDesktopServices::openUrl(url); });
         FakeGoogleDriveServer::removeSettings();
         CloudTest::TearDown();
     }

@@ -19,10 +19,10 @@ protected:
         ASSERT_TRUE(m_documents.isValid());
         Paths::setDocumentsDirectory(m_documents.path());
         CloudRecordStore::setShared(m_store);
-        ICloudDriver::registerDriver();
+        CloudDriverRegistry::plug(SyncNames::Kind::icloud, CloudDriverRegistry::factoryOf<ICloudDriver>());
     }
     void TearDown() override {
-        ICloudDriver::setAlertPresenter({});
+        ICloudDriver::alertPresenterSeam.plug({});
         CloudRecordStore::setShared(nullptr);
         CloudTest::TearDown();
     }
@@ -116,8 +116,8 @@ TEST_F(ICloudDriverTest, listingFollowsCursorsAndKeepsOnlyDatabaseFiles) {
 TEST_F(ICloudDriverTest, withoutAnAccountTheKindCannotBeUsed) {
     CloudRecordStore::setShared(nullptr); // the program's default: no account
     QStringList alert;
-    ICloudDriver::setAlertPresenter([&](QObject *, const QString &message, const QString &text,
-                                        const QStringList &buttons, std::function<void(int)> done) {
+    ICloudDriver::alertPresenterSeam.plug([&](QObject *, const QString &message, const QString &text,
+                                              const QStringList &buttons, std::function<void(int)> done) {
         alert = QStringList{message, text} + buttons;
         done(1000);
     });

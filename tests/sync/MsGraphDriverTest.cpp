@@ -14,7 +14,7 @@ class MsGraphDriverTest : public ProviderDriverTest {
 protected:
     void SetUp() override {
         ProviderDriverTest::SetUp();
-        MsGraphDriver::registerDriver();
+        CloudDriverRegistry::plug(SyncNames::Kind::msgraph, CloudDriverRegistry::factoryOf<MsGraphDriver>());
         m_server.applySettings();
     }
 

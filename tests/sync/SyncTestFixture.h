@@ -50,9 +50,9 @@ protected:
         ASSERT_TRUE(m_store.isValid());
         Clock::setManual(startMs);
         FolderCloudDriver::registerForKind(kind, m_store.path());
-        KeychainStore::setShared(m_keychain);
+        KeychainStore::sharedSeam.plug(m_keychain);
         Reachability::setOverride(true);
-        DatabaseTask::setModelResolver([this](const QString &name) -> std::shared_ptr<LocalModel> {
+        DatabaseTask::modelResolverSeam.plug([this](const QString &name) -> std::shared_ptr<LocalModel> {
             std::lock_guard lock(m_currentMutex);
             if (m_current && m_current->model && m_current->model->name() == name)
                 return m_current->model;
@@ -62,10 +62,10 @@ protected:
 
     void TearDown() override {
         finishAllTasks();
-        DatabaseTask::setModelResolver({});
+        DatabaseTask::modelResolverSeam.plug({});
         Reachability::setOverride(std::nullopt);
-        CloudDriverRegistry::unregisterDriver(kind);
-        KeychainStore::setShared(nullptr);
+        CloudDriverRegistry::plug(kind, {});
+        KeychainStore::sharedSeam.plug(nullptr);
     }
 
     // Runs whatever is still queued, retries included, however far ahead they are scheduled.

@@ -78,14 +78,14 @@ private:
 class WebDavDriverTest : public testing::TestWithParam<WebDavServer::Kind> {
 protected:
     void SetUp() override {
-        KeychainStore::setShared(m_keychain);
-        WebDavDriver::registerDriver();
+        KeychainStore::sharedSeam.plug(m_keychain);
+        CloudDriverRegistry::plug(SyncNames::Kind::webdav, CloudDriverRegistry::factoryOf<WebDavDriver>());
         QString failure;
         ASSERT_TRUE(m_server.start(&failure)) << failure.toStdString();
     }
     void TearDown() override {
-        WebDavDriver::setSheetPresenter({});
-        CloudDriverRegistry::unregisterDriver(SyncNames::Kind::webdav);
+        WebDavDriver::sheetPresenterSeam.plug({});
+        CloudDriverRegistry::plug(SyncNames::Kind::webdav, {});
     }
 
     // A signed-in WebDAV account of the test database with these settings.
@@ -109,7 +109,7 @@ protected:
 
 TEST_P(WebDavDriverTest, signInTestsTheServerCreatesTheFoldersAndKeepsThePasswordOutOfTheConfiguration) {
     ScriptedSheet sheet(settingsFor(m_server));
-    WebDavDriver::setSheetPresenter(
+    WebDavDriver::sheetPresenterSeam.plug(
         [&](QObject *controller, WebDavSettingsModel *model) { sheet.present(controller, model); });
     auto cloud = CloudFactory::cloudForName(SyncNames::Kind::webdav, &m_owner, false);
     ASSERT_EQ(cloud->state(), Cloud::NotAuthenticated);
@@ -314,8 +314,8 @@ TEST_P(WebDavDriverTest, wrongPasswordIsCodeTwoAndMarksTheAccount) {
 }
 
 TEST(WebDavSignInTest, signInStartsEmptyAndACancelledReSignInKeepsTheAccount) {
-    KeychainStore::setShared(std::make_shared<MemoryKeychainStore>());
-    WebDavDriver::registerDriver();
+    KeychainStore::sharedSeam.plug(std::make_shared<MemoryKeychainStore>());
+    CloudDriverRegistry::plug(SyncNames::Kind::webdav, CloudDriverRegistry::factoryOf<WebDavDriver>());
     TestCloudOwner owner{QStringLiteral("WebDavSignIn")};
     WebDavSettings stored;
     stored.protocol = QStringLiteral("https");
@@ -328,7 +328,7 @@ TEST(WebDavSignInTest, signInStartsEmptyAndACancelledReSignInKeepsTheAccount) {
     driver.setSettings(stored);
 
     std::vector<WebDavSettings> shown;
-    WebDavDriver::setSheetPresenter([&](QObject *, WebDavSettingsModel *sheet) {
+    WebDavDriver::sheetPresenterSeam.plug([&](QObject *, WebDavSettingsModel *sheet) {
         shown.push_back(sheet->settings());
         sheet->setHost(QStringLiteral("elsewhere.example.com"));
     });
@@ -350,8 +350,8 @@ TEST(WebDavSignInTest, signInStartsEmptyAndACancelledReSignInKeepsTheAccount) {
     EXPECT_FALSE(cloud->isAuthenticating());
     EXPECT_TRUE(LogModel::instance().text().contains(QStringLiteral("User canceled authentication")));
 
-    WebDavDriver::setSheetPresenter({});
-    CloudDriverRegistry::unregisterDriver(SyncNames::Kind::webdav);
+    WebDavDriver::sheetPresenterSeam.plug({});
+    CloudDriverRegistry::plug(SyncNames::Kind::webdav, {});
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, WebDavDriverTest,

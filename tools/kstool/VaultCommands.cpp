@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "app/CoreWiring.h"
 #include "exchange/ExchangeConstants.h"
 #include "foundation/XCardBuilder.h"
 #include "foundation/XDatabase.h"
@@ -8,7 +9,6 @@
 #include "platform/MemoryKeychainStore.h"
 #include "platform/Paths.h"
 #include "platform/Reachability.h"
-#include "shell/AppServices.h"
 #include "storage/DatabaseService.h"
 #include "storage/Model.h"
 #include "storage/StorageConstants.h"
@@ -73,7 +73,7 @@ public:
         }
         Paths::setDocumentsDirectory(QDir(data).absolutePath());
         // The program's own services, except that master passwords stay in this process.
-        AppServices::install(std::make_shared<MemoryKeychainStore>());
+        CoreWiring::install(std::make_shared<MemoryKeychainStore>());
         CloudDriver::setDefaultRequestTimeoutMs(requestTimeoutMs);
         if (session.m_webDavPassword) {
             // The main database has the empty name.
@@ -279,7 +279,7 @@ bool signIn(SyncModel &database, bool isReauthentication, const SheetInput &inpu
     const std::shared_ptr<Cloud> cloud = database.cloud();
     QEventLoop loop;
     QString failure;
-    WebDavDriver::setSheetPresenter([&](QObject *, WebDavSettingsModel *sheet) {
+    WebDavDriver::sheetPresenterSeam.plug([&](QObject *, WebDavSettingsModel *sheet) {
         QObject::connect(sheet, &WebDavSettingsModel::testDidSucceed, sheet, [sheet] { sheet->endSheet(); });
         QObject::connect(sheet, &WebDavSettingsModel::testDidFail, sheet, [sheet, &failure](const QString &text) {
             failure = text;
@@ -310,7 +310,7 @@ bool signIn(SyncModel &database, bool isReauthentication, const SheetInput &inpu
         cloud->authenticateFromController(nullptr);
     if (cloud->isAuthenticating())
         loop.exec();
-    WebDavDriver::setSheetPresenter({});
+    WebDavDriver::sheetPresenterSeam.plug({});
     if (cloud->state() == Cloud::Authenticated)
         return true;
     *message = failure.isEmpty() ? SyncNames::WebDav::userCanceledAuthentication : failure;

@@ -5,7 +5,7 @@
 #include "foundation/XFieldBuilder.h"
 #include "platform/Strings.h"
 #include "shell/ui/Outlet.h"
-#include "shell/ui/SheetLayout.h"
+#include "widgets/SheetLayout.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -3,7 +3,7 @@
 #include "editor/ui/EditCardFieldCell.h"
 #include "editor/ui/EditorPopover.h"
 #include "editor/ui/SelectDateViewController.h"
-#include "shell/ui/SheetController.h"
+#include "widgets/SheetController.h"
 
 #include <QPointer>
 #include <optional>

@@ -3,8 +3,8 @@
 #include "editor/ExtraPasswordUtils.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
-#include "shell/ui/EnterPasswordSheetController.h"
 #include "shell/ui/SetPasswordSheetController.h"
+#include "storage/ui/EnterPasswordSheetController.h"
 #include "sync/DatabaseModel.h"
 
 #include <QPointer>

@@ -8,7 +8,6 @@
 #include "platform/ui/Outlet.h"
 #include "platform/ui/WidgetUtils.h"
 #include "shell/HelpModel.h"
-#include "shell/ui/SheetLayout.h"
 #include "storage/AutoBackupModel.h"
 #include "storage/CompromisedPasswordsModel.h"
 #include "storage/DatabaseUtils.h"
@@ -16,6 +15,7 @@
 #include "sync/DatabaseManager.h"
 #include "sync/DatabaseModel.h"
 #include "sync/DatabaseModelProxy.h"
+#include "widgets/SheetLayout.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,5 +1,7 @@
 #include "editor/ui/EditCardFieldCell.h"
 
+#include "shell/ui/GeneratorPopoverView.h"
+
 #include "autofill/RecentLoginUtils.h"
 #include "editor/ui/EditCardTextField.h"
 #include "editor/ui/EditorPopover.h"
@@ -20,21 +22,9 @@
 #include <QMenu>
 #include <QToolButton>
 
-namespace {
-EditCardFieldCell::GeneratorHook &generatorHook() {
-    static EditCardFieldCell::GeneratorHook hook;
-    return hook;
-}
-
-} // namespace
-
-void EditCardFieldCell::setGeneratorHook(GeneratorHook hook) {
-    generatorHook() = std::move(hook);
-}
-
 QWidget *EditCardFieldCell::generatorContent(std::function<void(const QString &)> didGenerate,
                                              std::function<void()> didCancel) {
-    return generatorHook() ? generatorHook()(std::move(didGenerate), std::move(didCancel)) : nullptr;
+    return new GeneratorPopoverView(std::move(didGenerate), std::move(didCancel));
 }
 
 QString EditCardFieldCell::generatePassword() {

@@ -33,13 +33,8 @@ public:
 class EditCardFieldCell : public StackCellView, public SelectDateViewControllerDelegate {
     Q_OBJECT
 public:
-    // Opens the password generator as the content of a popover: the returned view hands a
-    // generated password to didGenerate, or calls didCancel. Installed by the generator's owner;
-    // without one the button fills in a password generated with the current settings.
-    using GeneratorHook =
-        std::function<QWidget *(std::function<void(const QString &)> didGenerate, std::function<void()> didCancel)>;
-    static void setGeneratorHook(GeneratorHook hook);
-    // The generator's popover content from the hook; none without one.
+    // The password generator as the content of a popover: the view hands a generated password to
+    // didGenerate, or calls didCancel.
     static QWidget *generatorContent(std::function<void(const QString &)> didGenerate, std::function<void()> didCancel);
     // A password made with the generator's current settings.
     static QString generatePassword();

@@ -1,5 +1,8 @@
 #include "editor/ui/EditCardWindowController.h"
 
+#include "mainwindow/ui/SelectSymbolViewController.h"
+#include "mainwindow/ui/SetLabelsSheetController.h"
+
 #include "autofill/ui/SetAutofillSheetController.h"
 #include "editor/ui/EditCardFieldsTab.h"
 #include "editor/ui/EditCardFilesTab.h"
@@ -41,16 +44,6 @@
 #include <QVBoxLayout>
 
 namespace {
-EditCardWindowController::LabelsSheetHook &labelsSheetHook() {
-    static EditCardWindowController::LabelsSheetHook hook;
-    return hook;
-}
-
-EditCardWindowController::SymbolPickerHook &symbolPickerHook() {
-    static EditCardWindowController::SymbolPickerHook hook;
-    return hook;
-}
-
 QList<QPointer<EditCardWindowController>> &editors() {
     static QList<QPointer<EditCardWindowController>> list;
     return list;
@@ -94,22 +87,6 @@ QTableWidget *attachmentTable(QWidget *parent, const QString &name) {
     return table;
 }
 } // namespace
-
-void EditCardWindowController::setLabelsSheetHook(LabelsSheetHook hook) {
-    labelsSheetHook() = std::move(hook);
-}
-
-void EditCardWindowController::setSymbolPickerHook(SymbolPickerHook hook) {
-    symbolPickerHook() = std::move(hook);
-}
-
-bool EditCardWindowController::hasLabelsSheetHook() {
-    return bool(labelsSheetHook());
-}
-
-bool EditCardWindowController::hasSymbolPickerHook() {
-    return bool(symbolPickerHook());
-}
 
 QList<EditCardWindowController *> EditCardWindowController::openEditors() {
     QList<EditCardWindowController *> open;
@@ -368,8 +345,8 @@ void EditCardWindowController::validateUserInterfaceItems() {
         return;
     m_useWebsiteIconItem->setEnabled(m_presenter.canUseWebsiteIcon());
     m_saveAsTemplateItem->setEnabled(m_presenter.canSaveAsTemplate());
-    m_setLabelsItem->setEnabled(bool(labelsSheetHook()));
-    m_selectSymbolItem->setEnabled(bool(symbolPickerHook()));
+    m_setLabelsItem->setEnabled(true);
+    m_selectSymbolItem->setEnabled(true);
 }
 
 void EditCardWindowController::saveAndClose() {
@@ -401,11 +378,10 @@ void EditCardWindowController::saveAsTemplate() {
 }
 
 void EditCardWindowController::setCardLabels() {
-    if (!labelsSheetHook())
-        return;
+    auto *sheet = new SetLabelsSheetController(model()->card(), model()->databaseModel()->model());
     QPointer<EditCardWindowController> self(this);
-    labelsSheetHook()(window(), model(), [self](std::optional<QList<qint32>> labelIds) {
-        if (self && labelIds)
+    sheet->beginSheet(window(), [self, sheet] {
+        if (const std::optional<QList<qint32>> labelIds = sheet->labelIds(); self && labelIds)
             self->model()->setLabels(*labelIds);
     });
 }
@@ -450,20 +426,23 @@ void EditCardWindowController::selectCardColor(const QString &color) {
 }
 
 void EditCardWindowController::selectCardSymbol() {
-    if (m_popover || !symbolPickerHook())
+    if (m_popover)
         return;
     QPointer<EditCardWindowController> self(this);
-    QWidget *picker = symbolPickerHook()(model()->card()->symbol(), [self](std::optional<QString> symbol) {
+    // The swatches take the card's own colour.
+    auto *picker = new SelectSymbolViewController(model()->card()->color(), model()->card()->symbol());
+    picker->didSelectSymbol = [self](const QString &symbol) {
         if (!self)
             return;
         self->closePopover();
-        if (symbol) {
-            self->model()->setSymbol(*symbol);
-            self->updateCardIcon();
-        }
-    });
-    if (picker)
-        showPopover(picker);
+        self->model()->setSymbol(symbol);
+        self->updateCardIcon();
+    };
+    picker->didCancel = [self] {
+        if (self)
+            self->closePopover();
+    };
+    showPopover(picker);
 }
 
 void EditCardWindowController::cardIconButtonDidClick() {

@@ -2,8 +2,8 @@
 
 #include "editor/EditCardPresenter.h"
 #include "editor/ui/EditorPopover.h"
-#include "shell/ui/ChildWindowController.h"
 #include "shell/ui/RootWindowController.h"
+#include "widgets/ChildWindowController.h"
 
 #include <QList>
 #include <QPointer>
@@ -33,19 +33,6 @@ class XCard;
 class EditCardWindowController : public ChildWindowController {
     Q_OBJECT
 public:
-    // Opens a sheet that chooses the card's labels and calls back with the ids, or none when
-    // cancelled. Installed by the label sheets' owner; without one the labels command is off.
-    using LabelsSheetHook = std::function<void(QWidget *window, const std::shared_ptr<EditCardModel> &model,
-                                               std::function<void(std::optional<QList<qint32>>)> done)>;
-    // The symbol picker's content for the popover: it calls back with the chosen symbol, or none on
-    // cancel. Without one the symbol command is off.
-    using SymbolPickerHook =
-        std::function<QWidget *(const QString &current, std::function<void(std::optional<QString>)> done)>;
-    static void setLabelsSheetHook(LabelsSheetHook hook);
-    static void setSymbolPickerHook(SymbolPickerHook hook);
-    static bool hasLabelsSheetHook();
-    static bool hasSymbolPickerHook();
-
     // Entry points for the main window. Each answers the editor shown (none when nothing opens).
     // The current card of the card list; an editor already open on it is brought forward.
     static EditCardWindowController *editCurrentCard();

@@ -3,7 +3,7 @@
 #include "editor/ui/EditFieldSheetController.h"
 #include "platform/Strings.h"
 #include "shell/ui/Outlet.h"
-#include "shell/ui/SheetLayout.h"
+#include "widgets/SheetLayout.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/OrganizeFieldsModel.h"
-#include "shell/ui/SheetController.h"
+#include "widgets/SheetController.h"
 
 #include <memory>
 

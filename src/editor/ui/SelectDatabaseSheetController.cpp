@@ -5,13 +5,13 @@
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
 #include "platform/ui/Outlet.h"
-#include "shell/ui/EnterPasswordSheetController.h"
-#include "shell/ui/SheetLayout.h"
 #include "storage/StorageConstants.h"
+#include "storage/ui/EnterPasswordSheetController.h"
 #include "sync/DatabaseManager.h"
 #include "sync/DatabaseModel.h"
 #include "sync/MDatabase.h"
 #include "sync/ManageDatabasesModel.h"
+#include "widgets/SheetLayout.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

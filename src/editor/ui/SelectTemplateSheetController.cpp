@@ -4,10 +4,10 @@
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
 #include "shell/ui/Outlet.h"
-#include "shell/ui/SheetLayout.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
 #include "storage/LocalModel.h"
+#include "widgets/SheetLayout.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/TemplatePickerModel.h"
-#include "shell/ui/SheetController.h"
+#include "widgets/SheetController.h"
 
 class QLabel;
 class QListWidget;

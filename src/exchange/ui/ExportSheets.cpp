@@ -7,6 +7,7 @@
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
 #include "storage/LocalModel.h"
+#include "storage/ui/EnterPasswordSheetController.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -30,26 +31,8 @@ void ExportSheets::exportCards(std::optional<QList<std::shared_ptr<const XCard>>
 }
 
 void ExportSheets::askPassword(const QString &prompt, std::function<void(std::optional<QString>)> done) {
-    auto *sheet = new QInputDialog(m_window);
-    sheet->setObjectName(QStringLiteral("EnterPasswordSheetController"));
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->setLabelText(prompt);
-    sheet->setTextEchoMode(QLineEdit::Password);
-    sheet->setOkButtonText(Strings::localized(QStringLiteral("ok_button")));
-    sheet->setCancelButtonText(Strings::localized(QStringLiteral("cancel_button")));
-    auto answered = std::make_shared<bool>(false);
-    QObject::connect(sheet, &QInputDialog::textValueSelected, sheet, [done, answered](const QString &password) {
-        *answered = true;
-        done(password);
-    });
-    QObject::connect(sheet, &QDialog::rejected, sheet, [done, answered] {
-        if (!*answered) {
-            *answered = true;
-            done(std::nullopt);
-        }
-    });
-    sheet->open();
+    auto *sheet = new EnterPasswordSheetController(prompt, currentDatabaseName());
+    sheet->beginSheet(m_window, [sheet, done = std::move(done)] { done(sheet->password()); });
 }
 
 void ExportSheets::showAlert(const QString &message, const QString &informativeText) {

@@ -26,7 +26,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     QApplication::setQuitOnLastWindowClosed(false);
-    KeychainStore::setShared(std::make_shared<QtKeychainStore>(keychainTimeoutMs));
+    KeychainStore::sharedSeam.plug(std::make_shared<QtKeychainStore>(keychainTimeoutMs));
 
     SEStdioHost host(STDIN_FILENO, frames);
     SEPopupViewController &popup = SEPopupViewController::instance();

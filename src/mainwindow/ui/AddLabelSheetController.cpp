@@ -6,8 +6,8 @@
 #include "platform/Strings.h"
 #include "platform/ui/TintedImage.h"
 #include "shell/ui/Outlet.h"
-#include "shell/ui/Popover.h"
-#include "shell/ui/SheetLayout.h"
+#include "widgets/Popover.h"
+#include "widgets/SheetLayout.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/ui/Popover.h"
-#include "shell/ui/SheetController.h"
+#include "widgets/Popover.h"
+#include "widgets/SheetController.h"
 
 #include <QPointer>
 #include <optional>

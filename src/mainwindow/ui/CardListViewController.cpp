@@ -12,16 +12,17 @@
 #include "platform/ui/CustomAlert.h"
 #include "shell/ui/ClipboardToast.h"
 #include "shell/ui/EditTextSheetController.h"
-#include "shell/ui/EnterPasswordSheetController.h"
 #include "shell/ui/Outlet.h"
-#include "shell/ui/Popover.h"
-#include "shell/ui/SelectItemSheetController.h"
 #include "storage/CardListModel.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
 #include "storage/LocalModel.h"
 #include "storage/StorageConstants.h"
+#include "storage/ui/EnterPasswordSheetController.h"
 #include "sync/DatabaseManager.h"
+#include "sync/DatabaseModel.h"
+#include "widgets/Popover.h"
+#include "widgets/SelectItemSheetController.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -164,7 +165,7 @@ void CardListViewController::databaseIconButtonDidClick() {
     if (Popover::openPopover(this))
         return;
     auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("SelectDatabaseViewController"));
+    content->setObjectName(QStringLiteral("databaseSwitcher"));
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *list = Outlet::named(new QListWidget(content), QStringLiteral("databaseList"));

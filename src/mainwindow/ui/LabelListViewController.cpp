@@ -9,16 +9,16 @@
 #include "mainwindow/ui/SelectColorViewController.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
-#include "shell/ui/CommandRouter.h"
 #include "shell/ui/EditTextSheetController.h"
 #include "shell/ui/Outlet.h"
-#include "shell/ui/Popover.h"
 #include "storage/CardListModel.h"
 #include "storage/LabelListModel.h"
 #include "storage/RecentModel.h"
 #include "storage/StorageConstants.h"
 #include "sync/DatabaseManager.h"
 #include "sync/DatabaseModel.h"
+#include "widgets/CommandRouter.h"
+#include "widgets/Popover.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui/CommandTarget.h"
+#include "widgets/CommandTarget.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -6,6 +6,7 @@
 #include "exchange/ui/ImportSheetController.h"
 #include "foundation/MiscUtils.h"
 #include "foundation/SettingsModel.h"
+#include "foundation/UrlUtils.h"
 #include "foundation/ui/MenuUtils.h"
 #include "mainwindow/AddActionSet.h"
 #include "mainwindow/CardCommand.h"
@@ -27,16 +28,18 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/CustomAlert.h"
 #include "platform/ui/TintedImage.h"
+#include "shell/AboutModel.h"
+#include "shell/ClipboardModel.h"
 #include "shell/RateAppModel.h"
 #include "shell/SetupPlanModel.h"
 #include "shell/ShellNames.h"
 #include "shell/WindowModel.h"
 #include "shell/ui/AppActions.h"
-#include "shell/ui/CommandRouter.h"
+#include "shell/ui/CompromisedPasswordsSheetController.h"
 #include "shell/ui/CompromisedPasswordsViewController.h"
-#include "shell/ui/MainWindowPresenter.h"
+#include "shell/ui/GeneratePasswordSheetController.h"
+#include "shell/ui/HistorySheetController.h"
 #include "shell/ui/Outlet.h"
-#include "shell/ui/Popover.h"
 #include "shell/ui/SetupPlanViewController.h"
 #include "shell/ui/SetupProgressViewController.h"
 #include "storage/CardListModel.h"
@@ -48,9 +51,12 @@
 #include "sync/DatabaseManager.h"
 #include "sync/DatabaseModel.h"
 #include "sync/DatabaseModelProxy.h"
+#include "sync/ui/ConfigureCloudSheetController.h"
 #include "sync/ui/SyncProgressViewController.h"
 #include "tools/PasswordGenerator.h"
 #include "tools/ui/CustomIconUtils.h"
+#include "widgets/CommandRouter.h"
+#include "widgets/Popover.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,7 +92,8 @@ QString currentDisplayName() {
 }
 
 // Commands carried out by a window of another folder, through its opener.
-const QStringList &openerCommands() {
+// The commands whose windows this window opens itself or through its openers.
+const QStringList &windowCommands() {
     static const QStringList commands{Command::changePassword, Command::checkPasswords,  Command::configureCloud,
                                       Command::generator,      Command::passwordHistory, Command::databaseInfo,
                                       Command::preferences,    Command::addCard};
@@ -116,9 +123,9 @@ std::shared_ptr<Model> currentCardModel() {
 }
 } // namespace
 
-MainWindowController *MainWindowController::instance() {
+MainWindowController *MainWindowController::instance(const MainWindowOpeners &openers) {
     if (!currentMainWindow())
-        currentMainWindow() = new MainWindowController;
+        currentMainWindow() = new MainWindowController(openers);
     return currentMainWindow();
 }
 
@@ -126,23 +133,8 @@ MainWindowController *MainWindowController::current() {
     return currentMainWindow();
 }
 
-void MainWindowController::installPresenter() {
-    MainWindowPresenter presenter;
-    presenter.show = [] { instance()->showWindow(); };
-    presenter.hide = [] {
-        if (MainWindowController *main = current())
-            main->hideWindow();
-    };
-    presenter.askQuestions = [] {
-        if (MainWindowController *main = current())
-            main->askQuestions();
-    };
-    presenter.current = []() -> RootWindowController * { return current(); };
-    presenter.rateApp = [] { rateApp(); };
-    MainWindowPresenter::install(std::move(presenter));
-}
-
-MainWindowController::MainWindowController() : m_observerToken(std::make_shared<int>(0)) {}
+MainWindowController::MainWindowController(MainWindowOpeners openers)
+    : m_observerToken(std::make_shared<int>(0)), m_openers(std::move(openers)) {}
 
 MainWindowController::~MainWindowController() {
     DatabaseManager::instance().removeObserver(m_observerToken);
@@ -363,11 +355,46 @@ void MainWindowController::setMiddlePane() {
     pane->addBottomStrip(new CompromisedPasswordsViewController);
 }
 
+SetupPlanActions MainWindowController::setupPlanActions() {
+    QPointer<MainWindowController> self(this);
+    return SetupPlanActions{
+        .importPasswords =
+            [](QWidget *window) {
+                (new ImportSheetController(window ? window->window() : nullptr))->open();
+                return true;
+            },
+        .configureCloud =
+            [](QWidget *window) {
+                const std::shared_ptr<DatabaseModel> database = currentDatabase();
+                if (!database)
+                    return false;
+                ConfigureCloudSheetController::begin(database, window ? window->window() : nullptr);
+                return true;
+            },
+        .showOptions =
+            [self](int pane) {
+                if (!self)
+                    return false;
+                self->showOptionsWithTab(pane);
+                return true;
+            },
+        .openMobileDownloadPage = [] { return UrlUtils::openWebsite(AboutModel::mobileStoreAddress()); },
+    };
+}
+
+void MainWindowController::showGenerator() {
+    auto *sheet = new GeneratePasswordSheetController;
+    sheet->beginSheet(m_window, [sheet] {
+        if (sheet->password())
+            ClipboardModel::instance().copyText(*sheet->password(), false);
+    });
+}
+
 void MainWindowController::setRightPane() {
     StripPane *pane = stripPaneIn(m_splitView->rightPane());
     m_viewCardController = createCardViewPane(pane);
     pane->setContent(m_viewCardController);
-    pane->setEdgeStrip(new SetupPlanViewController);
+    pane->setEdgeStrip(new SetupPlanViewController(setupPlanActions()));
 }
 
 QAction *MainWindowController::commandAction(const QString &command, const QString &titleKey,
@@ -603,7 +630,7 @@ bool MainWindowController::respondsToCommand(const QString &command) const {
                                  Command::exportData,     Command::find,     Command::aboveAll,  Command::addNote,
                                  Command::addTemplate,    Command::addLabel, Command::sorting,   Command::setup,
                                  Command::manageDatabases};
-    return own.contains(command) || openerCommands().contains(command);
+    return own.contains(command) || windowCommands().contains(command);
 }
 
 bool MainWindowController::validateCommand(const QString &command) const {
@@ -611,12 +638,6 @@ bool MainWindowController::validateCommand(const QString &command) const {
     if (!MainWindowCommands::isEnabled(command, database && database->isSyncing(),
                                        PasswordGenerator::instance().history().size()))
         return false;
-    if (command == Command::addNote || command == Command::addTemplate)
-        return bool(MainWindowOpeners::editorOpener());
-    if (command == Command::manageDatabases)
-        return bool(MainWindowOpeners::optionsOpener());
-    if (openerCommands().contains(command))
-        return bool(MainWindowOpeners::commandOpener(command));
     return true;
 }
 
@@ -653,8 +674,24 @@ void MainWindowController::performCommand(const QString &command) {
         SetupPlanModel::instance().setIsShowPlan(true);
     } else if (command == Command::sorting) {
         SortingSheetController::run(m_window);
-    } else if (const MainWindowOpeners::CommandOpener opener = MainWindowOpeners::commandOpener(command)) {
-        opener(m_window);
+    } else if (command == Command::addCard) {
+        m_openers.addCard(m_window);
+    } else if (command == Command::changePassword) {
+        m_openers.changePassword(m_window);
+    } else if (command == Command::databaseInfo) {
+        m_openers.databaseInfo(m_window);
+    } else if (command == Command::preferences) {
+        // An open window keeps the pane it shows; a fresh one starts on the first.
+        m_openers.preferences(m_window, -1);
+    } else if (command == Command::generator) {
+        showGenerator();
+    } else if (command == Command::passwordHistory) {
+        (new HistorySheetController)->beginSheet(m_window, nullptr);
+    } else if (command == Command::checkPasswords) {
+        (new CompromisedPasswordsSheetController)->beginSheet(m_window, nullptr);
+    } else if (command == Command::configureCloud) {
+        if (const std::shared_ptr<DatabaseModel> database = currentDatabase())
+            ConfigureCloudSheetController::begin(database, m_window);
     }
 }
 
@@ -672,23 +709,21 @@ void MainWindowController::addCardWithTemplateId(qint32 templateId) {
 }
 
 void MainWindowController::openEditor(const std::function<void(EditCardModel &)> &prepare) {
-    const MainWindowOpeners::EditorOpener &opener = MainWindowOpeners::editorOpener();
     const std::shared_ptr<DatabaseModel> database = currentDatabase();
-    if (!opener || !database)
+    if (!database)
         return;
     auto model = std::make_shared<EditCardModel>(database);
     prepare(*model);
-    opener(model, m_window);
+    m_openers.editor(model, m_window);
 }
 
 void MainWindowController::editCurrentCard() {
-    const MainWindowOpeners::EditorOpener &opener = MainWindowOpeners::editorOpener();
     const std::shared_ptr<DatabaseModel> database = currentDatabase();
-    if (!opener || !database)
+    if (!database)
         return;
     auto model = std::make_shared<EditCardModel>(database);
     if (model->editCurrentCard())
-        opener(model, m_window);
+        m_openers.editor(model, m_window);
 }
 
 void MainWindowController::showLabelWithId(qint32 labelId) {
@@ -696,8 +731,7 @@ void MainWindowController::showLabelWithId(qint32 labelId) {
 }
 
 void MainWindowController::showOptionsWithTab(int tab) {
-    if (const MainWindowOpeners::OptionsOpener &opener = MainWindowOpeners::optionsOpener())
-        opener(m_window, tab);
+    m_openers.preferences(m_window, tab);
 }
 
 void MainWindowController::databaseInfoDidEnd(int action) {

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "shell/ui/CommandTarget.h"
+#include "mainwindow/ui/MainWindowOpeners.h"
 #include "shell/ui/RootWindowController.h"
+#include "shell/ui/SetupPlanActions.h"
+#include "widgets/CommandTarget.h"
 
 #include <QKeySequence>
 #include <QPointer>
@@ -23,12 +25,11 @@ class ViewCardViewController;
 class MainWindowController : public RootWindowController, public CommandTarget {
     Q_OBJECT
 public:
-    static MainWindowController *instance();
+    // The open window's controller, or a new one built with the openers.
+    static MainWindowController *instance(const MainWindowOpeners &openers);
     static MainWindowController *current();
-    // Hands the shell its way to this window.
-    static void installPresenter();
 
-    MainWindowController();
+    explicit MainWindowController(MainWindowOpeners openers);
     ~MainWindowController() override;
 
     // Asks at most one start-up question: out of sync, then expiring cards.
@@ -88,6 +89,8 @@ private:
     void eraseData();
     void confirmEraseData();
     void sync();
+    void showGenerator();
+    SetupPlanActions setupPlanActions();
     bool checkConnection();
     void configureCloudSync();
     void addLabel();
@@ -102,4 +105,5 @@ private:
     QAction *m_aboveAllButton = nullptr;
     QToolButton *m_addButton = nullptr;
     std::shared_ptr<int> m_observerToken;
+    MainWindowOpeners m_openers;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/XCard.h"
-#include "shell/ui/SheetController.h"
+#include "widgets/SheetController.h"
 
 #include <QList>
 #include <memory>

@@ -4,10 +4,10 @@
 #include "foundation/SortingSet.h"
 #include "platform/Strings.h"
 #include "shell/ui/Outlet.h"
-#include "shell/ui/SheetLayout.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
 #include "storage/Model.h"
+#include "widgets/SheetLayout.h"
 
 #include <QButtonGroup>
 #include <QDialog>

@@ -18,12 +18,12 @@
 #include "shell/ClipboardModel.h"
 #include "shell/ui/ClipboardToast.h"
 #include "shell/ui/Outlet.h"
-#include "shell/ui/Popover.h"
 #include "storage/CardListModel.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
 #include "storage/SamePasswordsModel.h"
 #include "storage/StorageConstants.h"
+#include "widgets/Popover.h"
 
 #include <QAction>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui/BaseWindowController.h"
+#include "widgets/BaseWindowController.h"
 
 class QLabel;
 class QPlainTextEdit;

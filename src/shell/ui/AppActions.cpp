@@ -7,29 +7,22 @@
 #include <QAction>
 #include <QKeySequence>
 
-namespace {
-AppActions::Handlers &handlers() {
-    static AppActions::Handlers value;
-    return value;
-}
+Seam<AppActions::Handlers> AppActions::handlersSeam("application commands");
 
-QAction *makeAction(const QString &key, std::function<void()> AppActions::Handlers::*handler,
+namespace {
+QAction *makeAction(const QString &key, AppActions::Handler AppActions::Handlers::*handler,
                     const QKeySequence &shortcut = QKeySequence()) {
     auto *action = new QAction(Strings::localized(key));
     action->setObjectName(key);
     if (!shortcut.isEmpty())
         action->setShortcut(shortcut);
     QObject::connect(action, &QAction::triggered, [handler] {
-        if (handlers().*handler)
-            (handlers().*handler)();
+        if (AppActions::handlersSeam.isPlugged())
+            (AppActions::handlersSeam.get().*handler)();
     });
     return action;
 }
 } // namespace
-
-void AppActions::setHandlers(Handlers value) {
-    handlers() = std::move(value);
-}
 
 QAction *AppActions::quitAction() {
     static QAction *action = [] {
@@ -66,8 +59,8 @@ QAction *AppActions::mainWindowAction() {
 }
 
 void AppActions::hideApplicationAndLock() {
-    if (handlers().hideApplicationAndLock)
-        handlers().hideApplicationAndLock();
+    if (handlersSeam.isPlugged())
+        handlersSeam.get().hideApplicationAndLock();
     else
         WindowModel::instance().lockAutomatically(false);
 }

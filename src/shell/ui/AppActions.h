@@ -1,23 +1,26 @@
 #pragma once
 
+#include "platform/Required.h"
+#include "platform/Seam.h"
+
 #include <functional>
 
 class QAction;
 
 // The application-level commands shared by every menu and the tray icon: quit, help, about, the
-// preferences, show the main window. The application delegate installs what each does; until then they do nothing.
+// preferences, show the main window. What each does is plugged in at start-up, all together.
 class AppActions {
 public:
+    using Handler = Required<std::function<void()>>;
     struct Handlers {
-        std::function<void()> quit;
-        std::function<void()> help;
-        std::function<void()> about;
-        std::function<void()> preferences;
-        std::function<void()> mainWindow;
-        std::function<void()> hideApplicationAndLock;
+        Handler quit;
+        Handler help;
+        Handler about;
+        Handler preferences;
+        Handler mainWindow;
+        Handler hideApplicationAndLock;
     };
-
-    static void setHandlers(Handlers handlers);
+    static Seam<Handlers> handlersSeam;
 
     static QAction *quitAction();
     static QAction *helpAction();

@@ -2,42 +2,25 @@
 
 #include "autofill/AutofillService.h"
 #include "autofill/ui/AutofillWindows.h"
-#include "exchange/ui/ImportSheetController.h"
 #include "foundation/MiscUtils.h"
 #include "foundation/SettingsModel.h"
-#include "foundation/UrlUtils.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/CustomAlert.h"
-#include "shell/AboutModel.h"
 #include "shell/AppServices.h"
-#include "shell/ClipboardModel.h"
-#include "shell/DesktopServices.h"
 #include "shell/HelpModel.h"
 #include "shell/QuitSequence.h"
-#include "shell/SetupPlanModel.h"
 #include "shell/ShellNames.h"
 #include "shell/SingleInstance.h"
 #include "shell/WindowModel.h"
 #include "shell/ui/AboutWindowController.h"
 #include "shell/ui/AppActions.h"
 #include "shell/ui/AppShellPort.h"
-#include "shell/ui/BrowserRequestWindowController.h"
-#include "shell/ui/PreferencesWindowController.h"
 #include "shell/ui/RootWindowController.h"
-#include "shell/ui/SetupWindowController.h"
 #include "storage/DatabaseService.h"
-#include "storage/EraseDataModel.h"
 #include "sync/Cloud.h"
 #include "sync/DatabaseManager.h"
 #include "sync/DatabaseModel.h"
-#include "sync/GDriveDriver.h"
-#include "sync/ICloudDriver.h"
-#include "sync/WebDavDriver.h"
-#include "sync/ui/GDriveSheetController.h"
-#include "sync/ui/ResolveErrorUtils.h"
-#include "sync/ui/RestoreFromCloudSheetController.h"
-#include "sync/ui/WebDavSheetController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,10 +48,6 @@ void quitSignalHandler(int) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
 }
-
-QWidget *activeWindowOrNone() {
-    return QApplication::activeWindow();
-}
 } // namespace
 
 AppDelegate::AppDelegate() : m_port(std::make_shared<AppShellPort>()) {
@@ -84,17 +63,18 @@ AppDelegate *AppDelegate::instance() {
     return runningDelegate();
 }
 
-bool AppDelegate::applicationDidFinishLaunching(const QStringList &arguments) {
+bool AppDelegate::claimSingleInstance(const QStringList &arguments) {
     // A later launch hands its URL to the running program and ends.
     if (SingleInstance::sendToRunningInstance(arguments))
         return false;
     m_singleInstance = new SingleInstance(this);
     m_singleInstance->listen();
     connect(m_singleInstance, &SingleInstance::activationRequested, this, &AppDelegate::activationRequested);
+    return true;
+}
 
+void AppDelegate::applicationDidFinishLaunching(const QStringList &arguments) {
     setCrashReporting();
-    DesktopServices::install();
-    installPresenters();
     WindowModel::instance().setPort(m_port);
 
     // Closing the last window is decided here, not by Qt; a quit request is ours too.
@@ -111,10 +91,6 @@ bool AppDelegate::applicationDidFinishLaunching(const QStringList &arguments) {
     AppServices::createModels();
     HelpModel::instance();
     createTrayIcon();
-    // The browser's requests for authorization and for saving or changing a login open their windows
-    // through the window model, above every other window.
-    AutofillWindows::install(AutofillService::instance(),
-                             BrowserRequestWindowController::presenter(WindowModel::instance()));
     AppServices::startAutofillService();
 
     if (DatabaseManager::mainDatabaseExists())
@@ -124,56 +100,11 @@ bool AppDelegate::applicationDidFinishLaunching(const QStringList &arguments) {
 
     for (const QString &argument : arguments.mid(1))
         handleGetURLEvent(argument);
-    return true;
 }
 
 void AppDelegate::setCrashReporting() {
     // No crash reporter is linked: the switch is read here, at start, and nothing is ever sent.
     [[maybe_unused]] const bool crashReporting = SettingsModel::instance().isCrashReporting();
-}
-
-void AppDelegate::installPresenters() {
-    AppActions::Handlers handlers;
-    handlers.quit = [this] { requestQuit(); };
-    handlers.help = [this] { help(); };
-    handlers.about = [this] { about(); };
-    // The settings are the unlocked user's: without a main window the command does nothing.
-    handlers.preferences = [] { PreferencesWindowController::showPane(PreferencesWindowController::DatabasesPane); };
-    handlers.mainWindow = [this] { mainWindow(); };
-    handlers.hideApplicationAndLock = [this] {
-        m_port->hideApplication();
-        WindowModel::instance().lockAutomatically(false);
-    };
-    AppActions::setHandlers(std::move(handlers));
-
-    ICloudDriver::setAlertPresenter([](QObject *controller, const QString &message, const QString &informativeText,
-                                       const QStringList &buttons, std::function<void(int)> done) {
-        QWidget *window = qobject_cast<QWidget *>(controller);
-        CustomAlert::beginSheetModal(
-            CustomAlert::alertWithMessage(message, buttons, informativeText, CustomAlert::WarningStyle),
-            window ? window->window() : activeWindowOrNone(), std::move(done));
-    });
-    GDriveDriver::setActivator([this] { mainWindow(); });
-    GDriveDriver::setSheetPresenter(&GDriveSheetController::present);
-    WebDavDriver::setSheetPresenter(&WebDavSheetController::present);
-    ResolveErrorUtils::setTextCopier([](const QString &text) { ClipboardModel::instance().copyText(text, false); });
-    SetupWindowController::setCloudRestorePresenter([](QWidget *window, std::function<void()> done) {
-        if (const std::shared_ptr<DatabaseModel> database = DatabaseManager::instance().mainDatabaseModel())
-            RestoreFromCloudSheetController::begin(database, window, std::move(done));
-    });
-
-    SetupPlanModel::Actions setupActions;
-    setupActions.importPasswords = [](QObject *window) {
-        auto *widget = qobject_cast<QWidget *>(window);
-        (new ImportSheetController(widget ? widget->window() : nullptr))->open();
-    };
-    setupActions.showOptions = [](int pane) { PreferencesWindowController::showPane(pane); };
-    setupActions.openMobileDownloadPage = [] { UrlUtils::openWebsite(AboutModel::mobileStoreAddress()); };
-    SetupPlanModel::setActions(std::move(setupActions));
-
-    // Erasing all data and the drained queues both end through the quit sequence.
-    EraseDataModel::instance().setTerminateRequest([this] { requestQuit(false); });
-    DatabaseService::instance().setTerminateHook([this] { requestQuit(false); });
 }
 
 void AppDelegate::createTrayIcon() {

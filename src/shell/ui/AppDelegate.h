@@ -8,9 +8,9 @@ class AppShellPort;
 class QSystemTrayIcon;
 class SingleInstance;
 
-// The program's start-up and shutdown. Start-up installs the production services (DesktopServices),
-// the presenters of the interface, the state machine's port, the tray icon and the single-instance
-// socket, creates the long-lived models, starts the autofill service and shows the lock or setup.
+// The program's lifecycle: the single-instance socket, then (once the composition root has wired
+// the program) the state machine's port, the tray icon, the long-lived models, the autofill service
+// and the lock or setup window.
 // Every quit request (menu, tray, window manager, SIGTERM, SIGINT, session end, the drained task
 // queues) goes through requestQuit(). Main thread.
 class AppDelegate : public QObject {
@@ -24,7 +24,9 @@ public:
 
     // False when another instance runs: it was handed the arguments, and this launch should end
     // with exit code 0.
-    bool applicationDidFinishLaunching(const QStringList &arguments);
+    bool claimSingleInstance(const QStringList &arguments);
+    // After the wiring: starts the services and shows the first window.
+    void applicationDidFinishLaunching(const QStringList &arguments);
 
     // The quit sequence; interactive requests may ask the once-per-installation question.
     void requestQuit(bool interactive = true);
@@ -45,7 +47,6 @@ protected:
 
 private:
     void setCrashReporting();
-    void installPresenters();
     void createTrayIcon();
     void listenToSignals();
     void applicationStateDidChange(Qt::ApplicationState state);

@@ -18,8 +18,8 @@ bool AppShellPort::mainDatabaseExists() {
 void AppShellPort::hideApplication() {
     m_hidden = true;
     // The controllers first, so that their open sheets end through Cancel.
-    if (const auto &hideMain = MainWindowPresenter::installed().hide)
-        hideMain();
+    if (const MainWindowPresenter *main = MainWindowPresenter::plugged())
+        main->hide();
     if (LockWindowController *lock = LockWindowController::current())
         lock->hideWindow();
     if (SetupWindowController *setup = SetupWindowController::current())
@@ -62,18 +62,18 @@ bool AppShellPort::shouldAskQuestions() {
 
 void AppShellPort::showMainWindow() {
     m_hidden = false;
-    if (const auto &show = MainWindowPresenter::installed().show)
-        show();
+    if (const MainWindowPresenter *main = MainWindowPresenter::plugged())
+        main->show();
 }
 
 void AppShellPort::hideMainWindow() {
-    if (const auto &hide = MainWindowPresenter::installed().hide)
-        hide();
+    if (const MainWindowPresenter *main = MainWindowPresenter::plugged())
+        main->hide();
 }
 
 void AppShellPort::askQuestions() {
-    if (const auto &ask = MainWindowPresenter::installed().askQuestions)
-        ask();
+    if (const MainWindowPresenter *main = MainWindowPresenter::plugged())
+        main->askQuestions();
 }
 
 void AppShellPort::showSetupWindow() {

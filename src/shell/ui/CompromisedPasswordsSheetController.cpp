@@ -6,11 +6,11 @@
 #include "shell/HelpModel.h"
 #include "shell/ShellNames.h"
 #include "shell/ui/Outlet.h"
-#include "shell/ui/SheetLayout.h"
 #include "storage/CompromisedPasswordsModel.h"
 #include "sync/DatabaseManager.h"
 #include "sync/DatabaseModel.h"
 #include "tools/ToolsConstants.h"
+#include "widgets/SheetLayout.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/ui/SheetController.h"
 #include "tools/ui/GeneratePasswordViewController.h"
+#include "widgets/SheetController.h"
 
 #include <optional>
 

@@ -5,8 +5,8 @@
 #include "platform/ui/CustomAlert.h"
 #include "shell/ClipboardModel.h"
 #include "shell/ui/Outlet.h"
-#include "shell/ui/SheetLayout.h"
 #include "tools/PasswordGenerator.h"
+#include "widgets/SheetLayout.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,16 +1,7 @@
 #include "shell/ui/MainWindowPresenter.h"
 
-namespace {
-MainWindowPresenter &installedPresenter() {
-    static MainWindowPresenter presenter;
-    return presenter;
-}
-} // namespace
+Seam<MainWindowPresenter> MainWindowPresenter::seam("main window presenter");
 
-void MainWindowPresenter::install(MainWindowPresenter presenter) {
-    installedPresenter() = std::move(presenter);
-}
-
-const MainWindowPresenter &MainWindowPresenter::installed() {
-    return installedPresenter();
+const MainWindowPresenter *MainWindowPresenter::plugged() {
+    return seam.isPlugged() ? &seam.get() : nullptr;
 }

@@ -8,6 +8,7 @@
 #include "shell/ui/OptionsViewController.h"
 #include "shell/ui/RootWindowController.h"
 #include "shell/ui/SecurityViewController.h"
+#include "storage/ui/AutoBackupViewController.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -21,11 +22,6 @@ namespace {
 QPointer<PreferencesWindowController> &currentPreferencesWindow() {
     static QPointer<PreferencesWindowController> instance;
     return instance;
-}
-
-QList<PreferencesWindowController::PaneFactory> &installedFactories() {
-    static QList<PreferencesWindowController::PaneFactory> factories(PreferencesWindowController::PaneCount);
-    return factories;
 }
 
 struct ToolbarItem {
@@ -44,69 +40,41 @@ const ToolbarItem toolbarItems[] = {
     {"backup", "auto_backup_pane_label", "document-save"},
 };
 
-// Stands in for a pane whose folder has not installed its own yet.
-QWidget *placeholderPane(const QString &name) {
-    auto *pane = new QWidget;
-    pane->setObjectName(name);
-    auto *layout = new QVBoxLayout(pane);
-    auto *label = new QLabel(Strings::localized(QStringLiteral("pane_not_available_text")), pane);
-    label->setAlignment(Qt::AlignCenter);
-    label->setEnabled(false);
-    layout->addWidget(label);
-    return pane;
-}
-
-QWidget *makeDatabasesPane() {
-    return placeholderPane(QStringLiteral("ManageDatabasesViewController"));
-}
-
-QWidget *makeAutoBackupPane() {
-    return placeholderPane(QStringLiteral("AutoBackupViewController"));
-}
-
-QWidget *makePane(int index) {
-    if (const auto &factory = installedFactories().at(index))
-        return factory();
-    switch (index) {
-    case PreferencesWindowController::DatabasesPane:
-        return makeDatabasesPane();
-    case PreferencesWindowController::SecurityPane:
-        return new SecurityViewController;
-    case PreferencesWindowController::OptionsPane:
-        return new OptionsViewController;
-    case PreferencesWindowController::AppearancePane:
-        return new AppearanceViewController;
-    case PreferencesWindowController::AutofillPane:
-        return new AutofillViewController;
-    default:
-        return makeAutoBackupPane();
-    }
-}
 } // namespace
 
-PreferencesWindowController *PreferencesWindowController::instance() {
-    if (!currentPreferencesWindow())
-        currentPreferencesWindow() = new PreferencesWindowController;
-    return currentPreferencesWindow();
-}
+PreferencesWindowController::PreferencesWindowController(Panes panes) : m_paneFactories(std::move(panes)) {}
 
 PreferencesWindowController *PreferencesWindowController::current() {
     return currentPreferencesWindow();
 }
 
-void PreferencesWindowController::showPane(int index) {
-    const auto &current = MainWindowPresenter::installed().current;
-    RootWindowController *main = current ? current() : nullptr;
+void PreferencesWindowController::showPane(int index, const Panes &panes) {
+    const MainWindowPresenter *presenter = MainWindowPresenter::plugged();
+    RootWindowController *main = presenter ? presenter->current() : nullptr;
     if (!main)
         return;
-    PreferencesWindowController *preferences = instance();
+    if (!currentPreferencesWindow())
+        currentPreferencesWindow() = new PreferencesWindowController(panes);
+    PreferencesWindowController *preferences = currentPreferencesWindow();
     main->showChildWindow(preferences);
     preferences->showTab(index);
 }
 
-void PreferencesWindowController::setPaneFactory(int index, PaneFactory factory) {
-    if (index >= 0 && index < PaneCount)
-        installedFactories()[index] = std::move(factory);
+QWidget *PreferencesWindowController::makePane(int index) const {
+    switch (index) {
+    case DatabasesPane:
+        return m_paneFactories.databases();
+    case SecurityPane:
+        return new SecurityViewController;
+    case OptionsPane:
+        return new OptionsViewController;
+    case AppearancePane:
+        return new AppearanceViewController;
+    case AutofillPane:
+        return new AutofillViewController;
+    default:
+        return new AutoBackupViewController;
+    }
 }
 
 QWidget *PreferencesWindowController::loadWindow() {
@@ -198,8 +166,8 @@ void PreferencesWindowController::windowWillClose() {
     }
     // After the close has finished, the main window considers asking for a rating.
     DispatchQueue::main().async([] {
-        if (const auto &rate = MainWindowPresenter::installed().rateApp)
-            rate();
+        if (const MainWindowPresenter *main = MainWindowPresenter::plugged())
+            main->rateApp();
     });
     ChildWindowController::windowWillClose();
     if (currentPreferencesWindow() == this)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "shell/ui/ChildWindowController.h"
+#include "platform/Required.h"
+#include "widgets/ChildWindowController.h"
 
 #include <QList>
 #include <QPointer>
@@ -14,20 +15,23 @@ class QToolBar;
 // The window of application settings: a toolbar of six exclusive items, each showing one pane.
 // A child window of the main window, alive while its window is open; the next request after a close
 // builds a fresh window with fresh panes. A pane that has an invokable windowWillClose() hears of
-// the close. Main thread.
+// the close. The panes of folders above this one are handed to it when it is built. Main thread.
 class PreferencesWindowController : public ChildWindowController {
     Q_OBJECT
 public:
     enum Pane { DatabasesPane = 0, SecurityPane, OptionsPane, AppearancePane, AutofillPane, AutoBackupPane, PaneCount };
     using PaneFactory = std::function<QWidget *()>;
+    // The panes that live in folders above this one.
+    struct Panes {
+        Required<PaneFactory> databases;
+    };
 
-    static PreferencesWindowController *instance();
+    explicit PreferencesWindowController(Panes panes);
+
     static PreferencesWindowController *current();
-    // Shows the window as the main window's child, on the given pane; nothing without a main window.
-    static void showPane(int index);
-
-    // A pane built by a folder above this one (the databases pane); installed once at start.
-    static void setPaneFactory(int index, PaneFactory factory);
+    // Shows the open window (or a new one with these panes) as the main window's child, on the given
+    // pane; nothing without a main window.
+    static void showPane(int index, const Panes &panes);
 
     // Ignored when the index is not a pane.
     void showTab(int index);
@@ -48,6 +52,9 @@ private:
     };
 
     void showPaneForToolbarItem(QAction *item);
+    QWidget *makePane(int index) const;
+
+    Panes m_paneFactories;
 
     QToolBar *m_toolbar = nullptr;
     QActionGroup *m_group = nullptr;

@@ -3,7 +3,7 @@
 #include "foundation/SettingsModel.h"
 #include "platform/Strings.h"
 #include "shell/ui/Outlet.h"
-#include "shell/ui/SheetLayout.h"
+#include "widgets/SheetLayout.h"
 
 #include <QCheckBox>
 #include <QDialog>

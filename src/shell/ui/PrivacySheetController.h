@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui/SheetController.h"
+#include "widgets/SheetController.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,6 +1,6 @@
 #include "shell/ui/RootWindowController.h"
 
-#include "shell/ui/ChildWindowController.h"
+#include "widgets/ChildWindowController.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/TopmostWindow.h"
-#include "shell/ui/BaseWindowController.h"
+#include "widgets/BaseWindowController.h"
 
 #include <QList>
 #include <QPointer>
@@ -19,7 +19,7 @@ public:
 
     // Shows the child as this window's child; a child already listed is only brought to the front.
     void showChildWindow(ChildWindowController *child);
-    void childWindowWillClose(ChildWindowController *child);
+    void childWindowWillClose(ChildWindowController *child) override;
     QList<ChildWindowController *> childControllers() const;
 
     void showWindow() override;

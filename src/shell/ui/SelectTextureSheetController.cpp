@@ -3,8 +3,8 @@
 #include "platform/Strings.h"
 #include "shell/AppearanceModel.h"
 #include "shell/ui/Outlet.h"
-#include "shell/ui/SheetLayout.h"
 #include "shell/ui/TextureCell.h"
+#include "widgets/SheetLayout.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui/SheetController.h"
+#include "widgets/SheetController.h"
 
 // The sheet that picks a lock-screen texture from a grid. texture() is the chosen index, -1 when
 // the sheet was cancelled.

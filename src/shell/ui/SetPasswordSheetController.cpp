@@ -2,8 +2,8 @@
 
 #include "platform/Strings.h"
 #include "shell/ui/Outlet.h"
-#include "shell/ui/SheetLayout.h"
 #include "tools/ui/StrengthIndicator.h"
+#include "widgets/SheetLayout.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -12,7 +12,8 @@
 #include <QPalette>
 #include <QPushButton>
 
-SetupPlanCell::SetupPlanCell(SetupPlanModel &model, QWidget *parent) : QWidget(parent), m_model(model) {
+SetupPlanCell::SetupPlanCell(SetupPlanModel &model, const SetupPlanActions &actions, QWidget *parent)
+    : QWidget(parent), m_model(model), m_actions(actions) {
     setObjectName(QStringLiteral("setup_plan_cell"));
     m_checkBox = Outlet::named(new QCheckBox(this), QStringLiteral("checkBox"));
     m_imageView = new QLabel(this);
@@ -55,6 +56,6 @@ void SetupPlanCell::doButtonDidClick() {
     if (!m_task)
         return;
     const SetupPlanTask task = *m_task;
-    task.doTask(window());
-    m_model.setTaskDone(task.taskId(), true);
+    if (m_actions.perform(task.taskId(), window()))
+        m_model.setTaskDone(task.taskId(), true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/SetupPlanTask.h"
+#include "shell/ui/SetupPlanActions.h"
 
 #include <QWidget>
 
@@ -10,11 +11,11 @@ class QPushButton;
 class SetupPlanModel;
 
 // One row of the setup plan: a check box, the task's icon and name (struck through when done) and
-// its do button, which performs the task and marks it done whatever the task's outcome.
+// its do button, which opens the task's window and marks the task done once it opened.
 class SetupPlanCell : public QWidget {
     Q_OBJECT
 public:
-    SetupPlanCell(SetupPlanModel &model, QWidget *parent = nullptr);
+    SetupPlanCell(SetupPlanModel &model, const SetupPlanActions &actions, QWidget *parent = nullptr);
 
     void setTask(const SetupPlanTask &task);
     void checkButtonDidClick();
@@ -22,6 +23,7 @@ public:
 
 private:
     SetupPlanModel &m_model;
+    const SetupPlanActions &m_actions;
     std::optional<SetupPlanTask> m_task;
     QCheckBox *m_checkBox;
     QLabel *m_imageView;

@@ -14,8 +14,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-SetupPlanViewController::SetupPlanViewController(SetupPlanModel *model, QWidget *parent)
-    : QWidget(parent), m_model(model ? *model : SetupPlanModel::instance()) {
+SetupPlanViewController::SetupPlanViewController(SetupPlanActions actions, SetupPlanModel *model, QWidget *parent)
+    : QWidget(parent), m_actions(std::move(actions)), m_model(model ? *model : SetupPlanModel::instance()) {
     setObjectName(QStringLiteral("SetupPlanViewController"));
     m_headerField = Outlet::named(new QLabel(this), QStringLiteral("headerField"));
     QFont font = m_headerField->font();
@@ -76,7 +76,7 @@ void SetupPlanViewController::update() {
     const QList<SetupPlanTask> &tasks = m_model.tasks();
     // One row per task, reused; the stretch stays last.
     while (m_rows->count() - 1 < tasks.size())
-        m_rows->insertWidget(m_rows->count() - 1, new SetupPlanCell(m_model));
+        m_rows->insertWidget(m_rows->count() - 1, new SetupPlanCell(m_model, m_actions));
     while (m_rows->count() - 1 > tasks.size())
         delete m_rows->takeAt(m_rows->count() - 2)->widget();
     for (int i = 0; i < tasks.size(); ++i)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ui/SetupPlanActions.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -14,13 +16,15 @@ class SetupPlanViewController : public QWidget {
     Q_OBJECT
 public:
     // The model defaults to the program's own.
-    explicit SetupPlanViewController(SetupPlanModel *model = nullptr, QWidget *parent = nullptr);
+    explicit SetupPlanViewController(SetupPlanActions actions, SetupPlanModel *model = nullptr,
+                                     QWidget *parent = nullptr);
     ~SetupPlanViewController() override;
 
     void update();
     Q_INVOKABLE void windowWillClose();
 
 private:
+    SetupPlanActions m_actions;
     SetupPlanModel &m_model;
     std::shared_ptr<int> m_observerToken;
     QLabel *m_headerField;

@@ -15,6 +15,7 @@
 #include "sync/DatabaseManager.h"
 #include "sync/DatabaseModel.h"
 #include "sync/SyncNames.h"
+#include "sync/ui/RestoreFromCloudSheetController.h"
 
 #include <QButtonGroup>
 #include <QFileDialog>
@@ -31,11 +32,6 @@ namespace {
 QPointer<SetupWindowController> &currentSetupWindow() {
     static QPointer<SetupWindowController> instance;
     return instance;
-}
-
-SetupWindowController::CloudRestorePresenter &cloudRestorePresenter() {
-    static SetupWindowController::CloudRestorePresenter presenter;
-    return presenter;
 }
 
 std::shared_ptr<DatabaseModel> mainDatabase() {
@@ -55,10 +51,6 @@ SetupWindowController *SetupWindowController::instance() {
 
 SetupWindowController *SetupWindowController::current() {
     return currentSetupWindow();
-}
-
-void SetupWindowController::setCloudRestorePresenter(CloudRestorePresenter presenter) {
-    cloudRestorePresenter() = std::move(presenter);
 }
 
 SetupWindowController::SetupWindowController() = default;
@@ -88,8 +80,6 @@ QWidget *SetupWindowController::loadWindow() {
         m_matrix->addButton(option, row);
         layout->addWidget(option);
     }
-    // Cloud restore needs its sheet; without one the option cannot be chosen.
-    m_matrix->button(1)->setEnabled(static_cast<bool>(cloudRestorePresenter()));
     layout->addStretch(1);
     auto *buttons = new QHBoxLayout;
     m_helpButton = Outlet::named(new QPushButton(w), QStringLiteral("helpButton"));
@@ -179,10 +169,10 @@ void SetupWindowController::createNewDatabase() {
 
 void SetupWindowController::restoreFromCloud() {
     const std::shared_ptr<DatabaseModel> database = mainDatabase();
-    if (!database || !cloudRestorePresenter())
+    if (!database)
         return;
     database->setCloudWithName(SyncNames::Kind::none);
-    cloudRestorePresenter()(window(), [] {
+    RestoreFromCloudSheetController::begin(database, window(), [] {
         if (!DatabaseManager::mainDatabaseExists())
             return;
         SetupPlanModel::instance().undoAll();

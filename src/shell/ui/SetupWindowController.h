@@ -15,13 +15,8 @@ class QPushButton;
 class SetupWindowController : public RootWindowController {
     Q_OBJECT
 public:
-    // Presents the cloud restore on the window and calls done when it has ended, whatever the
-    // outcome. The cloud windows install it; until then the cloud option is unavailable.
-    using CloudRestorePresenter = std::function<void(QWidget *window, std::function<void()> done)>;
-
     static SetupWindowController *instance();
     static SetupWindowController *current();
-    static void setCloudRestorePresenter(CloudRestorePresenter presenter);
 
     SetupWindowController();
     ~SetupWindowController() override;

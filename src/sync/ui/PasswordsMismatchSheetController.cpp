@@ -1,5 +1,7 @@
 #include "sync/ui/PasswordsMismatchSheetController.h"
 
+#include "storage/ui/EnterPasswordSheetController.h"
+
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
 #include "platform/ui/Outlet.h"
@@ -75,24 +77,18 @@ void PasswordsMismatchSheetController::okButtonDidClick() {
 }
 
 void PasswordsMismatchSheetController::setMacPasswordToCloud() {
-    auto *sheet = new QInputDialog(this);
-    sheet->setObjectName(QStringLiteral("EnterPasswordSheetController"));
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->setWindowTitle(m_databaseModel->displayName());
-    sheet->setLabelText(text(QStringLiteral("enter_cloud_password_prompt")));
-    sheet->setTextEchoMode(QLineEdit::Password);
-    sheet->setOkButtonText(text(QStringLiteral("ok_button")));
-    sheet->setCancelButtonText(text(QStringLiteral("cancel_button")));
+    // The cloud copy's password, not this database's: no biometrics stand in for it.
+    auto *sheet = new EnterPasswordSheetController(text(QStringLiteral("enter_cloud_password_prompt")),
+                                                   m_databaseModel->displayName());
     QPointer<PasswordsMismatchSheetController> self(this);
     // Cancelling the question keeps this sheet open.
-    connect(sheet, &QInputDialog::textValueSelected, this, [self](const QString &password) {
-        if (!self || password.isEmpty())
+    sheet->beginSheet(this, [self, sheet] {
+        const std::optional<QString> password = sheet->password();
+        if (!self || !password || password->isEmpty())
             return;
-        self->m_databaseModel->changeCloudPassword(password);
+        self->m_databaseModel->changeCloudPassword(*password);
         self->accept();
     });
-    sheet->open();
 }
 
 void PasswordsMismatchSheetController::overwriteCloudDatabase() {

@@ -21,12 +21,6 @@ constexpr int shownErrorLength = 256;
 
 using StringsShorthand::text;
 
-std::mutex copierMutex;
-ResolveErrorUtils::TextCopier &textCopier() {
-    static ResolveErrorUtils::TextCopier copier;
-    return copier;
-}
-
 QWidget *windowOf(QWidget *controller) {
     return controller ? controller->window() : nullptr;
 }
@@ -49,10 +43,7 @@ void ask(QWidget *controller, const QString &message, const QStringList &buttonK
 
 } // namespace
 
-void ResolveErrorUtils::setTextCopier(TextCopier copier) {
-    std::lock_guard lock(copierMutex);
-    textCopier() = std::move(copier);
-}
+Seam<ResolveErrorUtils::TextCopier> ResolveErrorUtils::textCopierSeam("copy of a sync error's text");
 
 void ResolveErrorUtils::resolveError(const std::shared_ptr<DatabaseModel> &model, QWidget *controller) {
     if (!model)
@@ -148,11 +139,7 @@ void ResolveErrorUtils::showMoreInfo(const std::shared_ptr<DatabaseModel> &model
         [errorText](int answer) {
             if (answer != CustomAlert::firstButtonReturn)
                 return;
-            TextCopier copier;
-            {
-                std::lock_guard lock(copierMutex);
-                copier = textCopier();
-            }
+            const TextCopier copier = textCopierSeam.copy();
             if (copier)
                 copier(errorText);
             else

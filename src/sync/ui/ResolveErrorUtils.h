@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Seam.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -13,9 +15,9 @@ class QWidget;
 // change of kind or the passwords-mismatch sheet. Keeps nothing. Main thread.
 class ResolveErrorUtils {
 public:
-    // Copies a text without clearing it later; the application installs its clipboard here.
+    // Copies a text without clearing it later: the application's clipboard, plugged in at start-up.
     using TextCopier = std::function<void(const QString &text)>;
-    static void setTextCopier(TextCopier copier);
+    static Seam<TextCopier> textCopierSeam;
 
     static void resolveError(const std::shared_ptr<DatabaseModel> &model, QWidget *controller);
     static void resolveNotAuthenticated(const std::shared_ptr<DatabaseModel> &model, QWidget *controller);

@@ -1,5 +1,7 @@
 #include "sync/ui/RestoreFromCloudSheetController.h"
 
+#include "widgets/SelectItemSheetController.h"
+
 #include "foundation/MiscUtils.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Strings.h"
@@ -123,20 +125,12 @@ void RestoreFromCloudSheetController::pickDatabase(const QStringList &fileNames)
     QStringList items;
     for (const QString &fileName : fileNames)
         items.append(QStringLiteral("%1 (%2)").arg(DatabaseUtils::suffixOfFileName(fileName), fileName));
-    auto *sheet = new QInputDialog(this);
-    sheet->setObjectName(QStringLiteral("SelectItemSheetController"));
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->setLabelText(text(QStringLiteral("select_database_title")));
-    sheet->setComboBoxItems(items);
-    sheet->setComboBoxEditable(false);
-    sheet->setOkButtonText(text(QStringLiteral("ok_button")));
-    sheet->setCancelButtonText(text(QStringLiteral("cancel_button")));
+    auto *sheet = new SelectItemSheetController(text(QStringLiteral("select_database_title")), items);
     QPointer<RestoreFromCloudSheetController> self(this);
-    connect(sheet, &QInputDialog::finished, this, [self, sheet, items, fileNames](int result) {
+    sheet->beginSheet(this, [self, sheet, fileNames] {
         if (!self)
             return;
-        const qsizetype index = result == QDialog::Accepted ? items.indexOf(sheet->textValue()) : -1;
+        const qint64 index = sheet->selectedIndex();
         if (index < 0) {
             self->reject();
             return;
@@ -150,7 +144,6 @@ void RestoreFromCloudSheetController::pickDatabase(const QStringList &fileNames)
         self->m_databaseModel->setFileName(fileName);
         self->restoreFromCloud();
     });
-    sheet->open();
 }
 
 void RestoreFromCloudSheetController::listDatabasesDidFail(const QString &description) {

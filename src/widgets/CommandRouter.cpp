@@ -1,6 +1,6 @@
-#include "shell/ui/CommandRouter.h"
+#include "widgets/CommandRouter.h"
 
-#include "shell/ui/CommandTarget.h"
+#include "widgets/CommandTarget.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+class ChildWindowController;
 class QWidget;
 
 // The base of every window and sheet controller. The controller owns its window, a parentless
@@ -33,6 +34,9 @@ protected:
     virtual void windowDidBecomeKey() {}
     // The window a newly shown window is centred over; none centres it on the screen.
     virtual QWidget *placementAnchor() { return nullptr; }
+    // A window this one took along as its child is closing.
+    friend class ChildWindowController;
+    virtual void childWindowWillClose(ChildWindowController *) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

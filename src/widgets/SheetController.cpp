@@ -1,4 +1,4 @@
-#include "shell/ui/SheetController.h"
+#include "widgets/SheetController.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "shell/ui/BaseWindowController.h"
+#include "widgets/BaseWindowController.h"
 
 #include <QPointer>
 #include <memory>
-
-class RootWindowController;
 
 // A window shown as the child of a root window (the card editor, the preferences). It floats above
 // other windows while "above_all" is on, following the setting while it is open.
@@ -15,8 +13,9 @@ public:
     explicit ChildWindowController(QObject *parent = nullptr);
     ~ChildWindowController() override;
 
-    RootWindowController *rootController() const { return m_rootController; }
-    void setRootController(RootWindowController *root) { m_rootController = root; }
+    // The window that took this one along; it hears when this one closes.
+    BaseWindowController *rootController() const { return m_rootController; }
+    void setRootController(BaseWindowController *root) { m_rootController = root; }
 
     void updateAboveAll();
     bool isAboveAll() const;
@@ -32,7 +31,7 @@ private:
     void listenToAboveAllNotifications();
     void shutAboveAllNotifications();
 
-    QPointer<RootWindowController> m_rootController;
+    QPointer<BaseWindowController> m_rootController;
     // The settings observer's target: alive exactly while the window observes.
     std::shared_ptr<int> m_observerToken;
 };

@@ -1,7 +1,7 @@
-#include "shell/ui/BaseWindowController.h"
+#include "widgets/BaseWindowController.h"
 
 #include "platform/ui/WidgetUtils.h"
-#include "shell/ui/SheetController.h"
+#include "widgets/SheetController.h"
 
 #include <QEvent>
 #include <QWidget>

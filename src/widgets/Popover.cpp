@@ -1,4 +1,4 @@
-#include "shell/ui/Popover.h"
+#include "widgets/Popover.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

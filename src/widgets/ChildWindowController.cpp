@@ -1,8 +1,7 @@
-#include "shell/ui/ChildWindowController.h"
+#include "widgets/ChildWindowController.h"
 
 #include "foundation/FoundationNames.h"
 #include "foundation/SettingsModel.h"
-#include "shell/ui/RootWindowController.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "shell/ui/SheetController.h"
+#include "widgets/SheetController.h"
 
 #include <QString>
 #include <memory>
 #include <optional>
 
-class DatabaseModel;
+class LocalModel;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -18,7 +18,7 @@ class QPushButton;
 class EnterPasswordSheetController : public SheetController {
     Q_OBJECT
 public:
-    EnterPasswordSheetController(const QString &prompt, std::shared_ptr<DatabaseModel> databaseModel,
+    EnterPasswordSheetController(const QString &prompt, std::shared_ptr<LocalModel> databaseModel,
                                  QObject *parent = nullptr);
     // Without a database: the title is shown instead of its name.
     EnterPasswordSheetController(const QString &prompt, const QString &title, QObject *parent = nullptr);
@@ -42,7 +42,7 @@ private:
 
     QString m_prompt;
     QString m_title;
-    std::shared_ptr<DatabaseModel> m_databaseModel;
+    std::shared_ptr<LocalModel> m_databaseModel;
     std::optional<QString> m_password;
     bool m_isOkEnabled = false;
 

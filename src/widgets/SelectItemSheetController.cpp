@@ -1,8 +1,8 @@
-#include "shell/ui/SelectItemSheetController.h"
+#include "widgets/SelectItemSheetController.h"
 
 #include "platform/Strings.h"
-#include "shell/ui/Outlet.h"
-#include "shell/ui/SheetLayout.h"
+#include "platform/ui/Outlet.h"
+#include "widgets/SheetLayout.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
-#include "shell/ui/SheetLayout.h"
+#include "widgets/SheetLayout.h"
 
 #include "platform/Strings.h"
-#include "shell/ui/Outlet.h"
+#include "platform/ui/Outlet.h"
 
 #include <QBoxLayout>
 #include <QDialogButtonBox>

@@ -1,13 +1,12 @@
-#include "shell/ui/EnterPasswordSheetController.h"
+#include "storage/ui/EnterPasswordSheetController.h"
 
 #include "platform/Error.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
-#include "shell/AuthorizationViewModel.h"
-#include "shell/ui/Outlet.h"
-#include "shell/ui/SheetLayout.h"
+#include "platform/ui/Outlet.h"
+#include "storage/LocalModel.h"
 #include "storage/TouchIDModel.h"
-#include "sync/DatabaseModel.h"
+#include "widgets/SheetLayout.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -20,8 +19,7 @@
 #include <QVBoxLayout>
 
 EnterPasswordSheetController::EnterPasswordSheetController(const QString &prompt,
-                                                           std::shared_ptr<DatabaseModel> databaseModel,
-                                                           QObject *parent)
+                                                           std::shared_ptr<LocalModel> databaseModel, QObject *parent)
     : SheetController(parent), m_prompt(prompt), m_databaseModel(std::move(databaseModel)), m_password(QString()) {}
 
 EnterPasswordSheetController::EnterPasswordSheetController(const QString &prompt, const QString &title, QObject *parent)
@@ -97,7 +95,7 @@ void EnterPasswordSheetController::authenticateWithTouchID() {
                 return;
             qWarning().noquote() << QStringLiteral("%1: %2").arg(QStringLiteral("Login with Touch ID"),
                                                                  error->description);
-            if (AuthorizationViewModel::isTouchIDErrorShown(*error)) {
+            if (TouchIDModel::isErrorShown(*error)) {
                 CustomAlert::beginSheetModal(
                     CustomAlert::alertWithMessage(Strings::localized(QStringLiteral("error_title")),
                                                   Strings::localized(QStringLiteral("ok_button")), QString(), QString(),
