@@ -9,11 +9,13 @@
 #include "editor/ui/ManageDatabasesViewController.h"
 #include "editor/ui/SelectTemplateSheetController.h"
 #include "foundation/CardIcon.h"
+#include "foundation/MiscUtils.h"
 #include "mainwindow/ui/MainWindowController.h"
 #include "platform/QtKeychainStore.h"
 #include "platform/Seam.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
+#include "platform/ui/LoginSessionMonitor.h"
 #include "shell/ClipboardModel.h"
 #include "shell/WindowModel.h"
 #include "shell/ui/AppActions.h"
@@ -124,6 +126,20 @@ void plugApplication() {
     // through the window model, above every other window.
     AutofillWindows::install(AutofillService::instance(),
                              BrowserRequestWindowController::presenter(WindowModel::instance()));
+    // The browser's port held by another program: the user hears of it once; the service binds
+    // when it frees.
+    AutofillService::instance().setPortUnavailableHandler([](const QString &text) {
+        CustomAlert::beginSheetModal(
+            CustomAlert::alertWithMessage(MiscUtils::appName(), Strings::localized(QStringLiteral("ok_button")),
+                                          QString(), QString(), text, CustomAlert::WarningStyle),
+            nullptr, nullptr);
+    });
+    // The autofill service serves only while the user's session is the active one on the seat.
+    auto *session = new LoginSessionMonitor(qApp);
+    QObject::connect(session, &LoginSessionMonitor::sessionDidBecomeActive, qApp,
+                     [] { AutofillService::instance().sessionDidBecomeActive(); });
+    QObject::connect(session, &LoginSessionMonitor::sessionDidResignActive, qApp,
+                     [] { AutofillService::instance().sessionDidResignActive(); });
 }
 } // namespace
 

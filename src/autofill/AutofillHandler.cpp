@@ -263,6 +263,10 @@ void AutofillHandler::passwordCheckDidFail() {
 void AutofillHandler::desktopDidUnlock(const Update &) {
     m_passwordFailures = 0;
     m_passwordHeldUntilMs = 0;
+    // Logins the user chose to save while the program was locked.
+    const QList<PendingSave> pending = std::exchange(m_pendingSaves, {});
+    for (const PendingSave &save : pending)
+        savePasswordWithHref(save.href, save.account, save.outdated);
 }
 
 // --- reading commands
@@ -542,12 +546,18 @@ void AutofillHandler::changeDidSubmitWithHost(const QString &host, const std::op
         m_hooks.changePassword(host, password.value_or(QString()), accounts);
 }
 
-void AutofillHandler::savePasswordWithHref(const QString &href, const AFAccount &account,
+bool AutofillHandler::savePasswordWithHref(const QString &href, const AFAccount &account,
                                            const QList<AFAccount> &outdated) {
+    const auto main = DatabaseManager::instance().mainDatabaseModel();
+    if (!main || !main->isLoaded()) {
+        m_pendingSaves.append({href, account, outdated});
+        return false;
+    }
     if (!outdated.isEmpty())
         updatePassword(account.password(), outdated);
     else
         addAccount(account, href);
+    return true;
 }
 
 void AutofillHandler::changePasswordWithHost(const QString &, const QString &password,

@@ -79,7 +79,10 @@ public:
                                const QString &option);
     void changeDidSubmitWithHost(const QString &host, const std::optional<QString> &oldPassword,
                                  const std::optional<QString> &password, const QString &option);
-    void savePasswordWithHref(const QString &href, const AFAccount &account, const QList<AFAccount> &outdated);
+    // Saves at once and answers true; with the main database not open (the program is locked) the
+    // save waits for the next unlock and the answer is false, so the caller can say so.
+    bool savePasswordWithHref(const QString &href, const AFAccount &account, const QList<AFAccount> &outdated);
+    qsizetype pendingSaveCount() const { return m_pendingSaves.size(); }
     void changePasswordWithHost(const QString &host, const QString &password, const QList<AFAccount> &accounts);
     void updatePassword(const std::optional<QString> &password, const QList<AFAccount> &accounts);
 
@@ -131,4 +134,10 @@ private:
     AutofillHooks m_hooks;
     int m_passwordFailures = 0;
     qint64 m_passwordHeldUntilMs = 0;
+    struct PendingSave {
+        QString href;
+        AFAccount account;
+        QList<AFAccount> outdated;
+    };
+    QList<PendingSave> m_pendingSaves;
 };

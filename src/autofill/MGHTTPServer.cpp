@@ -3,6 +3,7 @@
 #include "platform/Strings.h"
 
 #include <QHostAddress>
+#include <QLocalSocket>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -68,8 +69,8 @@ void MGHTTPServer::stop() {
         m_listener->deleteLater();
         m_listener = nullptr;
     }
-    const QList<QTcpSocket *> open = m_order;
-    for (QTcpSocket *socket : open)
+    const QList<QIODevice *> open = m_order;
+    for (QIODevice *socket : open)
         drop(socket);
     // Connections already answered close themselves once their reply is out.
     setState(Idle);
@@ -98,25 +99,67 @@ void MGHTTPServer::acceptConnections() {
         QTcpSocket *socket = m_listener->nextPendingConnection();
         if (!socket)
             break;
-        // The oldest unfinished connection makes room, so held-open sockets cannot lock others out.
-        while (m_order.size() >= m_maxConnections)
-            drop(m_order.constFirst());
-        m_connections.insert(socket, Connection());
-        m_order.append(socket);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { receiveData(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            // A peer that leaves before its request is complete leaves no trace.
-            forget(socket);
-            socket->deleteLater();
-        });
-        // The time-out covers reading the request and writing the reply.
-        QTimer::singleShot(m_timeoutMs, socket, [this, socket] { drop(socket); });
-        if (socket->bytesAvailable() > 0)
-            receiveData(socket);
+        serve(socket);
     }
 }
 
-void MGHTTPServer::receiveData(QTcpSocket *socket) {
+void MGHTTPServer::adopt(QIODevice *socket) {
+    socket->setParent(this);
+    serve(socket);
+}
+
+namespace {
+// The two kinds of connection this server reads: TCP on the loopback, and the Unix-domain socket.
+bool isOpenConnection(QIODevice *socket) {
+    if (auto *tcp = qobject_cast<QAbstractSocket *>(socket))
+        return tcp->state() == QAbstractSocket::ConnectedState;
+    if (auto *local = qobject_cast<QLocalSocket *>(socket))
+        return local->state() == QLocalSocket::ConnectedState;
+    return socket->isOpen();
+}
+
+void closeWhenWritten(QIODevice *socket) {
+    if (auto *tcp = qobject_cast<QAbstractSocket *>(socket))
+        tcp->disconnectFromHost();
+    else if (auto *local = qobject_cast<QLocalSocket *>(socket))
+        local->disconnectFromServer();
+    else
+        socket->close();
+}
+
+void abortConnection(QIODevice *socket) {
+    if (auto *tcp = qobject_cast<QAbstractSocket *>(socket))
+        tcp->abort();
+    else if (auto *local = qobject_cast<QLocalSocket *>(socket))
+        local->abort();
+    else
+        socket->close();
+}
+} // namespace
+
+void MGHTTPServer::serve(QIODevice *socket) {
+    // The oldest unfinished connection makes room, so held-open sockets cannot lock others out.
+    while (m_order.size() >= m_maxConnections)
+        drop(m_order.constFirst());
+    m_connections.insert(socket, Connection());
+    m_order.append(socket);
+    connect(socket, &QIODevice::readyRead, this, [this, socket] { receiveData(socket); });
+    const auto gone = [this, socket] {
+        // A peer that leaves before its request is complete leaves no trace.
+        forget(socket);
+        socket->deleteLater();
+    };
+    if (auto *tcp = qobject_cast<QAbstractSocket *>(socket))
+        connect(tcp, &QAbstractSocket::disconnected, this, gone);
+    else if (auto *local = qobject_cast<QLocalSocket *>(socket))
+        connect(local, &QLocalSocket::disconnected, this, gone);
+    // The time-out covers reading the request and writing the reply.
+    QTimer::singleShot(m_timeoutMs, socket, [this, socket] { drop(socket); });
+    if (socket->bytesAvailable() > 0)
+        receiveData(socket);
+}
+
+void MGHTTPServer::receiveData(QIODevice *socket) {
     auto found = m_connections.find(socket);
     if (found == m_connections.end()) {
         // Answered already: whatever else the peer sends is discarded.
@@ -150,7 +193,7 @@ void MGHTTPServer::receiveData(QTcpSocket *socket) {
     answer(socket, m_responder ? m_responder(request) : serializeResponse(501, {}));
 }
 
-bool MGHTTPServer::parseHeader(QTcpSocket *socket, Connection &connection) {
+bool MGHTTPServer::parseHeader(QIODevice *socket, Connection &connection) {
     const QList<QByteArray> lines = connection.buffer.left(connection.headerEnd - 4).split('\n');
     QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
     if (requestLine.size() != 3 || !isToken(requestLine.at(0)) || requestLine.at(1).isEmpty() ||
@@ -211,30 +254,30 @@ bool MGHTTPServer::parseHeader(QTcpSocket *socket, Connection &connection) {
     return true;
 }
 
-void MGHTTPServer::answer(QTcpSocket *socket, const QByteArray &reply) {
-    if (socket->state() != QAbstractSocket::ConnectedState) {
+void MGHTTPServer::answer(QIODevice *socket, const QByteArray &reply) {
+    if (!isOpenConnection(socket)) {
         socket->deleteLater();
         return;
     }
     socket->write(reply);
     // Closes once the reply is out; a peer that has gone away only ends the connection.
-    socket->disconnectFromHost();
+    closeWhenWritten(socket);
 }
 
-void MGHTTPServer::refuse(QTcpSocket *socket) {
+void MGHTTPServer::refuse(QIODevice *socket) {
     forget(socket);
     answer(socket, serializeResponse(400, {}));
 }
 
-void MGHTTPServer::forget(QTcpSocket *socket) {
+void MGHTTPServer::forget(QIODevice *socket) {
     m_connections.remove(socket);
     m_order.removeOne(socket);
 }
 
-void MGHTTPServer::drop(QTcpSocket *socket) {
+void MGHTTPServer::drop(QIODevice *socket) {
     forget(socket);
     socket->disconnect(this);
-    socket->abort();
+    abortConnection(socket);
     socket->deleteLater();
 }
 

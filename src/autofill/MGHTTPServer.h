@@ -11,8 +11,8 @@
 #include <functional>
 #include <optional>
 
+class QIODevice;
 class QTcpServer;
-class QTcpSocket;
 
 // A minimal HTTP/1.1 server on the IPv4 loopback, one request per connection, on the main thread.
 // It reads each connection until its request is complete, hands the request to the responder and
@@ -45,6 +45,10 @@ public:
     void start();
     // Closes the listener and every connection; ends Idle.
     void stop();
+    // Serves a connection accepted elsewhere (the Unix-domain socket of the same user) exactly like
+    // one of its own: same limits, same answers. Takes ownership. Works also while the loopback
+    // port could not be bound.
+    void adopt(QIODevice *socket);
 
     State state() const { return m_state; }
     quint16 port() const { return m_port; }
@@ -76,13 +80,14 @@ private:
     void setState(State state);
     void setLastError(const Error &error);
     void acceptConnections();
-    void receiveData(QTcpSocket *socket);
+    void serve(QIODevice *socket);
+    void receiveData(QIODevice *socket);
     // Parses the header block; false (after replying 400) when the request is refused.
-    bool parseHeader(QTcpSocket *socket, Connection &connection);
-    void answer(QTcpSocket *socket, const QByteArray &reply);
-    void refuse(QTcpSocket *socket);
-    void forget(QTcpSocket *socket);
-    void drop(QTcpSocket *socket);
+    bool parseHeader(QIODevice *socket, Connection &connection);
+    void answer(QIODevice *socket, const QByteArray &reply);
+    void refuse(QIODevice *socket);
+    void forget(QIODevice *socket);
+    void drop(QIODevice *socket);
 
     quint16 m_port;
     State m_state = Idle;
@@ -94,6 +99,6 @@ private:
     qsizetype m_maxRequestBytes = defaultMaxRequestBytes;
     int m_timeoutMs = defaultTimeoutMs;
     int m_maxConnections = defaultMaxConnections;
-    QHash<QTcpSocket *, Connection> m_connections; // being read
-    QList<QTcpSocket *> m_order;                   // being read, oldest first
+    QHash<QIODevice *, Connection> m_connections; // being read
+    QList<QIODevice *> m_order;                   // being read, oldest first
 };

@@ -18,8 +18,12 @@ QString SavePasswordModel::saveButtonTitle() const {
     return Strings::localized(isUpdate() ? QStringLiteral("update_button") : QStringLiteral("save_button"));
 }
 
-void SavePasswordModel::save() {
-    m_handler.savePasswordWithHref(m_href, m_account, m_outdated);
+bool SavePasswordModel::save() {
+    return m_handler.savePasswordWithHref(m_href, m_account, m_outdated);
+}
+
+QString SavePasswordModel::savedAfterUnlockText() {
+    return Strings::localized(QStringLiteral("save_after_unlock_message"));
 }
 
 void SavePasswordModel::windowWillClose() {

@@ -24,8 +24,11 @@ public:
     bool isNeverAskForThisWebsite() const { return m_neverAsk; }
     void setIsNeverAskForThisWebsite(bool neverAsk) { m_neverAsk = neverAsk; }
 
-    // Saves or updates; the window then closes.
-    void save();
+    // Saves or updates; false when the program is locked and the save waits for the unlock (the
+    // window then says so instead of closing as if it were done).
+    bool save();
+    // What the window says after a save that waits for the unlock.
+    static QString savedAfterUnlockText();
     // The window closed, after Save, Not now or the close button. Runs once.
     void windowWillClose();
     // Told when the window has ended (the application returns to its previous state).

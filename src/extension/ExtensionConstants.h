@@ -14,11 +14,15 @@ inline const QString paste = QStringLiteral("paste");
 inline const QString showMessage = QStringLiteral("show_message");
 inline const QString formSubmit = QStringLiteral("form_submit");
 inline const QString changeSubmit = QStringLiteral("change_submit");
+// The first step of an identifier-first sign-in: the login alone, before the page asks the password.
+inline const QString loginStep = QStringLiteral("login_step");
 
 inline constexpr const char *messageId = "messageId";
 inline constexpr const char *document = "mDocument";
 inline constexpr const char *href = "href";
 inline constexpr const char *url = "url";
+// The host a fill or paste was chosen for: the page's frames of other sites ignore it.
+inline constexpr const char *host = "host";
 inline constexpr const char *account = "account";
 inline constexpr const char *card = "card";
 inline constexpr const char *searchFor = "searchFor";
@@ -66,6 +70,8 @@ inline constexpr const char *command = "command";
 inline constexpr const char *tabId = "tabId";
 inline constexpr const char *documentId = "documentId";
 inline constexpr const char *url = "url";
+// The host a fill or paste was chosen for: the page's frames of other sites ignore it.
+inline constexpr const char *host = "host";
 inline constexpr const char *title = "title";
 inline constexpr const char *window = "window";
 

@@ -1,5 +1,6 @@
 #include "extension/SEClient.h"
 
+#include "autofill/AutofillChannel.h"
 #include "autofill/AutofillCipher.h"
 #include "autofill/AutofillConstants.h"
 #include "autofill/AutofillVerifier.h"
@@ -7,12 +8,15 @@
 #include "extension/SESettingsModel.h"
 #include "platform/KeychainStore.h"
 #include "platform/NeverDestroyed.h"
+#include "platform/PeerCredentials.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 
+#include <QLocalSocket>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -38,14 +42,16 @@ SEClient &SEClient::instance() {
 
 SEClient::SEClient(std::shared_ptr<KeychainStore> keychain, UserDefaults &defaults, SESettingsModel &settings)
     : m_keychain(std::move(keychain)), m_defaults(&defaults), m_settings(&settings), m_clientId(randomBase64(32)),
-      m_port(serverPort()) {
+      m_port(serverPort()), m_socketPath(AutofillChannel::clientSocketPath()) {
     loadToken();
 }
 
 SEClient::SEClient(SEClient &&other) noexcept
     : m_keychain(std::move(other.m_keychain)), m_defaults(other.m_defaults), m_settings(other.m_settings),
       m_network(std::exchange(other.m_network, nullptr)), m_token(std::move(other.m_token)),
-      m_clientId(std::move(other.m_clientId)), m_key(std::move(other.m_key)), m_port(other.m_port) {}
+      m_clientId(std::move(other.m_clientId)), m_key(std::move(other.m_key)),
+      m_handshakeWaiters(std::move(other.m_handshakeWaiters)), m_port(other.m_port),
+      m_socketPath(std::move(other.m_socketPath)) {}
 
 SEClient::~SEClient() {
     delete m_network;
@@ -113,34 +119,28 @@ void SEClient::shakeHands(HandshakeCompletion completion) {
 }
 
 void SEClient::makeNewHandshake(HandshakeCompletion completion) {
+    // One handshake at a time: the server keeps one key, so a second one made meanwhile would leave
+    // the first command signed with a key the server has already forgotten.
+    m_handshakeWaiters.append(std::move(completion));
+    if (m_handshakeWaiters.size() > 1)
+        return;
     const QString key = randomBase64(32);
     AutofillRequest request(AutofillCommand::handshake);
     request.setKey(key);
     AutofillVerifier::signRequest(request, key);
-    sendRequest(request, key, [this, key, completion = std::move(completion)](const SEClientResponse &response) {
+    sendRequest(request, key, [this, key](const SEClientResponse &response) {
         if (!response.hasError())
             m_key = key;
-        completion(response, key);
+        const QList<HandshakeCompletion> waiters = std::exchange(m_handshakeWaiters, {});
+        for (const HandshakeCompletion &waiter : waiters)
+            waiter(response, key);
     });
 }
 
 void SEClient::sendRequest(AutofillRequest request, const QString &key, Completion completion) {
     request.setClientId(m_clientId);
     request.setSavePasswords(m_settings->savePasswords());
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(QStringLiteral("127.0.0.1"));
-    url.setPort(m_port);
-    url.setPath(QStringLiteral("/"));
-    QNetworkRequest http(url);
-    http.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    http.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    http.setTransferTimeout(ExtensionConstants::requestTimeoutMs);
-    QNetworkReply *reply = network().post(http, request.data());
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, key, completion = std::move(completion)] {
-        reply->deleteLater();
-        const QByteArray data = reply->readAll();
-        const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    auto finish = [key, completion = std::move(completion)](bool answered, const QByteArray &data) {
         if (!answered) {
             completion(SEClientResponse::withError(Strings::localized(QStringLiteral("app_not_running_error"))));
             return;
@@ -151,7 +151,71 @@ void SEClient::sendRequest(AutofillRequest request, const QString &key, Completi
             return;
         }
         completion(response);
+    };
+    if (!m_socketPath.isEmpty())
+        postOverSocket(request.data(), std::move(finish));
+    else
+        postOverTcp(request.data(), std::move(finish));
+}
+
+void SEClient::postOverTcp(const QByteArray &body, Delivered delivered) {
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(m_port);
+    url.setPath(QStringLiteral("/"));
+    QNetworkRequest http(url);
+    http.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    http.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    http.setTransferTimeout(ExtensionConstants::requestTimeoutMs);
+    QNetworkReply *reply = network().post(http, body);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, delivered = std::move(delivered)] {
+        reply->deleteLater();
+        const QByteArray data = reply->readAll();
+        delivered(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid(), data);
     });
+}
+
+void SEClient::postOverSocket(const QByteArray &body, Delivered delivered) {
+    // Qt's network access speaks no Unix-domain sockets: one request per connection, as the server
+    // answers, is little enough HTTP to write here.
+    auto *socket = new QLocalSocket();
+    auto received = std::make_shared<QByteArray>();
+    auto done = std::make_shared<bool>(false);
+    const auto end = [socket, received, done, delivered = std::move(delivered)](bool read) {
+        if (*done)
+            return;
+        *done = true;
+        if (read)
+            received->append(socket->readAll());
+        socket->disconnect();
+        socket->abort();
+        socket->deleteLater();
+        const qsizetype headerEnd = received->indexOf("\r\n\r\n");
+        if (!read || !received->startsWith("HTTP/1.") || headerEnd < 0) {
+            delivered(false, QByteArray());
+            return;
+        }
+        delivered(true, received->mid(headerEnd + 4));
+    };
+    const QByteArray head = "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(m_port) +
+                            "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+                            "\r\nConnection: close\r\n\r\n";
+    QObject::connect(socket, &QLocalSocket::connected, socket, [socket, head, body, end] {
+        // A socket of another user (a folder that is not ours after all) hears nothing.
+        if (!PeerCredentials::isSameUser(socket->socketDescriptor())) {
+            end(false);
+            return;
+        }
+        socket->write(head + body);
+    });
+    QObject::connect(socket, &QLocalSocket::readyRead, socket,
+                     [socket, received] { received->append(socket->readAll()); });
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, [end] { end(true); });
+    QObject::connect(socket, &QLocalSocket::errorOccurred, socket,
+                     [end](QLocalSocket::LocalSocketError error) { end(error == QLocalSocket::PeerClosedError); });
+    QTimer::singleShot(ExtensionConstants::requestTimeoutMs, socket, [end] { end(false); });
+    socket->connectToServer(m_socketPath);
 }
 
 void SEClient::command(const QString &type, Fill fill, Process process, Completion completion) {
@@ -306,34 +370,42 @@ auto sealAccount(const AFAccount &account, const std::optional<QString> &url, co
 }
 } // namespace
 
-void SEClient::addAccount(const AFAccount &account, const QString &url, const QString &href) {
-    command(AutofillCommand::addCard, sealAccount(account, url, href), {}, {});
+SEClient::Fill SEClient::writing(const AFAccount &account, const std::optional<QString> &url,
+                                 const std::optional<QString> &href) const {
+    return [seal = sealAccount(account, url, href), token = withToken()](Sealed &sealed) {
+        seal(sealed);
+        token(sealed);
+    };
 }
 
-void SEClient::formSubmit(const AFAccount &account, const QString &url, const QString &href) {
-    command(AutofillCommand::formSubmit, sealAccount(account, url, href), {}, {});
+void SEClient::addAccount(const AFAccount &account, const QString &url, const QString &href, Completion completion) {
+    command(AutofillCommand::addCard, writing(account, url, href), {}, std::move(completion));
 }
 
-void SEClient::assignAccount(const AFAccount &account, const QString &url, const QString &href) {
-    command(AutofillCommand::assignAccount, sealAccount(account, url, href), {}, {});
+void SEClient::formSubmit(const AFAccount &account, const QString &url, const QString &href, Completion completion) {
+    command(AutofillCommand::formSubmit, writing(account, url, href), {}, std::move(completion));
 }
 
-void SEClient::changeAccountPassword(const AFAccount &account) {
-    command(AutofillCommand::changePassword, sealAccount(account, std::nullopt, std::nullopt), {}, {});
+void SEClient::assignAccount(const AFAccount &account, const QString &url, const QString &href, Completion completion) {
+    command(AutofillCommand::assignAccount, writing(account, url, href), {}, std::move(completion));
 }
 
-void SEClient::changeSubmitForAccount(const AFAccount &account, const QString &url) {
-    command(AutofillCommand::changeSubmit, sealAccount(account, url, std::nullopt), {}, {});
+void SEClient::changeAccountPassword(const AFAccount &account, Completion completion) {
+    command(AutofillCommand::changePassword, writing(account, std::nullopt, std::nullopt), {}, std::move(completion));
 }
 
-void SEClient::setAccountHasStar(const AFAccount &account) {
-    command(AutofillCommand::setHasStar, sealAccount(account, std::nullopt, std::nullopt), {}, {});
+void SEClient::changeSubmitForAccount(const AFAccount &account, const QString &url, Completion completion) {
+    command(AutofillCommand::changeSubmit, writing(account, url, std::nullopt), {}, std::move(completion));
 }
 
-void SEClient::setCardHasStar(const AFCard &card) {
+void SEClient::setAccountHasStar(const AFAccount &account, Completion completion) {
+    command(AutofillCommand::setHasStar, writing(account, std::nullopt, std::nullopt), {}, std::move(completion));
+}
+
+void SEClient::setCardHasStar(const AFCard &card, Completion completion) {
     AFAccount account;
     account.setHasStar(card.hasStar());
     account.setCardId(card.cardId());
     account.setDatabaseName(card.databaseName());
-    setAccountHasStar(account);
+    setAccountHasStar(account, std::move(completion));
 }

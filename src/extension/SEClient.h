@@ -5,6 +5,7 @@
 #include "autofill/AutofillRequest.h"
 #include "extension/SEClientResponse.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -16,7 +17,8 @@ class SESettingsModel;
 class UserDefaults;
 
 // The extension's client of the application's local autofill server. Shakes hands before every
-// command, sends each as one POST to the loopback address, checks the verifier of every reply and
+// command, sends each as one POST over the application's Unix-domain socket (a test's loopback port
+// when KST_AUTOFILL_PORT names one), checks the verifier of every reply and
 // decrypts the secret fields. The access token lives in the keychain, never in the settings. Main
 // thread; completions run there too.
 class SEClient {
@@ -36,6 +38,10 @@ public:
     const std::optional<QString> &key() const { return m_key; }
     quint16 port() const { return m_port; }
     void setPort(quint16 port) { m_port = port; }
+    // The application's Unix-domain socket in the user's runtime folder, where the requests go; an
+    // empty path sends them to the loopback port instead (a test server, or no runtime folder).
+    const QString &socketPath() const { return m_socketPath; }
+    void setSocketPath(const QString &path) { m_socketPath = path; }
 
     void canAuthorize(Completion completion);
     void startAuthorization(Completion completion);
@@ -47,13 +53,16 @@ public:
     void getAccountsForUrl(const QString &host, Completion completion);
     void getAllAccounts(Completion completion);
     void getLogins(Completion completion);
-    void addAccount(const AFAccount &account, const QString &url, const QString &href);
-    void formSubmit(const AFAccount &account, const QString &url, const QString &href);
-    void assignAccount(const AFAccount &account, const QString &url, const QString &href);
-    void changeAccountPassword(const AFAccount &account);
-    void changeSubmitForAccount(const AFAccount &account, const QString &url);
-    void setAccountHasStar(const AFAccount &account);
-    void setCardHasStar(const AFCard &card);
+    // Writing commands carry the access token: the application refuses a change from a client it
+    // has not authorised, and saves a submitted login without asking only for one it has. The
+    // completion, when given, sees the refusal (`success` false) or the transport's error.
+    void addAccount(const AFAccount &account, const QString &url, const QString &href, Completion completion = {});
+    void formSubmit(const AFAccount &account, const QString &url, const QString &href, Completion completion = {});
+    void assignAccount(const AFAccount &account, const QString &url, const QString &href, Completion completion = {});
+    void changeAccountPassword(const AFAccount &account, Completion completion = {});
+    void changeSubmitForAccount(const AFAccount &account, const QString &url, Completion completion = {});
+    void setAccountHasStar(const AFAccount &account, Completion completion = {});
+    void setCardHasStar(const AFCard &card, Completion completion = {});
 
     // The handshake alone; its completion also receives the key the reply was checked with.
     using HandshakeCompletion = std::function<void(const SEClientResponse &, const QString &key)>;
@@ -75,8 +84,13 @@ private:
     void command(const QString &type, Fill fill, Process process, Completion completion);
     void makeNewHandshake(HandshakeCompletion completion);
     void sendRequest(AutofillRequest request, const QString &key, Completion completion);
+    // Whether an HTTP answer came, and its body.
+    using Delivered = std::function<void(bool answered, const QByteArray &body)>;
+    void postOverTcp(const QByteArray &body, Delivered delivered);
+    void postOverSocket(const QByteArray &body, Delivered delivered);
     void adoptToken(SEClientResponse &response, const QString &key, const QString &nonce);
     Fill withToken() const;
+    Fill writing(const AFAccount &account, const std::optional<QString> &url, const std::optional<QString> &href) const;
     void loadToken();
     QNetworkAccessManager &network();
 
@@ -87,5 +101,7 @@ private:
     std::optional<QString> m_token;
     QString m_clientId;
     std::optional<QString> m_key;
+    QList<HandshakeCompletion> m_handshakeWaiters; // of the handshake in flight
     quint16 m_port;
+    QString m_socketPath;
 };

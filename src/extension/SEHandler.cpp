@@ -4,6 +4,7 @@
 #include "extension/ExtensionConstants.h"
 #include "extension/SEClient.h"
 #include "extension/SEContextMenu.h"
+#include "platform/Clock.h"
 #include "platform/NeverDestroyed.h"
 
 #include <QRandomGenerator>
@@ -18,12 +19,18 @@ void SEHandler::messageReceived(const QString &name, const SEPage &, const Json 
     if (!userInfo.is_object())
         return;
     const SEScriptResponse message(userInfo);
+    if (name == PageMessage::loginStep) {
+        rememberLoginStep(message.stringWithName(PageMessage::url).value_or(QString()),
+                          message.stringWithName(PageMessage::login).value_or(QString()));
+        return;
+    }
     if (name == PageMessage::formSubmit || name == PageMessage::changeSubmit) {
         const Json object = userInfo.contains(PageMessage::account) ? userInfo[PageMessage::account] : Json();
         if (!object.is_object())
             return;
-        const AFAccount account(object);
         const QString url = message.stringWithName(PageMessage::url).value_or(QString());
+        const AFAccount account =
+            name == PageMessage::formSubmit ? completedSubmission(AFAccount(object), url) : AFAccount(object);
         if (name == PageMessage::formSubmit)
             SEClient::instance().formSubmit(account, url,
                                             message.stringWithName(PageMessage::href).value_or(QString()));
@@ -43,6 +50,26 @@ void SEHandler::messageReceived(const QString &name, const SEPage &, const Json 
     }
     if (handler)
         handler(message);
+}
+
+void SEHandler::rememberLoginStep(const QString &host, const QString &login) {
+    if (host.isEmpty() || login.isEmpty())
+        return;
+    m_loginSteps.insert(host, {login, Clock::nowMs()});
+}
+
+AFAccount SEHandler::completedSubmission(const AFAccount &account, const QString &host) {
+    const auto step = m_loginSteps.find(host);
+    if (step == m_loginSteps.end())
+        return account;
+    // Used once: the next sign-in on the host is another one and tells its own login.
+    const LoginStep remembered = *step;
+    m_loginSteps.erase(step);
+    if (!account.login().value_or(QString()).isEmpty() || Clock::nowMs() - remembered.atMs > loginStepLifetimeMs)
+        return account;
+    AFAccount completed(account.JSONObject());
+    completed.setLogin(remembered.login);
+    return completed;
 }
 
 void SEHandler::contextMenuItemSelected(const QString &command, const SEPage &page) {
@@ -65,12 +92,22 @@ void SEHandler::getAutofillIds(const Json &data, RequestHandler requestHandler, 
     sendMessage(PageMessage::getAutofillIds, data, std::move(requestHandler), std::move(responseHandler));
 }
 
+namespace {
+// The page script fills only frames of this host: the page's other frames hear the message too.
+SEHandler::Json withHost(const SEHandler::Json &data, const QString &host) {
+    SEHandler::Json message = data;
+    if (message.is_object())
+        message[PageMessage::host] = host.toStdString();
+    return message;
+}
+} // namespace
+
 void SEHandler::autofill(const Json &data, const QString &host) {
-    sendMessage(PageMessage::autofill, data, {}, {}, host);
+    sendMessage(PageMessage::autofill, withHost(data, host), {}, {}, host);
 }
 
 void SEHandler::pasteAccount(const Json &data, const QString &host) {
-    sendMessage(PageMessage::paste, data, {}, {}, host);
+    sendMessage(PageMessage::paste, withHost(data, host), {}, {}, host);
 }
 
 void SEHandler::showMessage(const std::optional<QString> &text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "autofill/AFAccount.h"
 #include "extension/SEHost.h"
 #include "extension/SEScriptResponse.h"
 
@@ -50,8 +51,20 @@ public:
     // Requests still waiting for their reply.
     qsizetype pendingCount() const;
 
+    // Identifier-first sign-ins ask for the login on one page and the password on the next: the
+    // login of the first step is kept for the password step on the same host, for a while.
+    static constexpr qint64 loginStepLifetimeMs = 10 * 60 * 1000;
+    void rememberLoginStep(const QString &host, const QString &login);
+    // The submitted account, given the login of that host's first step when the page showed none.
+    AFAccount completedSubmission(const AFAccount &account, const QString &host);
+
 private:
+    struct LoginStep {
+        QString login;
+        qint64 atMs = 0;
+    };
     SEHost *m_host = nullptr;
     mutable std::mutex m_mutex;
     QHash<quint32, ResponseHandler> m_responseHandlers;
+    QHash<QString, LoginStep> m_loginSteps; // by host; main thread
 };

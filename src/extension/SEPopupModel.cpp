@@ -18,6 +18,7 @@
 #include "platform/NeverDestroyed.h"
 #include "platform/Strings.h"
 
+#include <QUrl>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -254,10 +255,28 @@ void SEPopupModel::getAccounts() {
                                                    {QStringLiteral("showSearchButton"), true}});
         } else if (!canAutofillAccount()) {
             showAccount(accounts.first());
+        } else if (isSchemeDowngrade(accounts.first(), m_href)) {
+            // Kept for https pages only: on an http page of its host the user picks it first.
+            pushLayout(LayoutName::selectAccount, {{QStringLiteral("accounts"), QVariant::fromValue(accounts)},
+                                                   {QStringLiteral("showSearchButton"), true}});
         } else {
             autofillAccountWithInputs(accounts.first());
         }
     });
+}
+
+bool SEPopupModel::isSchemeDowngrade(const AFAccount &account, const QString &href) {
+    if (QUrl(href).scheme() != QLatin1String("http"))
+        return false;
+    bool secure = false;
+    for (const QString &website : account.websites().value_or(QStringList())) {
+        const QString scheme = QUrl(website).scheme().toLower();
+        if (scheme == QLatin1String("https"))
+            secure = true;
+        else
+            return false; // saved for http too (or for no scheme at all)
+    }
+    return secure;
 }
 
 void SEPopupModel::autofillAccountWithInputs(const AFAccount &account) {
@@ -411,24 +430,42 @@ void SEPopupModel::searchAccount() {
 
 // --- forwards to the client
 
+// A change the application refused (locked, or this browser's token no longer valid) must not look
+// done: the popup shows why, or the page does once the popup has closed after filling.
+SEClient::Completion SEPopupModel::writeCompletion(std::function<void()> done) {
+    return [this, done = std::move(done)](const SEClientResponse &response) {
+        if (!response.hasError() && response.isSuccess()) {
+            if (done)
+                done();
+            return;
+        }
+        const QString reason = response.hasError() ? *response.error() : text("write_refused_error");
+        if (m_popup && m_popup->isVisible())
+            showError(reason, false);
+        else
+            SEHandler::instance().showMessage(reason);
+    };
+}
+
 void SEPopupModel::addAccount(const AFAccount &account) {
-    client().addAccount(account, m_url, m_href);
+    // Filled only once the application has it: a refused login stays on screen with the reason.
+    client().addAccount(account, m_url, m_href, writeCompletion([this, account] { tryAutofillAccount(account); }));
 }
 
 void SEPopupModel::assignAccount(const AFAccount &account) {
-    client().assignAccount(account, m_url, m_href);
+    client().assignAccount(account, m_url, m_href, writeCompletion({}));
 }
 
 void SEPopupModel::changeAccountPassword(const AFAccount &account) {
-    client().changeAccountPassword(account);
+    client().changeAccountPassword(account, writeCompletion({}));
 }
 
 void SEPopupModel::setAccountHasStar(const AFAccount &account) {
-    client().setAccountHasStar(account);
+    client().setAccountHasStar(account, writeCompletion({}));
 }
 
 void SEPopupModel::setCardHasStar(const AFCard &card) {
-    client().setCardHasStar(card);
+    client().setCardHasStar(card, writeCompletion({}));
 }
 
 void SEPopupModel::getLogins() {

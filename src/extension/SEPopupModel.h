@@ -51,6 +51,7 @@ public:
     void showAccount(const AFAccount &account);
     void autofillCard(const AFCard &card);
     void searchAccount();
+    // Sends the new login and fills it in once the application has saved it.
     void addAccount(const AFAccount &account);
     void assignAccount(const AFAccount &account);
     void changeAccountPassword(const AFAccount &account);
@@ -59,6 +60,9 @@ public:
     void getLogins();
     void getPrefilledData(std::function<void(const Json &)> completion);
     bool canAutofillAccount() const;
+    // A login whose websites are all https, offered on an http page: filled only once the user picks
+    // it, never silently.
+    static bool isSchemeDowngrade(const AFAccount &account, const QString &href);
 
     // The steps of a run, for the states.
     void checkToken();
@@ -80,6 +84,7 @@ private:
     void findFormsDidComplete(const SEScriptResponse &response);
     void showError(const QString &text, bool reportProblem);
     void showReloadPageError();
+    std::function<void(const SEClientResponse &)> writeCompletion(std::function<void()> done);
     void autofillAccountWithInputs(const AFAccount &account);
     Json pageRequest() const;
 

@@ -3,6 +3,7 @@
 #include "extension/ExtensionConstants.h"
 
 #include <QRect>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstdio>
@@ -50,6 +51,12 @@ void SEStdioHost::readAvailable() {
         m_skip -= offset;
     }
     m_buffer.append(chunk + offset, count - offset);
+    // A handler that turns a nested event loop (a keychain call) lets this run again: the frames
+    // read meanwhile wait in the buffer for the outer loop, so each is handled once and in order.
+    if (m_handling)
+        return;
+    m_handling = true;
+    const auto done = qScopeGuard([this] { m_handling = false; });
     while (m_skip == 0 && m_buffer.size() >= 4) {
         quint32 length = 0;
         std::memcpy(&length, m_buffer.constData(), 4);

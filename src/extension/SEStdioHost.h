@@ -47,6 +47,7 @@ private:
     QByteArray m_buffer;
     // Bytes of a refused frame still to drop.
     qint64 m_skip = 0;
+    bool m_handling = false;
     qint64 m_nextRequestId = 1;
     QHash<qint64, PageHandler> m_pageRequests;
 };

@@ -9,7 +9,9 @@
 #include "autofill/MGHTTPServer.h"
 #include "foundation/SettingsModel.h"
 
+#include <QFile>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 // The autofill service on a private port over a private Documents folder and keychain, with window
 // hooks that only record what they were asked, and a client that speaks the protocol on its own.
@@ -33,6 +35,10 @@ protected:
             const quint16 free = probe.serverPort();
             probe.close();
             qputenv("KST_AUTOFILL_PORT", QByteArray::number(free));
+            // The socket of the extension's channel, in a runtime folder of this run alone.
+            static QTemporaryDir runtime;
+            qputenv("KST_AUTOFILL_SOCKET",
+                    QFile::encodeName(runtime.filePath(QStringLiteral("kestrova/autofill.sock"))));
             return free;
         }();
         return port;

@@ -171,6 +171,12 @@ class Browser:
     def values(self, *ids):
         return {i: self.value(i) for i in ids}
 
+    def values_in(self, root_script, *ids):
+        """Values of fields under another root: a frame's document or a shadow root, found by a script
+        expression that yields it."""
+        script = f"const root = {root_script}; return arguments[0].map(i => root && root.getElementById(i) ? root.getElementById(i).value : null);"
+        return dict(zip(ids, self.run(script, list(ids))))
+
     def element(self, element_id):
         found = self.command("POST", "/element", {"using": "css selector", "value": f"#{element_id}"})
         return next(iter(found.values()))
@@ -357,6 +363,10 @@ class Application:
                 self.process.kill()
 
 
+# Roots of the pages' fields that are not in the top document.
+FRAME = "document.getElementById('frame').contentDocument"
+SHADOW = "document.querySelector('login-box').shadowRoot"
+
 # --- scenarios ---------------------------------------------------------------------------------------
 
 class Run:
@@ -382,6 +392,9 @@ class Run:
         env = dict(os.environ)
         # Read by kestrova-extension, which Chromium starts with its own environment.
         env["KST_EXTENSION_AUTOMATION"] = self.automation
+        # The extension reaches the application over the user's socket, as it does outside tests (the
+        # port in the environment would otherwise send it to the loopback server).
+        env["KST_AUTOFILL_SOCKET"] = os.path.join(os.environ["XDG_RUNTIME_DIR"], "kestrova", "autofill.sock")
         self.browser = Browser(self.root, env)
 
     def open_page(self, host, page):
@@ -431,6 +444,76 @@ class Run:
         filled = {"username": "alice", "password": "alice-Changed-5"}
         wait_until("the login form to be filled with the new password", lambda: self.browser.values(*filled) == filled)
         self.popup.wait_closed()
+
+    def wait_filled(self, what, read, expected):
+        wait_until(what, lambda: read() == expected)
+        self.popup.wait_closed()
+
+    def login_fills_in_a_same_origin_frame(self):
+        self.open_page("127.0.0.1", "framed.html")
+        wait_until("the frame", lambda: self.browser.values_in(FRAME, "username") == {"username": ""})
+        self.open_popup()
+        filled = {"username": "alice", "password": "alice-Secret-1"}
+        self.wait_filled("the frame's login form to be filled", lambda: self.browser.values_in(FRAME, *filled), filled)
+
+    def login_fills_in_an_open_shadow_root(self):
+        self.open_page("127.0.0.1", "shadow-login.html")
+        self.open_popup()
+        filled = {"username": "alice", "password": "alice-Secret-1"}
+        self.wait_filled("the shadow root's login form to be filled", lambda: self.browser.values_in(SHADOW, *filled),
+                         filled)
+
+    def invisible_decoy_forms_receive_nothing(self):
+        self.open_page("127.0.0.1", "decoy.html")
+        self.open_popup()
+        filled = {"email": "alice", "password": "alice-Secret-1"}
+        self.wait_filled("the visible form to be filled", lambda: self.browser.values(*filled), filled)
+        decoys = self.browser.values("decoy-username", "decoy-password", "off-username", "off-password",
+                                     "tiny-username")
+        if any(decoys.values()):
+            raise Failure(f"a field nobody can see received a value: {decoys}")
+
+    def identifier_step_is_filled_with_the_login(self):
+        self.open_page("127.0.0.1", "identifier.html")
+        self.open_popup()
+        self.wait_filled("the lone login field to be filled", lambda: self.browser.values("identifier"),
+                         {"identifier": "alice"})
+
+    def identifier_first_sign_in_is_saved_with_its_login(self):
+        self.open_page("localhost", "identifier.html")
+        self.browser.type("identifier", "erin@example.test")
+        self.browser.click("next")
+        self.browser.type("password", "erin-Secret-6")
+        before = self.app.windows_without_role()
+        self.browser.click("sign-in")
+        self.app.answer_new_window(before, ["Return"])
+        wait_until("the new card with the first step's login",
+                   lambda: any(card[2:] == ["erin@example.test"] for card in self.app.cards_on_disk()), timeout=20)
+
+    def script_sign_in_offers_to_save(self):
+        self.open_page("localhost", "script-login.html")
+        self.browser.type("username", "frank")
+        self.browser.type("password", "frank-Secret-8")
+        before = self.app.windows_without_role()
+        self.browser.click("sign-in")
+        self.app.answer_new_window(before, ["Return"])
+        wait_until("the card of the script sign-in",
+                   lambda: any(card[2:] == ["frank"] for card in self.app.cards_on_disk()), timeout=20)
+
+    def login_added_from_the_popup_is_in_the_database(self):
+        self.open_page("localhost", "login.html?add")
+        self.open_popup()
+        self.popup.wait_top("SelectAccountLayout")
+        self.popup.click("addButton")
+        self.popup.wait_top("AddAccountLayout")
+        self.popup.type("titleField", "Added in the popup")
+        self.popup.type("loginField", "gina")
+        self.popup.type("passwordField", "gina-Secret-7")
+        self.popup.click("addButton")
+        filled = {"username": "gina", "password": "gina-Secret-7"}
+        self.wait_filled("the added login to be filled", lambda: self.browser.values(*filled), filled)
+        wait_until("the added card in the database file",
+                   lambda: any(card[2:] == ["gina"] for card in self.app.cards_on_disk()), timeout=20)
 
     def payment_form_fills_from_a_card(self):
         self.open_page("127.0.0.1", "payment.html")
@@ -493,6 +576,15 @@ def _alive(pid):
 
 SCENARIOS = [
     ("login form filled from the account after unlocking", "login_fills_from_the_chosen_account", set()),
+    ("login filled in a same-origin frame", "login_fills_in_a_same_origin_frame", set()),
+    ("login filled in an open shadow root", "login_fills_in_an_open_shadow_root", set()),
+    ("invisible decoy forms placed first receive nothing", "invisible_decoy_forms_receive_nothing", set()),
+    ("identifier-first step filled with the login", "identifier_step_is_filled_with_the_login", set()),
+    ("identifier-first sign-in saved with the first step's login", "identifier_first_sign_in_is_saved_with_its_login",
+     set()),
+    ("sign-in by a script without a submit event offers to save", "script_sign_in_offers_to_save", set()),
+    ("a login added in the popup is in the database", "login_added_from_the_popup_is_in_the_database",
+     {"AddAccountLayout"}),
     ("registration offers to save, the card lands in the file", "registration_is_offered_and_saved", set()),
     ("password change offered, the next fill has the new password", "password_change_is_offered_and_filled_next_time",
      set()),

@@ -21,6 +21,8 @@ function browser() {
   const delivered = [];
   const timers = [];
   const live = new Set();
+  // What each document answers, by its id; the default reply otherwise.
+  const answers = new Map();
   const host = { onMessage: event(), onDisconnect: event(), postMessage: (frame) => posted.push(frame) };
   const chrome = {
     runtime: { id: "relay", connectNative: () => host, onMessage: event(), onInstalled: event() },
@@ -29,7 +31,8 @@ function browser() {
       sendMessage: async (tabId, message, options) => {
         if (options.documentId && !live.has(options.documentId)) throw new Error("no such document");
         delivered.push({ documentId: options.documentId ?? "", name: message.name });
-        return { messageId: message.userInfo.messageId, answered: true };
+        const answer = answers.get(options.documentId);
+        return { messageId: message.userInfo.messageId, answered: true, ...(answer ? answer(message) : {}) };
       },
       onRemoved: event(),
       onUpdated: event(),
@@ -43,10 +46,10 @@ function browser() {
   vm.runInNewContext(source, { chrome, setTimeout, clearTimeout: () => {}, URL, Map, Promise });
   const settle = () => new Promise((resolve) => setImmediate(resolve));
   return {
-    tab, posted, delivered, timers, live, settle,
-    hello(documentId) {
+    tab, posted, delivered, timers, live, answers, settle,
+    hello(documentId, frame = { frameId: 0 }) {
       live.add(documentId);
-      chrome.runtime.onMessage.fire({ name: "hello" }, { id: "relay", tab, frameId: 0, documentId });
+      chrome.runtime.onMessage.fire({ name: "hello" }, { id: "relay", tab, documentId, ...frame });
     },
     navigate(url) {
       chrome.tabs.onUpdated.fire(tab.id, { status: "loading" });
@@ -101,4 +104,37 @@ test("a request pinned to a document that has gone reaches no other page", async
   await b.fromHost({ type: "dispatch", name: "autofill", userInfo: { messageId: 9 }, page });
   assert.deepEqual(b.delivered, []);
   assert.equal(b.posted.filter((f) => f.type === "page_message").length, 0);
+});
+
+test("the page's requests reach its frames of the same site only, and the surest frame answers", async () => {
+  const b = browser();
+  b.tab.url = "http://127.0.0.1:8000/outer";
+  b.hello("top");
+  b.hello("same-site", { frameId: 3, origin: "http://127.0.0.1:9000", url: "http://127.0.0.1:9000/inner" });
+  b.hello("blank", { frameId: 4, origin: "http://127.0.0.1:8000", url: "about:blank" });
+  b.hello("other-site", { frameId: 5, origin: "http://ads.test", url: "http://ads.test/x" });
+  b.answers.set("top", (m) => (m.name === "find_forms" ? { cardForm: true } : { rank: 0 }));
+  b.answers.set("same-site", (m) => (m.name === "find_forms" ? { loginForm: true } : { rank: 2, login: "frame" }));
+  b.answers.set("other-site", () => ({ loginForm: true, rank: 3, login: "ads" }));
+  await b.fromHost({ type: "get_active_page", requestId: 1 });
+  const page = b.posted.find((f) => f.type === "active_page").page;
+
+  await b.fromHost({ type: "dispatch", name: "find_forms", userInfo: { messageId: 1 }, page });
+  const forms = b.posted.filter((f) => f.type === "page_message").at(-1).userInfo;
+  assert.equal(forms.loginForm, true, "the same-site frame's login form counts");
+  assert.equal(forms.cardForm, true);
+  assert.deepEqual(new Set(b.delivered.map((d) => d.documentId)), new Set(["top", "same-site", "blank"]));
+
+  b.delivered.length = 0;
+  await b.fromHost({ type: "dispatch", name: "get_autofill_ids", userInfo: { messageId: 2 }, page });
+  const ids = b.posted.filter((f) => f.type === "page_message").at(-1).userInfo;
+  assert.equal(ids.login, "frame");
+  assert.equal(ids.rank, undefined, "the ranking stays in the relay");
+
+  b.delivered.length = 0;
+  await b.fromHost({ type: "dispatch", name: "autofill", userInfo: { messageId: 3 }, page });
+  assert.ok(!b.delivered.some((d) => d.documentId === "other-site"), "another site's frame never hears a fill");
+  b.delivered.length = 0;
+  await b.fromHost({ type: "dispatch", name: "get_document", userInfo: { messageId: 4 }, page });
+  assert.deepEqual(b.delivered.map((d) => d.documentId), ["top"]);
 });

@@ -126,6 +126,35 @@ TEST_F(ExtensionBlackBoxTest, AFormSubmissionReachesTheServerVerifiedAndEncrypte
     EXPECT_FALSE(submit.raw.dump().find("s3cret") != std::string::npos) << "the password never travels in clear";
 }
 
+TEST_F(ExtensionBlackBoxTest, TwoQuickSubmissionsAreBothHandled) {
+    // Both frames arrive while the first one's client is built: neither is lost, nothing hangs.
+    const auto submit = [&](const char *login) {
+        return Json{{"type", "page_message"},
+                    {"name", "form_submit"},
+                    {"userInfo",
+                     {{"account", {{"login", login}, {"password", "pw"}}},
+                      {"url", "shop.example"},
+                      {"href", "https://shop.example/login"}}},
+                    {"page", m_page}};
+    };
+    QByteArray both;
+    for (const char *login : {"first", "second"}) {
+        const QByteArray payload = QByteArray::fromStdString(submit(login).dump());
+        const quint32 length = quint32(payload.size());
+        both += QByteArray(reinterpret_cast<const char *>(&length), 4) + payload;
+    }
+    m_process.write(both);
+    ASSERT_TRUE(waitUntil([&] { return m_server.receivedTypes().count(QStringLiteral("form_submit")) == 2; }));
+    QStringList logins;
+    for (const auto &request : m_server.received())
+        if (request.type == QStringLiteral("form_submit"))
+            logins.append(QString::fromStdString(request.clear["account"]["login"].get<std::string>()));
+    EXPECT_EQ(logins, QStringList({QStringLiteral("first"), QStringLiteral("second")}));
+    send(submit("third"));
+    EXPECT_TRUE(waitUntil([&] { return m_server.receivedTypes().count(QStringLiteral("form_submit")) == 3; }))
+        << "the host still answers afterwards";
+}
+
 TEST_F(ExtensionBlackBoxTest, PastingWhileLockedShowsAMessageWithoutAnyRequest) {
     send({{"type", "context_menu"}, {"command", "paste_login"}, {"page", m_page}});
     ASSERT_TRUE(waitUntil([&] { return !dispatched("show_message").isEmpty(); }));

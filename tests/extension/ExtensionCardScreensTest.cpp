@@ -322,9 +322,11 @@ TEST_F(ExtensionCardScreensTest, AddAccountStartsFromThePageTakesARecentLoginAnd
     EXPECT_EQ(sent["account"]["title2"], "My title");
     EXPECT_EQ(sent["account"]["hasStar"], true);
     EXPECT_EQ(sent["url"], "www.example.org");
-    // The page has no form: the account is shown, not filled.
-    ASSERT_TRUE(SEData::instance().currentAccount());
-    EXPECT_EQ(SEData::instance().currentAccount()->login(), QStringLiteral("carol"));
+    // Once the application has it, the account is shown, not filled: the page has no form.
+    ASSERT_TRUE(waitUntil([] {
+        return SEData::instance().currentAccount() &&
+               SEData::instance().currentAccount()->login() == QStringLiteral("carol");
+    }));
     EXPECT_FALSE(m_host.dispatchedNames().contains(PageMessage::autofill));
 
     // A second push in the run shows what the first left.

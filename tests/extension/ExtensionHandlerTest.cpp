@@ -1,5 +1,6 @@
 #include "FakeExtensionHost.h"
 #include "extension/SEHandler.h"
+#include "platform/Clock.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -103,5 +104,35 @@ TEST(ExtensionScriptResponse, ReadsFieldsOnlyWithTheirOwnType) {
     EXPECT_FALSE(reply.stringWithName("b"));
     EXPECT_TRUE(reply.arrayWithName("a"));
     EXPECT_FALSE(reply.arrayWithName("s"));
+}
+} // namespace
+
+namespace {
+TEST_F(ExtensionHandlerTest, TheLoginOfAnIdentifierStepCompletesThePasswordStepOfItsHostOnce) {
+    Clock::setManual(1'700'000'000'000);
+    const auto submitted = [](const char *login) {
+        AFAccount account;
+        if (login)
+            account.setLogin(QString::fromLatin1(login));
+        account.setPassword(QStringLiteral("pw"));
+        return account;
+    };
+    const SEPage page = m_host.m_activePage.value();
+    m_handler.messageReceived(QStringLiteral("login_step"), page, Json({{"login", "ann"}, {"url", "id.example"}}));
+    EXPECT_EQ(m_handler.completedSubmission(submitted(nullptr), QStringLiteral("other.example")).login(), std::nullopt)
+        << "another host never gets it";
+    EXPECT_EQ(m_handler.completedSubmission(submitted(nullptr), QStringLiteral("id.example")).login(),
+              QStringLiteral("ann"));
+    EXPECT_EQ(m_handler.completedSubmission(submitted(nullptr), QStringLiteral("id.example")).login(), std::nullopt)
+        << "a second sign-in is another person's until it says so";
+
+    m_handler.rememberLoginStep(QStringLiteral("id.example"), QStringLiteral("ann"));
+    EXPECT_EQ(m_handler.completedSubmission(submitted("bob"), QStringLiteral("id.example")).login(),
+              QStringLiteral("bob"))
+        << "a login the page shows wins";
+    m_handler.rememberLoginStep(QStringLiteral("id.example"), QStringLiteral("ann"));
+    Clock::advance(SEHandler::loginStepLifetimeMs + 1);
+    EXPECT_EQ(m_handler.completedSubmission(submitted(""), QStringLiteral("id.example")).login(), QString());
+    Clock::setReal();
 }
 } // namespace

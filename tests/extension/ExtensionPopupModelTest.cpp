@@ -226,3 +226,57 @@ TEST_F(ExtensionPopupModelTest, OneTimeCodeGoesToTheClipboardOnlyWhenTheSettingI
     }
 }
 } // namespace
+
+namespace {
+TEST_F(ExtensionPopupModelTest, AWriteTheApplicationRefusesIsShownNeverTakenForDone) {
+    AFAccount account;
+    account.setLogin(QStringLiteral("new"));
+    account.setPassword(QStringLiteral("pw"));
+    // No token: the application refuses; the popup stays with the reason and nothing is filled.
+    m_model.addAccount(account);
+    ASSERT_TRUE(waitForScreen(LayoutName::error));
+    EXPECT_EQ(m_popup.m_pushes.last().second.value(QStringLiteral("error")).toString(),
+              Strings::localized(QStringLiteral("write_refused_error")));
+    EXPECT_FALSE(sent(QStringLiteral("autofill")));
+
+    // Once the popup has closed, the page shows the refusal of a later write.
+    m_popup.m_visible = false;
+    m_model.setAccountHasStar(account);
+    ASSERT_TRUE(waitUntil([&] { return sent(QStringLiteral("show_message")) != nullptr; }));
+    EXPECT_EQ(sent(QStringLiteral("show_message"))->message["message"],
+              Strings::localized(QStringLiteral("write_refused_error")).toStdString());
+
+    // With the token the login is saved, then filled.
+    m_popup.m_visible = true;
+    server->m_accounts.clear();
+    SEClient::instance().setToken(server->m_token);
+    m_model.start();
+    ASSERT_TRUE(waitForScreen(LayoutName::notFound));
+    m_host.m_dispatched.clear();
+    m_model.addAccount(account);
+    ASSERT_TRUE(waitUntil([&] { return sent(QStringLiteral("autofill")) != nullptr; }));
+    EXPECT_EQ(sent(QStringLiteral("autofill"))->message["account"]["login"], "new");
+}
+
+TEST(ExtensionSchemeRule, ALoginKeptForHttpsIsNeverFilledSilentlyIntoHttp) {
+    struct Case {
+        QStringList websites;
+        const char *href;
+        bool asks;
+    };
+    const QList<Case> cases = {
+        {{QStringLiteral("https://site.com/")}, "http://site.com/login", true},
+        {{QStringLiteral("https://site.com/")}, "https://site.com/login", false},
+        {{QStringLiteral("http://site.com/")}, "http://site.com/login", false},
+        {{QStringLiteral("https://site.com/"), QStringLiteral("http://site.com/")}, "http://site.com/", false},
+        {{QStringLiteral("site.com")}, "http://site.com/", false},
+        {{}, "http://site.com/", false},
+    };
+    for (const Case &c : cases) {
+        AFAccount account;
+        account.setWebsites(c.websites);
+        EXPECT_EQ(SEPopupModel::isSchemeDowngrade(account, QString::fromLatin1(c.href)), c.asks)
+            << c.href << " " << qPrintable(c.websites.join(QLatin1Char(' ')));
+    }
+}
+} // namespace

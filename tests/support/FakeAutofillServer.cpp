@@ -172,6 +172,10 @@ FakeAutofillServer::Json FakeAutofillServer::reply(const Received &request, cons
         }
     } else if (type == QLatin1String("get_cards")) {
         out["success"] = tokenGood;
+    } else if (type == QLatin1String("add_card") || type == QLatin1String("assign_account") ||
+               type == QLatin1String("change_password") || type == QLatin1String("set_has_star")) {
+        // As the application: changes only from a client it has authorised.
+        out["success"] = tokenGood;
     } else {
         out["success"] = true;
     }

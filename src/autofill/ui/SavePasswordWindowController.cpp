@@ -38,8 +38,16 @@ SavePasswordWindowController::SavePasswordWindowController(AutofillHandler &hand
     connect(m_neverAskButton, &QCheckBox::toggled, this,
             [this](bool checked) { m_model.setIsNeverAskForThisWebsite(checked); });
     connect(m_saveButton, &QPushButton::clicked, this, [this] {
-        m_model.save();
-        close();
+        if (m_model.save()) {
+            close();
+            return;
+        }
+        // Locked: the login is kept for the unlock, and the window says so rather than vanish.
+        m_queryField->setText(SavePasswordModel::savedAfterUnlockText());
+        m_saveButton->hide();
+        m_neverAskButton->hide();
+        m_notNowButton->setText(Strings::localized(QStringLiteral("ok_button")));
+        WidgetUtils::setDefaultButton(this, m_notNowButton);
     });
     connect(m_notNowButton, &QPushButton::clicked, this, &QWidget::close);
     setMinimumWidth(fontMetrics().averageCharWidth() * 50);

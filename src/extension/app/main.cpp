@@ -2,6 +2,7 @@
 // JSON on standard input and output; the popup of the toolbar button is a window of this process.
 
 #include "extension/ExtensionConstants.h"
+#include "extension/SEClient.h"
 #include "extension/SEHandler.h"
 #include "extension/SEPopupModel.h"
 #include "extension/SEStdioHost.h"
@@ -27,6 +28,9 @@ int main(int argc, char **argv) {
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     QApplication::setQuitOnLastWindowClosed(false);
     KeychainStore::sharedSeam.plug(std::make_shared<QtKeychainStore>(keychainTimeoutMs));
+    // The client reads its token from the keychain, which turns a nested event loop: built here,
+    // before standard input is watched, no browser message can arrive in the middle of it.
+    SEClient::instance();
 
     SEStdioHost host(STDIN_FILENO, frames);
     SEPopupViewController &popup = SEPopupViewController::instance();

@@ -24,6 +24,9 @@ let port = null;
 const documents = new Map();
 // Resolvers of active-page questions waiting for a tab's next document.
 const waiting = new Map();
+// The documents of each tab's frames (frameId -> { frameId, documentId, origin }), as their content
+// scripts reported them.
+const frames = new Map();
 
 function connect() {
   if (port) return port;
@@ -78,21 +81,68 @@ function isWebAddress(text) {
   }
 }
 
+function hostnameOf(text) {
+  try {
+    return new URL(text).hostname;
+  } catch (e) {
+    return "";
+  }
+}
+
+// The frames of a tab that may hear a request about its page: the top document, and every frame of
+// the same site (same host, any port). A frame of another site never sees an account or a card
+// chosen for the page.
+function framesFor(target) {
+  const top = { frameId: 0, documentId: target.documentId };
+  const host = hostnameOf(target.url ?? "");
+  const others = [...(frames.get(target.tabId)?.values() ?? [])]
+    .filter((f) => f.frameId !== 0 && host && hostnameOf(f.origin) === host);
+  return [top, ...others];
+}
+
+async function ask(tabId, message, frame) {
+  const options = frame.documentId ? { documentId: frame.documentId } : { frameId: frame.frameId };
+  try {
+    const reply = await api.tabs.sendMessage(tabId, message, options);
+    return reply && typeof reply === "object" ? reply : null;
+  } catch (e) {
+    return null; // The document has gone or runs no content script.
+  }
+}
+
+// One answer for the host from the answers of the page's frames: the forms of all of them, or the
+// inputs of the frame surest of its form (the top document first among equals).
+function merge(name, replies) {
+  const answered = replies.filter(Boolean);
+  if (!answered.length) return null;
+  if (name === "find_forms") {
+    const merged = { ...answered[0] };
+    for (const reply of answered.slice(1))
+      for (const key of ["loginForm", "registrationForm", "changePasswordForm", "cardForm"])
+        merged[key] = merged[key] || reply[key];
+    return merged;
+  }
+  let best = answered[0];
+  for (const reply of answered.slice(1)) if ((reply.rank ?? 0) > (best.rank ?? 0)) best = reply;
+  const { rank, ...chosen } = best;
+  return chosen;
+}
+
+// Requests that every frame of the site answers or carries out; the rest go to the top document.
+const ALL_FRAMES = new Set(["find_forms", "find_inputs", "get_autofill_ids", "autofill", "paste"]);
+
 async function onHostMessage(frame) {
   if (frame.type === "get_active_page") {
     post({ type: "active_page", requestId: frame.requestId, page: await activePage() });
   } else if (frame.type === "dispatch") {
     const target = frame.page ?? {};
+    const message = { name: frame.name, userInfo: frame.userInfo };
     // Pinned to the document the host asked about: a page loaded since then never sees it.
-    const options = target.documentId ? { documentId: target.documentId } : { frameId: 0 };
-    let reply;
-    try {
-      reply = await api.tabs.sendMessage(target.tabId, { name: frame.name, userInfo: frame.userInfo }, options);
-    } catch (e) {
-      return; // The document has gone or runs no content script.
-    }
-    if (reply && typeof reply === "object")
-      post({ type: "page_message", name: "response", userInfo: reply, page: target });
+    const pinned = !target.documentId || target.documentId === documents.get(target.tabId);
+    const audience = ALL_FRAMES.has(frame.name) && pinned ? framesFor(target) : [{ frameId: 0, documentId: target.documentId }];
+    const replies = await Promise.all(audience.map((f) => ask(target.tabId, message, f)));
+    const reply = merge(frame.name, replies);
+    if (reply) post({ type: "page_message", name: "response", userInfo: reply, page: target });
   } else if (frame.type === "open_url" && isWebAddress(frame.url)) {
     api.tabs.create({ url: frame.url });
   }
@@ -101,13 +151,28 @@ async function onHostMessage(frame) {
 api.runtime.onMessage.addListener((message, sender) => {
   if (sender.id !== api.runtime.id || !sender.tab || typeof message !== "object") return;
   if (sender.frameId === 0 && sender.documentId) setDocument(sender.tab.id, sender.documentId);
-  if (message.name === "hello") return;
+  if (message.name === "hello") {
+    if (sender.frameId !== 0) {
+      const tabFrames = frames.get(sender.tab.id) ?? new Map();
+      // about:blank and srcdoc frames carry their parent's origin, not their address.
+      const origin = sender.origin && sender.origin !== "null" ? sender.origin : sender.url ?? "";
+      tabFrames.set(sender.frameId, { frameId: sender.frameId, documentId: sender.documentId, origin });
+      frames.set(sender.tab.id, tabFrames);
+    }
+    return;
+  }
   post({ type: "page_message", name: message.name, userInfo: message.userInfo ?? {}, page: pageOf(sender.tab, sender.documentId) });
 });
 
-api.tabs.onRemoved.addListener((tabId) => documents.delete(tabId));
+api.tabs.onRemoved.addListener((tabId) => {
+  documents.delete(tabId);
+  frames.delete(tabId);
+});
 api.tabs.onUpdated.addListener((tabId, change) => {
-  if (change.status === "loading") documents.delete(tabId);
+  if (change.status === "loading") {
+    documents.delete(tabId);
+    frames.delete(tabId);
+  }
 });
 
 api.action.onClicked.addListener(async (tab) => {

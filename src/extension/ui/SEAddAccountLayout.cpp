@@ -194,7 +194,5 @@ void SEAddAccountLayout::addButtonDidClick() {
     account.setLogin(m_login);
     account.setPassword(m_password);
     account.setHasStar(m_hasStar);
-    SEPopupModel &model = SEPopupModel::instance();
-    model.addAccount(account);
-    model.tryAutofillAccount(account);
+    SEPopupModel::instance().addAccount(account);
 }
