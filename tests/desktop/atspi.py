@@ -16,7 +16,7 @@ def application():
     for _ in range(100):
         desktop = pyatspi.Registry.getDesktop(0)
         for app in desktop:
-            if app is not None and app.name == "kestrova":
+            if app is not None and (app.name or "").lower() == "kestrova":
                 return app
         time.sleep(0.1)
     sys.exit("FAIL: kestrova is not on the accessibility bus")
