@@ -12,11 +12,12 @@ inline const QString exportDatabaseCompletion = QStringLiteral("export_database_
 inline const QString exportDatabaseFail = QStringLiteral("export_database_fail");
 } // namespace UpdateName
 
-// Where the import wizard asks users to request a missing source program.
+// The one support address: the import wizard asks for a missing source program there, and the
+// About window names it.
 #ifdef KESTROVA_SUPPORT_ADDRESS
 inline const QString supportAddress = QStringLiteral(KESTROVA_SUPPORT_ADDRESS);
 #else
-inline const QString supportAddress = QStringLiteral("support@kestrova.app");
+inline const QString supportAddress = QStringLiteral("support@kestrova.example");
 #endif
 
 } // namespace Exchange

@@ -21,10 +21,16 @@ bool ExportUtils::isMasterPassword(const QString &password) {
     return model && model->validatePassword(password);
 }
 
-QString ExportUtils::proposedFileName(const QString &databaseFileName, const QString &what, const QString &ext,
+QString ExportUtils::proposedFileName(const QString &databaseName, const QString &what, const QString &ext,
                                       const QDate &date) {
     const QDate day = date.isValid() ? date : QDateTime::fromMSecsSinceEpoch(Clock::nowMs()).toLocalTime().date();
-    return QStringLiteral("%1_%2_%3.%4").arg(databaseFileName, what, day.toString(QStringLiteral("yyyy-MM-dd")), ext);
+    // Named after the database as the user knows it; a name may not carry a folder separator.
+    QString base = databaseName;
+    base.replace(QLatin1Char('/'), QLatin1Char('-'));
+    const QString stamp = day.toString(QStringLiteral("yyyy-MM-dd"));
+    if (what == databaseWhat)
+        return QStringLiteral("%1 %2.%3").arg(base, stamp, ext);
+    return QStringLiteral("%1 %2 %3.%4").arg(base, what, stamp, ext);
 }
 
 bool ExportUtils::postExport(std::optional<QList<XCardPtr>> cards, const QString &path, const QString &ext) {
@@ -66,7 +72,7 @@ void ExportUtils::doExportCards(std::optional<QList<XCardPtr>> cards, const QStr
         const std::shared_ptr<LocalModel> model = source ? source->databaseModel() : nullptr;
         if (ext.isEmpty() || !model)
             return;
-        steps->chooseFile(proposedFileName(model->fileName(), what, ext),
+        steps->chooseFile(proposedFileName(model->displayName(), what, ext),
                           [cards = std::move(cards), ext](const QString &path) mutable {
                               if (!path.isEmpty())
                                   postExport(std::move(cards), path, ext);

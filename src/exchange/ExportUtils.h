@@ -26,8 +26,9 @@ public:
     // Whether the entered password opens the current database; an empty answer (cancelled) never does.
     static bool isMasterPassword(const QString &password);
 
-    // "<database file>_<what>_<yyyy-MM-dd>.<ext>", the date in the user's calendar and time zone.
-    static QString proposedFileName(const QString &databaseFileName, const QString &what, const QString &ext,
+    // "<database name> [<what>] <yyyy-MM-dd>.<ext>" (no <what> for a whole database), the date in the user's calendar
+    // and time zone.
+    static QString proposedFileName(const QString &databaseName, const QString &what, const QString &ext,
                                     const QDate &date = QDate());
 
     // The whole export: the master password unless exactly one card is exported (a wrong one ends

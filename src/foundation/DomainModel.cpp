@@ -7,7 +7,7 @@
 
 namespace {
 QString readRules() {
-    // A missing list leaves the tree empty: every host then yields its last label.
+    // A missing list leaves the tree empty: every host then yields its last two labels.
     QFile file(QStringLiteral(":/domains.txt"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
@@ -82,6 +82,10 @@ QString DomainModel::domainForHost(const QString &host) const {
     for (auto it = labels.crbegin(); it != labels.crend(); ++it) {
         const QString candidate = result.isEmpty() ? *it : *it + u'.' + result;
         Node *next = findNodeForSubdomain(*it, node, false);
+        // An unknown top-level label is a public suffix of its own (the list's implicit "*"
+        // rule): "forum-a.example" and "forum-b.example" are two sites, not one site "example".
+        if (!next && node == &m_root)
+            next = const_cast<Node *>(&m_unknownTopLevel);
         if (!next || next->isException)
             return candidate;
         result = candidate;

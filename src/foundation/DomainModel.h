@@ -7,7 +7,8 @@
 
 // Registrable domains over the public-suffix list among the resources (":/domains.txt"): the
 // longest chain of labels, from the right, that has nodes in the rule tree, plus one more label; an
-// exception rule ends the chain with its own label. Built once; read-only and thread-safe after.
+// exception rule ends the chain with its own label; a top-level label the list does not know counts
+// as a suffix. Built once; read-only and thread-safe after.
 class DomainModel {
 public:
     static DomainModel &instance();
@@ -36,5 +37,6 @@ private:
     static Node *findNodeForSubdomain(const QString &label, Node *parent, bool createIfNotFound);
 
     Node m_root;
+    Node m_unknownTopLevel; // stands for "*" at the top: no children
     QRegularExpression m_ipRegex;
 };

@@ -17,9 +17,8 @@ LogModel::LogModel() {
 }
 
 QString LogModel::header() {
-    // The header names the platform the way the log's readers expect it; the version is ours.
-    return QStringLiteral("Kestrova Version %1\r\nmacOS %2\r\n")
-        .arg(MiscUtils::appVersion(), QSysInfo::prettyProductName());
+    // The header names the program's version and the system it runs on.
+    return QStringLiteral("Kestrova Version %1\r\n%2\r\n").arg(MiscUtils::appVersion(), QSysInfo::prettyProductName());
 }
 
 QString LogModel::time() {

@@ -44,7 +44,7 @@ QString mediumTimeFormat(const QLocale &locale) {
 } // namespace
 
 QString MiscUtils::appName() {
-    return QStringLiteral("Kestrova 2");
+    return QStringLiteral("Kestrova");
 }
 
 QString MiscUtils::appVersion() {
@@ -133,11 +133,11 @@ QString MiscUtils::readableFileSize(quint64 bytes) {
     const QString unit = Strings::localized(QStringLiteral("bytes_text"));
     if (bytes < 2048)
         return QStringLiteral("%1 %2").arg(bytes).arg(unit);
-    if (bytes < 2097152)
-        return QStringLiteral("%1 Kb (%2 %3)").arg(bytes / 1024).arg(bytes).arg(unit);
-    if (bytes < 2147483648ULL)
-        return QStringLiteral("%1 Mb (%2 %3)").arg(bytes / 1048576).arg(bytes).arg(unit);
-    return QStringLiteral("%1 Gb (%2 %3)").arg(bytes / 1073741824).arg(bytes).arg(unit);
+    // The locale's own data-size form ("2.0 KB", "2,0 Ko"), with the exact count beside it.
+    const QLocale locale;
+    return QStringLiteral("%1 (%2 %3)")
+        .arg(locale.formattedDataSize(qint64(bytes), 1, QLocale::DataSizeTraditionalFormat),
+             locale.toString(qulonglong(bytes)), unit);
 }
 
 QString MiscUtils::formatCreditCardNumber(const QString &text) {

@@ -8,6 +8,8 @@ namespace MainWindowNames {
 
 // The three pane widths, left to right, as the window last had them.
 inline const QString paneWidthsKey = QStringLiteral("pane_widths_2");
+// The window's size and place on the screen as it last had them (Qt's geometry, in base 64).
+inline const QString windowGeometryKey = QStringLiteral("main_window_geometry");
 inline const QList<double> defaultPaneWidths{200, 300, 450};
 inline const QList<double> minPaneWidths{150, 200, 290};
 // Height of a bottom strip of the left or middle pane and width of the setup plan, when shown.

@@ -1,5 +1,6 @@
 #include "shell/AboutModel.h"
 
+#include "exchange/ExchangeConstants.h"
 #include "foundation/MiscUtils.h"
 #include "foundation/UrlUtils.h"
 #include "platform/Strings.h"
@@ -23,7 +24,7 @@ QString AboutModel::websiteAddress() {
 }
 
 QString AboutModel::supportAddress() {
-    return setting(ShellNames::Key::supportEmail, QStringLiteral("support@kestrova.example"));
+    return setting(ShellNames::Key::supportEmail, Exchange::supportAddress);
 }
 
 QString AboutModel::privacyPolicyAddress() {

@@ -60,6 +60,9 @@ inline const QString privacyPolicyUrl = QStringLiteral("privacy_policy_url");
 inline const QString mobileStoreUrl = QStringLiteral("mobile_store_url");
 // The store's write-review page; no built-in value.
 inline const QString reviewPageUrl = QStringLiteral("review_page_url");
+// Set when a restore replaced the main database: the lock window says that the backup's master
+// password opens it, until the next unlock.
+inline const QString restoredBackupNotice = QStringLiteral("restored_backup_notice");
 } // namespace Key
 
 // The interface language that shows every text as its key: chosen by environment, never offered.

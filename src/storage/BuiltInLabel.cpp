@@ -51,7 +51,7 @@ const std::array<BuiltInLabel::Row, 18> &rows() {
          [](const XCard &c) { return active(c) && c.hasStar(); }},
         {LabelId::weakPasswords, "WeakPasswordsLabel", "security", "weak_passwords_label", "weak_passwords_empty_state",
          Tint::Red, [](const XCard &c) { return active(c) && c.hasWeakPasswords(); }},
-        {LabelId::samePasswords, "SamePasswordsLabel", "security", "same_passwords_label", "weak_passwords_empty_state",
+        {LabelId::samePasswords, "SamePasswordsLabel", "security", "same_passwords_label", "same_passwords_empty_state",
          Tint::Red, [](const XCard &c) { return active(c) && PasswordChecks::hasSamePassword(c); }},
         {LabelId::expiring, "ExpiringLabel", "special", "expiring_label", "expiring_empty_state", Tint::None,
          [](const XCard &c) { return active(c) && c.isExpiring(); }},

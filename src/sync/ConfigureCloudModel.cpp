@@ -29,8 +29,9 @@ QList<ConfigureCloudModel::Row> ConfigureCloudModel::rows() const {
             row.title = CloudFactory::cloudTitleAtIndex(index);
         }
         if (!isKindConfigured(row.name)) {
-            row.stateText = notConfiguredText();
-            row.stateColor = Cloud::StateColor::SystemRed;
+            row.isAvailable = false;
+            row.stateText = notConfiguredText(row.name);
+            row.stateColor = Cloud::StateColor::ControlText;
             row.reauthenticateButton.clear();
         }
         rows.append(row);
@@ -79,7 +80,7 @@ bool ConfigureCloudModel::selectRow(qint64 row) {
     if (row < 0 || row >= CloudFactory::cloudCount())
         return false;
     const QString name = CloudFactory::cloudNameAtIndex(row);
-    if (name == m_databaseModel->cloudName())
+    if (name == m_databaseModel->cloudName() || !isKindConfigured(name))
         return false;
     m_databaseModel->setCloudWithName(name);
     return true;
@@ -92,9 +93,10 @@ bool ConfigureCloudModel::isKindConfigured(const QString &name) {
         return !UserDefaults::standard().stringForKey(SyncNames::Dropbox::appKeySetting).isEmpty();
     if (name == SyncNames::Kind::msgraph)
         return !UserDefaults::standard().stringForKey(SyncNames::MsGraph::clientIdSetting).isEmpty();
-    return true;
+    return name != SyncNames::Kind::icloud;
 }
 
-QString ConfigureCloudModel::notConfiguredText() {
-    return Strings::localized(QStringLiteral("cloud_not_configured_text"));
+QString ConfigureCloudModel::notConfiguredText(const QString &name) {
+    return Strings::localized(name == SyncNames::Kind::icloud ? QStringLiteral("cloud_unavailable_on_linux_text")
+                                                              : QStringLiteral("cloud_not_configured_text"));
 }

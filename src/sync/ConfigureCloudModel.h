@@ -22,6 +22,8 @@ public:
         Cloud::StateColor stateColor = Cloud::StateColor::ControlText;
         // Empty when the row shows no re-sign-in button.
         QString reauthenticateButton;
+        // A kind this build cannot use: shown greyed with the reason, and it cannot be picked.
+        bool isAvailable = true;
     };
 
     ConfigureCloudModel(std::shared_ptr<DatabaseModel> databaseModel, bool restoreMode);
@@ -40,14 +42,14 @@ public:
     bool isRestoreMode() const { return m_restoreMode; }
 
     // The user picked a row: switches the database to that kind. Answers whether a sign-in follows
-    // (the kind changed).
+    // (the kind changed); a kind that is not available is never taken.
     bool selectRow(qint64 row);
 
     // Kinds that sign in through a provider need this build's client id; without one the sign-in
-    // cannot start, and the row says so instead.
+    // cannot start, and the row says so instead. iCloud has no record store on Linux at all.
     static bool isKindConfigured(const QString &name);
-    // The plain-words state of such a row.
-    static QString notConfiguredText();
+    // The plain-words reason a row of this kind cannot be picked.
+    static QString notConfiguredText(const QString &name);
 
     const std::shared_ptr<DatabaseModel> &databaseModel() const { return m_databaseModel; }
 

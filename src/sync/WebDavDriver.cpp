@@ -535,6 +535,8 @@ bool WebDavDriver::test(QString *message) {
         text = Strings::localized(QStringLiteral("webdav_401_error"));
     else if (innermost->code == WebDavError::ServerCertificateUntrusted)
         text = Strings::localized(QStringLiteral("webdav_1012_error"));
+    else if (innermost->code == WebDavError::SecureConnectionFailed)
+        text = Strings::localized(QStringLiteral("webdav_no_https_error"));
     else
         text = innermost->description;
     if (message)

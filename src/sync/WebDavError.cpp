@@ -11,7 +11,7 @@ Error WebDavError::notMultiStatus(const QString &reason) {
 }
 
 Error WebDavError::cancelled() {
-    return Error(NetworkDomain, Cancelled, QStringLiteral("The request was cancelled."));
+    return Error(NetworkDomain, Cancelled, QStringLiteral("The request was canceled."));
 }
 
 Error WebDavError::transport(QNetworkReply::NetworkError error, const QString &text, bool timedOut) {
@@ -35,7 +35,13 @@ Error WebDavError::transport(QNetworkReply::NetworkError error, const QString &t
         code = Cancelled;
         break;
     case QNetworkReply::SslHandshakeFailedError:
-        code = ServerCertificateUntrusted;
+        // A server that speaks plain http answers the TLS greeting with an http answer, which the
+        // TLS library reads as a record of a wrong version: that is no certificate problem.
+        code = text.contains(QLatin1String("wrong version number"), Qt::CaseInsensitive) ||
+                       text.contains(QLatin1String("http request"), Qt::CaseInsensitive) ||
+                       text.contains(QLatin1String("packet length too long"), Qt::CaseInsensitive)
+                   ? SecureConnectionFailed
+                   : ServerCertificateUntrusted;
         break;
     case QNetworkReply::UnknownNetworkError:
     case QNetworkReply::TemporaryNetworkFailureError:

@@ -8,6 +8,7 @@
 #include <QCollator>
 #include <QFile>
 #include <QPointer>
+#include <QUrl>
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
@@ -110,6 +111,25 @@ void WebDavSettingsModel::setHost(const std::optional<QString> &host) {
     fieldDidChange(true);
 }
 
+bool WebDavSettingsModel::takeApartHost() {
+    const QString text = m_host.value_or(QString()).trimmed();
+    if (!text.contains(QLatin1String("://")))
+        return false;
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != httpScheme && scheme != httpsScheme))
+        return false;
+    m_protocol = scheme == httpsScheme ? ProtocolHttps : ProtocolHttp;
+    m_host = url.host();
+    m_port = url.port() > 0 ? std::optional<QString>(QString::number(url.port())) : std::nullopt;
+    const QString folder = WebDavSettings::sanitizedPath(url.path(QUrl::FullyDecoded));
+    m_localPath = folder.isEmpty() ? std::nullopt : std::optional<QString>(folder);
+    if (!url.userName().isEmpty())
+        m_userName = url.userName(QUrl::FullyDecoded);
+    fieldDidChange(true);
+    return true;
+}
+
 void WebDavSettingsModel::setPort(const std::optional<QString> &port) {
     m_port = port;
     fieldDidChange(true);
@@ -156,6 +176,12 @@ void WebDavSettingsModel::updateSettings() {
 }
 
 void WebDavSettingsModel::updateAddress() {
+    // Nothing typed yet is not a mistake: the preview stays empty until there is a server.
+    if (m_host.value_or(QString()).trimmed().isEmpty()) {
+        m_address.clear();
+        m_addressColor = AddressColor::ControlText;
+        return;
+    }
     if (const std::optional<QUrl> url = m_settings.urlForFileName(SyncNames::WebDav::previewFileName)) {
         m_address = url->toString();
         m_addressColor = AddressColor::ControlText;

@@ -46,6 +46,10 @@ public:
     void setProtocol(int protocol);
     const std::optional<QString> &host() const { return m_host; }
     void setHost(const std::optional<QString> &host);
+    // A whole web address in the server field ("https://dav.example.com:8443/files/", pasted or
+    // typed) goes into the protocol, server, port and folder fields; false when the server field
+    // holds no such address. The sheet calls it after a paste and when the field is left.
+    bool takeApartHost();
     const std::optional<QString> &port() const { return m_port; }
     void setPort(const std::optional<QString> &port);
     const std::optional<QString> &localPath() const { return m_localPath; }
@@ -55,7 +59,8 @@ public:
     const std::optional<QString> &password() const { return m_password; }
     void setPassword(const std::optional<QString> &password);
 
-    // The address of "Kestrova.db" under these settings, or the localised "invalid_address_text".
+    // The address of "Kestrova.db" under these settings, or the localised "invalid_address_text";
+    // empty while no server is typed.
     const QString &address() const { return m_address; }
     AddressColor addressColor() const { return m_addressColor; }
     bool isOkEnabled() const { return m_isOkEnabled; }

@@ -10,8 +10,10 @@
 #include "shell/LockModel.h"
 #include "shell/LockedState.h"
 #include "shell/SetupPlanModel.h"
+#include "shell/ShellNames.h"
 #include "shell/WindowModel.h"
 #include "shell/ui/PreferencesWindowController.h"
+#include "shell/ui/SetupPlanCell.h"
 #include "storage/EraseDataModel.h"
 #include "storage/ui/AutoBackupViewController.h"
 #include "support/TestEnvironment.h"
@@ -19,7 +21,10 @@
 #include "sync/DatabaseManager.h"
 #include "sync/SyncNames.h"
 
+#include <QDialog>
+#include <QMap>
 #include <QPointer>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,4 +91,57 @@ TEST(CompositionTest, TheAutoLockReachesTheStateMachineAndTheSetupPlanIsErased) 
     SetupPlanModel::instance().undoAll();
     EraseDataModel::instance().runStep(EraseDataModel::Step::SetupPlan);
     EXPECT_TRUE(SetupPlanModel::instance().tasksToDo().isEmpty());
+}
+
+// The setup plan of the program's main window: every task's Do opens its window, and a task is
+// ticked only when its window opened (without a database there is no cloud to configure).
+TEST(CompositionTest, EverySetupPlanTaskOpensItsWindowAndIsTickedOnlyThen) {
+    wireAsTheProgramDoes();
+    SetupPlanModel &plan = SetupPlanModel::instance();
+    plan.undoAll();
+    QPointer<MainWindowController> main = MainWindowController::instance(Composition::mainWindowOpeners());
+    main->showWindow();
+    spinEventLoop(20);
+    const QList<SetupPlanCell *> cells = main->window()->findChildren<SetupPlanCell *>();
+    ASSERT_EQ(cells.size(), plan.tasks().size());
+    using Pane = PreferencesWindowController::Pane;
+    const QMap<QString, int> panes{{ShellNames::Task::securitySettings, Pane::SecurityPane},
+                                   {ShellNames::Task::autofill, Pane::AutofillPane},
+                                   {ShellNames::Task::uiPreferences, Pane::OptionsPane},
+                                   {ShellNames::Task::autoBackup, Pane::AutoBackupPane},
+                                   {ShellNames::Task::touchId, Pane::SecurityPane}};
+    for (int i = 0; i < cells.size(); ++i) {
+        const QString task = plan.tasks().at(i).taskId();
+        SCOPED_TRACE(task.toStdString());
+        if (task == ShellNames::Task::installOnMobile)
+            continue; // opens the browser
+        auto *doButton = cells.at(i)->findChild<QPushButton *>(QStringLiteral("doButton"));
+        ASSERT_TRUE(doButton);
+        const QList<QDialog *> dialogsBefore = main->window()->findChildren<QDialog *>();
+        doButton->click();
+        spinEventLoop(10);
+        if (panes.contains(task)) {
+            ASSERT_TRUE(PreferencesWindowController::current());
+            EXPECT_EQ(PreferencesWindowController::current()->currentPaneIndex(), panes.value(task));
+            EXPECT_TRUE(plan.isTaskDone(task));
+        } else {
+            // The import wizard, or the cloud sheet when there is a database to configure.
+            QDialog *opened = nullptr;
+            for (QDialog *dialog : main->window()->findChildren<QDialog *>())
+                if (!dialogsBefore.contains(dialog) && dialog->isVisible())
+                    opened = dialog;
+            if (task == ShellNames::Task::importPasswords) {
+                EXPECT_TRUE(opened) << "the import wizard did not open";
+            }
+            EXPECT_EQ(plan.isTaskDone(task), opened != nullptr) << "ticked only when its window opened";
+            if (opened)
+                opened->reject();
+            spinEventLoop(10);
+        }
+    }
+    if (PreferencesWindowController::current())
+        PreferencesWindowController::current()->close();
+    main->close();
+    spinEventLoop(20);
+    plan.doAll();
 }

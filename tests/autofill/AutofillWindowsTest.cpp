@@ -271,6 +271,7 @@ TEST_F(AutofillWindowsTest, PaneStoresTheTokenLifetimeAndShowsMinutesUpToAnHour)
     auto *touchId = child<QCheckBox>(&pane, "touchIDButton");
     EXPECT_EQ(touchId->isChecked(), SettingsModel::instance().isTouchIDForAutofill());
     EXPECT_EQ(touchId->isEnabled(), AutofillPaneModel::isTouchIDEnabled());
+    EXPECT_EQ(touchId->isVisibleTo(&pane), AutofillPaneModel::isTouchIDEnabled()) << "hidden without biometrics";
     pane.resize(pane.sizeHint());
     SettingsModel::instance().setAskPassword(30);
 }

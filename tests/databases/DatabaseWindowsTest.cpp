@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -163,6 +164,20 @@ TEST_F(DatabaseWindowsTest, WebDavSheetBindsTypedFieldsAndCancelEndsTheSignIn) {
               QStringLiteral("https://dav.example/A/B/Kestrova.db"));
     EXPECT_EQ(model.settings().password, QStringLiteral("secret"));
     EXPECT_EQ(sheet->findChild<QLineEdit *>(QStringLiteral("password"))->echoMode(), QLineEdit::Password);
+
+    // A whole address pasted into the server field fills the protocol, port and folder fields.
+    auto *host = sheet->findChild<QLineEdit *>(QStringLiteral("host"));
+    host->clear();
+    model.setHost(std::nullopt);
+    QApplication::clipboard()->setText(QStringLiteral("http://dav.example.com:8443/files/"));
+    host->setFocus();
+    QTest::keyClick(host, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(host->text(), QStringLiteral("dav.example.com"));
+    EXPECT_EQ(sheet->findChild<QLineEdit *>(QStringLiteral("port"))->text(), QStringLiteral("8443"));
+    EXPECT_EQ(sheet->findChild<QLineEdit *>(QStringLiteral("localPath"))->text(), QStringLiteral("files"));
+    EXPECT_EQ(model.protocol(), WebDavSettingsModel::ProtocolHttp);
+    EXPECT_EQ(sheet->findChild<QLabel *>(QStringLiteral("address"))->text(),
+              QStringLiteral("http://dav.example.com:8443/files/Kestrova.db"));
 
     QTest::keyClick(sheet, Qt::Key_Escape);
     spinEventLoop(20);

@@ -4,9 +4,11 @@
 #include "editor/ManageDatabasesPaneModel.h"
 #include "foundation/XField.h"
 #include "platform/Strings.h"
+#include "platform/UserDefaults.h"
 #include "storage/MLabelFactory.h"
 #include "storage/XCardList.h"
 #include "sync/Cloud.h"
+#include "sync/CloudFactory.h"
 #include "sync/ConfigureCloudModel.h"
 #include "sync/MDatabase.h"
 #include "sync/ManageDatabasesModel.h"
@@ -195,19 +197,40 @@ TEST_F(DatabasesPaneModelTest, SyncStripShowsProgressErrorsAndInvitesASetUp) {
 }
 
 TEST_F(DatabasesPaneModelTest, CloudRowsMarkTheCurrentKindAndProvidersWithoutAnId) {
+    for (const QString &key :
+         {SyncNames::Dropbox::appKeySetting, SyncNames::MsGraph::clientIdSetting, SyncNames::GDrive::clientIdKey})
+        UserDefaults::standard().removeObject(key);
     auto main = createMain();
     main->setCloudWithName(SyncNames::Kind::webdav);
     ConfigureCloudModel model(main, false);
     const QList<ConfigureCloudModel::Row> rows = model.rows();
     ASSERT_EQ(rows.size(), 6);
     QStringList current;
+    QStringList unavailable;
     for (const ConfigureCloudModel::Row &row : rows) {
         if (row.isCurrent)
             current << row.name;
-        if (!ConfigureCloudModel::isKindConfigured(row.name)) {
-            EXPECT_EQ(row.stateText, ConfigureCloudModel::notConfiguredText()) << row.name.toStdString();
+        if (!row.isAvailable) {
+            unavailable << row.name;
+            EXPECT_EQ(row.stateText, ConfigureCloudModel::notConfiguredText(row.name)) << row.name.toStdString();
+            EXPECT_FALSE(row.stateText.contains(QStringLiteral(" id"))) << "no developer words";
+            // It cannot be picked.
+            EXPECT_FALSE(model.selectRow(CloudFactory::cloudIndexForName(row.name))) << row.name.toStdString();
+            EXPECT_EQ(main->cloudName(), SyncNames::Kind::webdav);
         }
     }
+    unavailable.sort();
+    QStringList expected{SyncNames::Kind::dropbox, SyncNames::Kind::gdrive, SyncNames::Kind::msgraph,
+                         SyncNames::Kind::icloud};
+    expected.sort();
+    EXPECT_EQ(unavailable, expected);
+    EXPECT_EQ(ConfigureCloudModel::notConfiguredText(SyncNames::Kind::icloud),
+              QStringLiteral("Not available on Linux."));
+    // With a client id the provider can be chosen; iCloud never.
+    UserDefaults::standard().setObject(SyncNames::Dropbox::appKeySetting, QStringLiteral("an-app-key"));
+    EXPECT_TRUE(model.rows().at(CloudFactory::cloudIndexForName(SyncNames::Kind::dropbox)).isAvailable);
+    EXPECT_FALSE(model.rows().at(CloudFactory::cloudIndexForName(SyncNames::Kind::icloud)).isAvailable);
+    UserDefaults::standard().removeObject(SyncNames::Dropbox::appKeySetting);
     EXPECT_EQ(current, QStringList{SyncNames::Kind::webdav});
     // WebDAV always offers its re-sign-in button.
     EXPECT_FALSE(rows.at(4).reauthenticateButton.isEmpty());

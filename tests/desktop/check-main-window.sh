@@ -37,6 +37,28 @@ keys Return
 main=$(wait_role MainWindowController)
 focus "$main"
 shot main-window-again
+
+# The window's size and place come back after a restart.
+xdotool windowsize --sync "$main" 900 650
+xdotool windowmove --sync "$main" 40 30
+sleep 0.5
+read -r want_w want_h <<<"$(xdotool getwindowgeometry "$main" | awk '/Geometry/ { split($2, g, "x"); print g[1], g[2] }')"
+keys ctrl+q
+sleep 0.5
+keys Return
+expect_exit_code 0 "quit after resizing"
+[ -n "$(setting main_window_geometry)" ] || fail "window geometry not stored"
+start_kestrova
+lock=$(wait_role LockWindowController)
+focus "$lock"
+type_text "$password"
+keys Return
+main=$(wait_role MainWindowController)
+focus "$main"
+read -r got_w got_h <<<"$(xdotool getwindowgeometry "$main" | awk '/Geometry/ { split($2, g, "x"); print g[1], g[2] }')"
+[ "$got_w" = "$want_w" ] && [ "$got_h" = "$want_h" ] || fail "window came back ${got_w}x$got_h, not ${want_w}x$want_h"
+shot main-window-restored
+
 # The window at its smallest.
 xdotool windowsize "$main" 200 200
 sleep 0.5

@@ -73,11 +73,13 @@ TEST(ExportCards, XmlOfChosenCardsCarriesTheirLabelsOnceAfterThem) {
 }
 
 TEST(ExportCards, ProposedFileNameAndPasswordRule) {
-    EXPECT_EQ(ExportUtils::proposedFileName(u"Kestrova.db"_qs, ExportUtils::labelWhat, u"csv"_qs, QDate(2024, 3, 5)),
-              u"Kestrova.db_label_2024-03-05.csv"_qs);
+    EXPECT_EQ(ExportUtils::proposedFileName(u"Main"_qs, ExportUtils::labelWhat, u"csv"_qs, QDate(2024, 3, 5)),
+              u"Main label 2024-03-05.csv"_qs);
+    EXPECT_EQ(ExportUtils::proposedFileName(u"Home/Work"_qs, ExportUtils::cardsWhat, u"csv"_qs, QDate(2024, 3, 5)),
+              u"Home-Work cards 2024-03-05.csv"_qs);
     Clock::setManual(QDateTime(QDate(2025, 12, 31), QTime(23, 0), Qt::UTC).toMSecsSinceEpoch());
-    EXPECT_EQ(ExportUtils::proposedFileName(u"Home.db"_qs, ExportUtils::databaseWhat, u"xml"_qs),
-              u"Home.db_database_2025-12-31.xml"_qs);
+    EXPECT_EQ(ExportUtils::proposedFileName(u"Home"_qs, ExportUtils::databaseWhat, u"xml"_qs),
+              u"Home 2025-12-31.xml"_qs);
     Clock::setReal();
     EXPECT_TRUE(ExportUtils::isPasswordRequired(std::nullopt));
     EXPECT_TRUE(ExportUtils::isPasswordRequired(QList<XCardPtr>{}));

@@ -25,6 +25,7 @@
 #include "support/TestEnvironment.h"
 #include "tools/OneTimePasswordModel.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
@@ -430,8 +431,11 @@ TEST_F(ExtensionListScreensTest, EveryScreenFitsThePopupAndNamesItsControls) {
                 continue;
             EXPECT_FALSE(widget->objectName().isEmpty())
                 << name.toStdString() << " " << widget->metaObject()->className();
-            EXPECT_FALSE(widget->accessibleName().isEmpty())
-                << name.toStdString() << " " << widget->metaObject()->className();
+            // What a screen reader says: the visible text, a label's, or a description.
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+            EXPECT_TRUE(accessible && !accessible->text(QAccessible::Name).isEmpty())
+                << name.toStdString() << " " << widget->metaObject()->className() << " "
+                << widget->objectName().toStdString();
         }
     }
 }

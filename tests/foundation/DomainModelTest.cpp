@@ -39,15 +39,17 @@ TEST(DomainModelTest, WalksTheRuleTree) {
                              {"a.b.c.zz", "b.c.zz"}, // the wildcard matches "c"
                              {"open.zz", "open.zz"}, // exception
                              {"x.open.zz", "open.zz"},
-                             {"x.b.c", "x.b.c"}, // no rule ends at b.c, but the node is there
-                             {"foo.internal", "internal"},
+                             {"x.b.c", "x.b.c"},               // no rule ends at b.c, but the node is there
+                             {"foo.internal", "foo.internal"}, // an unknown top level is a suffix
+                             {"a.foo.internal", "foo.internal"},
+                             {"localhost", "localhost"},
                              {"example.com.", "example.com"},
                              {"example..com", "example.com"},
                              {"...", nullptr},
                              {"", nullptr},
                              {"192.168.0.1", "192.168.0.1"},
                              {"999.1.1.1", "999.1.1.1"},
-                             {"1.2.3.4.5", "5"},
+                             {"1.2.3.4.5", "4.5"},
                          });
 }
 
@@ -60,9 +62,9 @@ TEST(DomainModelTest, RecognisesWholeDottedQuadsOnly) {
     EXPECT_FALSE(model.isIPAddress(QStringLiteral("1.2.3")));
 }
 
-TEST(DomainModelTest, EmptyListYieldsTheLastLabel) {
+TEST(DomainModelTest, EmptyListYieldsTheLastTwoLabels) {
     const DomainModel model{QString()};
-    expectDomains(model, {{"shop.example.com", "com"}, {"10.1.1.1", "10.1.1.1"}});
+    expectDomains(model, {{"shop.example.com", "example.com"}, {"10.1.1.1", "10.1.1.1"}});
 }
 
 TEST(DomainModelTest, ShippedPublicSuffixList) {
@@ -75,7 +77,8 @@ TEST(DomainModelTest, ShippedPublicSuffixList) {
                              {"city.kawasaki.jp", "city.kawasaki.jp"},                 // !city.kawasaki.jp
                              {"www.city.kawasaki.jp", "city.kawasaki.jp"},
                              {"mail.google.com", "google.com"},
-                             {"intranet.local", "local"},
+                             {"intranet.local", "intranet.local"},
+                             {"www.forum-a.example", "forum-a.example"},
                          });
 }
 

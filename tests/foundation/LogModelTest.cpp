@@ -2,6 +2,7 @@
 #include "platform/Clock.h"
 
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -15,7 +16,9 @@ const QString fixedTime = QStringLiteral("2024-05-01, 12:34:56");
 TEST(LogModelTest, NewLogHoldsExactlyTheTwoLineHeader) {
     LogModel log;
     const QString text = log.text();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Kestrova Version " KESTROVA_VERSION "\r\nmacOS ")));
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("Kestrova Version " KESTROVA_VERSION "\r\n") + QSysInfo::prettyProductName()));
+    EXPECT_FALSE(text.contains(QStringLiteral("macOS")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
     EXPECT_EQ(text.count(QStringLiteral("\r\n")), 2);
     EXPECT_EQ(text, LogModel::header());

@@ -1,6 +1,7 @@
 #include "foundation/MiscUtils.h"
 #include "platform/Strings.h"
 
+#include <QLocale>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -70,15 +71,18 @@ TEST(MiscUtilsTest, SanitizeHostAndIsDomain) {
     EXPECT_FALSE(MiscUtils::isDomain(QString()));
 }
 
-TEST(MiscUtilsTest, ReadableFileSize) {
+TEST(MiscUtilsTest, ReadableFileSizeUsesTheLocalesDataSizeForm) {
     const QString unit = Strings::localized(QStringLiteral("bytes_text"));
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(MiscUtils::readableFileSize(0), QStringLiteral("0 ") + unit);
     EXPECT_EQ(MiscUtils::readableFileSize(2047), QStringLiteral("2047 ") + unit);
-    EXPECT_EQ(MiscUtils::readableFileSize(2048), QStringLiteral("2 Kb (2048 %1)").arg(unit));
-    EXPECT_EQ(MiscUtils::readableFileSize(2097151), QStringLiteral("2047 Kb (2097151 %1)").arg(unit));
-    EXPECT_EQ(MiscUtils::readableFileSize(2097152), QStringLiteral("2 Mb (2097152 %1)").arg(unit));
-    EXPECT_EQ(MiscUtils::readableFileSize(2147483647), QStringLiteral("2047 Mb (2147483647 %1)").arg(unit));
-    EXPECT_EQ(MiscUtils::readableFileSize(5368709120ULL), QStringLiteral("5 Gb (5368709120 %1)").arg(unit));
+    EXPECT_EQ(MiscUtils::readableFileSize(2048), QStringLiteral("2.0 kB (2,048 %1)").arg(unit));
+    EXPECT_EQ(MiscUtils::readableFileSize(1572864), QStringLiteral("1.5 MB (1,572,864 %1)").arg(unit));
+    EXPECT_EQ(MiscUtils::readableFileSize(5368709120ULL), QStringLiteral("5.0 GB (5,368,709,120 %1)").arg(unit));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(MiscUtils::readableFileSize(1572864), QStringLiteral("1,5 MB (1.572.864 %1)").arg(unit));
+    QLocale::setDefault(saved);
 }
 
 TEST(MiscUtilsTest, FormatCreditCardNumberGroupsByFourLeftToRight) {
@@ -103,7 +107,7 @@ TEST(MiscUtilsTest, DatesInTheCurrentLocale) {
 }
 
 TEST(MiscUtilsTest, NameVersionAndLanguage) {
-    EXPECT_EQ(MiscUtils::appName(), QStringLiteral("Kestrova 2"));
+    EXPECT_EQ(MiscUtils::appName(), QStringLiteral("Kestrova"));
     EXPECT_EQ(MiscUtils::appVersion(), QStringLiteral(KESTROVA_VERSION));
     EXPECT_EQ(MiscUtils::language(), QStringLiteral("en")); // the C locale has no two-letter name
     EXPECT_FALSE(MiscUtils::isRtl());

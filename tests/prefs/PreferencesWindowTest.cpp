@@ -3,16 +3,20 @@
 #include "mainwindow/ui/MainWindowController.h"
 #include "platform/Paths.h"
 #include "platform/ui/CustomAlert.h"
+#include "platform/ui/WidgetUtils.h"
 #include "shell/AppearanceModel.h"
 #include "shell/ui/AboutWindowController.h"
 #include "shell/ui/AppearanceViewController.h"
+#include "shell/ui/BackgroundView.h"
 #include "shell/ui/PreferencesWindowController.h"
 #include "shell/ui/SecurityViewController.h"
 #include "shell/ui/SelectTextureSheetController.h"
 #include "shell/ui/TextureCell.h"
+#include "storage/TouchIDModel.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -117,6 +121,11 @@ TEST(SecurityPaneTest, AutoLockBeyondTheSliderIsKeptUntilTheUserMovesIt) {
     lockInBackground->setChecked(false);
     EXPECT_TRUE(pane.findChild<QLabel *>(QStringLiteral("autoLockField"))->isEnabled());
     settings.setAutoLock(5);
+
+    // Without biometric unlock (Linux) its check box and the period it governs are not shown.
+    const bool biometrics = TouchIDModel::isAvailable();
+    EXPECT_EQ(pane.findChild<QWidget *>(QStringLiteral("touch_id_button"))->isVisibleTo(&pane), biometrics);
+    EXPECT_EQ(pane.findChild<QWidget *>(QStringLiteral("require_password_setting"))->isVisibleTo(&pane), biometrics);
 }
 
 TEST(AppearancePaneTest, BackgroundChoiceShowsItsControlsAndATextureSetsTheTextColour) {
@@ -186,4 +195,48 @@ TEST(AboutWindowTest, OneWindowWhileOpenAndAFreshOneAfterClosing) {
     spinEventLoop(20);
     EXPECT_FALSE(about);
     EXPECT_FALSE(AboutWindowController::current());
+}
+
+// A dark system palette and a larger system font: the windows take their colours from the palette
+// and grow with the font instead of clipping their texts.
+TEST(DarkPaletteTest, TheAboutHeaderAndRevealedDigitsFollowADarkPaletteAndALargerFont) {
+    const QPalette savedPalette = QApplication::palette();
+    const QFont savedFont = QApplication::font();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Highlight, QColor(0x1d, 0x3b, 0x70)); // a dark accent: 1.6:1 on the window
+    QApplication::setPalette(dark);
+    QFont larger = savedFont;
+    larger.setPointSizeF(savedFont.pointSizeF() * 1.5);
+    QApplication::setFont(larger);
+
+    AboutWindowController::showAbout();
+    QPointer<AboutWindowController> about = AboutWindowController::current();
+    ASSERT_TRUE(about);
+    auto *banner = about->window()->findChild<BackgroundView *>(QStringLiteral("bannerView"));
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(banner->backgroundColor(), dark.color(QPalette::Base));
+    for (QLabel *label : about->window()->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty() || label->wordWrap() || label->text().contains(u'<'))
+            continue;
+        EXPECT_GE(label->width(), label->sizeHint().width()) << "clipped: " << label->text().toStdString();
+    }
+    if (!qEnvironmentVariableIsEmpty("KESTROVA_SCREENSHOTS"))
+        about->window()->grab().save(QStringLiteral("/tmp/about_dark.png"));
+    about->close();
+    spinEventLoop(20);
+
+    const QColor digits = WidgetUtils::readableAccent(dark, dark.color(QPalette::Window));
+    EXPECT_GE(WidgetUtils::contrastRatio(digits, dark.color(QPalette::Window)), 4.5);
+    EXPECT_LT(WidgetUtils::contrastRatio(dark.color(QPalette::Highlight), dark.color(QPalette::Window)), 2.0);
+    // A light palette whose accent already reads keeps it.
+    QPalette light;
+    light.setColor(QPalette::Highlight, QColor(0x00, 0x55, 0xaa));
+    EXPECT_EQ(WidgetUtils::readableAccent(light, Qt::white), QColor(0x00, 0x55, 0xaa));
+
+    QApplication::setPalette(savedPalette);
+    QApplication::setFont(savedFont);
 }

@@ -275,6 +275,12 @@ TEST_F(SamePasswordsTest, GroupsPasswordsByRegistrableDomain) {
         webCard(QStringLiteral("Both"), QStringLiteral("solo"),
                 {QStringLiteral("https://three.org"), QStringLiteral("https://four.org")}),
         webCard(QStringLiteral("Case"), QStringLiteral("Shared"), {QStringLiteral("https://five.org")}),
+        // Sites under a top level the suffix list does not know are still two sites.
+        webCard(QStringLiteral("Forum A"), QStringLiteral("forum"), {QStringLiteral("https://forum-a.example")}),
+        webCard(QStringLiteral("Forum B"), QStringLiteral("forum"), {QStringLiteral("https://forum-b.example/login")}),
+        webCard(QStringLiteral("Intranet"), QStringLiteral("intranet"), {QStringLiteral("https://wiki.corp.internal")}),
+        webCard(QStringLiteral("Intranet 2"), QStringLiteral("intranet"),
+                {QStringLiteral("https://mail.corp.internal")}),
     });
     settle();
     const Model &cards = *m_main->model();
@@ -294,6 +300,11 @@ TEST_F(SamePasswordsTest, GroupsPasswordsByRegistrableDomain) {
     EXPECT_EQ(others, (QStringList{QStringLiteral("one.org"), QStringLiteral("two.net")}));
     EXPECT_FALSE(m_model->hasSamePassword(*card(5)));
     EXPECT_FALSE(m_model->hasSamePassword(*card(6)));
+    EXPECT_TRUE(m_model->hasSamePassword(*card(7)));
+    EXPECT_TRUE(m_model->hasSamePassword(*card(8)));
+    EXPECT_EQ(m_model->domainsForCard(*card(7)), QStringList{QStringLiteral("forum-b.example")});
+    EXPECT_FALSE(m_model->hasSamePassword(*card(9))); // one site, two hosts
+    EXPECT_FALSE(m_model->hasSamePassword(*card(10)));
 
     // A deleted card no longer counts.
     m_main->model()->executeTransaction([&](Model &m) { return m.deleteCardWithId(ids[3]); });

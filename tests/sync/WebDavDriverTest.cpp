@@ -313,6 +313,15 @@ TEST_P(WebDavDriverTest, wrongPasswordIsCodeTwoAndMarksTheAccount) {
     EXPECT_EQ(message, Strings::localized(QStringLiteral("webdav_401_error")));
 }
 
+TEST_P(WebDavDriverTest, httpsAgainstAPlainHttpServerSaysTheServerDoesNotAnswerHttps) {
+    WebDavSettings settings = settingsFor(m_server, QString());
+    ASSERT_EQ(settings.protocol, QStringLiteral("http"));
+    settings.protocol = QStringLiteral("https");
+    QString message;
+    EXPECT_FALSE(m_tasks.run([&] { return WebDavDriver(settings).test(&message); }));
+    EXPECT_EQ(message, Strings::localized(QStringLiteral("webdav_no_https_error")));
+}
+
 TEST(WebDavSignInTest, signInStartsEmptyAndACancelledReSignInKeepsTheAccount) {
     KeychainStore::sharedSeam.plug(std::make_shared<MemoryKeychainStore>());
     CloudDriverRegistry::plug(SyncNames::Kind::webdav, CloudDriverRegistry::factoryOf<WebDavDriver>());

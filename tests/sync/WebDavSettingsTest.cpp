@@ -116,8 +116,13 @@ TEST(WebDavSettingsModelTest, presetsFillTheAddressAndTheCustomEntryKeepsIt) {
     ASSERT_GT(titles.size(), 1);
     EXPECT_EQ(titles.first(), QStringLiteral("<%1>").arg(Strings::localized(QStringLiteral("custom_cloud"))));
     EXPECT_EQ(model.cloud(), WebDavSettingsModel::customCloud());
+    // Nothing typed yet is no mistake: no red "Invalid address".
+    EXPECT_EQ(model.addressColor(), WebDavSettingsModel::AddressColor::ControlText);
+    EXPECT_TRUE(model.address().isEmpty());
+    model.setHost(QStringLiteral("a b"));
     EXPECT_EQ(model.addressColor(), WebDavSettingsModel::AddressColor::SystemRed);
     EXPECT_EQ(model.address(), Strings::localized(QStringLiteral("invalid_address_text")));
+    model.setHost(std::nullopt);
     for (qsizetype i = 2; i < titles.size(); ++i)
         EXPECT_LT(titles[i - 1].compare(titles[i], Qt::CaseInsensitive), 0);
 
@@ -156,6 +161,46 @@ TEST(WebDavSettingsModelTest, presetsFillTheAddressAndTheCustomEntryKeepsIt) {
     EXPECT_EQ(model.protocol(), WebDavSettingsModel::ProtocolHttp);
     EXPECT_TRUE(model.isOkEnabled());
     EXPECT_EQ(model.settings(), stored);
+}
+
+TEST(WebDavSettingsModelTest, aWholeAddressPastedAsTheServerIsTakenApart) {
+    struct Case {
+        const char *pasted;
+        int protocol;
+        const char *host;
+        const char *port; // nullptr: none
+        const char *folder;
+        const char *address;
+    };
+    const Case cases[] = {
+        {"https://dav.example.com:8443/files/", WebDavSettingsModel::ProtocolHttps, "dav.example.com", "8443", "files",
+         "https://dav.example.com:8443/files/Kestrova.db"},
+        {"http://nas.local/remote.php/dav/files/me", WebDavSettingsModel::ProtocolHttp, "nas.local", nullptr,
+         "remote.php/dav/files/me", "http://nas.local/remote.php/dav/files/me/Kestrova.db"},
+        {" HTTPS://Dav.Example.com ", WebDavSettingsModel::ProtocolHttps, "dav.example.com", nullptr, nullptr,
+         "https://dav.example.com/Kestrova.db"},
+    };
+    for (const Case &c : cases) {
+        WebDavSettingsModel model{WebDavSettings()};
+        model.setLocalPath(QStringLiteral("old"));
+        model.setPort(QStringLiteral("1"));
+        model.setHost(QString::fromUtf8(c.pasted));
+        EXPECT_TRUE(model.takeApartHost()) << c.pasted;
+        EXPECT_EQ(model.protocol(), c.protocol) << c.pasted;
+        EXPECT_EQ(model.host(), QString::fromUtf8(c.host)) << c.pasted;
+        EXPECT_EQ(model.port(), c.port ? std::optional<QString>(QString::fromUtf8(c.port)) : std::nullopt) << c.pasted;
+        EXPECT_EQ(model.localPath(), c.folder ? std::optional<QString>(QString::fromUtf8(c.folder)) : std::nullopt)
+            << c.pasted;
+        EXPECT_EQ(model.address(), QString::fromUtf8(c.address)) << c.pasted;
+    }
+    // Not a web address: kept as typed.
+    WebDavSettingsModel model{WebDavSettings()};
+    model.setHost(QStringLiteral("ftp://files.example.com/x"));
+    EXPECT_FALSE(model.takeApartHost());
+    EXPECT_EQ(model.host(), QStringLiteral("ftp://files.example.com/x"));
+    model.setHost(QStringLiteral("dav.example.com/folder"));
+    EXPECT_FALSE(model.takeApartHost());
+    EXPECT_EQ(model.host(), QStringLiteral("dav.example.com/folder"));
 }
 
 TEST(WebDavSettingsModelTest, missingPresetsLeaveOnlyTheCustomEntry) {

@@ -10,7 +10,7 @@ TEST(MenuUtils, LocalizedTitleLooksUpKeysAndNamesTheProduct) {
     EXPECT_EQ(MenuUtils::localizedTitle(QStringLiteral("Help")), QStringLiteral("Help")); // via "help_menu"
     EXPECT_EQ(MenuUtils::localizedTitle(QStringLiteral("ok_button")), QStringLiteral("OK"));
     EXPECT_EQ(MenuUtils::localizedTitle(QStringLiteral("no_such_key")), QStringLiteral("no_such_key"));
-    EXPECT_EQ(MenuUtils::localizedTitle(QStringLiteral("About Kestrova")), QStringLiteral("About Kestrova 2"));
+    EXPECT_EQ(MenuUtils::localizedTitle(QStringLiteral("About Kestrova")), QStringLiteral("About Kestrova"));
 }
 
 TEST(MenuUtils, LocalizeWalksSubmenusRecursively) {
@@ -31,7 +31,7 @@ TEST(MenuUtils, LocalizeWalksSubmenusRecursively) {
     EXPECT_EQ(nested->menuAction()->text(), QStringLiteral("No"));
     EXPECT_EQ(deep->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(help->title(), QStringLiteral("Help"));
-    EXPECT_EQ(about->text(), QStringLiteral("Quit Kestrova 2"));
+    EXPECT_EQ(about->text(), QStringLiteral("Quit Kestrova"));
 }
 
 TEST(MenuUtils, ToolbarTakesOnlyKnownKeys) {

@@ -1,4 +1,11 @@
 #include "platform/ui/WidgetUtils.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/FileDialogFolder.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -27,4 +34,23 @@ TEST(WidgetUtils, CentresAWindowOverAnotherAndKeepsItOnTheScreen) {
     window.resize(200, 100);
     WidgetUtils::centreWindow(&window, &over);
     EXPECT_EQ(QRect(window.pos(), window.size()).center(), screen.center());
+}
+
+TEST(FileDialogFolderTest, OpensInTheDocumentsFolderThenWhereTheUserLastChose) {
+    QTemporaryDir home;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    UserDefaults::standard().removeObject(QStringLiteral("last_folder_test_kind"));
+    const QString first = FileDialogFolder::folderFor(QStringLiteral("test_kind"));
+    EXPECT_TRUE(first == documents || first == QDir::homePath()) << first.toStdString();
+    EXPECT_NE(first, QDir::currentPath());
+
+    QFileDialog dialog;
+    FileDialogFolder::apply(&dialog, QStringLiteral("test_kind"));
+    EXPECT_EQ(dialog.directory().absolutePath(), QDir(first).absolutePath());
+    Q_EMIT dialog.fileSelected(home.filePath(QStringLiteral("backup.db")));
+    EXPECT_EQ(FileDialogFolder::folderFor(QStringLiteral("test_kind")), home.path());
+    // A folder that is gone falls back again.
+    FileDialogFolder::remember(QStringLiteral("test_kind"), home.filePath(QStringLiteral("gone/x.db")));
+    EXPECT_EQ(FileDialogFolder::folderFor(QStringLiteral("test_kind")), first);
+    UserDefaults::standard().removeObject(QStringLiteral("last_folder_test_kind"));
 }

@@ -52,6 +52,8 @@ AutofillViewController::AutofillViewController(QWidget *parent) : QWidget(parent
     auto *authLayout = new QFormLayout(m_authenticationBox);
     authLayout->addRow(m_askPasswordField, m_askPasswordPopup);
     authLayout->addRow(m_touchIDButton);
+    // No biometric unlock on this system: no check box for it.
+    authLayout->setRowVisible(m_touchIDButton, AutofillPaneModel::isTouchIDEnabled());
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_browserIntegrationBox);

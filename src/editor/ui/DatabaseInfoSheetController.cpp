@@ -129,7 +129,8 @@ void DatabaseInfoSheetController::buildSheet(QDialog *dialog) {
         ending(ShowSamePasswords));
 
     auto *buttons = new QHBoxLayout;
-    auto *help = Outlet::named(new QPushButton(QStringLiteral("?"), dialog), QStringLiteral("helpButton"));
+    auto *help = Outlet::named(new QPushButton(QStringLiteral("?"), dialog), QStringLiteral("helpButton"),
+                               text(QStringLiteral("help_button")));
     connect(help, &QPushButton::clicked, this,
             [] { HelpModel::instance().showHelpWithId(QStringLiteral("mac_dashboard")); });
     auto *close =

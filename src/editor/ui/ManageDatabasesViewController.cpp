@@ -4,11 +4,14 @@
 #include "editor/ui/ChangePasswordUtils.h"
 #include "foundation/MiscUtils.h"
 #include "platform/Strings.h"
+#include "platform/UserDefaults.h"
 #include "platform/ui/CustomAlert.h"
+#include "platform/ui/FileDialogFolder.h"
 #include "platform/ui/FileManager.h"
 #include "platform/ui/Outlet.h"
 #include "platform/ui/WidgetUtils.h"
 #include "shell/HelpModel.h"
+#include "shell/ShellNames.h"
 #include "shell/WindowModel.h"
 #include "shell/ui/EditTextSheetController.h"
 #include "shell/ui/SetPasswordSheetController.h"
@@ -75,7 +78,8 @@ ManageDatabasesViewController::ManageDatabasesViewController(QWidget *parent) : 
                                         QStringLiteral("theNewDatabaseButton"));
     m_restoreFromCloudButton = Outlet::named(new QPushButton(text(QStringLiteral("restore_from_cloud_button"))),
                                              QStringLiteral("restoreFromCloudButton"));
-    auto *help = Outlet::named(new QPushButton(QStringLiteral("?")), QStringLiteral("helpButton"));
+    auto *help = Outlet::named(new QPushButton(QStringLiteral("?")), QStringLiteral("helpButton"),
+                               Strings::localized(QStringLiteral("help_button")));
     buttons->addWidget(m_newDatabaseButton);
     buttons->addWidget(m_restoreFromCloudButton);
     buttons->addStretch();
@@ -302,7 +306,8 @@ void ManageDatabasesViewController::databaseDidUpdate(const QString &updateName,
                                           CustomAlert::InformationalStyle),
             window(), [self, model](int) {
                 if (model->isMainDatabase()) {
-                    // The user unlocks with the restored file's password.
+                    // The user unlocks with the restored file's password; the lock window says so.
+                    UserDefaults::standard().setBool(ShellNames::Key::restoredBackupNotice, true);
                     WindowModel::instance().lockAutomatically(false);
                 } else if (self) {
                     self->m_tryLoadingAgain = self->loadDatabaseWithPassword(model, std::nullopt);
@@ -447,6 +452,7 @@ void ManageDatabasesViewController::backupDatabase(const QString &databaseName) 
     panel->setObjectName(QStringLiteral("backupPanel"));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setAcceptMode(QFileDialog::AcceptSave);
+    FileDialogFolder::apply(panel, QStringLiteral("backup"));
     panel->selectFile(DatabaseUtils::fileNameWithDate(model->fileName()));
     QPointer<ManageDatabasesViewController> self(this);
     connect(panel, &QFileDialog::fileSelected, this, [self, databaseName](const QString &path) {
@@ -470,6 +476,7 @@ void ManageDatabasesViewController::restoreDatabase(const QString &databaseName)
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setNameFilter(QStringLiteral("*.db *.DB"));
+    FileDialogFolder::apply(panel, QStringLiteral("restore"));
     QPointer<ManageDatabasesViewController> self(this);
     connect(panel, &QFileDialog::fileSelected, this, [self, databaseName](const QString &path) {
         if (self)

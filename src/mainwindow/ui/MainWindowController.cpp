@@ -51,6 +51,7 @@
 #include "sync/DatabaseManager.h"
 #include "sync/DatabaseModel.h"
 #include "sync/DatabaseModelProxy.h"
+#include "sync/SyncNames.h"
 #include "sync/ui/ConfigureCloudSheetController.h"
 #include "sync/ui/SyncProgressViewController.h"
 #include "tools/PasswordGenerator.h"
@@ -306,6 +307,11 @@ QWidget *MainWindowController::loadWindow() {
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindowController::savePaneWidths);
     updateTitle();
     w->resize(int(m_splitView->geometry().handle2()) + 3 + 450, 620);
+    // The size and place the user last gave the window (a restored place is not centred again).
+    const QByteArray geometry =
+        QByteArray::fromBase64(UserDefaults::standard().stringForKey(MainWindowNames::windowGeometryKey).toLatin1());
+    if (!geometry.isEmpty())
+        w->restoreGeometry(geometry);
     setAboveAll();
     m_router->revalidate();
     return w;
@@ -324,6 +330,9 @@ void MainWindowController::savePaneWidths() {
     for (double width : m_splitView->paneWidths())
         widths.append(width);
     UserDefaults::standard().setObject(MainWindowNames::paneWidthsKey, widths);
+    if (m_window)
+        UserDefaults::standard().setObject(MainWindowNames::windowGeometryKey,
+                                           QString::fromLatin1(m_window->saveGeometry().toBase64()));
     UserDefaults::standard().synchronize();
 }
 
@@ -602,6 +611,17 @@ void MainWindowController::listenToModelNotifications() {
                     self->m_window, nullptr);
             },
             Exchange::UpdateName::exportDatabaseFail);
+        // Importing and synchronising with a cloud are steps of the setup plan however the user got
+        // there (the File menu, the information sheet): the plan ticks them once they have happened.
+        const auto tick = [](const QString &taskId) {
+            return [taskId](int &, const Update &) {
+                if (!SetupPlanModel::instance().isTaskDone(taskId))
+                    SetupPlanModel::instance().setTaskDone(taskId, true);
+            };
+        };
+        proxy->addObserver(m_observerToken, tick(ShellNames::Task::importPasswords),
+                           Exchange::UpdateName::importDatabaseCompletion);
+        proxy->addObserver(m_observerToken, tick(ShellNames::Task::cloudSync), SyncNames::syncDatabaseCompletion);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/SettingsModel.h"
 #include "mainwindow/ui/SearchHighlight.h"
+#include "platform/ui/WidgetUtils.h"
 #include "shell/ui/ClickableTextField.h"
 #include "shell/ui/Outlet.h"
 #include "tools/ui/StrengthIndicator.h"
@@ -25,7 +26,8 @@ void ViewCardPasswordCell::setValue() {
     ViewCardFieldCell::setValue();
     if (m_shouldShowPassword && m_field->hasValue()) {
         const QString query = SettingsModel::instance().isSearchPasswords() ? m_searchQuery : QString();
-        valueField()->setText(passwordHtml(m_field->value(), query, palette().color(QPalette::Highlight)));
+        valueField()->setText(passwordHtml(m_field->value(), query,
+                                           WidgetUtils::readableAccent(palette(), palette().color(QPalette::Window))));
     }
 }
 

@@ -3,13 +3,19 @@
 #include <QString>
 #include <QWidget>
 
-// Names an interactive widget after its outlet or text key, as object name and accessible name, so
-// that tests, scripts and assistive technology find it.
+// Names an interactive widget after its outlet, so that tests and scripts find it. The accessible
+// name stays what a person reads (the widget's visible text, or its label's), never the outlet.
 class Outlet {
 public:
     template <class W> static W *named(W *widget, const QString &name) {
         widget->setObjectName(name);
-        widget->setAccessibleName(name);
+        return widget;
+    }
+    // The same for a widget that shows no text of its own (an icon-only button): the short
+    // description a screen reader says for it, already localised.
+    template <class W> static W *named(W *widget, const QString &name, const QString &description) {
+        widget->setObjectName(name);
+        widget->setAccessibleName(description);
         return widget;
     }
 };

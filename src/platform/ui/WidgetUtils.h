@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QColor>
+
 class QLabel;
+class QPalette;
 class QLayout;
 class QPushButton;
 class QWidget;
@@ -19,4 +22,9 @@ public:
     // Places a top-level window that is about to show for the first time centred over another
     // window, or on the screen (the one under the pointer) without one; kept on that screen.
     static void centreWindow(QWidget *window, const QWidget *over = nullptr);
+    // WCAG contrast ratio of two colours, 1 to 21.
+    static double contrastRatio(const QColor &a, const QColor &b);
+    // The palette's accent (highlight) colour, made lighter or darker until it reads on the
+    // background with at least the given contrast (light and dark palettes alike).
+    static QColor readableAccent(const QPalette &palette, const QColor &background, double minimumRatio = 4.5);
 };

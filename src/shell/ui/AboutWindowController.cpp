@@ -77,7 +77,8 @@ QWidget *AboutWindowController::loadWindow() {
 
     auto *banner = new BackgroundView(w);
     banner->setObjectName(QStringLiteral("bannerView"));
-    banner->setBackgroundColor(QColor(Qt::white));
+    // The header takes the palette's base colour, so it follows a light or a dark theme.
+    banner->setBackgroundColor(w->palette().color(QPalette::Base));
     auto *bannerLayout = new QHBoxLayout(banner);
     auto *icon = new QLabel(banner);
     icon->setPixmap(QApplication::windowIcon().pixmap(64, 64));
@@ -86,8 +87,7 @@ QWidget *AboutWindowController::loadWindow() {
     nameFont.setPointSizeF(nameFont.pointSizeF() * 1.8);
     nameFont.setBold(true);
     name->setFont(nameFont);
-    // The banner stays white in dark themes too: its text must stay dark on it.
-    name->setStyleSheet(QStringLiteral("color: black;"));
+    name->setForegroundRole(QPalette::Text);
     bannerLayout->addWidget(icon);
     bannerLayout->addWidget(name, 1);
 

@@ -1,6 +1,8 @@
 #include "shell/ui/AppShellPort.h"
 
+#include "platform/UserDefaults.h"
 #include "shell/LockModel.h"
+#include "shell/ShellNames.h"
 #include "shell/ui/LockWindowController.h"
 #include "shell/ui/MainWindowPresenter.h"
 #include "shell/ui/SetupWindowController.h"
@@ -53,6 +55,7 @@ bool AppShellPort::isTouchIDAuthenticating() {
 }
 
 void AppShellPort::loginDidComplete() {
+    UserDefaults::standard().removeObject(ShellNames::Key::restoredBackupNotice);
     EntryStateModel::instance().loginDidComplete();
 }
 

@@ -69,7 +69,7 @@ void CompromisedPasswordsSheetController::buildSheet(QDialog *dialog) {
 
     auto *buttons = new QDialogButtonBox(dialog);
     auto *helpButton = Outlet::named(buttons->addButton(QStringLiteral("?"), QDialogButtonBox::HelpRole),
-                                     QStringLiteral("helpButton"));
+                                     QStringLiteral("helpButton"), Strings::localized(QStringLiteral("help_button")));
     connect(helpButton, &QPushButton::clicked, this,
             [] { HelpModel::instance().showHelpWithId(ShellNames::Help::compromised); });
     m_cancelButton = Outlet::named(buttons->addButton(localized("cancel_button"), QDialogButtonBox::ActionRole),

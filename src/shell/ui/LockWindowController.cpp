@@ -4,7 +4,9 @@
 #include "foundation/SettingsModel.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Strings.h"
+#include "platform/UserDefaults.h"
 #include "platform/ui/CustomAlert.h"
+#include "shell/ShellNames.h"
 #include "shell/WindowModel.h"
 #include "shell/ui/Outlet.h"
 #include "storage/DataSource.h"
@@ -14,6 +16,7 @@
 #include "sync/DatabaseModel.h"
 #include "sync/EntryStateModel.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -59,6 +62,16 @@ QWidget *LockWindowController::loadWindow() {
     m_contentController =
         new AuthorizationViewController(shouldLoadExtraDatabases, SettingsModel::instance().isTouchID(), this, w);
     layout->addWidget(m_contentController);
+    if (UserDefaults::standard().boolForKey(ShellNames::Key::restoredBackupNotice)) {
+        // A restored backup brings back the master password the database had when it was saved.
+        auto *notice =
+            Outlet::named(new QLabel(Strings::localized(QStringLiteral("restored_backup_password_notice")), w),
+                          QStringLiteral("restoredBackupNotice"));
+        notice->setWordWrap(true);
+        notice->setAlignment(Qt::AlignHCenter);
+        notice->setContentsMargins(12, 8, 12, 8);
+        layout->insertWidget(0, notice);
+    }
     w->resize(w->sizeHint().expandedTo(QSize(460, 400)));
     return w;
 }

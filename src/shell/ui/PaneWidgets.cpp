@@ -22,7 +22,8 @@ QGroupBox *PaneWidgets::box(const QString &titleKey, QWidget *parent) {
 
 QToolButton *PaneWidgets::helpButton(const QString &helpId, QWidget *parent) {
     // "?" rather than a themed icon, which draws as a broken image without an icon theme.
-    auto *button = Outlet::named(new QToolButton(parent), QStringLiteral("helpButton"));
+    auto *button = Outlet::named(new QToolButton(parent), QStringLiteral("helpButton"),
+                                 Strings::localized(QStringLiteral("help_button")));
     button->setText(QStringLiteral("?"));
     button->setToolTip(Strings::localized(QStringLiteral("help_menu_item")));
     QObject::connect(button, &QToolButton::clicked, [helpId] { HelpModel::instance().showHelpWithId(helpId); });

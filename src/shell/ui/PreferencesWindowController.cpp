@@ -103,7 +103,8 @@ QWidget *PreferencesWindowController::loadWindow() {
     m_content = new QStackedWidget(w);
     m_content->setObjectName(QStringLiteral("paneContent"));
     layout->addWidget(m_content, 1);
-    w->resize(640, 480);
+    // Wide enough for every toolbar item: an overflow menu would hide panes.
+    w->resize(qMax(640, m_toolbar->sizeHint().width()), 480);
     return w;
 }
 

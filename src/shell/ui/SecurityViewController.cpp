@@ -91,6 +91,11 @@ SecurityViewController::SecurityViewController(QWidget *parent)
     authLayout->addRow(fastUnlockField, m_fastUnlockPopup);
     authLayout->addRow(m_touchIDButton);
     authLayout->addRow(m_requirePasswordField, m_requirePasswordPopup);
+    // Without biometric unlock (always so on Linux) the check box and the period it governs mean
+    // nothing: they are hidden, not shown checked and greyed.
+    const bool biometrics = m_model.isTouchIDEnabled();
+    authLayout->setRowVisible(m_touchIDButton, biometrics);
+    authLayout->setRowVisible(m_requirePasswordPopup, biometrics);
 
     QGroupBox *clipboard = PaneWidgets::box(QStringLiteral("clipboard_prompt"), this);
     m_emptyClipboardPopup = named(new QComboBox(clipboard), "empty_clipboard_setting");

@@ -36,7 +36,7 @@ void SetupPlanCell::setTask(const SetupPlanTask &task) {
     m_task = task;
     const bool done = m_model.isTaskDone(task.taskId());
     m_checkBox->setChecked(done);
-    m_checkBox->setAccessibleName(task.taskId());
+    m_checkBox->setAccessibleName(task.name());
     // A template picture takes the text colour, so it reads in a light and a dark palette.
     m_imageView->setPixmap(
         TintedImage::pixmap(task.iconName(), palette().color(QPalette::WindowText), 20, devicePixelRatioF()));
@@ -44,7 +44,8 @@ void SetupPlanCell::setTask(const SetupPlanTask &task) {
     font.setStrikeOut(done);
     m_textField->setFont(font);
     m_textField->setText(task.name());
-    m_doButton->setAccessibleName(task.taskId() + QStringLiteral("_do_button"));
+    // Every row has a "Do" button: the description tells which task it does.
+    m_doButton->setAccessibleDescription(task.name());
 }
 
 void SetupPlanCell::checkButtonDidClick() {

@@ -3,6 +3,7 @@
 #include "foundation/MiscUtils.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
+#include "platform/ui/FileDialogFolder.h"
 #include "shell/HelpModel.h"
 #include "shell/SetupPlanModel.h"
 #include "shell/ShellNames.h"
@@ -82,7 +83,8 @@ QWidget *SetupWindowController::loadWindow() {
     }
     layout->addStretch(1);
     auto *buttons = new QHBoxLayout;
-    m_helpButton = Outlet::named(new QPushButton(w), QStringLiteral("helpButton"));
+    m_helpButton = Outlet::named(new QPushButton(w), QStringLiteral("helpButton"),
+                                 Strings::localized(QStringLiteral("help_button")));
     // Without an icon theme the style's help icon draws as a broken image; a "?" reads everywhere.
     m_helpButton->setText(QStringLiteral("?"));
     buttons->addWidget(m_helpButton);
@@ -187,6 +189,7 @@ void SetupWindowController::restoreFromFile() {
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setNameFilter(QStringLiteral("%1 (*.db *.DB)").arg(MiscUtils::appName()));
+    FileDialogFolder::apply(panel, QStringLiteral("restore"));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<SetupWindowController> self(this);
     connect(panel, &QFileDialog::fileSelected, this, [self](const QString &path) {

@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
+#include "platform/ui/FileDialogFolder.h"
 #include "platform/ui/FileManager.h"
 #include "platform/ui/Outlet.h"
 #include "platform/ui/WidgetUtils.h"
@@ -119,6 +120,9 @@ void AutoBackupViewController::selectButtonDidClick() {
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setFileMode(QFileDialog::Directory);
     panel->setOption(QFileDialog::ShowDirsOnly);
+    // The folder in use, else where the user last looked, else the documents folder.
+    const QString current = SettingsModel::instance().backupLocation();
+    panel->setDirectory(QFileInfo(current).isDir() ? current : FileDialogFolder::folderFor(QStringLiteral("backup")));
     QPointer<AutoBackupViewController> self(this);
     connect(panel, &QFileDialog::fileSelected, this, [self](const QString &path) {
         if (self)

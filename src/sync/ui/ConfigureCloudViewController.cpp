@@ -150,12 +150,14 @@ void ConfigureCloudViewController::rebuildRows() {
         auto *radioButton = Outlet::named(new QRadioButton(row.title), QStringLiteral("radioButton_") + row.name);
         radioButton->setAutoExclusive(false);
         radioButton->setChecked(row.isCurrent);
+        radioButton->setEnabled(row.isAvailable);
         connect(radioButton, &QRadioButton::clicked, this, [this, index, radioButton] {
             radioButton->setChecked(false);
             selectRow(index);
         });
         cellLayout->addWidget(radioButton);
         auto *stateField = Outlet::named(new QLabel(row.stateText), QStringLiteral("stateField_") + row.name);
+        stateField->setEnabled(row.isAvailable);
         WidgetUtils::setWarningColor(stateField, row.stateColor == Cloud::StateColor::SystemRed);
         cellLayout->addWidget(stateField, 1);
         if (!row.reauthenticateButton.isEmpty()) {

@@ -155,7 +155,19 @@ void WebDavSheetController::build() {
                 (m_model.data()->*setter)(optionalText(value));
         });
     };
-    bind(m_host, &WebDavSettingsModel::setHost);
+    connect(m_host, &QLineEdit::textEdited, this, [this](const QString &value) {
+        if (!m_model || m_updating)
+            return;
+        const qsizetype before = m_model->host().value_or(QString()).size();
+        m_model->setHost(optionalText(value));
+        // More than one character at once is a paste: a whole address is taken apart at once.
+        if (value.size() - before > 1)
+            m_model->takeApartHost();
+    });
+    connect(m_host, &QLineEdit::editingFinished, this, [this] {
+        if (m_model && !m_updating)
+            m_model->takeApartHost();
+    });
     bind(m_port, &WebDavSettingsModel::setPort);
     bind(m_localPath, &WebDavSettingsModel::setLocalPath);
     bind(m_userName, &WebDavSettingsModel::setUserName);
