@@ -114,7 +114,8 @@ TEST_F(DatabaseWindowsTest, MoreInfoShortensTheErrorButCopiesAllOfIt) {
     ResolveErrorUtils::textCopierSeam.plug([&](const QString &value) { copied = value; });
     answerAlerts({CustomAlert::secondButtonReturn, CustomAlert::firstButtonReturn});
     ResolveErrorUtils::resolveError(main, &m_window);
-    spinEventLoop(20);
+    // The second alert answers on the event loop; a loaded machine may take a while.
+    ASSERT_TRUE(waitUntil([&] { return !copied.isNull(); }));
     ASSERT_EQ(m_alerts.size(), 2);
     EXPECT_EQ(m_alerts.at(0).informativeText, text("authentication_error_message"));
     EXPECT_EQ(m_alerts.at(1).informativeText, QString(256, QLatin1Char('x')) + QStringLiteral("..."));

@@ -88,7 +88,7 @@ TEST_F(ExportFlowTest, PasswordFormatAndFileSteps) {
     auto steps = std::make_shared<ScriptedSteps>();
     ExportUtils::exportCards(QList<XCardPtr>{card}, ExportUtils::cardsWhat, steps);
     EXPECT_EQ(steps->m_asked, (QStringList{u"format"_qs, u"file"_qs}));
-    EXPECT_EQ(steps->m_proposed, u"Kestrova.db_cards_"_qs + today + u".csv"_qs);
+    EXPECT_EQ(steps->m_proposed, u"Main database cards "_qs + today + u".csv"_qs);
 
     struct Case {
         const char *name;
@@ -110,7 +110,7 @@ TEST_F(ExportFlowTest, PasswordFormatAndFileSteps) {
         ExportUtils::exportCards(std::nullopt, ExportUtils::databaseWhat, steps);
         EXPECT_EQ(steps->m_asked, c.asked);
     }
-    EXPECT_EQ(steps->m_proposed, u"Kestrova.db_database_"_qs + today + u".xml"_qs);
+    EXPECT_EQ(steps->m_proposed, u"Main database "_qs + today + u".xml"_qs);
     steps = std::make_shared<ScriptedSteps>();
     steps->m_password = u"wrong"_qs;
     ExportUtils::exportCards(std::nullopt, ExportUtils::databaseWhat, steps);

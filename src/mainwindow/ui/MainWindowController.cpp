@@ -545,6 +545,7 @@ void MainWindowController::buildToolbar(QMainWindow *w) {
     m_addButton = Outlet::named(new QToolButton(toolbar), QStringLiteral("addButton"));
     m_addButton->setIcon(TintedImage::icon(QStringLiteral("add")));
     m_addButton->setToolTip(Strings::localized(QStringLiteral("add_button")));
+    m_addButton->setAccessibleName(m_addButton->toolTip());
     m_addButton->setMenu(addMenu);
     m_addButton->setPopupMode(QToolButton::InstantPopup);
     toolbar->addWidget(m_addButton);
