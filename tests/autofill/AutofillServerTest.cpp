@@ -230,6 +230,19 @@ TEST_F(AutofillServerTest, RefusesWhatABrowserPageOrAHostileClientCouldSend) {
         {"no host at all", "POST / HTTP/1.1\r\n", body, 200},
         {"any path and method", "PUT /x/y?z HTTP/1.1\r\n", body, 200},
         {"extension origin", "POST / HTTP/1.1\r\nOrigin: chrome-extension://abc\r\n", body, 200},
+        {"firefox add-on origin", "POST / HTTP/1.1\r\nOrigin: moz-extension://1b2c-3d\r\n", body, 200},
+        {"safari add-on origin", "POST / HTTP/1.1\r\nOrigin: Safari-Web-Extension://AB-CD\r\n", body, 200},
+        {"same length twice", "POST / HTTP/1.1\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n", body,
+         200},
+        {"sandboxed or data: page", "POST / HTTP/1.1\r\nOrigin: null\r\n", body, 400},
+        {"file: page", "POST / HTTP/1.1\r\nOrigin: file://\r\n", body, 400},
+        {"other scheme", "POST / HTTP/1.1\r\nOrigin: ftp://evil.com\r\n", body, 400},
+        {"add-on scheme without id", "POST / HTTP/1.1\r\nOrigin: chrome-extension://\r\n", body, 400},
+        {"add-on scheme with a path", "POST / HTTP/1.1\r\nOrigin: chrome-extension://abc/x\r\n", body, 400},
+        {"empty origin", "POST / HTTP/1.1\r\nOrigin:\r\n", body, 400},
+        {"add-on and null origins", "POST / HTTP/1.1\r\nOrigin: chrome-extension://abc\r\nOrigin: null\r\n", body, 400},
+        {"length 0 then the real one", "POST / HTTP/1.1\r\nContent-Length: 0\r\n", body, 400},
+        {"lengths that disagree", "POST / HTTP/1.1\r\nContent-Length: 3\r\n", body, 400},
         {"foreign host", "POST / HTTP/1.1\r\nHost: evil.com\r\n", body, 400},
         {"rebound host", "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\n", body, 400},
         {"web page origin", "POST / HTTP/1.1\r\nOrigin: https://evil.com\r\n", body, 400},
@@ -249,6 +262,12 @@ TEST_F(AutofillServerTest, RefusesWhatABrowserPageOrAHostileClientCouldSend) {
             EXPECT_TRUE(reply.body.isEmpty()) << c.name;
         }
     }
+
+    // The real length first and 0 after it: refused as well, whichever length would have framed it.
+    const AutofillTestClient::HttpReply realThenZero = AutofillTestClient::exchange(
+        servicePort(), "POST / HTTP/1.1\r\nContent-Length: " + QByteArray::number(body.size()) +
+                           "\r\nContent-Length: 0\r\n\r\n" + body);
+    EXPECT_EQ(realThenZero.status, 400);
 
     // A body over 1 MiB is refused from its announced length, before it is read.
     const AutofillTestClient::HttpReply huge = raw("POST / HTTP/1.1\r\n", QByteArray(2 * 1024 * 1024, ' '));
