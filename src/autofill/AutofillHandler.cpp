@@ -62,6 +62,12 @@ std::optional<QByteArray> AutofillHandler::handleRequest(const AutofillRequest &
     if (found == m_handlers.cend())
         return std::nullopt;
     AutofillResponse response(*request.type());
+    // A verified request whose token has come with this nonce before is a copy of an earlier one:
+    // it does nothing, whatever its command.
+    if (request.token() && verifyRequest(request) && !m_tokens.spendNonce(request, m_key)) {
+        setResponseVerifier(response);
+        return response.data();
+    }
     (this->*found.value())(request, response);
     return response.data();
 }

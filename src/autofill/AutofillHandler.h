@@ -27,6 +27,8 @@ struct Update;
 // without one always ask the user. Failed password checks are counted: past five, "authenticate"
 // and "fast_unlock" are refused for a growing time until the user unlocks at the desktop.
 //
+// A request whose token has come with the same nonce before is a replay and does nothing.
+//
 // Card edits are queued on the main queue and run after the reply is written. Main thread only.
 class AutofillHandler : public std::enable_shared_from_this<AutofillHandler> {
 public:

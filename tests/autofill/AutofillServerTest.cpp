@@ -411,6 +411,65 @@ TEST_F(AutofillServerTest, WritingCommandsNeedAValidToken) {
     EXPECT_EQ(added->labelIds(), QList<qint32>{main->model()->webAccountsLabelId()});
 }
 
+// A request captured off the loopback and sent again does nothing: its token remembers the nonces it
+// came with. A fresh request with the same token still works.
+TEST_F(AutofillServerTest, ARequestSentAgainIsRefusedWhileItsTokenLives) {
+    const auto main = createMain();
+    QString token;
+    AutofillTestClient client = authorizedClient(&token);
+    const qsizetype cardsBefore = main->model()->cards().size();
+
+    Json add = client.withToken(QStringLiteral("add_card"), token);
+    add["account"] = {{"title2", client.encrypt(QStringLiteral("Once"))},
+                      {"login", client.encrypt(QStringLiteral("ann"))},
+                      {"password", client.encrypt(QStringLiteral("pw"))}};
+    add["href"] = client.encrypt(QStringLiteral("https://once.com/in"));
+    const Json first = client.send(add);
+    EXPECT_TRUE(first["success"].get<bool>());
+    for (int i = 0; i < 2; ++i) {
+        const Json again = client.send(add);
+        EXPECT_FALSE(again["success"].get<bool>());
+        EXPECT_TRUE(client.isVerified(again)) << "the key is still held";
+    }
+    runQueuedEdits();
+    EXPECT_EQ(main->model()->cards().size(), cardsBefore + 1);
+
+    // Reading and form submission alike; a form submitted again never asks the user again either.
+    const Json read = client.withToken(QStringLiteral("get_all_accounts"), token);
+    EXPECT_TRUE(client.send(read)["success"].get<bool>());
+    EXPECT_FALSE(client.send(read)["success"].get<bool>());
+    EXPECT_FALSE(client.send(read).contains("accounts"));
+    Json submit = client.withToken(QStringLiteral("form_submit"), token);
+    submit["url"] = client.encrypt(QStringLiteral("new.com"));
+    submit["href"] = client.encrypt(QStringLiteral("https://new.com/in"));
+    submit["account"] = {{"login", client.encrypt(QStringLiteral("x"))},
+                         {"password", client.encrypt(QStringLiteral("p"))}};
+    m_saveRequests.clear();
+    EXPECT_TRUE(client.send(submit)["success"].get<bool>());
+    EXPECT_FALSE(client.send(submit)["success"].get<bool>());
+    runQueuedEdits();
+    EXPECT_EQ(m_saveRequests.size(), 1);
+
+    EXPECT_TRUE(client.send(client.withToken(QStringLiteral("get_all_accounts"), token))["success"].get<bool>());
+    // The nonces go with their token: a settings change drops both.
+    EXPECT_EQ(handler().tokens().tokens().constFirst().nonceCount(), 4);
+    SettingsModel::instance().setAskPassword(5);
+    spinEventLoop(5);
+    EXPECT_TRUE(handler().tokens().tokens().isEmpty());
+    SettingsModel::instance().setAskPassword(30);
+    spinEventLoop(5);
+}
+
+TEST(AutofillTokenNonces, ATokenRemembersABoundedNumberOfNoncesThenWearsOut) {
+    AutofillToken token(30);
+    EXPECT_TRUE(token.spendNonce("a"));
+    EXPECT_FALSE(token.spendNonce("a"));
+    for (qsizetype i = token.nonceCount(); i < AutofillToken::maxNonces; ++i)
+        ASSERT_TRUE(token.spendNonce(QByteArray::number(i) + "n"));
+    EXPECT_EQ(token.nonceCount(), AutofillToken::maxNonces);
+    EXPECT_FALSE(token.spendNonce("fresh")) << "worn out rather than forgetting old nonces";
+}
+
 TEST_F(AutofillServerTest, FormSubmitSavesAsksOrIgnoresByTheDecisionTable) {
     const auto main = createMain();
     const qint32 known = addLogin(*main->model(), QStringLiteral("Known"), QStringLiteral("ann"),
