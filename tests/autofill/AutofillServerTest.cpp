@@ -730,3 +730,57 @@ TEST(MGHTTPServerTest, StartsOnceRefusesATakenPortAndReadsRequestsInPieces) {
 }
 
 } // namespace
+
+// A lock takes every token away and the card commands answer nothing until the master password is
+// entered again, in the browser or at the desktop; the handshakes and the password entry still work.
+TEST_F(AutofillServerTest, ALockedProgramAnswersNoCardCommand) {
+    const auto main = createMain();
+    addLogin(*main->model(), QStringLiteral("Shop"), QStringLiteral("ann"), QStringLiteral("pw"),
+             QStringLiteral("https://shop.com"));
+    QString token;
+    AutofillTestClient client = authorizedClient(&token);
+    const auto withToken = [&](const char *command) {
+        Json request = client.withToken(QString::fromLatin1(command), token);
+        request["url"] = client.encrypt(QStringLiteral("shop.com"));
+        request["href"] = client.encrypt(QStringLiteral("https://shop.com/in"));
+        request["account"] = {{"login", client.encrypt(QStringLiteral("eve"))},
+                              {"password", client.encrypt(QStringLiteral("stolen"))}};
+        request["savePasswords"] = "auto";
+        return client.send(request);
+    };
+    const QList<const char *> cardCommands{"get_web_accounts_2", "get_logins",  "get_cards",      "get_all_accounts",
+                                           "get_count",          "add_card",    "assign_account", "change_password",
+                                           "set_has_star",       "form_submit", "change_submit"};
+    EXPECT_TRUE(withToken("get_all_accounts")["success"].get<bool>());
+
+    UnlockModel::instance().applicationDidLock();
+    EXPECT_TRUE(handler().isLocked());
+    EXPECT_TRUE(handler().tokens().tokens().isEmpty());
+    const qsizetype cards = main->model()->cards().size();
+    for (const char *command : cardCommands) {
+        const Json reply = withToken(command);
+        EXPECT_FALSE(reply["success"].get<bool>()) << command;
+        EXPECT_TRUE(client.isVerified(reply)) << command;
+        EXPECT_FALSE(reply.contains("accounts") || reply.contains("cards") || reply.contains("logins")) << command;
+        EXPECT_EQ(reply["count"].get<int>(), 0) << command;
+    }
+    runQueuedEdits();
+    EXPECT_EQ(main->model()->cards().size(), cards);
+    EXPECT_TRUE(m_saveRequests.isEmpty());
+    EXPECT_TRUE(m_changeRequests.isEmpty());
+    EXPECT_TRUE(client.send(QStringLiteral("test_handshake"))["success"].get<bool>());
+    EXPECT_FALSE(client.send(QStringLiteral("can_fast_unlock"))["success"].get<bool>());
+
+    // The master password entered in the browser: a new token, and the client reads again.
+    token = client.authenticate(password).value();
+    EXPECT_FALSE(handler().isLocked());
+    EXPECT_TRUE(withToken("get_all_accounts")["success"].get<bool>());
+
+    // Locked again, then unlocked at the desktop: the old token stays gone.
+    UnlockModel::instance().applicationDidLock();
+    UnlockModel::instance().applicationDidUnlock(true);
+    spinEventLoop(10);
+    EXPECT_FALSE(handler().isLocked());
+    EXPECT_TRUE(client.send(QStringLiteral("get_count"))["success"].get<bool>());
+    EXPECT_FALSE(withToken("get_all_accounts")["success"].get<bool>());
+}
