@@ -22,6 +22,7 @@
 #include "sync/DatabaseManager.h"
 #include "sync/DatabaseModel.h"
 
+#include <QSet>
 #include <QUrl>
 
 AutofillHandler::AutofillHandler() {
@@ -51,6 +52,18 @@ AutofillHandler::AutofillHandler() {
 void AutofillHandler::listenToNotifications() {
     UnlockModel::instance().addObserver(shared_from_this(), &AutofillHandler::desktopDidUnlock,
                                         Storage::UpdateName::unlock);
+    UnlockModel::instance().addObserver(shared_from_this(), &AutofillHandler::desktopDidLock,
+                                        Storage::UpdateName::lock);
+    // A lock announced before the handler existed (the program starts locked).
+    m_locked = UnlockModel::instance().isLocked();
+}
+
+bool AutofillHandler::isAllowedWhileLocked(const QString &command) {
+    static const QSet<QString> allowed{AutofillCommand::testHandshake,      AutofillCommand::handshake,
+                                       AutofillCommand::authenticate,       AutofillCommand::canFastUnlock,
+                                       AutofillCommand::fastUnlock,         AutofillCommand::canAuthorize,
+                                       AutofillCommand::startAuthorization, AutofillCommand::getAuthorizationResult};
+    return allowed.contains(command);
 }
 
 // --- dispatch and the frame of every command
@@ -62,6 +75,18 @@ std::optional<QByteArray> AutofillHandler::handleRequest(const AutofillRequest &
     if (found == m_handlers.cend())
         return std::nullopt;
     AutofillResponse response(*request.type());
+    // A verified request whose token has come with this nonce before is a copy of an earlier one:
+    // it does nothing, whatever its command.
+    if (request.token() && verifyRequest(request) && !m_tokens.spendNonce(request, m_key)) {
+        setResponseVerifier(response);
+        return response.data();
+    }
+    // Locked: no card leaves and none changes, whatever token the client still holds.
+    if (m_locked && !isAllowedWhileLocked(*request.type())) {
+        if (verifyRequest(request))
+            setResponseVerifier(response);
+        return response.data();
+    }
     (this->*found.value())(request, response);
     return response.data();
 }
@@ -99,6 +124,9 @@ bool AutofillHandler::hasValidToken(const AutofillRequest &request, bool require
 }
 
 void AutofillHandler::issueToken(const AutofillRequest &request, AutofillResponse &response) {
+    // Tokens are issued only after the master password was entered (here or in the authorization
+    // window): the client has done what the lock asks.
+    m_locked = false;
     m_tokens.pruneExpired();
     m_tokens.issueToken(SettingsModel::instance().askPassword(), request, response, m_key);
 }
@@ -145,7 +173,8 @@ void AutofillHandler::handleAuthenticateRequest(const AutofillRequest &request, 
 void AutofillHandler::handleCanFastUnlockRequest(const AutofillRequest &request, AutofillResponse &response) {
     if (!verifyRequest(request))
         return;
-    if (UnlockModel::instance().canFastUnlock()) {
+    // Four characters never stand in for the master password after a lock.
+    if (!m_locked && UnlockModel::instance().canFastUnlock()) {
         response.setSuccess(true);
         response.setMode(SettingsModel::instance().fastUnlock());
     }
@@ -161,7 +190,7 @@ void AutofillHandler::handleFastUnlockRequest(const AutofillRequest &request, Au
         UnlockModel &unlock = UnlockModel::instance();
         const std::optional<QString> symbols = decrypt(request.fastUnlock(), request);
         const std::optional<QString> password =
-            symbols && unlock.canFastUnlock() ? unlock.fastUnlockWithSymbols(*symbols) : std::nullopt;
+            symbols && !m_locked && unlock.canFastUnlock() ? unlock.fastUnlockWithSymbols(*symbols) : std::nullopt;
         if (password && validatePassword(password)) {
             response.setSuccess(true);
             issueToken(request, response);
@@ -263,10 +292,18 @@ void AutofillHandler::passwordCheckDidFail() {
 void AutofillHandler::desktopDidUnlock(const Update &) {
     m_passwordFailures = 0;
     m_passwordHeldUntilMs = 0;
+    m_locked = false;
     // Logins the user chose to save while the program was locked.
     const QList<PendingSave> pending = std::exchange(m_pendingSaves, {});
     for (const PendingSave &save : pending)
         savePasswordWithHref(save.href, save.account, save.outdated);
+}
+
+void AutofillHandler::desktopDidLock(const Update &) {
+    m_locked = true;
+    m_tokens.resetTokens();
+    if (m_authorizationResult)
+        m_authorizationResult->setValue(false);
 }
 
 // --- reading commands

@@ -27,6 +27,11 @@ struct Update;
 // without one always ask the user. Failed password checks are counted: past five, "authenticate"
 // and "fast_unlock" are refused for a growing time until the user unlocks at the desktop.
 //
+// While the application is locked every token is gone and the commands that read or change cards
+// or count accounts are refused; a client must enter the master password again (which lifts the
+// refusal) or wait for the desktop unlock. A request whose token has come with the same nonce
+// before is a replay and does nothing.
+//
 // Card edits are queued on the main queue and run after the reply is written. Main thread only.
 class AutofillHandler : public std::enable_shared_from_this<AutofillHandler> {
 public:
@@ -64,8 +69,12 @@ public:
     // Failed checks so far, and whether "authenticate" is held off now.
     int passwordFailures() const { return m_passwordFailures; }
     bool isPasswordCheckHeld() const;
-    // A desktop unlock: the hold and the failure count start afresh.
+    // A desktop unlock: the hold and the failure count start afresh, and the lock is lifted.
     void desktopDidUnlock(const Update &update);
+    // The application locked: every token and any granted authorization is dropped, and the card
+    // commands are refused until an unlock.
+    void desktopDidLock(const Update &update);
+    bool isLocked() const { return m_locked; }
 
     // That database when it exists, the main one when none has the name; none when not loaded.
     static std::shared_ptr<DatabaseModel> databaseModelByName(const QString &databaseName);
@@ -91,6 +100,9 @@ public:
 
 private:
     using Operation = void (AutofillHandler::*)(const AutofillRequest &, AutofillResponse &);
+    // Whether the command works while the application is locked: the handshakes and the ways to
+    // enter the master password.
+    static bool isAllowedWhileLocked(const QString &command);
 
     void handleTestHandshakeRequest(const AutofillRequest &request, AutofillResponse &response);
     void handleHandshakeRequest(const AutofillRequest &request, AutofillResponse &response);
@@ -132,6 +144,7 @@ private:
     std::optional<RottenBool> m_authorizationResult;
     bool m_isAuthorizing = false;
     AutofillHooks m_hooks;
+    bool m_locked = false;
     int m_passwordFailures = 0;
     qint64 m_passwordHeldUntilMs = 0;
     struct PendingSave {

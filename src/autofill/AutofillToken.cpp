@@ -35,3 +35,10 @@ bool AutofillToken::hasExpired() const {
     AutofillToken copy = *this;
     return copy.isExpired();
 }
+
+bool AutofillToken::spendNonce(const QByteArray &nonce) {
+    if (m_nonces.size() >= maxNonces || m_nonces.contains(nonce))
+        return false;
+    m_nonces.insert(nonce);
+    return true;
+}

@@ -24,13 +24,12 @@ bool AutofillTokenStore::issueToken(qint64 askPassword, const AutofillRequest &r
     return true;
 }
 
-bool AutofillTokenStore::validateToken(const AutofillRequest &request, const std::optional<QString> &key,
-                                       bool requireUnexpired) {
+AutofillToken *AutofillTokenStore::tokenOfRequest(const AutofillRequest &request, const std::optional<QString> &key) {
     if (!key || !request.nonce() || !request.token())
-        return false;
+        return nullptr;
     std::optional<QString> value = AutofillCipher::decryptString(request.token(), *key, *request.nonce());
     if (!value || value->isEmpty())
-        return false;
+        return nullptr;
     const QByteArray presented = value->toUtf8();
     AutofillToken *match = nullptr;
     // Every token is compared, so the time taken says nothing about which one came close.
@@ -38,9 +37,23 @@ bool AutofillTokenStore::validateToken(const AutofillRequest &request, const std
         if (Crypto::constantTimeEquals(token.value().toUtf8(), presented) && !match)
             match = &token;
     }
+    return match;
+}
+
+bool AutofillTokenStore::validateToken(const AutofillRequest &request, const std::optional<QString> &key,
+                                       bool requireUnexpired) {
+    AutofillToken *match = tokenOfRequest(request, key);
     if (!match)
         return false;
     return requireUnexpired ? !match->isExpired() : true;
+}
+
+bool AutofillTokenStore::spendNonce(const AutofillRequest &request, const std::optional<QString> &key) {
+    AutofillToken *token = tokenOfRequest(request, key);
+    if (!token)
+        return true;
+    // The bytes, not the text: the initialisation vector is what a replay reuses.
+    return token->spendNonce(AutofillCipher::decodeBase64(*request.nonce()));
 }
 
 void AutofillTokenStore::pruneExpired() {

@@ -27,11 +27,19 @@ public:
     // spends a one-check token); without, any issued token passes.
     bool validateToken(const AutofillRequest &request, const std::optional<QString> &key, bool requireUnexpired);
 
+    // Ties the request's nonce to the issued token it carries. False for a replay: the token came
+    // with that nonce before (or is worn out, AutofillToken::maxNonces). A request without a token,
+    // or with one that matches no issued token, passes: its command decides what it may do.
+    bool spendNonce(const AutofillRequest &request, const std::optional<QString> &key);
+
     void resetTokens() { m_tokens.clear(); }
     // Drops the tokens whose lifetime has run out (without spending one-check tokens).
     void pruneExpired();
     const QList<AutofillToken> &tokens() const { return m_tokens; }
 
 private:
+    // The first token of the request's decrypted "token" value, or null.
+    AutofillToken *tokenOfRequest(const AutofillRequest &request, const std::optional<QString> &key);
+
     QList<AutofillToken> m_tokens;
 };

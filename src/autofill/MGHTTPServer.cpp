@@ -20,6 +20,27 @@ bool isToken(const QByteArray &text) {
     return true;
 }
 
+// Browser add-ons speak from an origin of their own scheme: "chrome-extension://<id>" and its
+// siblings. Anything else a browser sends ("null" from sandboxed frames, data: and file: pages,
+// http and https pages) is a web page's.
+bool isExtensionOrigin(const QByteArray &origin) {
+    static const QList<QByteArray> schemes{"chrome-extension://", "moz-extension://", "safari-web-extension://"};
+    const QByteArray lower = origin.toLower();
+    for (const QByteArray &scheme : schemes) {
+        if (!lower.startsWith(scheme))
+            continue;
+        const QByteArray id = lower.mid(scheme.size());
+        if (id.isEmpty())
+            return false;
+        for (char c : id) {
+            if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'))
+                return false;
+        }
+        return true;
+    }
+    return false;
+}
+
 bool isDigits(const QByteArray &text) {
     if (text.isEmpty())
         return false;
@@ -219,22 +240,24 @@ bool MGHTTPServer::parseHeader(QIODevice *socket, Connection &connection) {
         refuse(socket);
         return false;
     }
+    // Every "Content-Length" must name the same length: a request whose lengths disagree could be
+    // framed one way here and another way by whatever passed it on.
     const QList<QByteArray> lengths = request.headerFieldValues("Content-Length");
-    qint64 length = 0;
+    std::optional<qint64> length;
     for (const QByteArray &value : lengths) {
         bool ok = false;
         const qint64 parsed = isDigits(value) && value.size() <= 12 ? value.toLongLong(&ok) : -1;
-        if (!ok || (length != 0 && parsed != length)) {
+        if (!ok || (length && parsed != *length)) {
             refuse(socket);
             return false;
         }
         length = parsed;
     }
-    if (length + connection.headerEnd > m_maxRequestBytes) {
+    if (length.value_or(0) + connection.headerEnd > m_maxRequestBytes) {
         refuse(socket);
         return false;
     }
-    connection.contentLength = length;
+    connection.contentLength = length.value_or(0);
 
     if (request.hasHeaderField("Host") && !m_allowedHosts.isEmpty()) {
         const QString host = QString::fromLatin1(request.headerField("Host"));
@@ -243,13 +266,12 @@ bool MGHTTPServer::parseHeader(QIODevice *socket, Connection &connection) {
             return false;
         }
     }
-    // A web page must never reach the server; browser add-ons send their own schemes.
-    for (const QByteArray &origin : request.headerFieldValues("Origin")) {
-        const QByteArray lower = origin.toLower();
-        if (lower.startsWith("http://") || lower.startsWith("https://")) {
-            refuse(socket);
-            return false;
-        }
+    // A web page must never reach the server. A request without an origin comes from a program (our
+    // own extension process sends none); one with an origin must come from a browser add-on.
+    const QList<QByteArray> origins = request.headerFieldValues("Origin");
+    if (origins.size() > 1 || (origins.size() == 1 && !isExtensionOrigin(origins.constFirst()))) {
+        refuse(socket);
+        return false;
     }
     return true;
 }

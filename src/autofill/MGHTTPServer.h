@@ -19,8 +19,9 @@ class QTcpServer;
 // writes what the responder returns, then closes the connection.
 //
 // Outside input is bounded: a header block over maxHeaderBytes, a request over maxRequestBytes,
-// a "Transfer-Encoding", a malformed request line or "Content-Length", a "Host" outside the allowed
-// hosts or an "Origin" of a web page (http or https) get 400 and the connection is closed. A
+// a "Transfer-Encoding", a malformed request line, "Content-Length" fields that disagree, a "Host"
+// outside the allowed hosts or any "Origin" but a browser add-on's ("null" included) get 400 and
+// the connection is closed. A
 // connection that has not completed its request within the time-out is dropped, and past
 // maxConnections the oldest unanswered connection makes room for the newest, so idle or slow
 // clients cannot starve the others.

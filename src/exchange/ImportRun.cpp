@@ -1,7 +1,9 @@
 #include "exchange/ImportRun.h"
 
 #include "exchange/ExportImportModel.h"
+#include "foundation/XCard.h"
 #include "foundation/XDatabase.h"
+#include "platform/Strings.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
 
@@ -35,7 +37,19 @@ std::shared_ptr<XDatabase> ImportRun::convertFiles(ImportFormat &format, const Q
             return nullptr;
         }
     }
+    if (!hasCards(*document)) {
+        setError(error, noCardsError());
+        return nullptr;
+    }
     return document;
+}
+
+bool ImportRun::hasCards(const XDatabase &document) {
+    return !document.itemsWithName(XCard::elementName).isEmpty();
+}
+
+Error ImportRun::noCardsError() {
+    return Error(errorDomain, 0, Strings::localized(QStringLiteral("no_cards_found_error")));
 }
 
 bool ImportRun::importDocument(std::shared_ptr<XDatabase> document) {

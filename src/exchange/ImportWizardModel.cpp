@@ -100,6 +100,11 @@ void ImportWizardModel::convert(const QStringList &paths) {
             break;
         }
     }
+    // Files that hold nothing this format recognises end as a failure that says so.
+    if (anyRead && !failed && !ImportRun::hasCards(*m_database)) {
+        error = ImportRun::noCardsError();
+        failed = true;
+    }
     if (anyRead && !failed) {
         logMessage(Strings::localized(QStringLiteral("conversion_completed_message")));
         m_finishEnabled = true;

@@ -120,6 +120,14 @@ quint32 Crypto::randomUInt32() {
     return value;
 }
 
+void Crypto::wipe(QByteArray &bytes) {
+    // data() detaches a shared buffer first, so a shared one is left as it was: callers wipe what
+    // they alone hold.
+    if (!bytes.isEmpty())
+        OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+    bytes.clear();
+}
+
 bool Crypto::constantTimeEquals(const QByteArray &a, const QByteArray &b) {
     return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }

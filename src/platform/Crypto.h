@@ -34,4 +34,8 @@ public:
 
     // Compares without leaking where the first difference lies.
     static bool constantTimeEquals(const QByteArray &a, const QByteArray &b);
+
+    // Overwrites the bytes in a way the compiler cannot drop, then empties the array. Only the
+    // array's own buffer is wiped: copies that share or copied it earlier keep their bytes.
+    static void wipe(QByteArray &bytes);
 };

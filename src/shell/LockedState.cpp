@@ -1,8 +1,11 @@
 #include "shell/LockedState.h"
 
 #include "shell/ShellPort.h"
+#include "storage/UnlockModel.h"
 
 void LockedState::enter() {
+    // Before the window: browser clients lose their access the moment the application locks.
+    UnlockModel::instance().applicationDidLock();
     m_shouldAuthenticateWithTouchID = true;
     // A lock while hidden shows its window at the next activation.
     if (!port().isApplicationHidden())

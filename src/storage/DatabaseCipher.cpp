@@ -112,16 +112,27 @@ std::unique_ptr<DatabaseCipherStrategy> DatabaseCipher::strategyForVersion(qint6
     return std::make_unique<Version2Strategy>();
 }
 
+quint8 DatabaseCipher::versionForPassword(const QString &password) {
+    for (const QChar c : password) {
+        if (c.unicode() > 0x7f)
+            return utf8Version;
+    }
+    return asciiVersion;
+}
+
 std::optional<QByteArray> DatabaseCipher::encryptedData(const QByteArray &data, const QString &password, Error *error) {
     try {
         QByteArray out;
         out.reserve(headerSize + data.size() + 16);
         appendShort(out, magic);
-        appendByte(out, writtenVersion);
-        const QByteArray passwordBytes = strategyForVersion(writtenVersion)->passwordBytes(password);
+        const quint8 version = versionForPassword(password);
+        appendByte(out, version);
+        QByteArray passwordBytes = strategyForVersion(version)->passwordBytes(password);
 
         const QByteArray salt = randomDataWithLength(saltBits);
-        const QByteArray keyEncryptionKey = deriveKey(passwordBytes, salt, keyRounds);
+        QByteArray keyEncryptionKey = deriveKey(passwordBytes, salt, keyRounds);
+        // The password's bytes are needed for this one derivation only.
+        Crypto::wipe(passwordBytes);
         appendByteArray(out, salt);
 
         const QByteArray keyBlockIv = randomDataWithLength(ivBits);
@@ -140,6 +151,8 @@ std::optional<QByteArray> DatabaseCipher::encryptedData(const QByteArray &data, 
         appendByteArray(keyBlockPlain, checkValue);
         QByteArray keyBlock;
         appendEncryptedData(keyBlock, keyBlockPlain, keyEncryptionKey, keyBlockIv);
+        Crypto::wipe(keyBlockPlain);
+        Crypto::wipe(keyEncryptionKey);
         appendByteArray(out, keyBlock);
 
         appendEncryptedData(out, data, dataKey, dataIv);
@@ -166,21 +179,24 @@ std::optional<DatabaseCipher::OpenedKeyBlock> DatabaseCipher::openKeyBlock(const
             return std::nullopt;
         }
         const quint8 version = reader.getByte();
-        const QByteArray passwordBytes = strategyForVersion(version)->passwordBytes(password);
+        QByteArray passwordBytes = strategyForVersion(version)->passwordBytes(password);
 
         const QByteArray salt = reader.getByteArray();
         const QByteArray keyBlockIv = reader.getByteArray();
         const QByteArray checkSalt = reader.getByteArray();
         const QByteArray keyBlock = reader.getByteArray();
-        const QByteArray keyEncryptionKey = deriveKey(passwordBytes, salt, keyRounds);
+        QByteArray keyEncryptionKey = deriveKey(passwordBytes, salt, keyRounds);
+        Crypto::wipe(passwordBytes);
 
         ByteReader keyBlockReader(keyBlock);
-        const QByteArray keyBlockPlain = keyBlockReader.getDecryptedData(keyEncryptionKey, keyBlockIv);
+        QByteArray keyBlockPlain = keyBlockReader.getDecryptedData(keyEncryptionKey, keyBlockIv);
+        Crypto::wipe(keyEncryptionKey);
         ByteReader plainReader(keyBlockPlain);
         OpenedKeyBlock keys;
         keys.dataIv = plainReader.getByteArray();
         keys.dataKey = plainReader.getByteArray();
         const QByteArray storedCheckValue = plainReader.getByteArray();
+        Crypto::wipe(keyBlockPlain);
 
         if (!Crypto::constantTimeEquals(deriveKey(keys.dataKey, checkSalt, checkRounds), storedCheckValue)) {
             setError(error, cipherError(Storage::ErrorCode::DecryptFailed, QStringLiteral("Wrong check sum")));

@@ -9,24 +9,33 @@
 #include <optional>
 
 // The encrypted container every database file is. Layout, in bytes:
-//   magic 0x05 0x05 | version (1) | salt[64] | key-block IV[16] | check salt[64] | key block[96] | payload
+//   magic 0x05 0x05 | version | salt[64] | key-block IV[16] | check salt[64] | key block[96] | payload
 // where each bracketed field is length-prefixed by one byte. The key block is AES-256-CBC under
 // PBKDF2-HMAC-SHA1(password, salt, 10000) and holds data IV, data key and check value (each
 // length-prefixed); the check value is PBKDF2-HMAC-SHA1(data key, check salt, 1000) and proves the
 // key block opened with the right password. The payload is the deflated document, AES-CBC under
 // the data key and data IV. There is no MAC: integrity rests on the check value and the padding.
 //
+// The version byte chooses how the password becomes bytes: version 1 keeps the low byte of each
+// UTF-16 unit, which folds distinct non-ASCII passwords onto one another and leaves a CJK password a
+// few bytes long; every other version takes UTF-8. A password with any character above U+007F is
+// therefore written as version 2; an all-ASCII one gives the same bytes either way and stays
+// version 1, so those files read in older programs too.
+//
 // Stateless; safe on any thread.
 class DatabaseCipher {
 public:
     static constexpr quint16 magic = 0x0505;
-    static constexpr quint8 writtenVersion = 1;
+    static constexpr quint8 asciiVersion = 1;
+    static constexpr quint8 utf8Version = 2;
     static constexpr int keyRounds = 10000;
     static constexpr int checkRounds = 1000;
     // Size of the header and key block in front of the payload.
     static constexpr int headerSize = 247;
 
     static std::unique_ptr<DatabaseCipherStrategy> strategyForVersion(qint64 version);
+    // The version a container for this password is written with.
+    static quint8 versionForPassword(const QString &password);
 
     // The complete container for the (already deflated) document, or nothing with a
     // "database_error" code 5.

@@ -107,6 +107,8 @@ inline const QString autoBackupDatabaseCompletion = QStringLiteral("auto_backup_
 inline const QString autoBackupDatabaseFail = QStringLiteral("auto_backup_database_fail");
 // A completed unlock of the application.
 inline const QString unlock = QStringLiteral("unlock");
+// The application locked: posted at once, before the lock returns.
+inline const QString lock = QStringLiteral("lock");
 // The snapshots of the databases for the windows that manage them.
 inline const QString manageDatabasesUpdate = QStringLiteral("manage_databases_update");
 // The top of the chain.

@@ -41,8 +41,15 @@ void UnlockModel::applicationDidUnlock(bool announce) {
     // A new period starts only once the old one has run out.
     if (shouldRequirePassword())
         setLastPasswordRequest(QDateTime::fromMSecsSinceEpoch(Clock::nowMs()));
-    if (announce)
+    if (announce) {
+        m_locked = false;
         notifyUpdateAsync(Storage::UpdateName::unlock);
+    }
+}
+
+void UnlockModel::applicationDidLock() {
+    m_locked = true;
+    notifyUpdateSync(Storage::UpdateName::lock);
 }
 
 bool UnlockModel::wrongPasswordDidAttempt() {

@@ -23,6 +23,10 @@ public:
     // After any successful entry of the master password. The lock window announces (true); the
     // autofill server's password check and the authorization window do not.
     void applicationDidUnlock(bool announce);
+    // The application locked (the lock window shows). Announced at once ("lock"), so that whatever
+    // holds access to the cards drops it before anything else runs. Locked until an announced unlock.
+    void applicationDidLock();
+    bool isLocked() const { return m_locked; }
     // Counts a wrong master password from the lock window. True when this attempt went past the
     // limit and erased all data (the application is quitting; no error is shown).
     bool wrongPasswordDidAttempt();
@@ -53,4 +57,5 @@ private:
     std::optional<QString> mainPassword();
 
     std::shared_ptr<DataSource> m_ds;
+    bool m_locked = false;
 };

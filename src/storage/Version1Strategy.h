@@ -2,8 +2,9 @@
 
 #include "storage/DatabaseCipherStrategy.h"
 
-// The rule every container is written with: one byte per UTF-16 unit, its low 8 bits. Lossy above
-// U+00FF, and kept that way because stored files depend on it.
+// The rule of all-ASCII passwords and of older files: one byte per UTF-16 unit, its low 8 bits.
+// Lossy above U+007F, and kept that way because stored files depend on it; such passwords are
+// written with version 2.
 class Version1Strategy : public DatabaseCipherStrategy {
 public:
     QByteArray passwordBytes(const QString &password) const override;

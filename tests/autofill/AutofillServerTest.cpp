@@ -230,6 +230,19 @@ TEST_F(AutofillServerTest, RefusesWhatABrowserPageOrAHostileClientCouldSend) {
         {"no host at all", "POST / HTTP/1.1\r\n", body, 200},
         {"any path and method", "PUT /x/y?z HTTP/1.1\r\n", body, 200},
         {"extension origin", "POST / HTTP/1.1\r\nOrigin: chrome-extension://abc\r\n", body, 200},
+        {"firefox add-on origin", "POST / HTTP/1.1\r\nOrigin: moz-extension://1b2c-3d\r\n", body, 200},
+        {"safari add-on origin", "POST / HTTP/1.1\r\nOrigin: Safari-Web-Extension://AB-CD\r\n", body, 200},
+        {"same length twice", "POST / HTTP/1.1\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n", body,
+         200},
+        {"sandboxed or data: page", "POST / HTTP/1.1\r\nOrigin: null\r\n", body, 400},
+        {"file: page", "POST / HTTP/1.1\r\nOrigin: file://\r\n", body, 400},
+        {"other scheme", "POST / HTTP/1.1\r\nOrigin: ftp://evil.com\r\n", body, 400},
+        {"add-on scheme without id", "POST / HTTP/1.1\r\nOrigin: chrome-extension://\r\n", body, 400},
+        {"add-on scheme with a path", "POST / HTTP/1.1\r\nOrigin: chrome-extension://abc/x\r\n", body, 400},
+        {"empty origin", "POST / HTTP/1.1\r\nOrigin:\r\n", body, 400},
+        {"add-on and null origins", "POST / HTTP/1.1\r\nOrigin: chrome-extension://abc\r\nOrigin: null\r\n", body, 400},
+        {"length 0 then the real one", "POST / HTTP/1.1\r\nContent-Length: 0\r\n", body, 400},
+        {"lengths that disagree", "POST / HTTP/1.1\r\nContent-Length: 3\r\n", body, 400},
         {"foreign host", "POST / HTTP/1.1\r\nHost: evil.com\r\n", body, 400},
         {"rebound host", "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\n", body, 400},
         {"web page origin", "POST / HTTP/1.1\r\nOrigin: https://evil.com\r\n", body, 400},
@@ -249,6 +262,12 @@ TEST_F(AutofillServerTest, RefusesWhatABrowserPageOrAHostileClientCouldSend) {
             EXPECT_TRUE(reply.body.isEmpty()) << c.name;
         }
     }
+
+    // The real length first and 0 after it: refused as well, whichever length would have framed it.
+    const AutofillTestClient::HttpReply realThenZero = AutofillTestClient::exchange(
+        servicePort(), "POST / HTTP/1.1\r\nContent-Length: " + QByteArray::number(body.size()) +
+                           "\r\nContent-Length: 0\r\n\r\n" + body);
+    EXPECT_EQ(realThenZero.status, 400);
 
     // A body over 1 MiB is refused from its announced length, before it is read.
     const AutofillTestClient::HttpReply huge = raw("POST / HTTP/1.1\r\n", QByteArray(2 * 1024 * 1024, ' '));
@@ -390,6 +409,65 @@ TEST_F(AutofillServerTest, WritingCommandsNeedAValidToken) {
     EXPECT_EQ(added->fields().at(1)->value(), QStringLiteral("new"));
     EXPECT_EQ(added->fields().at(2)->value(), QStringLiteral("https://shop.com/"));
     EXPECT_EQ(added->labelIds(), QList<qint32>{main->model()->webAccountsLabelId()});
+}
+
+// A request captured off the loopback and sent again does nothing: its token remembers the nonces it
+// came with. A fresh request with the same token still works.
+TEST_F(AutofillServerTest, ARequestSentAgainIsRefusedWhileItsTokenLives) {
+    const auto main = createMain();
+    QString token;
+    AutofillTestClient client = authorizedClient(&token);
+    const qsizetype cardsBefore = main->model()->cards().size();
+
+    Json add = client.withToken(QStringLiteral("add_card"), token);
+    add["account"] = {{"title2", client.encrypt(QStringLiteral("Once"))},
+                      {"login", client.encrypt(QStringLiteral("ann"))},
+                      {"password", client.encrypt(QStringLiteral("pw"))}};
+    add["href"] = client.encrypt(QStringLiteral("https://once.com/in"));
+    const Json first = client.send(add);
+    EXPECT_TRUE(first["success"].get<bool>());
+    for (int i = 0; i < 2; ++i) {
+        const Json again = client.send(add);
+        EXPECT_FALSE(again["success"].get<bool>());
+        EXPECT_TRUE(client.isVerified(again)) << "the key is still held";
+    }
+    runQueuedEdits();
+    EXPECT_EQ(main->model()->cards().size(), cardsBefore + 1);
+
+    // Reading and form submission alike; a form submitted again never asks the user again either.
+    const Json read = client.withToken(QStringLiteral("get_all_accounts"), token);
+    EXPECT_TRUE(client.send(read)["success"].get<bool>());
+    EXPECT_FALSE(client.send(read)["success"].get<bool>());
+    EXPECT_FALSE(client.send(read).contains("accounts"));
+    Json submit = client.withToken(QStringLiteral("form_submit"), token);
+    submit["url"] = client.encrypt(QStringLiteral("new.com"));
+    submit["href"] = client.encrypt(QStringLiteral("https://new.com/in"));
+    submit["account"] = {{"login", client.encrypt(QStringLiteral("x"))},
+                         {"password", client.encrypt(QStringLiteral("p"))}};
+    m_saveRequests.clear();
+    EXPECT_TRUE(client.send(submit)["success"].get<bool>());
+    EXPECT_FALSE(client.send(submit)["success"].get<bool>());
+    runQueuedEdits();
+    EXPECT_EQ(m_saveRequests.size(), 1);
+
+    EXPECT_TRUE(client.send(client.withToken(QStringLiteral("get_all_accounts"), token))["success"].get<bool>());
+    // The nonces go with their token: a settings change drops both.
+    EXPECT_EQ(handler().tokens().tokens().constFirst().nonceCount(), 4);
+    SettingsModel::instance().setAskPassword(5);
+    spinEventLoop(5);
+    EXPECT_TRUE(handler().tokens().tokens().isEmpty());
+    SettingsModel::instance().setAskPassword(30);
+    spinEventLoop(5);
+}
+
+TEST(AutofillTokenNonces, ATokenRemembersABoundedNumberOfNoncesThenWearsOut) {
+    AutofillToken token(30);
+    EXPECT_TRUE(token.spendNonce("a"));
+    EXPECT_FALSE(token.spendNonce("a"));
+    for (qsizetype i = token.nonceCount(); i < AutofillToken::maxNonces; ++i)
+        ASSERT_TRUE(token.spendNonce(QByteArray::number(i) + "n"));
+    EXPECT_EQ(token.nonceCount(), AutofillToken::maxNonces);
+    EXPECT_FALSE(token.spendNonce("fresh")) << "worn out rather than forgetting old nonces";
 }
 
 TEST_F(AutofillServerTest, FormSubmitSavesAsksOrIgnoresByTheDecisionTable) {
@@ -652,3 +730,57 @@ TEST(MGHTTPServerTest, StartsOnceRefusesATakenPortAndReadsRequestsInPieces) {
 }
 
 } // namespace
+
+// A lock takes every token away and the card commands answer nothing until the master password is
+// entered again, in the browser or at the desktop; the handshakes and the password entry still work.
+TEST_F(AutofillServerTest, ALockedProgramAnswersNoCardCommand) {
+    const auto main = createMain();
+    addLogin(*main->model(), QStringLiteral("Shop"), QStringLiteral("ann"), QStringLiteral("pw"),
+             QStringLiteral("https://shop.com"));
+    QString token;
+    AutofillTestClient client = authorizedClient(&token);
+    const auto withToken = [&](const char *command) {
+        Json request = client.withToken(QString::fromLatin1(command), token);
+        request["url"] = client.encrypt(QStringLiteral("shop.com"));
+        request["href"] = client.encrypt(QStringLiteral("https://shop.com/in"));
+        request["account"] = {{"login", client.encrypt(QStringLiteral("eve"))},
+                              {"password", client.encrypt(QStringLiteral("stolen"))}};
+        request["savePasswords"] = "auto";
+        return client.send(request);
+    };
+    const QList<const char *> cardCommands{"get_web_accounts_2", "get_logins",  "get_cards",      "get_all_accounts",
+                                           "get_count",          "add_card",    "assign_account", "change_password",
+                                           "set_has_star",       "form_submit", "change_submit"};
+    EXPECT_TRUE(withToken("get_all_accounts")["success"].get<bool>());
+
+    UnlockModel::instance().applicationDidLock();
+    EXPECT_TRUE(handler().isLocked());
+    EXPECT_TRUE(handler().tokens().tokens().isEmpty());
+    const qsizetype cards = main->model()->cards().size();
+    for (const char *command : cardCommands) {
+        const Json reply = withToken(command);
+        EXPECT_FALSE(reply["success"].get<bool>()) << command;
+        EXPECT_TRUE(client.isVerified(reply)) << command;
+        EXPECT_FALSE(reply.contains("accounts") || reply.contains("cards") || reply.contains("logins")) << command;
+        EXPECT_EQ(reply["count"].get<int>(), 0) << command;
+    }
+    runQueuedEdits();
+    EXPECT_EQ(main->model()->cards().size(), cards);
+    EXPECT_TRUE(m_saveRequests.isEmpty());
+    EXPECT_TRUE(m_changeRequests.isEmpty());
+    EXPECT_TRUE(client.send(QStringLiteral("test_handshake"))["success"].get<bool>());
+    EXPECT_FALSE(client.send(QStringLiteral("can_fast_unlock"))["success"].get<bool>());
+
+    // The master password entered in the browser: a new token, and the client reads again.
+    token = client.authenticate(password).value();
+    EXPECT_FALSE(handler().isLocked());
+    EXPECT_TRUE(withToken("get_all_accounts")["success"].get<bool>());
+
+    // Locked again, then unlocked at the desktop: the old token stays gone.
+    UnlockModel::instance().applicationDidLock();
+    UnlockModel::instance().applicationDidUnlock(true);
+    spinEventLoop(10);
+    EXPECT_FALSE(handler().isLocked());
+    EXPECT_TRUE(client.send(QStringLiteral("get_count"))["success"].get<bool>());
+    EXPECT_FALSE(withToken("get_all_accounts")["success"].get<bool>());
+}

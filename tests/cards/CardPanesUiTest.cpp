@@ -10,6 +10,7 @@
 #include "mainwindow/ui/ViewCardHeaderCell.h"
 #include "mainwindow/ui/ViewCardImageCell.h"
 #include "mainwindow/ui/ViewCardOneTimePasswordCell.h"
+#include "mainwindow/ui/ViewCardPasswordCell.h"
 #include "mainwindow/ui/ViewCardViewController.h"
 #include "mainwindow/ui/ViewImageSheetController.h"
 #include "platform/Strings.h"
@@ -32,12 +33,21 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace {
 
 const QString secret = QStringLiteral("JBSWY3DPEHPK3PXP");
+
+// What a rich-text label shows of the markup.
+QString renderedText(const QString &html) {
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText();
+}
 
 QString clipboardText() {
     return QGuiApplication::clipboard()->text();
@@ -184,6 +194,62 @@ TEST_F(CardPanesTest, HiddenPasswordShowsMaskedAndCopiesTheRealValue) {
     EXPECT_EQ(pin->displayValue(), QStringLiteral("1234"));
     SettingsModel::instance().setIsHidePasswords(true);
     QTRY_VERIFY(!passwordCell->shouldShowPassword());
+}
+
+// A shown password reads exactly as stored: digit runs are coloured, never replaced, alongside search
+// marks and characters that are markup.
+TEST_F(CardPanesTest, AShownPasswordReadsAsStoredWithItsDigitsColoured) {
+    const QColor accent(0x12, 0x34, 0x56);
+    struct Case {
+        QString password, query;
+        QStringList digitRuns;
+        QStringList marked;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("S3cret-1!"), QString(), {QStringLiteral("3"), QStringLiteral("1")}, {}},
+        {QStringLiteral("2024"), QString(), {QStringLiteral("2024")}, {}},
+        {QStringLiteral("no digits"), QString(), {}, {}},
+        {QStringLiteral("<b>1&amp;2</b>\"'"), QString(), {QStringLiteral("1"), QStringLiteral("2")}, {}},
+        {QStringLiteral("pa55word"), QStringLiteral("word"), {QStringLiteral("55")}, {QStringLiteral("word")}},
+        {QStringLiteral("ab12cd34"),
+         QStringLiteral("12cd"),
+         {QStringLiteral("12"), QStringLiteral("34")},
+         {QStringLiteral("12cd")}},
+        {QStringLiteral("x<9>&y"), QStringLiteral("<9"), {QStringLiteral("9")}, {QStringLiteral("<9")}},
+    };
+    static const QRegularExpression digitSpan(QStringLiteral("<span style=\"color:#123456\">([^<]*)</span>"));
+    static const QRegularExpression markSpan(QStringLiteral("<span style=\"background-color:[^\"]*\">([^<]*)</span>"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.password.toStdString() + " / " + c.query.toStdString());
+        const QString html = ViewCardPasswordCell::passwordHtml(c.password, c.query, accent);
+        EXPECT_EQ(renderedText(html), c.password);
+        EXPECT_FALSE(html.contains(QStringLiteral("\\0")));
+        QStringList runs;
+        for (const QRegularExpressionMatch &match : digitSpan.globalMatch(html))
+            runs << match.captured(1);
+        EXPECT_EQ(runs, c.digitRuns);
+        QString withoutDigitSpans = html;
+        withoutDigitSpans.replace(digitSpan, QStringLiteral("\\1"));
+        QStringList marked;
+        for (const QRegularExpressionMatch &match : markSpan.globalMatch(withoutDigitSpans))
+            marked << renderedText(match.captured(1));
+        EXPECT_EQ(marked, c.marked);
+    }
+
+    // In the card view, revealed.
+    put(QStringLiteral("Login"), [](XCardBuilder &b) {
+        b.addFieldWithName(QStringLiteral("Password"), QStringLiteral("S3cret-1!"), QStringLiteral("password"));
+    });
+    makeViewModels();
+    ViewCardViewController view(m_cards);
+    view.resize(440, 600);
+    view.show();
+    ViewCardFieldCell *cell = fieldCell(view, 0);
+    ASSERT_TRUE(cell);
+    if (!cell->shouldShowPassword())
+        cell->actionButton()->click();
+    ASSERT_TRUE(cell->shouldShowPassword());
+    EXPECT_EQ(renderedText(cell->valueField()->text()), QStringLiteral("S3cret-1!"));
 }
 
 TEST_F(CardPanesTest, FieldHistoryListsEarlierValuesAndClearRemovesThem) {

@@ -20,7 +20,8 @@ TEST(BrowserAndFixedColumnFormats, SamplesConvertCardByCard) {
         {makeFormat<ChromeFormat>,
          {u"chrome/Chrome Passwords.csv"_qs},
          {
-             "mail.example.com | labels:Google Chrome | Website(website,url)=https://mail.example.com/login | "
+             "mail.example.com | labels:Google Chrome | notes:kept out | "
+             "Website(website,url)=https://mail.example.com/login | "
              "Login(login,username)=ann | Password(password,current-password)=m41l",
              "accounts.example.org | labels:Google Chrome | Website(website,url)=https://accounts.example.org/ | "
              "Login(login,username)=ann, jr | Password(password,current-password)=p,w\"q",
@@ -108,4 +109,34 @@ TEST(BrowserAndFixedColumnFormats, SamplesConvertCardByCard) {
              "Big Bank | color:green | labels:Bank Accounts | Account Number(text)=DE44 1234 | PIN(pin)=4711",
          }},
     });
+}
+
+// Chrome's "note" column is found by its header: with it the notes arrive, line breaks and all;
+// without it (older exports, or a fifth column of another name) nothing else changes.
+TEST(BrowserAndFixedColumnFormats, ChromeNotesComeFromTheColumnItsHeaderNamesNote) {
+    struct Case {
+        const char *name;
+        QByteArray data;
+        std::string card;
+    };
+    const std::vector<Case> cases{
+        {"note column", "name,url,username,password,note\nA,https://a.example,ann,pw,\"first\nsecond, third\"\n",
+         "A | labels:Google Chrome | notes:first<LF>second, third | Website(website,url)=https://a.example | "
+         "Login(login,username)=ann | Password(password,current-password)=pw"},
+        {"four columns", "name,url,username,password\nA,https://a.example,ann,pw\n",
+         "A | labels:Google Chrome | Website(website,url)=https://a.example | Login(login,username)=ann | "
+         "Password(password,current-password)=pw"},
+        {"fifth column of another name", "name,url,username,password,extra\nA,https://a.example,ann,pw,x\n",
+         "A | labels:Google Chrome | Website(website,url)=https://a.example | Login(login,username)=ann | "
+         "Password(password,current-password)=pw"},
+        {"empty note", "name,url,username,password,note\nA,https://a.example,ann,pw,\n",
+         "A | labels:Google Chrome | Website(website,url)=https://a.example | Login(login,username)=ann | "
+         "Password(password,current-password)=pw"},
+    };
+    for (const Case &c : cases) {
+        ChromeFormat chrome;
+        const ImportSample sample = ImportSample::convertBytes(chrome, c.data);
+        ASSERT_TRUE(sample.ok) << c.name;
+        EXPECT_EQ(sample.cardLines(), std::vector<std::string>{c.card}) << c.name;
+    }
 }

@@ -53,6 +53,27 @@ TEST_F(ImportCommands, ListAndConvertPrintTheWizardsView) {
     EXPECT_EQ(unknown.exitCode, 2);
 }
 
+// A file of another kind given as a Bitwarden export parses as nothing: an error, not an empty import.
+TEST_F(ImportCommands, AFileWithNothingRecognisableFailsWithAClearMessage) {
+    QFile garbage(m_work.filePath(QStringLiteral("garbage.csv")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("Lorem ipsum dolor sit amet\nconsectetur, adipiscing elit\n\x01\x02\x03 sed do\n");
+    garbage.close();
+    const QStringList arguments{QStringLiteral("import"), QStringLiteral("--format"),
+                                QStringLiteral("Bitwarden (.csv)"), garbage.fileName()};
+    const ProcessResult converted = runKstool(arguments);
+    EXPECT_NE(converted.exitCode, 0);
+    EXPECT_TRUE(converted.err.contains("No cards were found in the file.")) << converted.err.toStdString();
+    EXPECT_FALSE(converted.out.contains("<?xml"));
+
+    ASSERT_EQ(vault({QStringLiteral("create")}).exitCode, 0);
+    const int before = cardCount();
+    const ProcessResult imported = vault(arguments);
+    EXPECT_NE(imported.exitCode, 0);
+    EXPECT_TRUE(imported.err.contains("No cards were found in the file.")) << imported.err.toStdString();
+    EXPECT_EQ(cardCount(), before);
+}
+
 TEST_F(ImportCommands, VaultImportMergesOnlyAWholeSuccessfulRun) {
     ASSERT_EQ(vault({QStringLiteral("create")}).exitCode, 0);
     const int before = cardCount();

@@ -102,6 +102,24 @@ TEST_F(ImportWizardModelTest, ConversionLogAndFinishState) {
     EXPECT_TRUE(wizard->isBackEnabled());
 }
 
+// Files that convert to nothing are a failure the user reads, never an empty import to finish.
+TEST_F(ImportWizardModelTest, FilesWithNoCardFailWithThatMessage) {
+    const QString noCards = Strings::localized(u"no_cards_found_error"_qs);
+    EXPECT_EQ(noCards, u"No cards were found in the file."_qs);
+    const QString failed = Strings::localized(u"conversion_failed_message"_qs) + u": "_qs + noCards;
+    const QString empty = writeFile(u"empty.txt"_qs, R"({"PassLockerExportedItems": []})");
+    const QString foreign = writeFile(u"foreign.xml"_qs, "<KeePassFile><Meta/></KeePassFile>");
+    for (const auto &[index, path] : {std::pair{qsizetype(1), empty}, {qsizetype(0), foreign}}) {
+        auto wizard = converted(index, {path});
+        EXPECT_EQ(logLines(*wizard).last(), failed) << path.toStdString();
+        EXPECT_FALSE(wizard->isFinishEnabled());
+        EXPECT_TRUE(wizard->isBackEnabled());
+    }
+    // Across several files one card is enough.
+    auto wizard = converted(0, {foreign, writeFile(u"home.xml"_qs, keePassFile)});
+    EXPECT_TRUE(wizard->isFinishEnabled());
+}
+
 TEST_F(ImportWizardModelTest, FinishMergesAndClosesWhileCancelChangesNothing) {
     const auto main = createMain();
     const QString good = writeFile(u"home.xml"_qs, keePassFile);

@@ -6,6 +6,8 @@
 #include "shell/SavePasswordState.h"
 #include "shell/SetupState.h"
 #include "shell/UnlockedState.h"
+#include "storage/StorageConstants.h"
+#include "storage/UnlockModel.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -234,4 +236,23 @@ TEST_F(WindowModelTest, RequestsDuringTheExitDelayAreKept) {
     m_model.authorizationDidComplete();
     advanceMs(500);
     EXPECT_TRUE(stateIs<UnlockedState>());
+}
+
+// Whatever holds access to the cards hears of a lock before the lock window shows, and stays locked
+// out until an announced unlock.
+TEST_F(WindowModelTest, EnteringTheLockAnnouncesItAtOnce) {
+    UnlockModel &unlock = UnlockModel::instance();
+    auto heard = std::make_shared<QStringList>();
+    unlock.addObserver(
+        heard, [](QStringList &names, const Update &update) { names << update.name; }, Storage::UpdateName::lock);
+    startUnlocked();
+    m_model.lockAutomatically(false);
+    EXPECT_EQ(*heard, L{Storage::UpdateName::lock}) << "synchronous, before the window";
+    EXPECT_TRUE(unlock.isLocked());
+    unlock.applicationDidUnlock(false);
+    EXPECT_TRUE(unlock.isLocked()) << "a browser's password check is not the desktop unlock";
+    unlock.applicationDidUnlock(true);
+    EXPECT_FALSE(unlock.isLocked());
+    spinEventLoop(5);
+    unlock.removeObserver(heard.get());
 }

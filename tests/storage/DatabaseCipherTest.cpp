@@ -81,6 +81,47 @@ TEST(DatabaseCipher, OpensContainersOfTheReferenceEncoderWithEachVersionsPasswor
     EXPECT_EQ(DatabaseCipher::decryptedData(container, QStringLiteral("plain ascii"), nullptr), document);
 }
 
+// Version 1 keeps one byte of each UTF-16 unit, so "пароль" was the same key as the ASCII "?0@>;L"
+// and "中文密码" a four-byte password. Such passwords are written as version 2, UTF-8.
+TEST(DatabaseCipher, NonAsciiPasswordsAreWrittenAsVersion2AndTheirLowByteCollapseNoLongerOpens) {
+    const QByteArray document = sampleDocument(120);
+    const auto lowBytes = [](const QString &password) {
+        QString collapsed;
+        for (const QChar c : password)
+            collapsed += QChar(c.unicode() & 0xff);
+        return collapsed;
+    };
+    struct Case {
+        const char *name;
+        QString password;
+    };
+    const QList<Case> cases{
+        {"cjk", QString::fromUtf8("中文密码")},
+        {"cyrillic", QString::fromUtf8("пароль")},
+        {"emoji", QString::fromUtf8("key🔑lock🔒")},
+        {"mixed", QString::fromUtf8("Пароль 2024 中")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray container = *DatabaseCipher::encryptedData(document, c.password, nullptr);
+        EXPECT_EQ(quint8(container.at(2)), 2);
+        EXPECT_EQ(ReferenceContainer::decode(c.password.toUtf8(), container), document);
+        EXPECT_EQ(DatabaseCipher::decryptedData(container, c.password, nullptr), document);
+        expectDamaged(container, lowBytes(c.password));
+
+        // The same password in a version-1 file of an older program still opens.
+        ReferenceContainer::Fields fields = ReferenceContainer::randomFields();
+        const QByteArray old = ReferenceContainer::encode(lowBytes(c.password).toLatin1(), document, fields);
+        EXPECT_EQ(DatabaseCipher::decryptedData(old, c.password, nullptr), document);
+    }
+    EXPECT_EQ(lowBytes(QString::fromUtf8("пароль")), QStringLiteral("?0@>;L"));
+
+    // ASCII passwords give the same bytes under both versions and stay version 1.
+    for (const QString &ascii : {QStringLiteral("plain"), QStringLiteral("~!@#$%^&*() \x7f"), QString()})
+        EXPECT_EQ(DatabaseCipher::versionForPassword(ascii), 1) << ascii.toStdString();
+    EXPECT_EQ(DatabaseCipher::versionForPassword(QString(QChar(0x80))), 2);
+}
+
 TEST(DatabaseCipher, WrongPasswordWrongMagicAndCheckValueFailWithCode6) {
     const QByteArray document = sampleDocument(200);
     const QByteArray container = *DatabaseCipher::encryptedData(document, QStringLiteral("right"), nullptr);

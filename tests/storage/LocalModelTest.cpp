@@ -1,6 +1,8 @@
+#include "ReferenceContainer.h"
 #include "foundation/XDatabase.h"
 #include "storage/BackupRestoreModel.h"
 #include "storage/BackupRestoreModelProxy.h"
+#include "storage/DatabaseCipher.h"
 #include "storage/DatabaseConfig.h"
 #include "storage/DatabaseUtils.h"
 #include "storage/LoadDatabaseTask.h"
@@ -149,6 +151,43 @@ TEST_F(ModelChainTest, ASaveThatCannotWriteKeepsTheOldFileAndTheLoadedDocument) 
     EXPECT_NE(fileBytes(QStringLiteral("Kestrova.db")), before);
     Error error;
     EXPECT_EQ(DatabaseUtils::loadDatabaseFromFile(QStringLiteral("Kestrova.db"), pw, &error), documentOf(*model));
+}
+
+// Older programs wrote every file as version 1, which keeps one byte of each UTF-16 unit of the
+// password. Such a file still opens with its password, and its next save moves it to version 2, after
+// which the collapsed low-byte string no longer opens it.
+TEST_F(ModelChainTest, AVersion1FileWithANonAsciiPasswordOpensAndItsNextSaveWritesVersion2) {
+    const QString password = QString::fromUtf8("中文密码");
+    QString collapsed;
+    for (const QChar c : password)
+        collapsed += QChar(c.unicode() & 0xff);
+    const QString fileName = QStringLiteral("Kestrova.db");
+    auto model = addModel<LocalModel>();
+    model->createDatabaseWithPassword(password);
+    drain();
+    EXPECT_EQ(quint8(fileBytes(fileName).at(2)), 2);
+
+    model->unloadDatabase();
+    const std::optional<QByteArray> deflated = DatabaseCipher::decryptedData(fileBytes(fileName), password, nullptr);
+    ASSERT_TRUE(deflated);
+    QFile old(m_dir.filePath(fileName));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    old.write(ReferenceContainer::encode(collapsed.toLatin1(), *deflated, ReferenceContainer::randomFields()));
+    old.close();
+    ASSERT_TRUE(DatabaseCipher::decryptedData(fileBytes(fileName), collapsed, nullptr)) << "what version 2 ends";
+
+    EXPECT_TRUE(model->loadDatabaseAsync(true));
+    drain();
+    ASSERT_TRUE(model->isLoaded());
+    EXPECT_TRUE(model->validatePassword(password));
+    model->saveDatabase();
+    drain();
+    const QByteArray saved = fileBytes(fileName);
+    EXPECT_EQ(quint8(saved.at(2)), 2);
+    const std::optional<QByteArray> opened = ReferenceContainer::decode(password.toUtf8(), saved);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(DatabaseCipher::decryptedData(saved, password, nullptr), opened);
+    EXPECT_FALSE(DatabaseCipher::decryptedData(saved, collapsed, nullptr));
 }
 
 TEST_F(ModelChainTest, ALoadWhoseScoringChangedCardsSavesAgain) {

@@ -147,6 +147,22 @@ TEST_F(SyncTest, ACloudCopyUnderAnotherPasswordFailsWithCode3UntilTheOldPassword
         << error.toString().toStdString();
 }
 
+// A non-ASCII master password is written as UTF-8 (version 2); the other device reads the copy.
+TEST_F(SyncTest, ACopyUnderANonAsciiPasswordIsReadByTheOtherDevice) {
+    const QString cjk = QString::fromUtf8("中文密码🔑");
+    open(m_a, cjk);
+    const qint32 card = addCard(m_a, QStringLiteral("Shared"));
+    sync(m_a);
+    ASSERT_EQ(m_a.model->lastSyncError(), 0);
+    EXPECT_EQ(quint8(cloudBytes().at(2)), 2);
+
+    open(m_b, cjk);
+    sync(m_b);
+    EXPECT_EQ(m_b.model->lastSyncError(), 0);
+    EXPECT_TRUE(hasCard(m_b, card));
+    EXPECT_EQ(quint8(localBytes(m_b).at(2)), 2);
+}
+
 TEST_F(SyncTest, AWrongCloudPasswordFallsBackToTheLocalOne) {
     open(m_a);
     sync(m_a);

@@ -36,10 +36,9 @@ QString ViewCardPasswordCell::passwordHtml(const QString &password, const QStrin
     if (password.isEmpty())
         return QString();
     QString html = SearchHighlight::html(password, searchQuery);
-    // Digits never occur inside the markup's own attributes except the colour, which is written
-    // after this replacement.
-    static const QRegularExpression digits(QStringLiteral("[0-9]+(?![^<]*>)"));
-    html.replace(digits, QStringLiteral("<span style=\"color:%1\">\\0</span>").arg(QStringLiteral("@DIGITS@")));
-    html.replace(QStringLiteral("@DIGITS@"), digitColor.name());
+    // Each run of digits outside a tag (the highlight's colours are digits too), wrapped whole. The
+    // run is a capture group because the replacement expands \1 to \99 only, never \0.
+    static const QRegularExpression digits(QStringLiteral("([0-9]+)(?![^<]*>)"));
+    html.replace(digits, QStringLiteral("<span style=\"color:%1\">\\1</span>").arg(digitColor.name()));
     return html;
 }
