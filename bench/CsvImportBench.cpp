@@ -1,12 +1,22 @@
 // Converting a 100,000-line CSV export into an import document: decoding, the CSV reader, the
 // format's routing and the document's items. The budget: well under a second, growing linearly
 // with the file.
+//
+// BM_CsvImportFile is a whole import of a 1,000,000-line export (55 MB) as the program runs it: the
+// file read and converted, the document merged into a database and written out. The budget: under
+// 20 s and under 1 GB of memory; the peak_rss_mb counter is the process's peak resident memory.
 #include "exchange/BitwardenCsvFormat.h"
 #include "exchange/ChromeFormat.h"
+#include "exchange/ImportRun.h"
 #include "foundation/XDatabase.h"
+#include "foundation/XWriter.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <sys/resource.h>
 
 namespace {
 
@@ -51,8 +61,67 @@ void BM_BitwardenCsv(benchmark::State &state) {
     convert<BitwardenCsvFormat>(state, bitwardenExport(int(state.range(0))));
 }
 
+double peakRssMegabytes() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024; // kilobytes on Linux
+}
+
+void BM_CsvImportFile(benchmark::State &state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Chrome Passwords.csv"));
+    qint64 fileSize = 0;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the export");
+            return;
+        }
+        // Written in slices: the benchmark should not hold a copy of the file itself.
+        file.write("name,url,username,password,note\n");
+        for (qint64 done = 0; done < state.range(0); done += 10000)
+            file.write(chromeExport(int(qMin<qint64>(10000, state.range(0) - done))).mid(32));
+        fileSize = file.size();
+    }
+    // Where the time goes, stage by stage, and the peak memory after each.
+    using Clock = std::chrono::steady_clock;
+    double convertSeconds = 0, mergeSeconds = 0, writeSeconds = 0;
+    double convertRss = 0, mergeRss = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        ChromeFormat format;
+        Error error;
+        const std::shared_ptr<XDatabase> imported = ImportRun::convertFiles(format, {path}, {}, &error);
+        if (!imported) {
+            state.SkipWithError("conversion failed");
+            break;
+        }
+        const auto converted = Clock::now();
+        convertRss = peakRssMegabytes();
+        XDatabase database;
+        database.populate();
+        database.mergeWithDatabase(*imported);
+        const auto merged = Clock::now();
+        mergeRss = peakRssMegabytes();
+        benchmark::DoNotOptimize(XWriter::write(*database.root()).size());
+        const auto written = Clock::now();
+        convertSeconds += std::chrono::duration<double>(converted - start).count();
+        mergeSeconds += std::chrono::duration<double>(merged - converted).count();
+        writeSeconds += std::chrono::duration<double>(written - merged).count();
+    }
+    state.counters["convert_s"] = convertSeconds;
+    state.counters["merge_s"] = mergeSeconds;
+    state.counters["write_s"] = writeSeconds;
+    state.counters["rss_after_convert_mb"] = convertRss;
+    state.counters["rss_after_merge_mb"] = mergeRss;
+    state.SetBytesProcessed(state.iterations() * fileSize);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["peak_rss_mb"] = peakRssMegabytes();
+}
+
 } // namespace
 
+BENCHMARK(BM_CsvImportFile)->Arg(100000)->Arg(1000000)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_ChromeCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BitwardenCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

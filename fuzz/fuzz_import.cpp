@@ -3,13 +3,30 @@
 // is an input as it is): running every format over every input made each run about sixty
 // conversions and write checks long. Formats registered later are fuzzed as they land: the choice
 // walks the registry.
+//
+// Built with FUZZ_IMPORT_KIND set to xml, json or zip, the target instead gives every input to each
+// format of that kind: a real export's first byte ("<", "{", "P") would otherwise pick one fixed
+// format, so the seeds of the structured formats never reached their own parsers.
 #include "FuzzSupport.h"
+#include "exchange/AvastPasswordsFormat.h"
+#include "exchange/BitwardenJsonFormat.h"
 #include "exchange/CsvFormat.h"
 #include "exchange/CsvReader.h"
 #include "exchange/CsvReaderDelegate.h"
+#include "exchange/DashlaneJsonFormat.h"
+#include "exchange/EnpassFormat.h"
+#include "exchange/FSecureFormat.h"
 #include "exchange/ImportFormat.h"
 #include "exchange/ImportFormatFactory.h"
+#include "exchange/OnePasswordPifFormat.h"
+#include "exchange/OnePasswordPuxFormat.h"
+#include "exchange/PassLockerFormat.h"
+#include "exchange/PassdroidFormat.h"
+#include "exchange/PasswordBossFormat.h"
+#include "exchange/SafeWallet3Format.h"
 #include "exchange/XmlFormat.h"
+
+#include <cstring>
 
 #include <memory>
 #include <vector>
@@ -48,6 +65,33 @@ void convert(ImportFormat &format, const QByteArray &bytes) {
     FuzzSupport::requireStableWrite(*database);
 }
 
+#ifdef FUZZ_IMPORT_KIND
+// The formats of the target's kind: fresh objects, converted one after another.
+std::vector<std::shared_ptr<ImportFormat>> formatsOfKind(const char *kind) {
+    std::vector<std::shared_ptr<ImportFormat>> formats;
+    if (std::strcmp(kind, "xml") == 0) {
+        // Every XML format of the registry, later ones included, and the two it leaves out.
+        for (const std::shared_ptr<ImportFormat> &format : ImportFormatFactory::instance().formats()) {
+            if (dynamic_cast<XmlFormat *>(format.get()) || format->ext() == QLatin1String("xml"))
+                formats.push_back(format);
+        }
+        formats.push_back(std::make_shared<XmlFormat>());
+        formats.push_back(std::make_shared<SafeWallet3Format>());
+        formats.push_back(std::make_shared<PassdroidFormat>());
+    } else if (std::strcmp(kind, "json") == 0) {
+        formats = {std::make_shared<AvastPasswordsFormat>(), std::make_shared<BitwardenJsonFormat>(),
+                   std::make_shared<DashlaneJsonFormat>(),   std::make_shared<EnpassFormat>(),
+                   std::make_shared<FSecureFormat>(),        std::make_shared<OnePasswordPifFormat>(),
+                   std::make_shared<PassLockerFormat>(),     std::make_shared<PasswordBossFormat>()};
+    } else if (std::strcmp(kind, "zip") == 0) {
+        formats = {std::make_shared<OnePasswordPuxFormat>()};
+    }
+    if (formats.empty())
+        FuzzSupport::failWith("no import formats of the kind", QByteArray(kind));
+    return formats;
+}
+#endif
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -57,6 +101,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+#ifdef FUZZ_IMPORT_KIND
+    static const std::vector<std::shared_ptr<ImportFormat>> kindFormats = formatsOfKind(FUZZ_IMPORT_KIND);
+    for (const std::shared_ptr<ImportFormat> &format : kindFormats)
+        convert(*format, bytes);
+#else
     const std::vector<std::shared_ptr<ImportFormat>> &formats = ImportFormatFactory::instance().formats();
     constexpr size_t readers = 3; // the CSV reader, and the CSV and XML bases
     const size_t choice = size == 0 ? 0 : size_t(data[0]) % (readers + formats.size());
@@ -79,5 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } else {
         convert(*formats[choice - readers], bytes);
     }
+#endif
     return 0;
 }

@@ -19,8 +19,11 @@ void ExportImportModel::exportCards(std::optional<QList<XCardPtr>> cards, const 
     DatabaseService::instance().postTask(std::make_shared<ExportCardsTask>(*this, std::move(cards), path, ext));
 }
 
-void ExportImportModel::importDatabaseDidComplete() {
-    notifyUpdateAsync(Exchange::UpdateName::importDatabaseCompletion);
+void ExportImportModel::importDatabaseDidComplete(const Error &saveError) {
+    if (saveError.isNull())
+        notifyUpdateAsync(Exchange::UpdateName::importDatabaseCompletion);
+    else
+        notifyUpdateAsync(Exchange::UpdateName::importDatabaseCompletion, saveError);
 }
 
 void ExportImportModel::exportDatabaseDidCompleteWithPath(const QString &path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/XCard.h"
+#include "platform/Error.h"
 #include "storage/BackupRestoreModel.h"
 
 #include <QList>
@@ -21,8 +22,10 @@ public:
     // or "txt". Main thread; only a full database model (which owns the card model) exports.
     void exportCards(std::optional<QList<XCardPtr>> cards, const QString &path, const QString &ext);
 
-    // Called by the import and export tasks on the database's queue.
-    void importDatabaseDidComplete();
+    // Called by the import and export tasks on the database's queue. The import's completion
+    // carries the error of its save as the update's object when the merged cards did not reach the
+    // file, and no object otherwise.
+    void importDatabaseDidComplete(const Error &saveError = Error());
     void exportDatabaseDidCompleteWithPath(const QString &path);
     void exportDatabaseDidFailWithError(const QString &error);
 

@@ -2,6 +2,7 @@
 
 #include "exchange/ExportImportModel.h"
 #include "foundation/XDatabase.h"
+#include "storage/SaveDatabaseTask.h"
 
 ImportDatabaseTask::ImportDatabaseTask(QString databaseName, std::shared_ptr<XDatabase> database)
     : DatabaseTask(std::move(databaseName)), m_database(std::move(database)) {
@@ -15,15 +16,20 @@ void ImportDatabaseTask::execute() {
 
     const std::shared_ptr<XDatabase> document = model->getDatabase();
     const bool changed = mergeDatabase(*document, *m_database);
-    if (changed) {
-        model->saveDatabase();
-        if (model->canSync())
-            model->syncDatabase();
-    }
     model->releaseDatabaseAndNotifyUpdate(changed);
-    model->importDatabaseDidComplete();
     // The import document may be large; it is not needed once merged.
     m_database.reset();
+    Error saveError;
+    if (changed) {
+        // Saved here, on this queue, rather than queued after this task: the completion then tells
+        // whether the cards reached the file, and a failed save is a failed import (a full disk, a
+        // document too large to save), which the wizard and the command line report.
+        SaveDatabaseTask(databaseName()).execute();
+        saveError = model->lastSaveError();
+        if (saveError.isNull() && model->canSync())
+            model->syncDatabase();
+    }
+    model->importDatabaseDidComplete(saveError);
 }
 
 bool ImportDatabaseTask::mergeDatabase(XDatabase &database, XDatabase &imported) {

@@ -4,8 +4,9 @@
 
 class XDatabase;
 
-// Merges a finished import document into a loaded database on the database's queue, saves and
-// synchronises when that changed anything, and announces "import_database_completion". An import is
+// Merges a finished import document into a loaded database on the database's queue, saves (at once,
+// not queued) and synchronises when that changed anything, and announces "import_database_completion"
+// with the save's error when the save failed (no synchronisation then). An import is
 // no card-model transaction: the card model re-reads the whole document on "database_update". Does
 // nothing for a database that is gone or not loaded.
 class ImportDatabaseTask : public DatabaseTask {

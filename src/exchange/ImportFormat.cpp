@@ -12,6 +12,7 @@
 #include "storage/DataSourceFactory.h"
 #include "storage/Model.h"
 
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <nlohmann/json.hpp>
@@ -56,6 +57,8 @@ void ImportFormat::reset() {
     m_labels.clear();
     m_labelColors.clear();
     m_usedItemIds.clear();
+    m_cardCount = 0;
+    m_limitError = Error();
 }
 
 bool ImportFormat::convertData(const QByteArray &data, std::shared_ptr<XDatabase> database, const QString &fileName,
@@ -64,10 +67,23 @@ bool ImportFormat::convertData(const QByteArray &data, std::shared_ptr<XDatabase
     m_logger = std::move(logger);
     m_fileName = fileName.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
     const QByteArray sanitized = sanitizeData(data);
-    const bool result = convertData(sanitized, fileName, error);
+    bool result = convertData(sanitized, fileName, error);
+    if (!m_limitError.isNull()) {
+        setError(error, m_limitError);
+        result = false;
+    }
     m_logger = nullptr;
     m_database.reset();
     return result;
+}
+
+void ImportFormat::passLimit(qsizetype limit, const char *what) {
+    if (m_limitError.isNull()) {
+        m_limitError = Error(ImportRun::errorDomain, 0,
+                             QStringLiteral("The import holds more than %1 %2, more than one import may add: split "
+                                            "the file and import the parts one by one")
+                                 .arg(QLocale::c().toString(qlonglong(limit)), QLatin1String(what)));
+    }
 }
 
 bool ImportFormat::convertData(const QByteArray &data, const QString &, Error *error) {
@@ -83,6 +99,10 @@ qint32 ImportFormat::addLabel(const QString &name) {
     const auto found = m_labels.constFind(labelName);
     if (found != m_labels.constEnd())
         return *found;
+    if (m_labels.size() >= m_maxLabels) {
+        passLimit(m_maxLabels, "labels");
+        return 0;
+    }
     XLabelBuilder builder;
     builder.setName(labelName);
     const qint32 labelId = addItem(*builder.build());
@@ -92,6 +112,11 @@ qint32 ImportFormat::addLabel(const QString &name) {
 }
 
 qint32 ImportFormat::addCard(const XCard &card) {
+    if (m_cardCount >= m_maxCards) {
+        passLimit(m_maxCards, "cards");
+        return 0;
+    }
+    ++m_cardCount;
     return addItem(card);
 }
 

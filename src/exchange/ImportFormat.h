@@ -34,6 +34,16 @@ public:
     // The label colour cycle, in order.
     static const QStringList &colorCycle();
 
+    // The most cards and labels one run (reset() to reset()) adds. Every item costs a few kilobytes
+    // until it is merged and saved, and a 256 MiB file could hold millions: past a limit the run
+    // fails with a message that says so, and adds nothing more, long before memory runs out.
+    static constexpr qsizetype defaultMaxCards = 1'000'000;
+    static constexpr qsizetype defaultMaxLabels = 100'000;
+    void setItemLimits(qsizetype maxCards, qsizetype maxLabels) {
+        m_maxCards = maxCards;
+        m_maxLabels = maxLabels;
+    }
+
     bool isMultipleSelection() const { return m_multipleSelection; }
     // The import document, only while one file is converted.
     const std::shared_ptr<XDatabase> &database() const { return m_database; }
@@ -113,6 +123,7 @@ protected:
 
 private:
     qint32 freshItemId();
+    void passLimit(qsizetype limit, const char *what);
 
     bool m_multipleSelection = false;
     std::shared_ptr<XDatabase> m_database;
@@ -128,4 +139,9 @@ private:
     // Ids handed out in this run: the database model does not know them yet.
     QSet<qint32> m_usedItemIds;
     std::shared_ptr<DataSource> m_source;
+    qsizetype m_maxCards = defaultMaxCards;
+    qsizetype m_maxLabels = defaultMaxLabels;
+    qsizetype m_cardCount = 0;
+    // Set once a limit was passed in this run.
+    Error m_limitError;
 };

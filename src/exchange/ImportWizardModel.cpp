@@ -136,8 +136,24 @@ void ImportWizardModel::finish() {
     changed();
 }
 
-void ImportWizardModel::importDatabaseDidComplete(const Update &) {
-    close();
+void ImportWizardModel::importDatabaseDidComplete(const Update &update) {
+    const Error *saveError = update.objectAs<Error>();
+    if (!saveError || saveError->isNull()) {
+        close();
+        return;
+    }
+    // The cards did not reach the file: the wizard stays open on its log with the reason, and only
+    // Cancel remains.
+    shutAllNotifications();
+    m_merging = false;
+    // Storage errors of the file pipeline carry their reason as the underlying error.
+    QString reason = saveError->description;
+    if (reason.isEmpty() && saveError->underlying)
+        reason = saveError->underlying->description;
+    if (reason.isEmpty())
+        reason = QStringLiteral("%1 %2").arg(saveError->domain).arg(saveError->code);
+    logMessage(QStringLiteral("%1: %2").arg(Strings::localized(QStringLiteral("import_save_failed_message")), reason));
+    changed();
 }
 
 void ImportWizardModel::cancel() {

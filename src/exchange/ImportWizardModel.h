@@ -53,7 +53,8 @@ public:
     bool isMerging() const { return m_merging; }
     const std::shared_ptr<XDatabase> &database() const { return m_database; }
     void logMessage(const QString &line);
-    // Hands the document to the current database; the wizard closes when its merge completes.
+    // Hands the document to the current database; the wizard closes when its merge completes, or,
+    // when the merged cards could not be saved, logs why and stays open with only Cancel.
     void finish();
 
     // Every page: closes at once; a merge already posted still runs.

@@ -107,13 +107,14 @@ std::optional<QByteArray> Compression::deflate(const QByteArray &data, Error *er
     return out;
 }
 
-qsizetype Compression::inflateLimit(qsizetype compressedSize, qsizetype maxSize) {
+qsizetype Compression::inflateLimit(qsizetype compressedSize, qsizetype maxSize, qsizetype floor) {
     const qsizetype byRatio =
-        compressedSize > maxSize / maxInflateRatio ? maxSize : qMax(inflateFloor, compressedSize * maxInflateRatio);
+        compressedSize > maxSize / maxInflateRatio ? maxSize : qMax(floor, compressedSize * maxInflateRatio);
     return qMin(maxSize, byRatio);
 }
 
-std::optional<QByteArray> Compression::inflate(const QByteArray &data, Error *error, qsizetype maxSize) {
+std::optional<QByteArray> Compression::inflate(const QByteArray &data, Error *error, qsizetype maxSize,
+                                               qsizetype floor) {
     z_stream stream{};
     // 32 + 15: a zlib or a gzip header, told apart automatically.
     int status = inflateInit2(&stream, 47);
@@ -126,7 +127,7 @@ std::optional<QByteArray> Compression::inflate(const QByteArray &data, Error *er
     const bool zlibFormat = !(data.size() >= 2 && quint8(data[0]) == 0x1f && quint8(data[1]) == 0x8b);
     if (zlibFormat)
         inflateValidate(&stream, 0);
-    const qsizetype limit = inflateLimit(data.size(), maxSize);
+    const qsizetype limit = inflateLimit(data.size(), maxSize, floor);
     // zlib writes straight into the result. It starts at the usual ratio and doubles, so a document
     // is copied at most a few times (large blocks grow in place), and a bomb stops at the limit.
     QByteArray out(qMin(limit, qMax<qsizetype>(1024, data.size() * 8)), Qt::Uninitialized);

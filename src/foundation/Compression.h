@@ -19,15 +19,18 @@ public:
     static constexpr qsizetype inflateFloor = qsizetype(16) << 20;
 
     static std::optional<QByteArray> deflate(const QByteArray &data, Error *error);
-    // Fails (Z_MEM_ERROR) when the result would pass inflateLimit(data.size(), maxSize).
+    // Fails (Z_MEM_ERROR) when the result would pass inflateLimit(data.size(), maxSize, floor).
     static std::optional<QByteArray> inflate(const QByteArray &data, Error *error,
-                                             qsizetype maxSize = defaultMaxInflatedSize);
+                                             qsizetype maxSize = defaultMaxInflatedSize,
+                                             qsizetype floor = inflateFloor);
 
     // zlib's Adler-32 of the bytes, continuing from `adler` (1 to start), vectorised.
     static quint32 adler32(quint32 adler, const char *bytes, size_t size);
 
-    // The most bytes that compressed data of that size may inflate to.
-    static qsizetype inflateLimit(qsizetype compressedSize, qsizetype maxSize = defaultMaxInflatedSize);
+    // The most bytes that compressed data of that size may inflate to: the ratio, but never less
+    // than the floor nor more than maxSize.
+    static qsizetype inflateLimit(qsizetype compressedSize, qsizetype maxSize = defaultMaxInflatedSize,
+                                  qsizetype floor = inflateFloor);
 
     static inline const QString errorDomain = QStringLiteral("zlib_error");
 };

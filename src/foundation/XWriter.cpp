@@ -102,14 +102,46 @@ private:
     }
 
     // XML 1.0 allows one attribute of a name per element; a parsed document may repeat one, and only
-    // the first is ever read.
+    // the first is ever read. Names compare as name() writes them: two names that differ only in
+    // characters a name may not hold are written alike, so they repeat too.
     static bool repeatsAnEarlierAttribute(const XElement &element, int index) {
         const QStringView attributeName = element.attributeNameAt(index);
         for (int i = 0; i < index; ++i) {
-            if (element.attributeNameAt(i) == attributeName)
+            if (writtenAlike(element.attributeNameAt(i), attributeName))
                 return true;
         }
         return false;
+    }
+
+    // The next character of a name as name() writes it, from position i (moved past it): itself when
+    // a name may hold it there, else U+FFFD.
+    static char32_t writtenCharacter(QStringView text, qsizetype &i) {
+        char32_t c = text[i].unicode();
+        const bool first = i == 0;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+            ++i;
+        }
+        ++i;
+        return (first ? isNameStart(c) : isNameChar(c)) ? c : char32_t(0xFFFD);
+    }
+
+    static bool writtenAlike(QStringView a, QStringView b) {
+        if (a == b)
+            return true;
+        // name() writes an empty name as U+FFFD.
+        static constexpr char16_t replacement[] = {0xFFFD};
+        if (a.isEmpty())
+            a = QStringView(replacement, 1);
+        if (b.isEmpty())
+            b = QStringView(replacement, 1);
+        qsizetype i = 0;
+        qsizetype j = 0;
+        while (i < a.size() && j < b.size()) {
+            if (writtenCharacter(a, i) != writtenCharacter(b, j))
+                return false;
+        }
+        return i == a.size() && j == b.size();
     }
 
     void other(const XOther &node) {

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <zlib.h>
 
 namespace {
 
@@ -21,6 +22,20 @@ Error pipelineError(int code, const Error &cause) {
     if (!cause.isNull())
         underlying = std::make_shared<const Error>(cause);
     return Error(Storage::errorDomain, code, QString(), std::move(underlying));
+}
+
+QString megabytes(qsizetype bytes) {
+    return QString::number(double(bytes) / (1 << 20), 'f', 1);
+}
+
+QString tooLargeText(qsizetype size, qsizetype limit) {
+    // Below the cap the limit grows with the compressed size: only very repetitive content meets it.
+    const QString bound = limit < Compression::defaultMaxInflatedSize
+                              ? QStringLiteral("at most %1 MiB for content this repetitive").arg(megabytes(limit))
+                              : QStringLiteral("at most %1 MiB").arg(megabytes(limit));
+    return QStringLiteral("The database is too large to save (%1 MiB; %2). The database file was left as it "
+                          "was: remove the largest notes, fields or attachments and save again.")
+        .arg(megabytes(size), bound);
 }
 
 } // namespace
@@ -135,6 +150,14 @@ bool DatabaseUtils::renameFrom(const QString &oldFileName, const QString &newFil
     return QFile::rename(pathForFileName(oldFileName), pathForFileName(newFileName));
 }
 
+qsizetype DatabaseUtils::maxSavedDocumentSize(qsizetype compressedSize) {
+    return Compression::inflateLimit(compressedSize);
+}
+
+qsizetype DatabaseUtils::maxOpenedDocumentSize(qsizetype compressedSize) {
+    return Compression::inflateLimit(compressedSize, Compression::defaultMaxInflatedSize, openFloor);
+}
+
 std::optional<QByteArray> DatabaseUtils::loadDatabaseFromFile(const QString &fileName, const QString &password,
                                                               Error *error) {
     const QString path = pathForFileName(fileName);
@@ -159,7 +182,8 @@ std::optional<QByteArray> DatabaseUtils::loadDatabaseFromData(const QByteArray &
     if (!payload)
         return std::nullopt;
     Error cause;
-    std::optional<QByteArray> document = Compression::inflate(*payload, &cause);
+    std::optional<QByteArray> document =
+        Compression::inflate(*payload, &cause, Compression::defaultMaxInflatedSize, openFloor);
     if (!document) {
         setError(error, pipelineError(Storage::ErrorCode::InflateFailed, cause));
         return std::nullopt;
@@ -173,6 +197,13 @@ bool DatabaseUtils::saveDatabaseToFile(const QString &fileName, const QByteArray
     const std::optional<QByteArray> deflated = Compression::deflate(data, &cause);
     if (!deflated) {
         setError(error, pipelineError(Storage::ErrorCode::DeflateFailed, cause));
+        return false;
+    }
+    // Never write what an open would refuse: that would lock every card of the database away.
+    const qsizetype limit = maxSavedDocumentSize(deflated->size());
+    if (data.size() > limit) {
+        setError(error, pipelineError(Storage::ErrorCode::DeflateFailed,
+                                      Error(Compression::errorDomain, Z_MEM_ERROR, tooLargeText(data.size(), limit))));
         return false;
     }
     const std::optional<QByteArray> container = DatabaseCipher::encryptedData(*deflated, password, &cause);

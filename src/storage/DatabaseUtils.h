@@ -45,13 +45,24 @@ public:
     // Fails when the target exists.
     static bool renameFrom(const QString &oldFileName, const QString &newFileName);
 
+    // How large a document may be, by the size it compresses to. A save writes no more than
+    // maxSavedDocumentSize (the general inflate limit: at least 16 MiB, beyond that up to 100 times
+    // the compressed size, at most 1 GiB); an open accepts up to maxOpenedDocumentSize, the same
+    // ratio from a floor of 256 MiB. So every file a save writes opens, and so do files that saves
+    // wrote before they kept to the limit (a whole import file, at most 256 MiB, at any ratio),
+    // while a deflate bomb still stops after inflating at most the floor.
+    static constexpr qsizetype openFloor = qsizetype(256) << 20;
+    static qsizetype maxSavedDocumentSize(qsizetype compressedSize);
+    static qsizetype maxOpenedDocumentSize(qsizetype compressedSize);
+
     // File to document bytes: read (code 1), decrypt (the cipher's code 6), inflate (code 3).
     static std::optional<QByteArray> loadDatabaseFromFile(const QString &fileName, const QString &password,
                                                           Error *error);
     static std::optional<QByteArray> loadDatabaseFromData(const QByteArray &data, const QString &password,
                                                           Error *error);
-    // Document bytes to file: deflate (code 4), encrypt (code 5), write and replace (code 2). The
-    // database file is either the complete old container or the complete new one at every moment.
+    // Document bytes to file: deflate (code 4, also for a document larger than
+    // maxSavedDocumentSize), encrypt (code 5), write and replace (code 2). The database file is
+    // either the complete old container or the complete new one at every moment.
     static bool saveDatabaseToFile(const QString &fileName, const QByteArray &data, const QString &password,
                                    Error *error);
 };

@@ -1,6 +1,8 @@
+#include "exchange/BitwardenCsvFormat.h"
 #include "exchange/ChromeFormat.h"
 #include "exchange/ImportFormat.h"
 #include "exchange/ImportFormatFactory.h"
+#include "exchange/ImportRun.h"
 #include "exchange/ImportText.h"
 #include "exchange/MoxierWalletFormat.h"
 #include "support/ImportSample.h"
@@ -84,4 +86,36 @@ TEST(ImportRobustness, EncodingMistakesStillReadTheText) {
     ASSERT_TRUE(chromeSample.ok);
     ASSERT_EQ(chromeSample.cards.size(), 1);
     EXPECT_TRUE(chromeSample.cards.first().startsWith(QString::fromUtf8("Caf\xC3\xA9 |")));
+}
+
+// A run stops adding cards and labels at its limits and fails with a message that names them; a
+// reset starts the count again.
+TEST(ImportRobustness, ARunPastItsItemLimitsFailsWithAClearMessage) {
+    BitwardenCsvFormat format;
+    QByteArray rows = "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,"
+                      "login_totp\n";
+    for (int i = 0; i < 5; ++i)
+        rows += "Folder " + QByteArray::number(i % 3) + ",0,login,Site " + QByteArray::number(i) + ",,,0,,ann,pw,\n";
+    const struct {
+        qsizetype maxCards;
+        qsizetype maxLabels;
+        const char *message;
+    } cases[] = {
+        {3, 10, "The import holds more than 3 cards"},
+        {10, 2, "The import holds more than 2 labels"},
+        {5, 3, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.maxCards);
+        format.setItemLimits(c.maxCards, c.maxLabels);
+        const ImportSample sample = ImportSample::convertBytes(format, rows);
+        EXPECT_EQ(sample.ok, c.message == nullptr);
+        if (c.message) {
+            EXPECT_EQ(sample.error.domain, ImportRun::errorDomain);
+            EXPECT_TRUE(sample.error.description.startsWith(QLatin1String(c.message)))
+                << sample.error.description.toStdString();
+        } else {
+            EXPECT_EQ(sample.cards.size(), 5);
+        }
+    }
 }

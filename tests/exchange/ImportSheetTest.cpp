@@ -3,6 +3,7 @@
 #include "exchange/PassLockerFormat.h"
 #include "exchange/ui/ExportAsSheetController.h"
 #include "exchange/ui/ImportSheetController.h"
+#include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
 #include "support/ManagerFixture.h"
 
@@ -121,6 +122,38 @@ TEST_F(ImportSheetTest, PagesFinishAfterSuccessAndCancelChangesNothing) {
     finishAllTasks();
     EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
     EXPECT_EQ(main->model()->cards().size(), before + 1);
+}
+
+// The merged cards could not be saved (here: too large to ever open again): the sheet stays open and
+// its log says why; the file keeps what it had, and Cancel closes.
+TEST_F(ImportSheetTest, AFailedSaveAfterFinishIsShownInTheLog) {
+    const auto main = createMain();
+    const QByteArray file = [&] {
+        QFile database(m_dir.filePath(u"Kestrova.db"_qs));
+        return database.open(QIODevice::ReadOnly) ? database.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(file.isEmpty());
+    const QString huge = writeFile(u"huge.xml"_qs, "<KeePassFile><Root><Group><Name>Home</Name><Entry><String><Key>"
+                                                   "Title</Key><Value>Log</Value></String><String><Key>Notes</Key>"
+                                                   "<Value>" +
+                                                       QByteArray(17 << 20, 'x') +
+                                                       "</Value></String></Entry></Group></Root></KeePassFile>");
+    QPointer<ImportSheetController> sheet = openAtChooser(0);
+    chooseFile(*sheet, huge);
+    button(*sheet, u"finishButton"_qs)->click();
+    finishAllTasks();
+    const QString failure = Strings::localized(u"import_save_failed_message"_qs) + u": "_qs;
+    auto *log = shown<QPlainTextEdit>(*sheet, u"logField"_qs);
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return log->toPlainText().contains(failure); })) << log->toPlainText().toStdString();
+    EXPECT_TRUE(log->toPlainText().contains(u"The database is too large to save"_qs));
+    EXPECT_FALSE(sheet.isNull());
+    EXPECT_FALSE(button(*sheet, u"finishButton"_qs)->isEnabled());
+    QFile database(m_dir.filePath(u"Kestrova.db"_qs));
+    ASSERT_TRUE(database.open(QIODevice::ReadOnly));
+    EXPECT_EQ(database.readAll(), file);
+    button(*sheet, u"cancelButton"_qs)->click();
+    EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
 }
 
 TEST_F(ImportSheetTest, AFailedConversionLeavesFinishDisabled) {

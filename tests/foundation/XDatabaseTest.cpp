@@ -23,6 +23,18 @@ QStringList titles(const XDatabase &database) {
     return result;
 }
 
+bool isWellFormed(const QByteArray &xml) {
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    if (!context)
+        return false;
+    xmlDocPtr document = xmlCtxtReadMemory(context, xml.constData(), int(xml.size()), nullptr, nullptr,
+                                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    const bool wellFormed = document && context->wellFormed;
+    xmlFreeDoc(document);
+    xmlFreeParserCtxt(context);
+    return wellFormed;
+}
+
 bool containsReference(const XElement &element) {
     for (int i = 0; i < element.attributeCount(); ++i) {
         if (element.attributeValueAt(i).startsWith(XDatabase::localizedPrefix))
@@ -254,16 +266,37 @@ TEST(XDatabase, WritesOnlyWhatXml10AllowsSoOtherParsersReadIt) {
         << written.toStdString();
     EXPECT_TRUE(written.contains("<!--a- -b-->")) << written.toStdString();
 
-    xmlParserCtxtPtr context = xmlNewParserCtxt();
-    ASSERT_TRUE(context);
-    xmlDocPtr document = xmlCtxtReadMemory(context, written.constData(), int(written.size()), nullptr, nullptr,
-                                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    EXPECT_TRUE(document && context->wellFormed) << written.toStdString();
-    xmlFreeDoc(document);
-    xmlFreeParserCtxt(context);
+    EXPECT_TRUE(isWellFormed(written)) << written.toStdString();
 
     XDatabase again = databaseFrom(written);
     EXPECT_EQ(again.data(), written);
+}
+
+// Two attribute names that differ only in characters a name may not hold are written as one name:
+// the writer keeps the first of them only.
+TEST(XDatabase, NamesThatBecomeOneWhenWrittenAreWrittenOnce) {
+    const QByteArray replacement = "\xEF\xBF\xBD";
+    const struct {
+        QByteArray xml;
+        QByteArray written;
+    } cases[] = {
+        // U+1038C3 may not start a name; an undecodable byte reads as U+FFFD, which may.
+        {"<a \xf4\x83\xa3\x83=\"\" \x83=\"\"/>", "<a " + replacement + "=\"\"/>"},
+        // U+00D7 inside a name, against the replacement character itself.
+        {"<database q\xC3\x97=\"1\" q\xEF\xBF\xBD=\"2\" r=\"3\"/>", "<database q" + replacement + "=\"1\" r=\"3\"/>"},
+        // A character beyond the name range, written as two UTF-16 units, against one unit.
+        {"<database x=\"0\" \xF3\xB0\x80\x80"
+         "a=\"1\" \xEF\xBF\xBD"
+         "a=\"2\"/>",
+         "<database x=\"0\" " + replacement + "a=\"1\"/>"},
+    };
+    for (const auto &c : cases) {
+        XDatabase database;
+        ASSERT_TRUE(database.parseData(c.xml)) << c.xml.toStdString();
+        const QByteArray written = database.data();
+        EXPECT_TRUE(written.endsWith(c.written)) << written.toStdString();
+        EXPECT_TRUE(isWellFormed(written)) << written.toStdString();
+    }
 }
 
 TEST(XDatabase, EditsOfAParsedTreeKeepTheRestAndFreeTheDocument) {

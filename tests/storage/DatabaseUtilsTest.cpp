@@ -257,6 +257,104 @@ TEST(Compression, InflateLimitIsTheRatioBetweenTheFloorAndTheCap) {
         EXPECT_EQ(Compression::inflateLimit(c.compressed, c.maxSize), c.limit) << c.compressed << " " << c.maxSize;
 }
 
+namespace {
+
+// A deflate stream of `size` zero bytes, made in slices so that the test never holds them all.
+QByteArray zeroBomb(qint64 size) {
+    z_stream stream{};
+    deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray out;
+    char buffer[64 * 1024];
+    for (qint64 left = size; left > 0 || stream.avail_in > 0;) {
+        if (stream.avail_in == 0) {
+            const qint64 take = qMin<qint64>(left, zeros.size());
+            stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+            stream.avail_in = uInt(take);
+            left -= take;
+        }
+        stream.next_out = reinterpret_cast<Bytef *>(buffer);
+        stream.avail_out = sizeof buffer;
+        ::deflate(&stream, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+        out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+    }
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        stream.next_out = reinterpret_cast<Bytef *>(buffer);
+        stream.avail_out = sizeof buffer;
+        status = ::deflate(&stream, Z_FINISH);
+        out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+} // namespace
+
+// One limit both ways: a save refuses a document an open would refuse, and leaves the file as it
+// was; what a save accepts opens again.
+TEST_F(DatabaseFiles, ASaveNeverWritesWhatAnOpenRefuses) {
+    const QString name = QStringLiteral("Kestrova.db");
+    const QString password = QStringLiteral("pw");
+    ASSERT_TRUE(DatabaseUtils::saveDatabaseToFile(name, document(), password, nullptr));
+    const QByteArray before = readFile(name);
+
+    // 17 MiB of one letter compresses about a thousand times: past the limit.
+    const QByteArray repetitive = "<database>" + QByteArray(17 << 20, 'x') + "</database>";
+    Error error;
+    EXPECT_FALSE(DatabaseUtils::saveDatabaseToFile(name, repetitive, password, &error));
+    EXPECT_EQ(error.domain, Storage::errorDomain);
+    EXPECT_EQ(error.code, Storage::ErrorCode::DeflateFailed);
+    ASSERT_TRUE(error.underlying);
+    EXPECT_TRUE(
+        error.underlying->description.startsWith(u"The database is too large to save (17.0 MiB; at most 16.0 MiB"_qs))
+        << error.underlying->description.toStdString();
+    EXPECT_EQ(readFile(name), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{name});
+
+    // At the limit, and past the floor at an ordinary ratio, a save writes and the file opens.
+    const QByteArray atFloor = "<database>" + QByteArray((16 << 20) - 21, 'x') + "</database>";
+    ASSERT_EQ(atFloor.size(), 16 << 20);
+    QByteArray varied = "<database>";
+    for (int i = 0; varied.size() < (20 << 20); ++i)
+        varied += QByteArray::number(qint64(i) * 2654435761u % 1000003) + ' ';
+    varied += "</database>";
+    for (const QByteArray &accepted : {atFloor, varied}) {
+        ASSERT_TRUE(DatabaseUtils::saveDatabaseToFile(name, accepted, password, &error))
+            << error.toString().toStdString();
+        EXPECT_EQ(DatabaseUtils::loadDatabaseFromFile(name, password, &error), accepted)
+            << error.toString().toStdString();
+    }
+}
+
+// Saves once wrote any size; such a file opens again. A deflate bomb still stops at a bound.
+TEST_F(DatabaseFiles, FilesSavedPastTheLimitOpenAndABombIsRefused) {
+    const QString password = QStringLiteral("pw");
+    const QByteArray repetitive = "<database>" + QByteArray(50 << 20, 'x') + "</database>";
+    const QByteArray deflated = *Compression::deflate(repetitive, nullptr);
+    ASSERT_GT(repetitive.size(), DatabaseUtils::maxSavedDocumentSize(deflated.size()));
+    const QByteArray written = *DatabaseCipher::encryptedData(deflated, password, nullptr);
+    Error error;
+    EXPECT_EQ(DatabaseUtils::loadDatabaseFromData(written, password, &error), repetitive)
+        << error.toString().toStdString();
+
+    // 600 MB of zeros in about 600 KB.
+    const QByteArray bomb = *DatabaseCipher::encryptedData(zeroBomb(600'000'000), password, nullptr);
+    EXPECT_FALSE(DatabaseUtils::loadDatabaseFromData(bomb, password, &error));
+    EXPECT_EQ(error.code, Storage::ErrorCode::InflateFailed);
+    ASSERT_TRUE(error.underlying);
+    EXPECT_EQ(error.underlying->code, Z_MEM_ERROR);
+    EXPECT_EQ(error.underlying->description,
+              QStringLiteral("inflated data exceeds %1 bytes").arg(DatabaseUtils::openFloor));
+
+    // Every compressed size: what a save may write, an open accepts.
+    for (const qsizetype compressed : {qsizetype(0), qsizetype(1000), qsizetype(1) << 20, qsizetype(3) << 20,
+                                       qsizetype(11) << 20, qsizetype(1) << 30}) {
+        EXPECT_LE(DatabaseUtils::maxSavedDocumentSize(compressed), DatabaseUtils::maxOpenedDocumentSize(compressed))
+            << compressed;
+    }
+}
+
 TEST_F(DatabaseFiles, ASaveThatCannotWriteFailsWithCode2AndKeepsTheOldFile) {
     const QString name = QStringLiteral("Kestrova.db");
     ASSERT_TRUE(DatabaseUtils::saveDatabaseToFile(name, document(), QStringLiteral("pw"), nullptr));

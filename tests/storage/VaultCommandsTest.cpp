@@ -94,6 +94,9 @@ TEST_F(VaultCommands, ASaveThatCannotReachTheFileFails) {
         {QStringLiteral("add-card"), QStringLiteral("--title"), QStringLiteral("Bank"), QStringLiteral("--secret-file"),
          m_work.filePath(QStringLiteral("secret"))},
         {QStringLiteral("delete-card"), QString::number(existing)},
+        // An import counts its cards only once they are in the file.
+        {QStringLiteral("import"), QStringLiteral("--format"), QStringLiteral("Bitwarden (.csv)"),
+         testDataPath(u"import/bitwarden/bitwarden_export.csv"_qs)},
     };
     for (const QStringList &command : commands) {
         QStringList arguments = command;
@@ -109,6 +112,30 @@ TEST_F(VaultCommands, ASaveThatCannotReachTheFileFails) {
         EXPECT_EQ(database.readAll(), file) << "the file stays as it was";
     }
     EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*_*.db")}, QDir::Files), QStringList());
+}
+
+// A secret that would make the file one no open accepts is refused with the reason; the file and
+// every card in it stay as they were.
+TEST_F(VaultCommands, ACardTooLargeToSaveIsRefusedAndTheDatabaseStillOpens) {
+    ASSERT_EQ(vault({QStringLiteral("create")}).exitCode, 0);
+    const qint32 existing = addCard(QStringLiteral("Mail"), QStringLiteral("bob"));
+    const QByteArray file = [&] {
+        QFile database(m_dir.filePath(QStringLiteral("Kestrova.db")));
+        return database.open(QIODevice::ReadOnly) ? database.readAll() : QByteArray();
+    }();
+    write(QStringLiteral("huge"), QByteArray(17 << 20, 'x'));
+    const ProcessResult added = vault({QStringLiteral("add-card"), QStringLiteral("--title"), QStringLiteral("Huge"),
+                                       QStringLiteral("--secret-file"), m_work.filePath(QStringLiteral("huge"))});
+    EXPECT_EQ(added.exitCode, 2);
+    EXPECT_TRUE(added.err.contains("database_error 4: The database is too large to save")) << added.err.toStdString();
+    EXPECT_TRUE(added.out.isEmpty()) << added.out.toStdString();
+    QFile database(m_dir.filePath(QStringLiteral("Kestrova.db")));
+    ASSERT_TRUE(database.open(QIODevice::ReadOnly));
+    EXPECT_EQ(database.readAll(), file);
+
+    const ProcessResult listed = vault({QStringLiteral("list")});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_EQ(listed.out, QByteArray::number(existing) + "\tMail\tbob\n");
 }
 
 TEST_F(VaultCommands, WrongPasswordOrMissingDatabaseFails) {

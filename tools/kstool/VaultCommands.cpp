@@ -244,8 +244,11 @@ int importFiles(VaultSession &session, QStringList arguments) {
     const int cards = countImportedCards(*document);
     session.database().importDatabase(document);
     VaultSession::waitForUpdate(session.database(), {Exchange::UpdateName::importDatabaseCompletion});
-    out() << cards << Qt::endl;
-    return VaultSession::finish(0);
+    // The count names cards of the file only once the save has put them there.
+    const int code = session.finishSaving(0);
+    if (code == 0)
+        out() << cards << Qt::endl;
+    return code;
 }
 
 int deleteCard(VaultSession &session, const QStringList &arguments) {
