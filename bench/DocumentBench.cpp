@@ -1,14 +1,23 @@
-// Opening a database document of 10,000 and 50,000 realistic cards against its floor, and the heap
-// the open document takes per card.
+// Opening and saving a database document of 10,000 and 50,000 realistic cards against their floors,
+// the heap the open document takes per card, and merging an import of new cards.
 //
 // The floor is what any reader of the file must do: AES-256-CBC decrypt, zlib inflate into a buffer
 // of the known size and a pugixml parse of the same bytes, each with the libraries' own calls and no
 // extra copy. "Open" does the decrypt, our inflate, then our parse into the shared tree and the card
 // tables. The targets: Open at most 1.5 times OpenFloor, and at most 600 bytes of heap per card
 // beyond the document text (HeapPerCard's beyond_text_per_card).
+//
+// Saving: "Save" writes the document, deflates and encrypts it (the save task's work without the key
+// derivation and the file); "SaveFloor" does the same with pugixml's writer and zlib's one call on a
+// tree pugixml parsed. Target: Save at most 1.3 times SaveFloor, and WriteDocument at 400 MB/s or more
+// (WriteFloor: pugixml's writer alone).
+//
+// ImportMerge: an import document of new cards, each with a password never scored (as a CSV import
+// makes them), merged into the open document; scoring the passwords is most of it.
 #include "BenchCards.h"
 #include "foundation/Compression.h"
 #include "foundation/DatabaseAdapter.h"
+#include "foundation/XCardBuilder.h"
 #include "foundation/XDatabase.h"
 #include "platform/Crypto.h"
 
@@ -176,6 +185,92 @@ void WriteDocument(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// pugixml's writer into one growing string, no indentation.
+struct StringWriter : pugi::xml_writer {
+    std::string text;
+    void write(const void *data, size_t size) override { text.append(static_cast<const char *>(data), size); }
+};
+
+void WriteFloor(benchmark::State &state) {
+    const QByteArray &bytes = document(cards(state));
+    pugi::xml_document doc;
+    doc.load_buffer(bytes.constData(), size_t(bytes.size()), pugiOptions);
+    for (auto _ : state) {
+        StringWriter writer;
+        doc.save(writer, "", pugi::format_raw);
+        benchmark::DoNotOptimize(writer.text.data());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void SaveFloor(benchmark::State &state) {
+    const QByteArray &bytes = document(cards(state));
+    pugi::xml_document doc;
+    doc.load_buffer(bytes.constData(), size_t(bytes.size()), pugiOptions);
+    const QByteArray key = Crypto::randomBytes(32);
+    const QByteArray iv = Crypto::randomBytes(16);
+    for (auto _ : state) {
+        StringWriter writer;
+        doc.save(writer, "", pugi::format_raw);
+        QByteArray packed(qsizetype(compressBound(uLong(writer.text.size()))), Qt::Uninitialized);
+        uLongf size = uLongf(packed.size());
+        compress2(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(writer.text.data()),
+                  uLong(writer.text.size()), Z_DEFAULT_COMPRESSION);
+        packed.truncate(qsizetype(size));
+        QByteArray cipher;
+        Crypto::aesCbcEncrypt(key, iv, packed, &cipher);
+        benchmark::DoNotOptimize(cipher.data());
+    }
+}
+
+void Save(benchmark::State &state) {
+    const QByteArray &bytes = document(cards(state));
+    XDatabase database;
+    database.parseData(bytes);
+    const QByteArray key = Crypto::randomBytes(32);
+    const QByteArray iv = Crypto::randomBytes(16);
+    for (auto _ : state) {
+        const auto packed = Compression::deflate(database.data(), nullptr);
+        QByteArray cipher;
+        Crypto::aesCbcEncrypt(key, iv, packed.value_or(QByteArray()), &cipher);
+        benchmark::DoNotOptimize(cipher.data());
+    }
+}
+
+// New cards as an import makes them: a login, a password never scored and a website each.
+const XDatabase &importDocument(int count) {
+    static std::map<int, std::unique_ptr<XDatabase>> documents;
+    auto &made = documents[count];
+    if (!made) {
+        made = std::make_unique<XDatabase>();
+        QRandomGenerator random(11);
+        for (int i = 0; i < count; ++i) {
+            XCardBuilder builder;
+            builder.setItemId(5'000'000 + i).setTitle(QStringLiteral("site%1.example.com").arg(i));
+            builder.addFieldWithName(QStringLiteral("Login"), QStringLiteral("user %1").arg(i), QStringLiteral("login"),
+                                     QStringLiteral("username"));
+            builder.addFieldWithName(QStringLiteral("Password"), BenchCards::password(random),
+                                     QStringLiteral("password"), QStringLiteral("current-password"));
+            builder.addFieldWithName(QStringLiteral("Website"), QStringLiteral("https://site%1.example.com").arg(i),
+                                     QStringLiteral("website"), QStringLiteral("url"));
+            made->addItem(*builder.buildWithTimeStamp(1700000000000 + i));
+        }
+    }
+    return *made;
+}
+
+void ImportMerge(benchmark::State &state) {
+    const XDatabase &incoming = importDocument(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        XDatabase database;
+        database.parseData(document(10000));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(database.mergeWithDatabase(incoming));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // Heap held by the open document and its card tables (with the memo of the reads a card list
 // does), per card; "beyond_text_per_card" is what the target limits.
 size_t heapInUse() {
@@ -223,7 +318,17 @@ BENCHMARK(DecryptInflateFloor)->Apply(sizes);
 BENCHMARK(DecryptInflate)->Apply(sizes);
 BENCHMARK(PugixmlParseFloor)->Apply(sizes);
 BENCHMARK(ParseDocument)->Apply(sizes);
+BENCHMARK(WriteFloor)->Apply(sizes);
 BENCHMARK(WriteDocument)->Apply(sizes);
+BENCHMARK(SaveFloor)->Apply(sizes);
+BENCHMARK(Save)->Apply(sizes);
+// The cards are scored on several cores: the time that counts is the wall's, with the CPU of every thread.
+BENCHMARK(ImportMerge)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK(HeapPerCard)->Apply(sizes)->Iterations(3);
 
 int main(int argc, char **argv) {

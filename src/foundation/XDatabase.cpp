@@ -1,5 +1,6 @@
 #include "foundation/XDatabase.h"
 
+#include "foundation/ParallelLoop.h"
 #include "foundation/XCardBuilder.h"
 #include "foundation/XParser.h"
 #include "foundation/XText.h"
@@ -8,8 +9,10 @@
 
 #include <QFile>
 #include <QHash>
+#include <QThread>
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 XDatabase::XDatabase() : m_root(XElement::create(rootElementName)) {}
 
@@ -181,6 +184,22 @@ bool XDatabase::mergeWithDatabase(const XDatabase &other) {
     // The stamp of the incoming copy each id took in this merge. The element put in place may be a
     // re-scored copy, 1 ms newer, which must not win a tie with a newer incoming copy of the same id.
     QHash<qint32, qint64> taken;
+    // What the merge put in place unscored, and where: the cards among them are scored at the end,
+    // together.
+    struct Placed {
+        XElementPtr element;
+        QList<int> positions;
+    };
+    std::vector<Placed> placed;
+    const auto placeAt = [this](const QList<int> &places, const XElementPtr &element) {
+        XElement &root = mutableRoot();
+        bool first = true;
+        for (int position : places) {
+            // Each position gets an element of its own, as a document of distinct nodes would have.
+            root.replaceChildAt(position, first ? element : element->copy());
+            first = false;
+        }
+    };
 
     bool changed = false;
     for (const XNodePtr &child : incomingRoot->children()) {
@@ -193,11 +212,12 @@ bool XDatabase::mergeWithDatabase(const XDatabase &other) {
         const qint64 incomingStamp = incoming->longValueForAttributeName(XItem::timeStampAttribute, 0);
         const auto found = positions.constFind(itemId);
         if (found == positions.constEnd()) {
-            addItem(*importAndScoreItem(std::make_shared<const XItem>(incoming)));
+            addItem(XItem(incoming));
             // Later copies of the id in the other document meet this one as local, so that a document
             // holding an id twice settles on its newest copy in one merge instead of two.
             positions.insert(itemId, {m_root->childCount() - 1});
             taken.insert(itemId, incomingStamp);
+            placed.push_back(Placed{incoming, {m_root->childCount() - 1}});
             changed = true;
             continue;
         }
@@ -215,16 +235,32 @@ bool XDatabase::mergeWithDatabase(const XDatabase &other) {
         }
         if (incomingStamp <= localStamp)
             continue;
-        const XItemPtr imported = importAndScoreItem(std::make_shared<const XItem>(incoming));
-        XElement &root = mutableRoot();
-        bool first = true;
-        for (int position : *found) {
-            // Each position gets an element of its own, as a document of distinct nodes would have.
-            root.replaceChildAt(position, first ? imported->element() : imported->element()->copy());
-            first = false;
-        }
+        placeAt(*found, incoming);
         taken.insert(itemId, incomingStamp);
+        placed.push_back(Placed{incoming, *found});
         changed = true;
+    }
+    // Only what still stands where it was put: a later copy of its id may have replaced it.
+    std::vector<const Placed *> standing;
+    for (const Placed &item : placed) {
+        if (item.element->hasName(XCard::elementName) &&
+            m_root->nodeAt(item.positions.first()) == static_cast<const XNode *>(item.element.get()))
+            standing.push_back(&item);
+    }
+    // Scoring passwords is most of the cost of importing many cards: they are scored on several
+    // cores. Each result depends on its card alone, so the document is the same.
+    std::vector<XCardPtr> scored(standing.size());
+    const auto score = [&](qsizetype i) { scored[size_t(i)] = scoredItem(XItem(standing[size_t(i)]->element)); };
+    constexpr qsizetype scoredHere = 64;
+    if (qsizetype(standing.size()) > scoredHere) {
+        ParallelLoop::forEach(QThread::idealThreadCount(), qsizetype(standing.size()), score);
+    } else {
+        for (size_t i = 0; i < standing.size(); ++i)
+            score(qsizetype(i));
+    }
+    for (size_t i = 0; i < standing.size(); ++i) {
+        if (scored[i])
+            placeAt(standing[i]->positions, scored[i]->element());
     }
     // Replacements put new elements in old places: the index is made again when next needed.
     if (changed)
@@ -238,16 +274,34 @@ XItemPtr XDatabase::importAndScoreItem(const XItemPtr &item) {
     return item;
 }
 
+namespace {
+// XCard::needsScoring() with each field read in place: a load asks it of every card, and the card's
+// memo of field objects would only be thrown away.
+bool anyFieldNeedsScoring(const XElement &card) {
+    const int count = card.childCount();
+    for (int i = 0; i < count; ++i) {
+        const XElement *child = card.nodeAt(i)->asElement();
+        if (!child || !child->hasName(XField::elementName))
+            continue;
+        const XField field(std::static_pointer_cast<const XElement>(card.childAt(i)));
+        if (field.needsScoring())
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 XCardPtr XDatabase::scoredItem(const XItem &item) {
     if (!item.element()->hasName(XCard::elementName))
         return nullptr;
     const XCard card(item.element());
     std::optional<XCardBuilder> builder;
-    if (card.needsScoring()) {
+    if (anyFieldNeedsScoring(*item.element())) {
         builder.emplace(card);
         builder->score();
     }
-    if (card.autofill() == -1) {
+    // XCard::autofill() is -1 (not decided) for an absent or empty value.
+    if (item.element()->attribute(XCard::autofillAttribute).value_or(QStringView()).isEmpty()) {
         if (!builder)
             builder.emplace(card);
         builder->setAutofill(-1);
@@ -255,7 +309,7 @@ XCardPtr XDatabase::scoredItem(const XItem &item) {
     if (!builder)
         return nullptr;
     // One millisecond: newer than the copy it was made from, older than any later edit.
-    const qint64 stamp = card.timeStamp();
+    const qint64 stamp = item.timeStamp();
     return builder->buildWithTimeStamp(stamp != 0 ? XItem::stampAfter(stamp, 1) : 0);
 }
 

@@ -3,31 +3,55 @@
 #include "foundation/XOther.h"
 #include "foundation/XText.h"
 
+#include <cstring>
 #include <string>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
+
+// The largest number of bytes one UTF-16 unit can become: "&quot;".
+constexpr size_t maxBytesPerUnit = 6;
+// Texts are escaped in slices of this many units, each with room made for its worst case once.
+constexpr qsizetype sliceUnits = 4096;
+
 class Writer {
 public:
-    std::string out;
+    Writer() { grow(256 * 1024); }
+
+    // The bytes written, in the buffer they were written to: no copy at the end.
+    QByteArray take() {
+        m_buffer.resize(m_p - m_buffer.data());
+        return std::move(m_buffer);
+    }
+
+    void literal(const char *text, size_t size) {
+        room(size);
+        std::memcpy(m_p, text, size);
+        m_p += size;
+    }
+    template <size_t N> void literal(const char (&text)[N]) { literal(text, N - 1); }
 
     void element(const XElement &element) {
-        out += '<';
-        name(element.name());
-        for (int i = 0; i < element.attributeCount(); ++i) {
+        putName("<", element.internedName());
+        const int attributes = element.attributeCount();
+        for (int i = 0; i < attributes; ++i) {
             if (i > 0 && repeatsAnEarlierAttribute(element, i))
                 continue;
-            out += ' ';
-            name(element.attributeNameAt(i));
-            out += "=\"";
+            putName(" ", element.internedAttributeNameAt(i));
+            literal("=\"");
             escaped(element.attributeValueAt(i), true);
-            out += '"';
+            room(1);
+            *m_p++ = '"';
         }
         const int count = element.childCount();
         if (count == 0) {
-            out += "/>";
+            literal("/>");
             return;
         }
-        out += '>';
+        room(1);
+        *m_p++ = '>';
         for (int i = 0; i < count; ++i) {
             const XNode *child = element.nodeAt(i);
             switch (child->kind()) {
@@ -42,12 +66,35 @@ public:
                 break;
             }
         }
-        out += "</";
-        name(element.name());
-        out += '>';
+        putName("</", element.internedName());
+        literal(">");
     }
 
 private:
+    // At least `size` more bytes of room behind m_p. The buffer doubles, so growing costs little
+    // more than the final size once (and large blocks mostly grow in place).
+    void room(size_t size) {
+        if (size_t(m_end - m_p) < size)
+            grow(size);
+    }
+
+    void grow(size_t size) {
+        const qsizetype used = m_buffer.isEmpty() ? 0 : qsizetype(m_p - m_buffer.data());
+        const qsizetype wanted = std::max(used + qsizetype(size), m_buffer.size() * 2);
+        m_buffer.resize(wanted);
+        m_p = m_buffer.data() + used;
+        m_end = m_buffer.data() + m_buffer.size();
+    }
+
+    // The prefix, then the name as it is written.
+    template <size_t N> void putName(const char (&prefix)[N], const QString *interned) {
+        const std::string &bytes = name(interned);
+        room(N - 1 + bytes.size());
+        std::memcpy(m_p, prefix, N - 1);
+        std::memcpy(m_p + N - 1, bytes.data(), bytes.size());
+        m_p += N - 1 + bytes.size();
+    }
+
     static bool isNameStart(char32_t c) {
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u':' ||
                (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
@@ -62,29 +109,12 @@ private:
 
     // A parsed document may carry names XML 1.0 does not allow (the parser is lenient about them);
     // each character a name may not hold becomes U+FFFD, which it may.
-    void name(QStringView text) {
-        if (text.isEmpty()) {
-            out += "\xEF\xBF\xBD";
-            return;
-        }
-        bool first = true;
-        bool clean = true;
-        for (qsizetype i = 0; i < text.size() && clean; ++i) {
-            char32_t c = text[i].unicode();
-            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-                c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
-                ++i;
-            }
-            clean = first ? isNameStart(c) : isNameChar(c);
-            first = false;
-        }
-        if (clean) {
-            utf8(text);
-            return;
-        }
+    static QString sanitizedName(QStringView text) {
+        if (text.isEmpty())
+            return QString(QChar(0xFFFD));
         QString fixed;
         fixed.reserve(text.size());
-        first = true;
+        bool first = true;
         for (qsizetype i = 0; i < text.size(); ++i) {
             char32_t c = text[i].unicode();
             const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
@@ -98,7 +128,21 @@ private:
             i += pair ? 1 : 0;
             first = false;
         }
-        utf8(fixed);
+        return fixed;
+    }
+
+    // A name as it is written, made once per distinct name: a document of many cards repeats a few
+    // dozen names, and names are interned (one pointer per name), so a small table by address finds
+    // each again. A sanitised name holds only characters UTF-8 writes as they are. The bytes stay
+    // valid only until the next call, which may take the same slot for another name.
+    const std::string &name(const QString *interned) {
+        const quintptr address = quintptr(interned);
+        Slot &slot = m_names[((address >> 4) ^ (address >> 12)) % std::size(m_names)];
+        if (slot.name != interned) {
+            slot.name = interned;
+            slot.bytes = sanitizedName(*interned).toStdString();
+        }
+        return slot.bytes;
     }
 
     // XML 1.0 allows one attribute of a name per element; a parsed document may repeat one, and only
@@ -148,7 +192,7 @@ private:
         if (node.type() == XOther::Type::Comment) {
             // "--" may not appear in a comment, nor "-" at its end.
             const QStringView value = node.value();
-            out += "<!--";
+            literal("<!--");
             if (value.contains(u'-')) {
                 QString fixed;
                 fixed.reserve(value.size() + 2);
@@ -159,108 +203,174 @@ private:
                 }
                 if (fixed.endsWith(u'-'))
                     fixed += u' ';
-                utf8(fixed);
+                escaped(fixed, false, false);
             } else {
-                utf8(value);
+                escaped(value, false, false);
             }
-            out += "-->";
+            literal("-->");
             return;
         }
-        out += "<?";
+        literal("<?");
         // "xml" in any case names the declaration only.
         if (node.target().compare(u"xml", Qt::CaseInsensitive) == 0)
-            out += '_';
-        name(node.target());
+            literal("_");
+        const std::string target = sanitizedName(node.target()).toStdString();
+        literal(target.data(), target.size());
         if (!node.value().isEmpty()) {
-            out += ' ';
+            literal(" ");
             const QStringView value = node.value();
             if (value.contains(u"?>")) {
                 QString fixed = value.toString();
                 fixed.replace(QStringLiteral("?>"), QStringLiteral("? >"));
-                utf8(fixed);
+                escaped(fixed, false, false);
             } else {
-                utf8(value);
+                escaped(value, false, false);
             }
         }
-        out += "?>";
+        literal("?>");
     }
 
-    void utf8(QStringView text) { escaped(text, false, false); }
-
+    // UTF-8 of the text; with `escape`, markup characters as references, and in attribute values also
+    // quotes, line feeds and tabs, so that a reader gets them back. Characters XML 1.0 does not allow
+    // become U+FFFD.
     void escaped(QStringView text, bool attribute, bool escape = true) {
         const char16_t *p = text.utf16();
-        const char16_t *end = p + text.size();
-        for (; p < end; ++p) {
-            const char16_t c = *p;
+        const char16_t *const end = p + text.size();
+        while (p < end) {
+            const char16_t *const sliceEnd = end - p > sliceUnits ? p + sliceUnits : end;
+            room(size_t(sliceEnd - p) * maxBytesPerUnit);
+            p = escapedSlice(p, sliceEnd, end, attribute, escape);
+        }
+    }
+
+    // Writes units from p up to at least sliceEnd (a surrogate pair may take one more, up to end);
+    // answers where it stopped. Room for the slice is made.
+    const char16_t *escapedSlice(const char16_t *p, const char16_t *sliceEnd, const char16_t *end, bool attribute,
+                                 bool escape) {
+        char *out = m_p;
+        while (p < sliceEnd) {
+#ifdef __SSE2__
+            // Sixteen units a step while they are printable ASCII that needs no reference: most of a
+            // document. Each unit is narrowed to its byte.
+            while (sliceEnd - p >= 16) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8));
+                if (!plain(a, escape) || !plain(b, escape))
+                    break;
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(a, b));
+                p += 16;
+                out += 16;
+            }
+            if (p == sliceEnd)
+                break;
+#endif
+            const char16_t c = *p++;
             if (c < 0x80) {
+                if (c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"') {
+                    *out++ = char(c);
+                    continue;
+                }
                 if (escape) {
+                    const char *reference = nullptr;
+                    size_t size = 0;
                     switch (c) {
                     case u'&':
-                        out += "&amp;";
-                        continue;
+                        reference = "&amp;", size = 5;
+                        break;
                     case u'<':
-                        out += "&lt;";
-                        continue;
+                        reference = "&lt;", size = 4;
+                        break;
                     case u'>':
-                        out += "&gt;";
-                        continue;
+                        reference = "&gt;", size = 4;
+                        break;
                     case u'\r':
-                        out += "&#13;";
-                        continue;
+                        reference = "&#13;", size = 5;
+                        break;
                     case u'"':
-                        if (attribute) {
-                            out += "&quot;";
-                            continue;
-                        }
+                        if (attribute)
+                            reference = "&quot;", size = 6;
                         break;
                     case u'\n':
-                        if (attribute) {
-                            out += "&#10;";
-                            continue;
-                        }
+                        if (attribute)
+                            reference = "&#10;", size = 5;
                         break;
                     case u'\t':
-                        if (attribute) {
-                            out += "&#9;";
-                            continue;
-                        }
+                        if (attribute)
+                            reference = "&#9;", size = 4;
                         break;
                     default:
                         break;
                     }
+                    if (reference) {
+                        std::memcpy(out, reference, size);
+                        out += size;
+                        continue;
+                    }
                 }
                 // XML 1.0 allows no other C0 control, raw or as a reference (libxml2 refuses both).
                 if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') {
-                    out += "\xEF\xBF\xBD";
+                    out = replacement(out);
                     continue;
                 }
-                out += char(c);
+                *out++ = char(c);
             } else if (c < 0x800) {
-                out += char(0xC0 | (c >> 6));
-                out += char(0x80 | (c & 0x3F));
-            } else if (QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
-                const char32_t u = QChar::surrogateToUcs4(c, p[1]);
-                ++p;
-                out += char(0xF0 | (u >> 18));
-                out += char(0x80 | ((u >> 12) & 0x3F));
-                out += char(0x80 | ((u >> 6) & 0x3F));
-                out += char(0x80 | (u & 0x3F));
+                *out++ = char(0xC0 | (c >> 6));
+                *out++ = char(0x80 | (c & 0x3F));
+            } else if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
+                const char32_t u = QChar::surrogateToUcs4(c, *p++);
+                *out++ = char(0xF0 | (u >> 18));
+                *out++ = char(0x80 | ((u >> 12) & 0x3F));
+                *out++ = char(0x80 | ((u >> 6) & 0x3F));
+                *out++ = char(0x80 | (u & 0x3F));
             } else {
                 // A surrogate without its partner has no UTF-8 form; U+FFFE and U+FFFF are no XML characters.
                 const char16_t u = QChar::isSurrogate(c) || c >= 0xFFFE ? char16_t(0xFFFD) : c;
-                out += char(0xE0 | (u >> 12));
-                out += char(0x80 | ((u >> 6) & 0x3F));
-                out += char(0x80 | (u & 0x3F));
+                *out++ = char(0xE0 | (u >> 12));
+                *out++ = char(0x80 | ((u >> 6) & 0x3F));
+                *out++ = char(0x80 | (u & 0x3F));
             }
         }
+        m_p = out;
+        return p;
     }
+
+    static char *replacement(char *out) {
+        std::memcpy(out, "\xEF\xBF\xBD", 3);
+        return out + 3;
+    }
+
+#ifdef __SSE2__
+    // Eight units that are written as they are: ASCII from the space up, and when escaping none of
+    // the characters that may need a reference.
+    static bool plain(__m128i units, bool escape) {
+        const __m128i ascii =
+            _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(qint16(0xFF80))), _mm_setzero_si128());
+        __m128i ok = _mm_and_si128(ascii, _mm_cmpgt_epi16(units, _mm_set1_epi16(0x1F)));
+        if (escape) {
+            const __m128i special = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('&')), _mm_cmpeq_epi16(units, _mm_set1_epi16('<'))),
+                _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('>')), _mm_cmpeq_epi16(units, _mm_set1_epi16('"'))));
+            ok = _mm_andnot_si128(special, ok);
+        }
+        return _mm_movemask_epi8(ok) == 0xFFFF;
+    }
+#endif
+
+    struct Slot {
+        const QString *name = nullptr;
+        std::string bytes;
+    };
+
+    QByteArray m_buffer;
+    char *m_p = nullptr;
+    char *m_end = nullptr;
+    Slot m_names[256];
 };
 } // namespace
 
 QByteArray XWriter::write(const XElement &root) {
     Writer writer;
-    writer.out.reserve(4096);
-    writer.out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    writer.literal("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     writer.element(root);
-    return QByteArray(writer.out.data(), qsizetype(writer.out.size()));
+    return writer.take();
 }

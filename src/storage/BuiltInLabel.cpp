@@ -1,6 +1,9 @@
 #include "storage/BuiltInLabel.h"
 
+#include "foundation/NameUtils.h"
 #include "foundation/PasswordChecks.h"
+#include "foundation/SettingsModel.h"
+#include "platform/Clock.h"
 #include "platform/Strings.h"
 #include "storage/Model.h"
 #include "storage/RecentModel.h"
@@ -9,6 +12,9 @@
 
 namespace {
 const QString recentType = QStringLiteral("cards");
+constexpr qint64 dayMs = 86'400'000;
+// The expiring window when "warn_expiring_cards" is 0, as XCard::isExpiring() reads it.
+constexpr qint64 defaultExpiringWindowMs = 30 * dayMs;
 
 // The platform's system yellow and red.
 QColor systemYellow() {
@@ -16,6 +22,88 @@ QColor systemYellow() {
 }
 QColor systemRed() {
     return QColor(0xff, 0x3b, 0x30);
+}
+
+// What the one-walk count asks of a card's content, read straight from its element: a card that is
+// only counted then makes no field objects and no memo. Each bit answers as the XCard method it names
+// (a field's type is "text" when absent or empty, its value is its text, and autofillValue() takes
+// only non-empty values).
+enum ContentFact : int {
+    WeakPasswordsFact = 1,   // hasWeakPasswords()
+    PasswordFact = 2,        // password() has a value
+    OneTimePasswordFact = 4, // oneTimePassword() has a value
+    CreditCardFact = 8,      // BuiltInLabel::isCreditCard()
+    ExpiryFact = 16,         // expiryMillis() is positive
+    NoteFact = 32,           // type() is "note"
+    WatchFact = 64,          // atWatch()
+    ImagesFact = 128,        // hasImages()
+    FilesFact = 256,         // hasFiles()
+};
+
+// Whether the element's text (XElement::text()) is non-empty, without copying it.
+bool hasText(const XElement &element) {
+    const QStringView view = element.textView();
+    if (!view.isNull())
+        return !view.isEmpty();
+    return element.childCount() > 0 && !element.text().isEmpty();
+}
+
+int contentFacts(const XCard &card) {
+    const XElement &e = *card.element();
+    int facts = 0;
+    if (e.attribute(XCard::typeAttribute) == XCard::noteType)
+        facts |= NoteFact;
+    if (e.boolValueForAttributeName(XCard::watchAttribute))
+        facts |= WatchFact;
+    bool ccName = false, ccNumber = false, ccExp = false, ccExpMonth = false, ccExpYear = false;
+    const int count = e.childCount();
+    for (int i = 0; i < count; ++i) {
+        const XElement *child = e.nodeAt(i)->asElement();
+        if (!child)
+            continue;
+        if (child->hasName(XImage::elementName)) {
+            facts |= ImagesFact;
+            continue;
+        }
+        if (child->hasName(XFile::elementName)) {
+            facts |= FilesFact;
+            continue;
+        }
+        // Every fact of a field asks for a value.
+        if (!child->hasName(XField::elementName) || !hasText(*child))
+            continue;
+        QStringView type = child->attribute(XField::typeAttribute).value_or(QStringView());
+        if (type.isEmpty())
+            type = XField::defaultType;
+        const QStringView autofill = child->attribute(XField::autofillAttribute).value_or(QStringView());
+        if (type == u"password") {
+            const qint64 score = child->longValueForAttributeName(XField::scoreAttribute, XField::noScore);
+            if (score == 0 || score == 1)
+                facts |= WeakPasswordsFact;
+        }
+        const bool expiry =
+            type == u"expiry" ||
+            (type == u"date" && NameUtils::isExpiry(child->stringValueForAttributeName(XField::nameAttribute)));
+        if (expiry && child->longValueForAttributeName(XField::scoreAttribute, XField::noScore) > 0)
+            facts |= ExpiryFact;
+        if (type == u"one_time_password" || autofill == u"one-time-code")
+            facts |= OneTimePasswordFact;
+        if (autofill == u"current-password")
+            facts |= PasswordFact;
+        else if (autofill == u"cc-name")
+            ccName = true;
+        else if (autofill == u"cc-number")
+            ccNumber = true;
+        else if (autofill == u"cc-exp")
+            ccExp = true;
+        else if (autofill == u"cc-exp-month")
+            ccExpMonth = true;
+        else if (autofill == u"cc-exp-year")
+            ccExpYear = true;
+    }
+    if (ccName && ccNumber && (ccExp || (ccExpMonth && ccExpYear)))
+        facts |= CreditCardFact;
+    return facts;
 }
 } // namespace
 
@@ -98,6 +186,70 @@ bool BuiltInLabel::isBuiltInId(qint32 labelId) {
 BuiltInLabel::BuiltInLabel(const Model &model, qint32 labelId) : m_labelId(labelId), m_row(rowForId(labelId)) {
     Q_ASSERT(m_row);
     calcCardCountWithModel(model);
+}
+
+BuiltInLabel::BuiltInLabel(qint32 labelId, qint64 cardCount) : m_labelId(labelId), m_row(rowForId(labelId)) {
+    Q_ASSERT(m_row);
+    setCardCount(cardCount);
+}
+
+BuiltInLabel::Counts BuiltInLabel::countAll(const Model &model) {
+    // The rules of the table above, each card read once: its flags (kept in the card) and its
+    // content facts, the time and the settings once for the walk.
+    Counts counts;
+    RecentModel &recents = RecentModel::instance();
+    const qint64 now = Clock::nowMs();
+    const qint64 days = SettingsModel::instance().warnExpiringCards();
+    const qint64 window = days != 0 ? days * dayMs : defaultExpiringWindowMs;
+    for (const XCardPtr &card : model.cards()) {
+        const XCard &c = *card;
+        if (c.isDeleted()) {
+            counts.add(LabelId::trash);
+            continue;
+        }
+        if (c.isTemplate()) {
+            counts.add(LabelId::templates);
+            continue;
+        }
+        if (c.isArchived()) {
+            counts.add(LabelId::archived);
+            continue;
+        }
+        counts.add(LabelId::allCards);
+        if (c.hasStar())
+            counts.add(LabelId::favorites);
+        const int facts = contentFacts(c);
+        if (facts & WeakPasswordsFact)
+            counts.add(LabelId::weakPasswords);
+        if (PasswordChecks::hasSamePassword(c))
+            counts.add(LabelId::samePasswords);
+        if (facts & ExpiryFact) {
+            const qint64 expiry = c.expiryMillis();
+            if (expiry < now)
+                counts.add(LabelId::expired);
+            else if (now < expiry && expiry < now + window)
+                counts.add(LabelId::expiring);
+        }
+        if (facts & WatchFact)
+            counts.add(LabelId::watch);
+        if (recents.isRecentCardId(c.itemId(), recentType))
+            counts.add(LabelId::recent);
+        if (PasswordChecks::cardHasCompromisedPassword(c))
+            counts.add(LabelId::compromisedPasswords);
+        if (facts & NoteFact)
+            counts.add(LabelId::notes);
+        if (facts & ImagesFact)
+            counts.add(LabelId::images);
+        if (facts & FilesFact)
+            counts.add(LabelId::files);
+        if (facts & PasswordFact)
+            counts.add(LabelId::passwords);
+        if (facts & CreditCardFact)
+            counts.add(LabelId::creditCards);
+        if (facts & OneTimePasswordFact)
+            counts.add(LabelId::totp);
+    }
+    return counts;
 }
 
 QString BuiltInLabel::className() const {

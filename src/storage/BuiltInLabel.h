@@ -2,12 +2,31 @@
 
 #include "storage/MLabel.h"
 
+#include <array>
+
 // The built-in labels, ids -1 to -19 without -4. Each id is one row of a fixed table (its class
 // name, group, texts, colour and membership rule); the recent label (-11) also has its own order.
 class BuiltInLabel : public MLabel {
 public:
     // Counts its cards in the model. Only for ids that isBuiltInId() accepts.
     BuiltInLabel(const Model &model, qint32 labelId);
+    // With its count already known (from countAll()).
+    BuiltInLabel(qint32 labelId, qint64 cardCount);
+
+    // The card counts of every built-in label, indexed by id.
+    class Counts {
+    public:
+        qint64 count(qint32 labelId) const {
+            return labelId < 0 && -labelId < int(m_counts.size()) ? m_counts[-labelId] : 0;
+        }
+        void add(qint32 labelId) { ++m_counts[size_t(-labelId)]; }
+
+    private:
+        std::array<qint64, 20> m_counts{};
+    };
+    // The counts every built-in label would find by itself, made in one walk over the model's cards
+    // (the sidebar wants all of them after each change).
+    static Counts countAll(const Model &model);
 
     static bool isBuiltInId(qint32 labelId);
     // The class name of the label of that id ("AllCardsLabel", ...), for diagnostics.

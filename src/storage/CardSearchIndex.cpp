@@ -1,6 +1,7 @@
 #include "storage/CardSearchIndex.h"
 
 #include "foundation/CardSearchText.h"
+#include "foundation/ParallelLoop.h"
 #include "foundation/UnitSearch.h"
 
 #include <QThread>
@@ -17,38 +18,6 @@ namespace {
 // Cards per piece of work when many are folded or sorted at once: large enough that handing pieces
 // out costs nothing next to them, small enough that several threads share a database of 10,000.
 constexpr qsizetype chunkCards = 1024;
-
-// Calls work(i) for every i in [0, count), on at most `threads` threads: the calling one and the
-// pool threads that are free now. Answers once every call has returned. The caller takes whatever
-// no helper has begun: a busy pool makes the work slower, never stuck. Which thread does a piece
-// varies; what each piece does must not depend on it.
-void forEachInParallel(int threads, qsizetype count, const std::function<void(qsizetype)> &work) {
-    struct Shared {
-        std::atomic<qsizetype> next{0};
-        std::mutex mutex;
-        std::condition_variable finished;
-        qsizetype done = 0;
-    };
-    const auto shared = std::make_shared<Shared>();
-    // A helper that begins after the last piece was handed out touches only the shared counters:
-    // the caller may have returned, and `work` with it.
-    const auto run = [shared, &work, count] {
-        for (qsizetype i; (i = shared->next.fetch_add(1)) < count;) {
-            work(i);
-            std::lock_guard lock(shared->mutex);
-            if (++shared->done == count)
-                shared->finished.notify_all();
-        }
-    };
-    const qsizetype helpers = std::min<qsizetype>(count, threads) - 1;
-    for (qsizetype i = 0; i < helpers; ++i) {
-        if (!QThreadPool::globalInstance()->tryStart(run))
-            break;
-    }
-    run();
-    std::unique_lock lock(shared->mutex);
-    shared->finished.wait(lock, [&] { return shared->done == count; });
-}
 
 // Threads that make or sort an index: all cores but one, which stays with the open (or the
 // interface) that goes on meanwhile.
@@ -75,7 +44,7 @@ template <typename Before> void mergeSortedPieces(std::vector<Entry> &entries, c
         // written that many entries: it takes a left entry first unless the right one precedes it.
         const qsizetype partsPerMerge = 2 * width / chunkCards;
         const qsizetype merges = (size + 2 * width - 1) / (2 * width);
-        forEachInParallel(buildThreads(), merges * partsPerMerge, [&](qsizetype task) {
+        ParallelLoop::forEach(buildThreads(), merges * partsPerMerge, [&](qsizetype task) {
             const qsizetype first = task / partsPerMerge * 2 * width;
             const qsizetype middle = std::min(size, first + width);
             const qsizetype last = std::min(size, first + 2 * width);
@@ -128,7 +97,7 @@ CardSearchIndex::CardSearchIndex(const QList<XCardPtr> &cards, bool searchPasswo
     m_slots.resize(size_t(cardCount));
     std::vector<Entry> entries(static_cast<size_t>(cardCount));
     const auto before = [this](const Entry &a, const Entry &b) { return m_comparator(*a.card, *b.card) < 0; };
-    forEachInParallel(buildThreads(), qsizetype(m_chunks.size()), [&](qsizetype at) {
+    ParallelLoop::forEach(buildThreads(), qsizetype(m_chunks.size()), [&](qsizetype at) {
         Chunk &chunk = m_chunks[size_t(at)];
         const qsizetype first = at * chunkCards;
         const qsizetype end = std::min(cardCount, first + chunkCards);
@@ -185,7 +154,7 @@ void CardSearchIndex::sortOrder() {
         // Entries are in the order the cards came: a stable sort keeps it for ties.
         const auto before = [this](const Entry &a, const Entry &b) { return m_comparator(*a.card, *b.card) < 0; };
         const auto size = qsizetype(entries.size());
-        forEachInParallel(buildThreads(), (size + chunkCards - 1) / chunkCards, [&](qsizetype at) {
+        ParallelLoop::forEach(buildThreads(), (size + chunkCards - 1) / chunkCards, [&](qsizetype at) {
             std::stable_sort(entries.begin() + at * chunkCards, entries.begin() + std::min(size, (at + 1) * chunkCards),
                              before);
         });
@@ -319,7 +288,7 @@ std::vector<quint8> CardSearchIndex::slotsHolding(std::u16string_view word) cons
     // chunks are scanned here, where handing them out would cost more than it saves.
     constexpr size_t chunksScannedHere = 16;
     if (m_chunks.size() > chunksScannedHere) {
-        forEachInParallel(QThread::idealThreadCount(), qsizetype(m_chunks.size()), scan);
+        ParallelLoop::forEach(QThread::idealThreadCount(), qsizetype(m_chunks.size()), scan);
     } else {
         for (size_t at = 0; at < m_chunks.size(); ++at)
             scan(qsizetype(at));

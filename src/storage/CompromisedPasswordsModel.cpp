@@ -219,6 +219,9 @@ void CompromisedPasswordsModel::loadPasswords() {
 }
 
 bool CompromisedPasswordsModel::cardHasCompromisedPassword(const XCard &card) const {
+    // The sidebar asks for every card: without a result there is no password to read.
+    if (m_passwordSet.isEmpty())
+        return false;
     const std::optional<QString> password = card.password();
     return password && m_passwordSet.contains(*password);
 }

@@ -1,10 +1,12 @@
 #include "storage/MLabelList.h"
 
 #include "foundation/StringUtils.h"
+#include "storage/BuiltInLabel.h"
 #include "storage/Model.h"
 #include "storage/XLabelList.h"
 
 #include <algorithm>
+#include <iterator>
 
 MLabelList::MLabelList(const Model &model) {
     populateWithModel(model);
@@ -21,14 +23,20 @@ void MLabelList::populateWithModel(const Model &model) {
                                         LabelId::archived,
                                         LabelId::templates,
                                         LabelId::trash};
-    QList<MLabelPtr> labels;
-    for (qint32 labelId : top)
-        labels << MLabelFactory::labelWithModel(model, labelId);
+    // One walk over the cards counts every built-in label, instead of one walk per label.
+    const BuiltInLabel::Counts counts = BuiltInLabel::countAll(model);
+    const auto builtIn = [&counts](qint32 labelId) {
+        return std::make_shared<BuiltInLabel>(labelId, counts.count(labelId));
+    };
     const XLabelList userLabels(model);
+    QList<MLabelPtr> labels;
+    labels.reserve(qsizetype(std::size(top) + std::size(bottom)) + userLabels.count());
+    for (qint32 labelId : top)
+        labels << builtIn(labelId);
     for (const XLabelPtr &label : userLabels.objects())
         labels << MLabelFactory::labelWithModel(model, label);
     for (qint32 labelId : bottom)
-        labels << MLabelFactory::labelWithModel(model, labelId);
+        labels << builtIn(labelId);
     m_objects = std::move(labels);
 }
 

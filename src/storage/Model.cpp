@@ -167,6 +167,8 @@ void Model::prepareCardsForSearch() {
         m_preparation = preparation;
     }
     m_searchPrepared.notify_all();
+    if (!m_preparesForSearch)
+        return; // the first search takes the preparation over, and the stale index goes with it
     // The key and order every label but the recent one uses (MLabel::cardOrderKey()).
     const QString orderKey =
         (settings.isFavoritesAtTop() ? QStringLiteral("favorites:") : QString()) + settings.sorting();

@@ -61,6 +61,10 @@ public:
     // cards a refill replaced). A search before that waits for the worker's index when it asks for
     // the same searched values, and makes the index itself when the worker has not begun.
     bool isPreparedForSearch() const { return m_preparation && m_preparation->done.load(); }
+    // Whether each refill begins making the search index at once on other cores (the default, so
+    // that the program's first search costs no more than the next). A command that never searches
+    // turns it off; a search then makes the index itself.
+    void setPreparesForSearch(bool prepares) { m_preparesForSearch = prepares; }
     QList<XLabelPtr> labels() const;
     XCardPtr cardWithId(qint32 itemId) const;
     XLabelPtr labelWithId(qint32 itemId) const;
@@ -162,6 +166,7 @@ private:
         bool searchPasswords = false;
     };
     std::shared_ptr<Preparation> m_preparation;
+    bool m_preparesForSearch = true;
     // Signalled under m_searchMutex when a preparation ends or is replaced.
     mutable std::condition_variable m_searchPrepared;
 };

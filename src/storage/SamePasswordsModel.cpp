@@ -40,13 +40,11 @@ void SamePasswordsModel::modelDidUpdate(const Update &) {
 
 void SamePasswordsModel::updatePasswords() {
     m_isUpdating = true;
+    // The snapshot is taken here; choosing its live cards, like everything else that reads every
+    // card, happens on the worker, off the way to the window the update is opening.
     QList<XCardPtr> cards;
-    if (const auto model = m_dataSource->model()) {
-        for (const XCardPtr &card : model->cards()) {
-            if (!card->isTemplate() && !card->isDeleted() && !card->isArchived())
-                cards.append(card);
-        }
-    }
+    if (const auto model = m_dataSource->model())
+        cards = model->cards();
     std::weak_ptr<SamePasswordsModel> weak = weak_from_this();
     m_queue->async([weak, cards] {
         const auto self = weak.lock();
@@ -56,6 +54,8 @@ void SamePasswordsModel::updatePasswords() {
         for (const XCardPtr &card : cards) {
             if (self->m_updateAgain.load())
                 break;
+            if (card->isTemplate() || card->isDeleted() || card->isArchived())
+                continue;
             const std::optional<QString> password = card->password();
             if (!password || password->isEmpty())
                 continue;
@@ -101,14 +101,18 @@ bool SamePasswordsModel::isDictionaryEqualTo(const PasswordMap &oldMap, const Pa
 }
 
 bool SamePasswordsModel::hasSamePassword(const XCard &card) const {
+    // The sidebar asks for every card: the card's domains, the costly part, are read only for a
+    // password that two domains use (more domains than the card's own, which are at least one).
+    if (m_passwords.isEmpty())
+        return false;
     const std::optional<QString> password = card.password();
     if (!password || password->isEmpty())
         return false;
-    const QStringList own = card.domains();
-    if (own.isEmpty())
-        return false;
     const auto found = m_passwords.constFind(*password);
-    return found != m_passwords.cend() && found->size() > own.size();
+    if (found == m_passwords.cend() || found->size() < 2)
+        return false;
+    const QStringList own = card.domains();
+    return !own.isEmpty() && found->size() > own.size();
 }
 
 std::optional<QStringList> SamePasswordsModel::domainsForCard(const XCard &card) const {

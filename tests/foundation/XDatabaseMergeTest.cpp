@@ -306,3 +306,43 @@ TEST_F(XDatabaseMergeTest, ScoreStampsOldPlusOneAndIsIdempotent) {
     EXPECT_FALSE(document.score());
     EXPECT_EQ(document.data(), once);
 }
+
+// A merge scores the cards it takes on several cores once it has placed them all: the document is
+// the one that merging the cards one at a time (each scored where it is placed) gives.
+TEST_F(XDatabaseMergeTest, ManyScoredCardsGiveTheDocumentOfOneAtATime) {
+    QString incomingXml = QStringLiteral("<database>");
+    for (int i = 0; i < 150; ++i) {
+        incomingXml +=
+            QStringLiteral(R"(<card id="%1" time_stamp="%2" title="c%1"><field type="password" )"
+                           R"(autofill="current-password">pw%3!x</field><field type="expiry">%4/2031</field></card>)")
+                .arg(1000 + i)
+                .arg(200 + i)
+                .arg(i * 7919)
+                .arg(1 + i % 12);
+    }
+    // A local card replaced, a local card newer than its incoming copy, an id twice (older copy
+    // last), a label.
+    incomingXml += QStringLiteral(R"(<card id="1" time_stamp="50"><field type="password">new</field></card>)"
+                                  R"(<card id="2" time_stamp="10"><field type="password">old</field></card>)"
+                                  R"(<card id="1005" time_stamp="999"><field type="password">later</field></card>)"
+                                  R"(<card id="1006" time_stamp="1"><field type="password">earlier</field></card>)"
+                                  R"(<label id="3" time_stamp="5"/></database>)");
+    XDatabase incoming;
+    ASSERT_TRUE(incoming.parseData(incomingXml.toUtf8()));
+    const QByteArray localXml = R"(<database><card id="1" time_stamp="20" autofill="off"/>)"
+                                R"(<card id="2" time_stamp="30" autofill="off"/></database>)";
+    XDatabase together;
+    ASSERT_TRUE(together.parseData(localXml));
+    ASSERT_TRUE(together.mergeWithDatabase(incoming));
+
+    XDatabase oneByOne;
+    ASSERT_TRUE(oneByOne.parseData(localXml));
+    for (const XElementPtr &element : incoming.root()->elements()) {
+        XDatabase single;
+        single.addItem(XItem(element));
+        oneByOne.mergeWithDatabase(single);
+    }
+    EXPECT_EQ(together.data(), oneByOne.data());
+    EXPECT_EQ(together.root()->childCount(), 153);
+    EXPECT_FALSE(together.score()) << "every card taken is scored";
+}

@@ -324,3 +324,77 @@ TEST(XDatabase, EditsOfAParsedTreeKeepTheRestAndFreeTheDocument) {
     // Nothing of the document holds the document.
     EXPECT_TRUE(watched.expired());
 }
+
+// Texts of every kind of unit, of lengths around the writer's runs of plain text, read back as
+// written: markup and line ends through references, what XML 1.0 cannot hold as U+FFFD.
+TEST(XDatabase, WrittenTextsReadBackWhateverTheirUnits) {
+    const char16_t pieces[] = {u'a',  u'Z',  u' ', u'~', 0x7F, u'&',  u'<',   u'>',   u'"',   u'\'',  u'\t',
+                               u'\n', u'\r', 0x01, 0x1F, 0xE9, 0x800, 0xFFFE, 0xFFFF, 0xD83D, 0xDD11, 0xDC00};
+    // What a reader gets back: controls, lone surrogates and the two non-characters become U+FFFD.
+    const auto expected = [](const QString &text) {
+        QString out;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+            if (pair) {
+                out += text.mid(i++, 2);
+            } else if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || QChar::isSurrogate(c) || c >= 0xFFFE) {
+                out += QChar(0xFFFD);
+            } else {
+                out += QChar(c);
+            }
+        }
+        return out;
+    };
+    quint32 seed = 7;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (int length : {0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 100, 4095, 4096, 4097, 9000}) {
+        for (int plainShare : {0, 90, 100}) {
+            QString text;
+            for (int i = 0; i < length; ++i)
+                text += QChar(int(next() % 100) < plainShare ? char16_t(u'a' + next() % 26)
+                                                             : pieces[next() % std::size(pieces)]);
+            auto root = XElement::create(u"database");
+            auto card = XElement::create(u"card");
+            card->setAttribute(u"title", text);
+            card->setText(text);
+            root->appendChild(card);
+            const QByteArray written = XWriter::write(*root);
+            const XDatabase again = databaseFrom(written);
+            const XElementPtr read = again.root()->elementWithName(u"card");
+            ASSERT_TRUE(read) << length;
+            EXPECT_EQ(read->stringValueForAttributeName(u"title"), expected(text)) << length << ' ' << plainShare;
+            EXPECT_EQ(read->text(), expected(text)) << length << ' ' << plainShare;
+        }
+    }
+}
+
+// Many distinct names, each element holding another, so that the writer's memo of names must tell
+// each apart at every closing tag.
+TEST(XDatabase, WritesEveryOfManyNamesWhereItBelongs) {
+    auto root = XElement::create(u"database");
+    for (int i = 0; i < 600; ++i) {
+        auto outer = XElement::create(QStringLiteral("e%1").arg(i));
+        outer->setAttribute(QStringLiteral("a%1").arg(i), QString::number(i));
+        outer->setAttribute(QStringLiteral("b%1").arg(i * 7), QString::number(i));
+        auto inner = XElement::create(QStringLiteral("f%1").arg(i));
+        inner->setAttribute(QStringLiteral("g%1").arg(i), QString::number(i));
+        outer->appendChild(inner);
+        root->appendChild(outer);
+    }
+    const XDatabase again = databaseFrom(XWriter::write(*root));
+    const QList<XElementPtr> outers = again.root()->elements();
+    ASSERT_EQ(outers.size(), 600);
+    for (int i = 0; i < 600; ++i) {
+        const XElementPtr &outer = outers.at(i);
+        EXPECT_EQ(outer->name(), QStringLiteral("e%1").arg(i));
+        EXPECT_EQ(outer->attributeNameAt(0), QStringLiteral("a%1").arg(i));
+        EXPECT_EQ(outer->attributeNameAt(1), QStringLiteral("b%1").arg(i * 7));
+        ASSERT_EQ(outer->elements().size(), 1) << i;
+        EXPECT_EQ(outer->elements().first()->name(), QStringLiteral("f%1").arg(i));
+        EXPECT_EQ(outer->elements().first()->attributeNameAt(0), QStringLiteral("g%1").arg(i));
+    }
+}

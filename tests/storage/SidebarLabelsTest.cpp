@@ -2,7 +2,9 @@
 
 #include "foundation/PasswordChecks.h"
 #include "foundation/StringUtils.h"
+#include "foundation/XFieldBuilder.h"
 #include "foundation/XLabelBuilder.h"
+#include "platform/Clock.h"
 #include "storage/BuiltInLabel.h"
 #include "storage/MLabelFactory.h"
 #include "storage/MLabelList.h"
@@ -287,6 +289,110 @@ TEST_F(SidebarLabelsTest, SidebarListOrder) {
     EXPECT_EQ(list.labelAtIndex(8)->labelId(), alpha2);
     EXPECT_TRUE(list.isEqual(MLabelList(*m_model)));
     EXPECT_FALSE(list.isEqual(bare));
+}
+
+// The sidebar counts every built-in label in one walk over the cards; each count must be the one
+// the label finds by itself, for every rule of the table and the audits' verdicts.
+TEST_F(SidebarLabelsTest, OneWalkCountsWhatEachLabelCounts) {
+    const auto field = [](const QString &type, const QString &value, const QString &autofill = QString(),
+                          std::optional<qint64> score = std::nullopt, const QString &name = QStringLiteral("F")) {
+        XFieldBuilder builder;
+        builder.setName(name).setType(type).setValue(value);
+        if (!autofill.isEmpty())
+            builder.setAutofill(autofill);
+        if (score)
+            builder.setScore(*score, value);
+        return builder.build();
+    };
+    const qint64 day = 86'400'000;
+    const qint64 now = Clock::nowMs();
+    using Edit = std::function<void(XCardBuilder &)>;
+    const auto with = [](std::initializer_list<XFieldPtr> fields, const Edit &more = {}) {
+        return Edit([fields = QList<XFieldPtr>(fields), more](XCardBuilder &b) {
+            for (const XFieldPtr &f : fields)
+                b.addField(*f);
+            if (more)
+                more(b);
+        });
+    };
+    const QString pw = QStringLiteral("password");
+    const QString current = QStringLiteral("current-password");
+    const QList<std::pair<QString, Edit>> cards = {
+        {QStringLiteral("plain"), {}},
+        {QStringLiteral("star"), [](XCardBuilder &b) { b.setHasStar(true); }},
+        {QStringLiteral("archived star"), [](XCardBuilder &b) { b.setHasStar(true).setIsArchived(true); }},
+        {QStringLiteral("deleted"), [](XCardBuilder &b) { b.setIsDeleted(true); }},
+        {QStringLiteral("deleted archived"), [](XCardBuilder &b) { b.setIsDeleted(true).setIsArchived(true); }},
+        {QStringLiteral("template"), [](XCardBuilder &b) { b.setIsTemplate(true); }},
+        {QStringLiteral("archived template"), [](XCardBuilder &b) { b.setIsTemplate(true).setIsArchived(true); }},
+        {QStringLiteral("deleted template"), [](XCardBuilder &b) { b.setIsTemplate(true).setIsDeleted(true); }},
+        {QStringLiteral("note"), [](XCardBuilder &b) { b.setType(XCard::noteType); }},
+        {QStringLiteral("watched"), [](XCardBuilder &b) { b.setAtWatch(true); }},
+        {QStringLiteral("image"), [](XCardBuilder &b) { b.addImage(QByteArray("png")); }},
+        {QStringLiteral("file"), [](XCardBuilder &b) { b.addFileWithName(QStringLiteral("a.txt"), "abc"); }},
+        {QStringLiteral("weak 0"), with({field(pw, QStringLiteral("a1"), current, 0)})},
+        {QStringLiteral("weak 1"), with({field(pw, QStringLiteral("b2"), QString(), 1)})},
+        {QStringLiteral("strong"), with({field(pw, QStringLiteral("c3"), current, 4)})},
+        {QStringLiteral("empty password"), with({field(pw, QString(), current, 0)})},
+        {QStringLiteral("archived weak"),
+         with({field(pw, QStringLiteral("d4"), current, 0)}, [](XCardBuilder &b) { b.setIsArchived(true); })},
+        {QStringLiteral("otp by token"),
+         with({field(QStringLiteral("text"), QStringLiteral("JBSW"), QStringLiteral("one-time-code"))})},
+        {QStringLiteral("otp by type"), with({field(QStringLiteral("one_time_password"), QStringLiteral("JBSW"))})},
+        {QStringLiteral("empty otp"), with({field(QStringLiteral("one_time_password"), QString())})},
+        {QStringLiteral("card"),
+         with({field(QStringLiteral("text"), QStringLiteral("A B"), QStringLiteral("cc-name")),
+               field(QStringLiteral("text"), QStringLiteral("4111"), QStringLiteral("cc-number")),
+               field(QStringLiteral("text"), QStringLiteral("12/30"), QStringLiteral("cc-exp"))})},
+        {QStringLiteral("card by halves"),
+         with({field(QStringLiteral("text"), QStringLiteral("A B"), QStringLiteral("cc-name")),
+               field(QStringLiteral("text"), QStringLiteral("4111"), QStringLiteral("cc-number")),
+               field(QStringLiteral("text"), QStringLiteral("12"), QStringLiteral("cc-exp-month")),
+               field(QStringLiteral("text"), QStringLiteral("2030"), QStringLiteral("cc-exp-year"))})},
+        {QStringLiteral("half card"),
+         with({field(QStringLiteral("text"), QStringLiteral("A B"), QStringLiteral("cc-name")),
+               field(QStringLiteral("text"), QStringLiteral("4111"), QStringLiteral("cc-number")),
+               field(QStringLiteral("text"), QStringLiteral("12"), QStringLiteral("cc-exp-month"))})},
+        {QStringLiteral("expired"), with({field(QStringLiteral("expiry"), QStringLiteral("x"), QString(), now - day)})},
+        {QStringLiteral("expiring"),
+         with({field(QStringLiteral("expiry"), QStringLiteral("y"), QString(), now + 10 * day)})},
+        {QStringLiteral("later"),
+         with({field(QStringLiteral("expiry"), QStringLiteral("z"), QString(), now + 100 * day)})},
+        {QStringLiteral("expiry date"), with({field(QStringLiteral("date"), QStringLiteral("w"), QString(),
+                                                    now + 5 * day, QStringLiteral("Expiry date"))})},
+        {QStringLiteral("other date"), with({field(QStringLiteral("date"), QStringLiteral("v"), QString(),
+                                                   now + 5 * day, QStringLiteral("Birthday"))})},
+        {QStringLiteral("empty expiry"), with({field(QStringLiteral("expiry"), QString(), QString(), now + 5 * day)})},
+    };
+    for (const auto &[title, edit] : cards)
+        make(title, edit);
+    RecentModel::instance().addRecentCardId(make(QStringLiteral("recent")), QStringLiteral("cards"), 15);
+    RecentModel::instance().addRecentCardId(m_made.at(3), QStringLiteral("cards"), 15); // deleted: not counted
+    // The audits' verdicts are asked of every live card, with or without a password.
+    PasswordChecks::setCompromisedPasswordCheck([](const XCard &c) { return c.title().startsWith(u'w'); });
+    PasswordChecks::setSamePasswordCheck([](const XCard &c) { return c.title().contains(u'a'); });
+
+    const BuiltInLabel::Counts counts = BuiltInLabel::countAll(*m_model);
+    const MLabelList sidebar(*m_model);
+    for (qint32 labelId = -1; labelId >= -19; --labelId) {
+        if (!BuiltInLabel::isBuiltInId(labelId))
+            continue;
+        const qint64 own = MLabelFactory::labelWithModel(*m_model, labelId)->cardCount();
+        EXPECT_EQ(counts.count(labelId), own) << "label " << labelId;
+        if (const MLabelPtr listed = sidebar.labelWithId(labelId)) {
+            EXPECT_EQ(listed->cardCount(), own) << "label " << labelId;
+        }
+    }
+    // Not trivially equal: the fixture reaches the rules.
+    EXPECT_EQ(counts.count(LabelId::weakPasswords), 2);
+    EXPECT_EQ(counts.count(LabelId::totp), 2);
+    EXPECT_EQ(counts.count(LabelId::creditCards), 2);
+    EXPECT_EQ(counts.count(LabelId::expired), 1);
+    EXPECT_GE(counts.count(LabelId::expiring), 1);
+    EXPECT_EQ(counts.count(LabelId::recent), 1);
+    EXPECT_EQ(counts.count(LabelId::trash), 3);
+    EXPECT_GT(counts.count(LabelId::samePasswords), 0);
+    EXPECT_GT(counts.count(LabelId::compromisedPasswords), 0);
 }
 
 } // namespace

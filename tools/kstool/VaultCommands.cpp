@@ -87,6 +87,10 @@ public:
         }
         DatabaseManager::instance().create();
         session.m_database = DatabaseManager::instance().mainDatabaseModel();
+        // No command of the tool searches: the index the program prepares for its first search is
+        // not made.
+        if (session.m_database)
+            session.m_database->model()->setPreparesForSearch(false);
         return session;
     }
 
@@ -214,6 +218,24 @@ int addCard(VaultSession &session, QStringList arguments) {
     return code;
 }
 
+// XCard::login() read in place, for a listing that reads nothing else of the card: the first
+// non-empty value of a field whose autofill token is "username".
+QString loginOf(const XCard &card) {
+    const XElement &element = *card.element();
+    const int count = element.childCount();
+    for (int i = 0; i < count; ++i) {
+        const XElement *child = element.nodeAt(i)->asElement();
+        if (!child || !child->hasName(XField::elementName) ||
+            child->attribute(XField::autofillAttribute) != QStringView(u"username"))
+            continue;
+        const QStringView value = child->textView();
+        const QString text = value.isNull() ? child->text() : value.toString();
+        if (!text.isEmpty())
+            return text;
+    }
+    return QString();
+}
+
 int list(VaultSession &session) {
     if (!session.load())
         return VaultSession::finish(2);
@@ -224,7 +246,8 @@ int list(VaultSession &session) {
     for (const XCardPtr &card : cards) {
         if (card->isDeleted() || card->isTemplate())
             continue;
-        out() << card->itemId() << '\t' << card->title() << '\t' << card->login().value_or(QString()) << '\n';
+        out() << card->itemId() << '\t' << card->element()->stringValueForAttributeName(XCard::titleAttribute) << '\t'
+              << loginOf(*card) << '\n';
     }
     // Loading may re-score and save.
     return session.finishSaving(0);

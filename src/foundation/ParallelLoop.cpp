@@ -1,0 +1,36 @@
+#include "foundation/ParallelLoop.h"
+
+#include <QThreadPool>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+void ParallelLoop::forEach(int threads, qsizetype count, const std::function<void(qsizetype)> &work) {
+    struct Shared {
+        std::atomic<qsizetype> next{0};
+        std::mutex mutex;
+        std::condition_variable finished;
+        qsizetype done = 0;
+    };
+    const auto shared = std::make_shared<Shared>();
+    // A helper that begins after the last iteration was handed out touches only the shared
+    // counters: the caller may have returned, and `work` with it.
+    const auto run = [shared, &work, count] {
+        for (qsizetype i; (i = shared->next.fetch_add(1)) < count;) {
+            work(i);
+            std::lock_guard lock(shared->mutex);
+            if (++shared->done == count)
+                shared->finished.notify_all();
+        }
+    };
+    const qsizetype helpers = std::min<qsizetype>(count, threads) - 1;
+    for (qsizetype i = 0; i < helpers; ++i) {
+        if (!QThreadPool::globalInstance()->tryStart(run))
+            break;
+    }
+    run();
+    std::unique_lock lock(shared->mutex);
+    shared->finished.wait(lock, [&] { return shared->done == count; });
+}
