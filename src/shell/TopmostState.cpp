@@ -15,9 +15,7 @@ void TopmostState::enter() {
 }
 
 void TopmostState::exit() {
-    // The browser's window has closed itself. Nothing on this desktop would bring a hidden
-    // application back (no dock to click), so the application is not hidden: the state that comes
-    // back shows its window again.
+    port().hideApplication();
 }
 
 void TopmostState::applicationDidBecomeActive() {

@@ -11,10 +11,6 @@ void UnlockedState::enter() {
         port().askQuestions();
 }
 
-void UnlockedState::reenter() {
-    port().showMainWindow();
-}
-
 void UnlockedState::exit() {
     port().hideMainWindow();
 }
