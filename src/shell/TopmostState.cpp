@@ -15,7 +15,9 @@ void TopmostState::enter() {
 }
 
 void TopmostState::exit() {
-    port().hideApplication();
+    // The browser's window has closed itself. Nothing on this desktop would bring a hidden
+    // application back (no dock to click), so the application is not hidden: the state that comes
+    // back shows its window again.
 }
 
 void TopmostState::applicationDidBecomeActive() {

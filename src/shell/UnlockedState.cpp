@@ -11,6 +11,10 @@ void UnlockedState::enter() {
         port().askQuestions();
 }
 
+void UnlockedState::reenter() {
+    port().showMainWindow();
+}
+
 void UnlockedState::exit() {
     port().hideMainWindow();
 }

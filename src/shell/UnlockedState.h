@@ -9,6 +9,8 @@ public:
     using WindowModelState::WindowModelState;
 
     void enter() override;
+    // Back from a browser window: the main window shows; sign-in bookkeeping and questions ran.
+    void reenter() override;
     void exit() override;
     void applicationDidBecomeActive() override;
     void applicationWillResignActive() override;

@@ -144,6 +144,12 @@ void WindowModel::setState(WindowModelStatePtr state) {
 
 void WindowModel::enterNow(WindowModelStatePtr state) {
     m_state = std::move(state);
-    if (m_state)
-        m_state->enter();
+    if (!m_state)
+        return;
+    if (m_state->hasEntered()) {
+        m_state->reenter();
+        return;
+    }
+    m_state->setHasEntered();
+    m_state->enter();
 }

@@ -14,6 +14,11 @@ public:
     WindowModelState &operator=(const WindowModelState &) = delete;
 
     virtual void enter() = 0;
+    // The state comes back after a browser request's window closed over it: its window shows
+    // again. By default the same as entering.
+    virtual void reenter() { enter(); }
+    bool hasEntered() const { return m_hasEntered; }
+    void setHasEntered() { m_hasEntered = true; }
     // Not called when the next state is of the same class (a manual lock while locked).
     virtual void exit() {}
     // Seconds the model waits, holding no current state, before the next state enters; 0 for none.
@@ -29,6 +34,7 @@ protected:
 
 private:
     ShellPort &m_port;
+    bool m_hasEntered = false;
 };
 
 using WindowModelStatePtr = std::shared_ptr<WindowModelState>;

@@ -88,8 +88,9 @@ TEST_F(BrowserRequestWindowsTest, RequestWindowShowsAboveAllAndReturnsToTheMainW
     window->close();
     spinEventLoop(5);
     EXPECT_TRUE(isRefusal(client.send(QStringLiteral("get_authorization_result"))));
-    EXPECT_EQ(m_port->take(), QStringList{QStringLiteral("hideApplication")});
     ASSERT_TRUE(waitForState<UnlockedState>());
+    // The main window comes back once the browser's window has closed.
+    EXPECT_EQ(m_port->take(), QStringList{QStringLiteral("showMainWindow")});
     EXPECT_FALSE(window);
 
     // The next request is shown again.

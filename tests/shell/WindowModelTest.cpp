@@ -152,13 +152,29 @@ TEST_F(WindowModelTest, BrowserRequestRaisesItsWindowAndReturnsAfterTheExitDelay
     EXPECT_TRUE(stateIs<AuthorizationState>());
     m_model.authorizationDidComplete();
     EXPECT_EQ(m_model.state(), nullptr);
-    EXPECT_EQ(m_port->take(), L{QStringLiteral("hideApplication")});
+    EXPECT_TRUE(m_port->take().isEmpty());
     advanceMs(499);
     EXPECT_EQ(m_model.state(), nullptr);
     advanceMs(1);
     EXPECT_TRUE(stateIs<UnlockedState>());
-    // The application is hidden: the main window waits for the next activation.
-    EXPECT_TRUE(m_port->take().isEmpty());
+    // Nothing would bring a hidden application back: the main window shows again at once, and
+    // the sign-in bookkeeping is not run a second time.
+    EXPECT_EQ(m_port->take(), L{QStringLiteral("showMainWindow")});
+}
+
+TEST_F(WindowModelTest, TheLockWindowComesBackAfterABrowserWindowCloses) {
+    startLocked();
+    for (const char *kind : {"save", "change"}) {
+        SCOPED_TRACE(kind);
+        const bool save = QByteArray(kind) == "save";
+        ASSERT_TRUE(save ? m_model.savePassword(browserWindow(QString::fromLatin1(kind)))
+                         : m_model.changePassword(browserWindow(QString::fromLatin1(kind))));
+        m_port->take();
+        save ? m_model.savePasswordDidComplete() : m_model.changePasswordDidComplete();
+        advanceMs(500);
+        EXPECT_TRUE(stateIs<LockedState>());
+        EXPECT_EQ(m_port->take(), L{QStringLiteral("showLockWindow")});
+    }
 }
 
 TEST_F(WindowModelTest, SecondBrowserRequestIsDroppedWhileOneIsUp) {
@@ -180,7 +196,7 @@ TEST_F(WindowModelTest, AutoLockUnderABrowserWindowLocksWhenItCompletes) {
     m_model.savePasswordDidComplete();
     advanceMs(500);
     EXPECT_TRUE(stateIs<LockedState>());
-    EXPECT_EQ(m_port->take(), L{QStringLiteral("hideApplication")});
+    EXPECT_EQ(m_port->take(), L{QStringLiteral("showLockWindow")});
 }
 
 TEST_F(WindowModelTest, ManualLockUnderABrowserWindowLocksAfterTheExitDelay) {
