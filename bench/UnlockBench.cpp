@@ -9,6 +9,7 @@
 // kstool is found beside this program's build folder (tools/kstool/kstool) or through $KSTOOL.
 // One process alone: UnlockBench --unlock DATA_FOLDER PASSWORD_FILE (prints the number of cards).
 #include "BenchCards.h"
+#include "app/CoreWiring.h"
 #include "foundation/Compression.h"
 #include "foundation/Update.h"
 #include "platform/MemoryKeychainStore.h"
@@ -44,7 +45,7 @@ int unlockProcess(const char *data, const char *passwordPath) {
     const QString master = QString::fromUtf8(secret.readAll());
     QCoreApplication::setApplicationName(QStringLiteral("Kestrova"));
     Paths::setDocumentsDirectory(QDir(QString::fromLocal8Bit(data)).absolutePath());
-    AppServices::install(std::make_shared<MemoryKeychainStore>());
+    CoreWiring::install(std::make_shared<MemoryKeychainStore>());
     AppServices::createModels();
     // The main window's models follow the current database from the start, as in the program.
     CardListModel &cards = CardListModel::instance();

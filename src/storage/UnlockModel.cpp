@@ -48,6 +48,10 @@ void UnlockModel::applicationDidUnlock(bool announce) {
 }
 
 void UnlockModel::applicationDidLock() {
+    // Only a lock of an unlocked application: the lock window comes back after every browser
+    // request's window, and that must not take away what the browser was given meanwhile.
+    if (m_locked)
+        return;
     m_locked = true;
     notifyUpdateSync(Storage::UpdateName::lock);
 }

@@ -776,7 +776,13 @@ TEST_F(AutofillServerTest, ALockedProgramAnswersNoCardCommand) {
     EXPECT_FALSE(handler().isLocked());
     EXPECT_TRUE(withToken("get_all_accounts")["success"].get<bool>());
 
-    // Locked again, then unlocked at the desktop: the old token stays gone.
+    // The lock window coming back (after a browser request's window) is no new lock: the browser
+    // keeps what it was given.
+    UnlockModel::instance().applicationDidLock();
+    EXPECT_TRUE(withToken("get_all_accounts")["success"].get<bool>());
+
+    // Unlocked at the desktop, locked again, unlocked: the old token stays gone.
+    UnlockModel::instance().applicationDidUnlock(true);
     UnlockModel::instance().applicationDidLock();
     UnlockModel::instance().applicationDidUnlock(true);
     spinEventLoop(10);

@@ -369,8 +369,8 @@ TEST_F(SidebarLabelsTest, OneWalkCountsWhatEachLabelCounts) {
     RecentModel::instance().addRecentCardId(make(QStringLiteral("recent")), QStringLiteral("cards"), 15);
     RecentModel::instance().addRecentCardId(m_made.at(3), QStringLiteral("cards"), 15); // deleted: not counted
     // The audits' verdicts are asked of every live card, with or without a password.
-    PasswordChecks::setCompromisedPasswordCheck([](const XCard &c) { return c.title().startsWith(u'w'); });
-    PasswordChecks::setSamePasswordCheck([](const XCard &c) { return c.title().contains(u'a'); });
+    PasswordChecks::compromisedCheckSeam.plug([](const XCard &c) { return c.title().startsWith(u'w'); });
+    PasswordChecks::sameCheckSeam.plug([](const XCard &c) { return c.title().contains(u'a'); });
 
     const BuiltInLabel::Counts counts = BuiltInLabel::countAll(*m_model);
     const MLabelList sidebar(*m_model);
