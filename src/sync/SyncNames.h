@@ -106,6 +106,8 @@ inline const QString failedToGetFileRevision = QStringLiteral("Failed to get fil
 // the suffix, so that tests running at once never share it.
 inline const QString testFileNamePrefix = QStringLiteral("Kestrova.");
 inline const QString testFileNameSuffix = QStringLiteral(".tmp");
+// A test file whose server date is staleUploadSeconds old was left by a sign-in cut short; it is
+// deleted after the next upload of a database or the next passing test.
 constexpr int testFileSize = 1024;
 // Appended to the database's name while an upload is on its way, after 16 hexadecimal digits: the
 // upload's start in seconds since 1970 (8 digits), then random ones.
@@ -114,6 +116,16 @@ inline const QString uploadSuffix = QStringLiteral(".upload");
 // cut PUT sent) and is deleted after the next upload; a younger one may be another device's upload.
 constexpr qint64 staleUploadSeconds = 3600;
 inline const QString uploadIncomplete = QStringLiteral("The server stored an incomplete upload");
+// A revision without an entity tag: the last-modified date, then this and the length. A date counts
+// whole seconds, so a revision read within this many seconds after its file was written (by the
+// server's clock, its answer's Date) may still change without changing its text: the write's second
+// may hold another write, and a copy moved into place keeps the time its bytes were written. Such a
+// revision, and every revision read back after an upload of this device, carries the unconfirmed
+// mark and a random tail; it equals no later read, so the next synchronisation downloads the copy
+// and compares before it takes the copy as seen.
+inline const QString revisionLengthMark = QStringLiteral("; length=");
+inline const QString revisionUnconfirmedMark = QStringLiteral("; unconfirmed=");
+constexpr qint64 settledRevisionSeconds = 2;
 // The file whose address the account settings preview.
 inline const QString previewFileName = QStringLiteral("Kestrova.db");
 // Keychain item of each database's WebDAV password: service "Kestrova" + database name, this account.

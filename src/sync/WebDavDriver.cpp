@@ -19,8 +19,11 @@
 #include "sync/WebDavError.h"
 #include "sync/WebDavSettingsModel.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTimeZone>
 #include <atomic>
 
 namespace WebDavNames = SyncNames::WebDav;
@@ -29,6 +32,7 @@ struct WebDavDriver::Answer {
     Error error;
     int statusCode = 0;
     QVariant result;
+    std::optional<QDateTime> serverTime; // the Date of a PROPFIND answer
 };
 
 namespace {
@@ -53,6 +57,37 @@ bool keychainCall(const KeychainStore::Result &result, const char *spot) {
         return result.isSuccess();
     logConsole(QLatin1String(spot), result.message);
     return false;
+}
+
+// An HTTP date in its one current form ("Sun, 06 Nov 1994 08:49:37 GMT"), read without the local
+// time zone; none for anything else.
+std::optional<QDateTime> parseHttpDate(const QString &text) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^[A-Z][a-z]{2}, (\\d{2}) ([A-Z][a-z]{2}) (\\d{4}) (\\d{2}):(\\d{2}):(\\d{2}) GMT$"));
+    static const QStringList months{QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
+                                    QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"),
+                                    QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"),
+                                    QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
+    const QRegularExpressionMatch match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate date(match.captured(3).toInt(), int(months.indexOf(match.captured(2))) + 1, match.captured(1).toInt());
+    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, QTimeZone::utc());
+}
+
+QString unconfirmed(const QString &revision) {
+    return revision + WebDavNames::revisionUnconfirmedMark + QString::fromLatin1(Crypto::randomBytes(4).toHex());
+}
+
+// A connection test's own file: the prefix, 16 hexadecimal digits, the suffix.
+bool isTestFileName(const QString &name) {
+    static const QRegularExpression pattern(QStringLiteral("^%1[0-9a-f]{16}%2$")
+                                                .arg(QRegularExpression::escape(WebDavNames::testFileNamePrefix),
+                                                     QRegularExpression::escape(WebDavNames::testFileNameSuffix)));
+    return pattern.match(name).hasMatch();
 }
 
 QString lastPathComponent(const QUrl &url) {
@@ -292,23 +327,31 @@ WebDavDriver::Answer WebDavDriver::send(const QByteArray &method, const QString 
 }
 
 WebDavDriver::Answer WebDavDriver::propfind(const QString &path) {
-    return perform([path](WebDavClient &client, const CloudCall &call, const auto &fail) {
+    // Written on the main thread before the call completes, read here after the wait.
+    auto date = std::make_shared<QByteArray>();
+    Answer answer = perform([path, date](WebDavClient &client, const CloudCall &call, const auto &fail) {
         client.PROPFIND(
             path, {}, 1,
-            [call](const WebDavClient::OperationPtr &, const QList<WebDavMultiStatusResponse> &records) {
+            [call, date](const WebDavClient::OperationPtr &operation, const QList<WebDavMultiStatusResponse> &records) {
+                *date = operation->responseHeader("Date");
                 call.complete(QVariant::fromValue(records));
             },
             [fail](const WebDavClient::OperationPtr &operation, const Error &error) {
                 fail(operation->statusCode(), error);
             });
     });
+    if (answer.error.isNull())
+        answer.serverTime = parseHttpDate(QString::fromLatin1(*date));
+    return answer;
 }
 
-std::optional<QList<WebDavMultiStatusResponse>> WebDavDriver::filesAtPath(const QString &path, Error *error,
-                                                                          int *statusCode) {
+std::optional<QList<WebDavMultiStatusResponse>>
+WebDavDriver::filesAtPath(const QString &path, Error *error, int *statusCode, std::optional<QDateTime> *serverTime) {
     const Answer answer = propfind(path);
     if (statusCode)
         *statusCode = answer.statusCode;
+    if (serverTime)
+        *serverTime = answer.serverTime;
     if (!answer.error.isNull()) {
         setError(error, answer.error);
         return std::nullopt;
@@ -340,30 +383,51 @@ QString WebDavDriver::encodedPath(const QString &path) {
 // File operations
 
 std::optional<QString> WebDavDriver::revisionFromResponse(const WebDavMultiStatusResponse &response, Error *error) {
+    return revisionFromResponse(response, std::nullopt, false, error);
+}
+
+std::optional<QString> WebDavDriver::revisionFromResponse(const WebDavMultiStatusResponse &response,
+                                                          const std::optional<QDateTime> &serverTime, bool justWritten,
+                                                          Error *error) {
     // Apache calls a file's entity tag weak for about a second after writing it, then strong with
     // the same value: kept without the mark, the revision saved right after an upload still equals
     // the one the next synchronisation reads, which then downloads nothing.
     if (response.eTag() && !response.eTag()->isEmpty())
         return response.eTag()->startsWith(QLatin1String("W/")) ? response.eTag()->mid(2) : response.eTag();
-    if (response.lastModifiedDate() && !response.lastModifiedDate()->isEmpty())
-        return response.lastModifiedDate();
-    setError(error, SyncError::error(SyncNames::ErrorCode::Transient, WebDavNames::failedToGetFileRevision));
-    return std::nullopt;
+    if (!response.lastModifiedDate() || response.lastModifiedDate()->isEmpty()) {
+        setError(error, SyncError::error(SyncNames::ErrorCode::Transient, WebDavNames::failedToGetFileRevision));
+        return std::nullopt;
+    }
+    // The length tells apart most writes within one second; what it cannot, the unconfirmed mark
+    // leaves to the next synchronisation's download.
+    const QString revision =
+        *response.lastModifiedDate() + WebDavNames::revisionLengthMark + QString::number(response.contentLength());
+    const std::optional<QDateTime> written = parseHttpDate(*response.lastModifiedDate());
+    const bool settled =
+        !justWritten && written && serverTime && written->secsTo(*serverTime) >= WebDavNames::settledRevisionSeconds;
+    return settled ? revision : unconfirmed(revision);
 }
 
 bool WebDavDriver::isSameRevision(const QString &stored, const QString &expected) const {
     // A server may call a file's entity tag weak just after writing it and strong a moment later
-    // (Apache does, for about a second): the same file either way.
-    const auto strong = [](const QString &tag) {
-        return tag.startsWith(QLatin1String("W/")) ? QStringView(tag).mid(2) : QStringView(tag);
+    // (Apache does, for about a second): the same file either way. A date revision read before the
+    // second of its write had passed names the same file as one read after, as far as the server
+    // can tell; the check before an upload can ask no more.
+    const auto plain = [](const QString &revision) {
+        QStringView view =
+            revision.startsWith(QLatin1String("W/")) ? QStringView(revision).mid(2) : QStringView(revision);
+        const qsizetype mark = view.indexOf(WebDavNames::revisionUnconfirmedMark);
+        return mark < 0 ? view : view.left(mark);
     };
-    return strong(stored) == strong(expected);
+    return plain(stored) == plain(expected);
 }
 
-std::optional<QString> WebDavDriver::revision(const QString &fileName, Error *error, int *statusCode) {
+std::optional<QString> WebDavDriver::revision(const QString &fileName, Error *error, int *statusCode,
+                                              bool justWritten) {
     Error requestError;
     int status = 0;
-    const auto records = filesAtPath(settings().pathForFileName(fileName), &requestError, &status);
+    std::optional<QDateTime> serverTime;
+    const auto records = filesAtPath(settings().pathForFileName(fileName), &requestError, &status, &serverTime);
     if (statusCode)
         *statusCode = status;
     if (!requestError.isNull()) {
@@ -381,11 +445,11 @@ std::optional<QString> WebDavDriver::revision(const QString &fileName, Error *er
         setError(error, empty);
         return std::nullopt;
     }
-    return revisionFromResponse(records->first(), error);
+    return revisionFromResponse(records->first(), serverTime, justWritten, error);
 }
 
 std::optional<QString> WebDavDriver::fileRevision(const QString &fileName, Error *error) {
-    return revision(fileName, error, nullptr);
+    return revision(fileName, error, nullptr, false);
 }
 
 std::optional<QByteArray> WebDavDriver::downloadFile(const QString &fileName, Error *error) {
@@ -429,26 +493,50 @@ std::optional<QString> WebDavDriver::uploadFile(const QString &fileName, const Q
     answer = send("MOVE", temporaryPath, {}, encodedPath(settings().pathForFileName(fileName)));
     if (!answer.error.isNull())
         return fail(answer);
-    std::optional<QString> stored = revision(fileName, error, statusCode);
+    // Read back at once, the revision of our own write shares its second with whatever another
+    // device writes next.
+    std::optional<QString> stored = revision(fileName, error, statusCode, true);
     if (stored && DatabaseUtils::validateDatabaseFileName(fileName))
-        deleteStaleUploads(fileName);
+        deleteLeftovers(fileName);
     return stored;
 }
 
-void WebDavDriver::deleteStaleUploads(const QString &fileName) {
-    const auto records = filesAtPath(settings().pathForFileName(std::nullopt), nullptr);
+void WebDavDriver::deleteLeftovers(const QString &fileName) {
+    std::optional<QDateTime> serverTime;
+    const auto records = filesAtPath(settings().pathForFileName(std::nullopt), nullptr, nullptr, &serverTime);
     if (!records)
         return;
     const qint64 now = Clock::nowMs() / 1000;
-    const QString prefix = fileName + QLatin1Char('.');
+    // An upload file (the uploaded file's name, a dot, 16 hexadecimal digits and the suffix) tells
+    // by its digits when it began.
+    const qsizetype uploadTail = 1 + 16 + WebDavNames::uploadSuffix.size();
+    const auto isStaleUpload = [now, uploadTail](const QString &name) {
+        bool isNumber = false;
+        const qint64 started = name.mid(name.size() - uploadTail + 1, 8).toLongLong(&isNumber, 16);
+        return isNumber && now - started >= WebDavNames::staleUploadSeconds;
+    };
+    // A test file's name tells nothing of its age (names of earlier versions are random digits
+    // throughout): the server's own dates do.
+    const auto isStaleTestFile = [&serverTime](const WebDavMultiStatusResponse &record) {
+        if (!serverTime || !record.lastModifiedDate())
+            return false;
+        const std::optional<QDateTime> written = parseHttpDate(*record.lastModifiedDate());
+        return written && written->secsTo(*serverTime) >= WebDavNames::staleUploadSeconds;
+    };
     for (const WebDavMultiStatusResponse &record : *records) {
         const QString name = lastPathComponent(record.url());
-        if (record.isCollection() || !name.startsWith(prefix) || !name.endsWith(WebDavNames::uploadSuffix))
+        if (record.isCollection())
             continue;
-        const QString digits = name.mid(prefix.size(), name.size() - prefix.size() - WebDavNames::uploadSuffix.size());
-        bool isNumber = false;
-        const qint64 started = digits.left(8).toLongLong(&isNumber, 16);
-        if (digits.size() == 16 && isNumber && now - started >= WebDavNames::staleUploadSeconds)
+        bool stale = false;
+        if (name.endsWith(WebDavNames::uploadSuffix) && name.size() > uploadTail &&
+            name.at(name.size() - uploadTail) == QLatin1Char('.')) {
+            // Of this file, or of any connection test's file.
+            const QString uploaded = name.left(name.size() - uploadTail);
+            stale = (uploaded == fileName || isTestFileName(uploaded)) && isStaleUpload(name);
+        } else {
+            stale = isTestFileName(name) && isStaleTestFile(record);
+        }
+        if (stale)
             send("DELETE", encodedPath(settings().pathForFileName(name)));
     }
 }
@@ -484,7 +572,8 @@ bool WebDavDriver::deleteFile(const QString &fileName, Error *error) {
 // Folders and the connection test
 
 bool WebDavDriver::makeDir(const QString &path, Error *error) {
-    const Answer answer = send("MKCOL", path);
+    // A collection's address ends in a slash; nginx creates none without it.
+    const Answer answer = send("MKCOL", path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/'));
     setError(error, answer.error);
     return answer.error.isNull();
 }
@@ -518,6 +607,8 @@ bool WebDavDriver::test(QString *message) {
         const QByteArray bytes = Crypto::randomBytes(WebDavNames::testFileSize);
         if (uploadFile(fileName, bytes, &error, &statusCode)) {
             deleteFile(fileName, nullptr);
+            // What earlier sign-ins cut short left behind.
+            deleteLeftovers(fileName);
             LogModel::instance().logMessage(WebDavNames::testSucceededLog);
             return true;
         }

@@ -5,6 +5,7 @@
 #include "sync/WebDavMultiStatusResponse.h"
 #include "sync/WebDavSettings.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <functional>
@@ -15,8 +16,10 @@ class WebDavClient;
 class WebDavSettingsModel;
 
 // The cloud driver of a WebDAV server (kind "webdav"): the database file lives in one folder of one
-// account. Revisions are entity tags, else last-modified texts, kept as the server sends them; two
-// entity tags that differ only in the weak mark "W/" are the same revision.
+// account. Revisions are entity tags as the server sends them; two entity tags that differ only in
+// the weak mark "W/" are the same revision. A server without entity tags (nginx) gives dates to the
+// second: the revision is then the last-modified text and the length, marked unconfirmed when read
+// back after this device's upload or within the second of its write (see SyncNames::WebDav).
 //
 // The account settings live in the database configuration ("webdav_settings", without the password);
 // the password lives in the keychain, one item per database. Signing in shows the account settings
@@ -68,17 +71,17 @@ public:
 
     // The file is stored whole or not at all: PUT to a temporary name in the same folder, its size
     // checked where the server lists one, then MOVE over the file; the temporary file is deleted on
-    // failure (and, for a database, older leftovers after success). Then the file's revision is read
-    // anew. statusCode: the HTTP status of the failed
-    // request's answer, 0 when none arrived.
+    // failure (and, for a database, stale leftovers after success: see deleteLeftovers()). Then the
+    // file's revision is read anew. statusCode: the HTTP status of the failed request's answer, 0
+    // when none arrived.
     std::optional<QString> uploadFile(const QString &fileName, const QByteArray &data, Error *error,
                                       int *statusCode = nullptr);
     // Creates the missing folders of the account's folder; failures are left to the next request.
     void makeDir();
-    // MKCOL of one folder (a plain path).
+    // MKCOL of one folder (a plain path), sent with the trailing slash of a collection's address.
     bool makeDir(const QString &path, Error *error);
     // Creates the folders, uploads a test file of random bytes under a name of its own and deletes
-    // it again. On failure, the message to show the user.
+    // it again, then the stale leftovers of earlier tests. On failure, the message to show the user.
     bool test(QString *message);
 
     WebDavSettings settings() const;
@@ -88,11 +91,19 @@ public:
     void loadSettings();
     void eraseSettings();
 
-    // PROPFIND (depth 1, all properties) of a plain path.
+    // PROPFIND (depth 1, all properties) of a plain path; serverTime: the answer's Date, when it
+    // has one.
     std::optional<QList<WebDavMultiStatusResponse>> filesAtPath(const QString &path, Error *error,
-                                                                int *statusCode = nullptr);
-    // The entity tag, else the last-modified text; code 1 "Failed to get file revision" without both.
+                                                                int *statusCode = nullptr,
+                                                                std::optional<QDateTime> *serverTime = nullptr);
+    // The entity tag, else the last-modified text and the length; code 1 "Failed to get file
+    // revision" without both. A date revision is unconfirmed unless the server's clock (the
+    // answer's Date) shows its second long past and it was not read back after this device's own
+    // write (justWritten); without a server time it is always unconfirmed.
     static std::optional<QString> revisionFromResponse(const WebDavMultiStatusResponse &response, Error *error);
+    static std::optional<QString> revisionFromResponse(const WebDavMultiStatusResponse &response,
+                                                       const std::optional<QDateTime> &serverTime, bool justWritten,
+                                                       Error *error);
     // Logs a failed request as "<spot>: <description>" and maps a 401 answer to code 2 (and a 2xx
     // answer that is no readable multi-status to code 1).
     static void handleError(Error *error, int statusCode, const QString &spot);
@@ -117,10 +128,11 @@ private:
     Answer send(const QByteArray &method, const QString &path, const QByteArray &body = QByteArray(),
                 const QString &destination = QString());
     Answer propfind(const QString &path);
-    std::optional<QString> revision(const QString &fileName, Error *error, int *statusCode);
-    // Deletes the temporary upload files of the file that are older than staleUploadSeconds by
-    // the time in their names; failures are left to the next upload.
-    void deleteStaleUploads(const QString &fileName);
+    std::optional<QString> revision(const QString &fileName, Error *error, int *statusCode, bool justWritten);
+    // Deletes what interrupted work left in the folder: upload files of the file and of connection
+    // tests older than staleUploadSeconds by the time in their names, and connection-test files
+    // that old by the server's dates. Failures are left to the next time.
+    void deleteLeftovers(const QString &fileName);
     // The client, built on first use; none for invalid settings.
     std::shared_ptr<WebDavClient> preparedClient(Error *error);
     bool isDetached() const { return m_isDetached; }

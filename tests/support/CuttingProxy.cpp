@@ -1,8 +1,12 @@
 #include "support/CuttingProxy.h"
 
+#include <QDateTime>
 #include <QHostAddress>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimeZone>
 #include <memory>
 
 // What the proxy knows of one client connection's request stream.
@@ -13,7 +17,19 @@ struct CuttingProxy::Connection {
     qint64 bodyLeft = 0; // body bytes of the current request still to pass
     qint64 putSent = -1; // bytes of the current PUT passed so far; -1 outside a PUT
     bool isCut = false;
+    // The answer stream, read for the clock step: the current answer's head while incomplete, its
+    // body when it is XML, the body bytes still to come, and whether the stream is beyond reading
+    // (an answer without a length): then it passes untouched.
+    QByteArray answerHead;
+    QByteArray answerBody;
+    qint64 answerBodyLeft = 0;
+    bool answerIsXml = false;
+    bool answerUnframed = false;
 };
+
+namespace {
+const QString httpDateFormat = QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'");
+}
 
 CuttingProxy::CuttingProxy(const QUrl &target, QObject *parent)
     : QObject(parent), m_target(target), m_server(new QTcpServer(this)) {
@@ -45,7 +61,7 @@ void CuttingProxy::accept() {
         const auto pass = [this, connection] { forward(*connection); };
         connect(client, &QTcpSocket::readyRead, upstream, pass);
         connect(upstream, &QTcpSocket::connected, client, pass);
-        connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
+        connect(upstream, &QTcpSocket::readyRead, client, [this, connection] { answer(*connection); });
         connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
         // A server that is down refuses the connection: so does the proxy.
         connect(upstream, &QTcpSocket::errorOccurred, client, [client](QAbstractSocket::SocketError error) {
@@ -116,4 +132,85 @@ void CuttingProxy::forward(Connection &connection) {
         if (connection.bodyLeft == 0)
             connection.putSent = -1;
     }
+}
+
+void CuttingProxy::answer(Connection &connection) {
+    QByteArray data = connection.upstream->readAll();
+    if (m_clockStep <= 1 || connection.answerUnframed) {
+        connection.client->write(data);
+        return;
+    }
+    while (!data.isEmpty()) {
+        if (connection.answerBodyLeft > 0) {
+            const QByteArray body = data.left(connection.answerBodyLeft);
+            data.remove(0, body.size());
+            connection.answerBodyLeft -= body.size();
+            if (!connection.answerIsXml) {
+                connection.client->write(body);
+                continue;
+            }
+            connection.answerBody += body;
+            if (connection.answerBodyLeft == 0) {
+                connection.client->write(coarsened(connection.answerBody));
+                connection.answerBody.clear();
+            }
+            continue;
+        }
+        connection.answerHead += data;
+        data.clear();
+        const qsizetype end = connection.answerHead.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QByteArray head = connection.answerHead.left(end + 4);
+        data = connection.answerHead.mid(end + 4);
+        connection.answerHead.clear();
+        connection.client->write(coarsened(head));
+        connection.answerIsXml = false;
+        connection.answerBodyLeft = 0;
+        bool hasLength = false;
+        for (const QByteArray &line : head.split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed().toLower();
+            if (name == "content-length") {
+                connection.answerBodyLeft = value.toLongLong();
+                hasLength = true;
+            } else if (name == "content-type") {
+                connection.answerIsXml = value.contains("xml");
+            } else if (name == "transfer-encoding") {
+                hasLength = false;
+                connection.answerBodyLeft = -1;
+            }
+        }
+        const int status = head.mid(9, 3).toInt();
+        if (!hasLength && status != 204 && status != 304 && (status >= 200 || status < 100)) {
+            // Read to the end of the connection, or chunked: whatever follows passes as it is.
+            connection.answerUnframed = true;
+            connection.client->write(data);
+            return;
+        }
+    }
+}
+
+QByteArray CuttingProxy::coarsened(const QByteArray &text) const {
+    static const QRegularExpression date(
+        QStringLiteral("[A-Z][a-z]{2}, \\d{2} [A-Z][a-z]{2} \\d{4} \\d{2}:\\d{2}:\\d{2} GMT"));
+    QString result = QString::fromLatin1(text);
+    QRegularExpressionMatchIterator matches = date.globalMatch(result);
+    QList<QRegularExpressionMatch> found;
+    while (matches.hasNext())
+        found << matches.next();
+    // Same length in and out, so replacing in place keeps every offset and Content-Length.
+    for (const QRegularExpressionMatch &match : found) {
+        QDateTime time = QLocale::c().toDateTime(match.captured(), httpDateFormat);
+        if (!time.isValid())
+            continue;
+        time.setTimeZone(QTimeZone::utc());
+        const qint64 seconds = time.toSecsSinceEpoch();
+        const QDateTime floored = QDateTime::fromSecsSinceEpoch(seconds - seconds % m_clockStep, QTimeZone::utc());
+        result.replace(match.capturedStart(), match.capturedLength(), QLocale::c().toString(floored, httpDateFormat));
+    }
+    return result.toLatin1();
 }

@@ -12,7 +12,11 @@ class QTcpSocket;
 // given number of its bytes (request line and headers included) have gone through: an upload cut
 // off by a network drop or a killed program. Everything else passes untouched. It reads the
 // requests it forwards (bodies by Content-Length, as Qt sends them), so a body never passes for the
-// start of a request, and keeps their method and target. Main thread.
+// start of a request, and keeps their method and target.
+//
+// With a clock step, it also shows the server's clock coarser than it is: every HTTP date in the
+// answers' headers and XML bodies (Date, getlastmodified) moves back to the start of its step, so
+// that writes seconds apart carry one date, as writes within one second do. Main thread.
 class CuttingProxy : public QObject {
 public:
     // The target may change before start() and between connections (a restarted server listens elsewhere).
@@ -28,6 +32,8 @@ public:
     // Below 0, nothing is cut (the default).
     void setPutCutAfter(qint64 bytes) { m_cutAfter = bytes; }
     int cutCount() const { return m_cutCount; }
+    // Seconds; 1 or less leaves the answers untouched (the default).
+    void setClockStep(int seconds) { m_clockStep = seconds; }
 
     // "METHOD target" of every request that began to pass, oldest first.
     const QList<QByteArray> &requests() const { return m_requests; }
@@ -37,11 +43,14 @@ private:
     struct Connection;
     void accept();
     void forward(Connection &connection);
+    void answer(Connection &connection);
+    QByteArray coarsened(const QByteArray &text) const;
 
     QUrl m_target;
     quint16 m_port = 0;
     QTcpServer *m_server;
     qint64 m_cutAfter = -1;
+    int m_clockStep = 0;
     int m_cutCount = 0;
     QList<QByteArray> m_requests;
 };

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int StartTimeoutMs = 15000;
 const QString ApacheModules = QStringLiteral("/usr/lib/apache2/modules");
+const QString NginxDavExtModule = QStringLiteral("/usr/lib/nginx/modules/ngx_http_dav_ext_module.so");
 
 quint16 freePort() {
     QTcpServer probe;
@@ -44,7 +46,7 @@ public:
     QTemporaryDir m_temp{QDir::tempPath() + QStringLiteral("/kestrova-webdav-XXXXXX")};
     QProcess m_process;
     quint16 m_port = 0;
-    // Apache refuses to serve as root: as root it runs as this unprivileged account.
+    // Apache refuses to serve as root: as root, every server but rclone runs as this unprivileged account.
     uid_t m_runUid = 0;
     gid_t m_runGid = 0;
 
@@ -82,7 +84,8 @@ public:
         return false;
     }
 
-    bool writeApacheFiles(QString *failure) {
+    // The password file of Apache and nginx (bcrypt, at the cheapest cost).
+    bool writeHtpasswd(QString *failure) {
         QProcess htpasswd;
         htpasswd.start(QStringLiteral("/usr/bin/htpasswd"),
                        {QStringLiteral("-b"), QStringLiteral("-c"), QStringLiteral("-B"), QStringLiteral("-C"),
@@ -91,12 +94,51 @@ public:
             *failure = QStringLiteral("htpasswd failed: ") + QString::fromUtf8(htpasswd.readAllStandardError());
             return false;
         }
+        return true;
+    }
+
+    QString configName() const {
+        switch (m_kind) {
+        case Kind::Nginx:
+            return QStringLiteral("nginx.conf");
+        case Kind::Lighttpd:
+            return QStringLiteral("lighttpd.conf");
+        default:
+            return QStringLiteral("httpd.conf");
+        }
+    }
+
+    // The configuration of the kind for the current port, handed to the account it runs as.
+    bool writeServerFiles(QString *failure) {
         QDir(m_temp.path()).mkpath(QStringLiteral("run"));
-        QFile config(m_temp.filePath(QStringLiteral("httpd.conf")));
-        if (!config.open(QIODevice::WriteOnly)) {
-            *failure = QStringLiteral("cannot write the Apache configuration");
+        QString text;
+        if (m_kind == Kind::Lighttpd) {
+            // Plain text, as lighttpd's plain backend reads it: the file is the test's own.
+            QFile users(m_temp.filePath(QStringLiteral("users")));
+            if (!users.open(QIODevice::WriteOnly) || users.write((m_user + u':' + m_password + u'\n').toUtf8()) < 0) {
+                *failure = QStringLiteral("cannot write the lighttpd users");
+                return false;
+            }
+            text = lighttpdConfig();
+        } else {
+            if (!writeHtpasswd(failure))
+                return false;
+            text = m_kind == Kind::Nginx ? nginxConfig() : apacheConfig();
+        }
+        QFile config(m_temp.filePath(configName()));
+        if (!config.open(QIODevice::WriteOnly) || config.write(text.toUtf8()) < 0) {
+            *failure = QStringLiteral("cannot write the server configuration");
             return false;
         }
+        config.close();
+        if (m_runUid != 0 && !chownTree(m_temp.path())) {
+            *failure = QStringLiteral("cannot hand the server folder to the server's account");
+            return false;
+        }
+        return true;
+    }
+
+    QString apacheConfig() const {
         const QString t = m_temp.path();
         QString text;
         text += QStringLiteral("ServerRoot \"%1\"\nServerName 127.0.0.1\nListen 127.0.0.1:%2\n").arg(t).arg(m_port);
@@ -112,13 +154,46 @@ public:
         text += QStringLiteral("<Directory \"%1\">\n  Dav On\n  AuthType Basic\n  AuthName \"Kestrova tests\"\n"
                                "  AuthUserFile \"%2/htpasswd\"\n  Require valid-user\n</Directory>\n")
                     .arg(root(), t);
-        config.write(text.toUtf8());
-        config.close();
-        if (m_runUid != 0 && !chownTree(t)) {
-            *failure = QStringLiteral("cannot hand the server folder to the Apache account");
-            return false;
-        }
-        return true;
+        return text;
+    }
+
+    // One process in the foreground; WebDAV with the dav module (PUT, DELETE, MKCOL, COPY, MOVE) and
+    // dav-ext (PROPFIND, OPTIONS). Its temporary folders stay inside the test's folder.
+    QString nginxConfig() const {
+        const QString t = m_temp.path();
+        QString text;
+        text += QStringLiteral("daemon off;\nmaster_process off;\nworker_processes 1;\npid \"%1/run/nginx.pid\";\n"
+                               "error_log \"%1/error.log\" warn;\nload_module \"%2\";\n"
+                               "events { worker_connections 64; }\n")
+                    .arg(t, NginxDavExtModule);
+        text += QStringLiteral("http {\n  access_log off;\n");
+        for (const char *kind : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
+            text += QStringLiteral("  %1_temp_path \"%2/run/%1\";\n").arg(QLatin1String(kind), t);
+        text += QStringLiteral("  server {\n    listen 127.0.0.1:%1;\n    root \"%2\";\n    client_max_body_size 0;\n"
+                               "    location / {\n      dav_methods PUT DELETE MKCOL COPY MOVE;\n"
+                               "      dav_ext_methods PROPFIND OPTIONS;\n      auth_basic \"Kestrova tests\";\n"
+                               "      auth_basic_user_file \"%3/htpasswd\";\n    }\n  }\n}\n")
+                    .arg(m_port)
+                    .arg(root(), t);
+        return text;
+    }
+
+    QString lighttpdConfig() const {
+        const QString t = m_temp.path();
+        QString text;
+        text += QStringLiteral("server.modules = (\"mod_auth\", \"mod_authn_file\", \"mod_webdav\")\n");
+        text += QStringLiteral("server.document-root = \"%1\"\nserver.bind = \"127.0.0.1\"\nserver.port = %2\n")
+                    .arg(root())
+                    .arg(m_port);
+        text += QStringLiteral("server.errorlog = \"%1/error.log\"\nserver.upload-dirs = (\"%1/run\")\n"
+                               "server.pid-file = \"%1/run/lighttpd.pid\"\n")
+                    .arg(t);
+        text += QStringLiteral("webdav.activate = \"enable\"\nwebdav.is-readonly = \"disable\"\n");
+        text += QStringLiteral("auth.backend = \"plain\"\nauth.backend.plain.userfile = \"%1/users\"\n"
+                               "auth.require = (\"/\" => (\"method\" => \"basic\", \"realm\" => \"Kestrova tests\", "
+                               "\"require\" => \"valid-user\"))\n")
+                    .arg(t);
+        return text;
     }
 
     bool chownTree(const QString &path) {
@@ -133,13 +208,27 @@ public:
         return ok;
     }
 
-    bool startApache(QString *failure) {
+    QStringList serverCommand() const {
+        const QString config = m_temp.filePath(configName());
+        switch (m_kind) {
+        case Kind::Nginx:
+            return {QStringLiteral("/usr/sbin/nginx"), QStringLiteral("-c"), config, QStringLiteral("-e"),
+                    m_temp.filePath(QStringLiteral("error.log"))};
+        case Kind::Lighttpd:
+            return {QStringLiteral("/usr/sbin/lighttpd"), QStringLiteral("-D"), QStringLiteral("-f"), config};
+        default:
+            return {QStringLiteral("/usr/sbin/apache2"), QStringLiteral("-X"), QStringLiteral("-f"), config};
+        }
+    }
+
+    // Apache, nginx or lighttpd, each in the foreground on a port probed here.
+    bool startServer(QString *failure) {
         if (::geteuid() == 0) {
             const passwd *account = ::getpwnam("www-data");
             if (!account)
                 account = ::getpwnam("nobody");
             if (!account) {
-                *failure = QStringLiteral("no unprivileged account to run Apache as");
+                *failure = QStringLiteral("no unprivileged account to run the server as");
                 return false;
             }
             m_runUid = account->pw_uid;
@@ -148,7 +237,7 @@ public:
         // The port is probed and then handed over, so another process may take it first: try again.
         for (int attempt = 0; attempt < 3; ++attempt) {
             m_port = freePort();
-            if (!writeApacheFiles(failure))
+            if (!writeServerFiles(failure))
                 return false;
             m_process.setProcessChannelMode(QProcess::MergedChannels);
             const uid_t uid = m_runUid;
@@ -161,15 +250,15 @@ public:
                 // Set after the change of user, which clears it.
                 ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             });
-            m_process.start(QStringLiteral("/usr/sbin/apache2"), {QStringLiteral("-X"), QStringLiteral("-f"),
-                                                                  m_temp.filePath(QStringLiteral("httpd.conf"))});
+            QStringList command = serverCommand();
+            m_process.start(command.takeFirst(), command);
             if (m_process.waitForStarted(StartTimeoutMs) && waitForPort(QDeadlineTimer(StartTimeoutMs)))
                 return true;
             stopProcess();
         }
         QFile log(m_temp.filePath(QStringLiteral("error.log")));
         log.open(QIODevice::ReadOnly);
-        *failure = QStringLiteral("Apache did not come up: ") + QString::fromUtf8(m_process.readAll()) +
+        *failure = name(m_kind) + QStringLiteral(" did not come up: ") + QString::fromUtf8(m_process.readAll()) +
                    QString::fromUtf8(log.readAll());
         return false;
     }
@@ -214,7 +303,7 @@ bool WebDavServer::start(QString *failure) {
     if (!m_d->m_temp.isValid() || !QDir().mkpath(m_d->root())) {
         reason = QStringLiteral("cannot make the served folder");
     } else {
-        const bool started = m_d->m_kind == Kind::Rclone ? m_d->startRclone(&reason) : m_d->startApache(&reason);
+        const bool started = m_d->m_kind == Kind::Rclone ? m_d->startRclone(&reason) : m_d->startServer(&reason);
         if (started)
             return true;
         stop();
@@ -248,6 +337,34 @@ QString WebDavServer::rootPath() const {
     return m_d->root();
 }
 
+bool WebDavServer::placeFile(const QString &relativePath, const QByteArray &bytes, const QDateTime &modified) {
+    const QString path = QDir(m_d->root()).filePath(relativePath);
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    QFile file(path);
+    // Written out before the time is set: a write at closing would set it anew.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        return false;
+    if (!file.setFileTime(modified, QFileDevice::FileModificationTime))
+        return false;
+    file.close();
+    return m_d->m_runUid == 0 || m_d->chownTree(m_d->root());
+}
+
 QString WebDavServer::name(Kind kind) {
-    return kind == Kind::Rclone ? QStringLiteral("rclone") : QStringLiteral("apache");
+    switch (kind) {
+    case Kind::Rclone:
+        return QStringLiteral("rclone");
+    case Kind::Apache:
+        return QStringLiteral("apache");
+    case Kind::Nginx:
+        return QStringLiteral("nginx");
+    case Kind::Lighttpd:
+        return QStringLiteral("lighttpd");
+    }
+    return QString();
+}
+
+QList<WebDavServer::Kind> WebDavServer::kinds() {
+    return {Kind::Rclone, Kind::Apache, Kind::Nginx, Kind::Lighttpd};
 }

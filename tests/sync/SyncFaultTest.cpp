@@ -20,6 +20,12 @@
 
 namespace {
 
+int environmentNumber(const char *name, int fallback) {
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : fallback;
+}
+
 // One step of a two-device run. The parameter is the kill delay in milliseconds, the number of PUT
 // bytes let through, or a random number that picks the card to delete or the damage done.
 struct Step {
@@ -42,7 +48,10 @@ std::string describe(const Step &step) {
 // After every round, clean synchronisations must leave both devices listing exactly the cards that
 // must exist, and the server copy must open. KESTROVA_SYNC_FAULT_ROUNDS sets the number of rounds
 // (a few by default, thousands for a long run), KESTROVA_SYNC_FAULT_SEED the seed. A failing round
-// prints its steps, ready to become a fixed case.
+// prints its steps, ready to become a fixed case. The proxy shows the server's clock in steps of
+// KESTROVA_SYNC_FAULT_CLOCK_STEP seconds (10 by default), so that uploads of both devices often
+// share their date, as uploads within one second do: a server without entity tags (nginx) then
+// tells them apart by length at best.
 class SyncFaults : public testing::TestWithParam<WebDavServer::Kind> {
 protected:
     static inline const QString folder = QStringLiteral("faults");
@@ -286,15 +295,10 @@ protected:
     } m_tally;
 };
 
-int environmentNumber(const char *name, int fallback) {
-    bool ok = false;
-    const int value = qEnvironmentVariableIntValue(name, &ok);
-    return ok ? value : fallback;
-}
-
 } // namespace
 
 TEST_P(SyncFaults, RandomRoundsWithFaultsEndWithBothDevicesEqualToTheModel) {
+    m_proxy.setClockStep(environmentNumber("KESTROVA_SYNC_FAULT_CLOCK_STEP", 10));
     const int rounds = environmentNumber("KESTROVA_SYNC_FAULT_ROUNDS", 3);
     const auto seed = quint32(environmentNumber("KESTROVA_SYNC_FAULT_SEED", 20261217));
     QRandomGenerator random(seed);
@@ -418,19 +422,47 @@ TEST_P(SyncFaults, CutUploadLeavesThePreviousCloudCopyReadable) {
         EXPECT_TRUE(name == QLatin1String("Kestrova.db") || temporary.match(name).hasMatch()) << name.toStdString();
 }
 
+// Both devices upload within one second (the server's clock, seen through the proxy, stands still):
+// with dates for revisions, both uploads may carry the same one. Neither device may take the other's
+// copy for its own.
+TEST_P(SyncFaults, UploadsOfBothDevicesInOneSecondReachEachOther) {
+    m_proxy.setClockStep(24 * 3600);
+    play({{0, Step::Add},
+          {0, Step::Sync},
+          {1, Step::Add},
+          {1, Step::Sync},
+          {0, Step::Sync},
+          {0, Step::Delete, 0},
+          {0, Step::Sync},
+          {1, Step::Sync},
+          {1, Step::Add},
+          {1, Step::Sync},
+          {0, Step::Sync}});
+    // Once each has confirmed the other's last copy, nothing more goes up.
+    ASSERT_TRUE(sync(m_deviceB));
+    m_proxy.clearRequests();
+    ASSERT_TRUE(sync(m_deviceA));
+    ASSERT_TRUE(sync(m_deviceB));
+    for (const QByteArray &request : m_proxy.requests())
+        EXPECT_FALSE(request.startsWith("PUT ")) << request.constData();
+}
+
 TEST_P(SyncFaults, SyncWithNothingChangedSendsNoFile) {
     signIn(m_deviceA);
     addCard(m_deviceA, QStringLiteral("Mail"));
     ASSERT_TRUE(sync(m_deviceA)) << m_lastOutput.toStdString();
-    // Apache calls the entity tag weak for a second after the write, strong after.
-    QThread::msleep(1200);
+    // Apache calls the entity tag weak for a second after the write, strong after. A server without
+    // entity tags dates the copy to the second: once that second has passed, one download confirms
+    // that the copy is still this device's upload.
+    QThread::msleep(2200);
+    ASSERT_TRUE(sync(m_deviceA)) << m_lastOutput.toStdString();
     m_proxy.clearRequests();
     ASSERT_TRUE(sync(m_deviceA)) << m_lastOutput.toStdString();
     for (const QByteArray &request : m_proxy.requests())
         EXPECT_TRUE(request.startsWith("PROPFIND ")) << request.constData();
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, SyncFaults, testing::Values(WebDavServer::Kind::Rclone, WebDavServer::Kind::Apache),
+INSTANTIATE_TEST_SUITE_P(Servers, SyncFaults, testing::ValuesIn(WebDavServer::kinds()),
                          [](const testing::TestParamInfo<WebDavServer::Kind> &suite) {
                              return WebDavServer::name(suite.param).toStdString();
                          });

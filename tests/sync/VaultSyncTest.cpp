@@ -3,8 +3,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -87,6 +90,23 @@ protected:
 
     QString serverFile(const QString &name) const { return QDir(m_server.rootPath()).filePath(folder + u'/' + name); }
 
+    QByteArray serverCopy() const {
+        QFile file(serverFile(QStringLiteral("Kestrova.db")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Replaces the server copy through the server, as another program would (rclone would list the
+    // old size and time for minutes after a change on its disk).
+    void putServerCopy(const QByteArray &bytes) {
+        QNetworkAccessManager network;
+        QNetworkRequest request(QUrl(address() + QStringLiteral("/Kestrova.db")));
+        request.setRawHeader("Authorization",
+                             "Basic " + (m_server.user() + QLatin1Char(':') + m_server.password()).toUtf8().toBase64());
+        std::unique_ptr<QNetworkReply> reply(network.put(request, bytes));
+        ASSERT_TRUE(waitUntil([&reply] { return reply->isFinished(); }, 30000));
+        ASSERT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+    }
+
     WebDavServer m_server{GetParam()};
     QTemporaryDir m_work, m_deviceA, m_deviceB;
 };
@@ -157,6 +177,58 @@ TEST_P(VaultSync, ServerCopyUnderAnotherMasterPasswordIsPasswordsMismatch) {
     EXPECT_EQ(file.readAll(), cloudCopy);
 }
 
+// One flipped bit in the server copy's key material: the copy no longer opens with the master
+// password, which looks like another password. Both devices refuse to merge it until a device
+// chooses to overwrite it, as the passwords-mismatch sheet's second answer does.
+TEST_P(VaultSync, ServerCopyWithADamagedHeaderIsRepairedByOverwritingIt) {
+    create(m_deviceA);
+    addCard(m_deviceA, QStringLiteral("Mail"));
+    ASSERT_EQ(sync(m_deviceA, true), QStringLiteral("sync ok"));
+    create(m_deviceB);
+    ASSERT_EQ(sync(m_deviceB, true), QStringLiteral("sync ok"));
+    addCard(m_deviceB, QStringLiteral("Shop"));
+    ASSERT_EQ(sync(m_deviceB), QStringLiteral("sync ok"));
+
+    QByteArray damaged = serverCopy();
+    ASSERT_GT(damaged.size(), 16);
+    damaged[10] = char(damaged[10] ^ 0x01); // inside the key derivation's salt
+    putServerCopy(damaged);
+    EXPECT_TRUE(sync(m_deviceA).startsWith(QLatin1String("sync_error 3: ")));
+    EXPECT_TRUE(sync(m_deviceB).startsWith(QLatin1String("sync_error 3: ")));
+
+    const QStringList overwrite{QStringLiteral("sync"), QStringLiteral("--overwrite-cloud"),
+                                QStringLiteral("--webdav-password-file"), m_work.filePath(QStringLiteral("dav-pw"))};
+    const ProcessResult repaired = vault(m_deviceB, overwrite);
+    EXPECT_EQ(repaired.exitCode, 0) << repaired.out.toStdString() << repaired.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(repaired.out).trimmed(), QStringLiteral("sync ok"));
+    EXPECT_NE(serverCopy(), damaged);
+    ASSERT_EQ(sync(m_deviceA), QStringLiteral("sync ok"));
+    const QStringList both{QStringLiteral("Mail"), QStringLiteral("Shop")};
+    EXPECT_EQ(titles(m_deviceA), both);
+    EXPECT_EQ(titles(m_deviceB), both);
+}
+
+// What sign-ins cut short leave: a test file (names of earlier versions were random throughout) and
+// the upload file of one. An hour old by the server's clock they are gone after the next sign-in; a
+// younger one may be another device's sign-in under way.
+TEST_P(VaultSync, SignInDeletesWhatSignInsCutShortLeftAnHourAgo) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString old = QStringLiteral("%1").arg(quint32(now.toSecsSinceEpoch() - 7200), 8, 16, QLatin1Char('0'));
+    const QString young = QStringLiteral("Kestrova.fedcba9876543210.tmp");
+    const QStringList stale{QStringLiteral("Kestrova.0123456789abcdef.tmp"), QStringLiteral("Kestrova.") + old +
+                                                                                 QStringLiteral("0badf00d.tmp.") + old +
+                                                                                 QStringLiteral("0badf00d.upload")};
+    for (const QString &name : stale)
+        ASSERT_TRUE(m_server.placeFile(folder + u'/' + name, QByteArray(512, 'x'), now.addSecs(-7200)));
+    ASSERT_TRUE(m_server.placeFile(folder + u'/' + young, QByteArray(1024, 'x'), now.addSecs(-600)));
+
+    create(m_deviceA);
+    ASSERT_EQ(sync(m_deviceA, true), QStringLiteral("sync ok"));
+    QStringList left = QDir(serverFile(QString())).entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("Kestrova.db"), young}));
+}
+
 TEST_P(VaultSync, SyncNeedsAnAccountAndItsPassword) {
     create(m_deviceA);
     // No account yet and no address given.
@@ -177,7 +249,7 @@ TEST_P(VaultSync, SyncNeedsAnAccountAndItsPassword) {
               1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, VaultSync, testing::Values(WebDavServer::Kind::Rclone, WebDavServer::Kind::Apache),
+INSTANTIATE_TEST_SUITE_P(Servers, VaultSync, testing::ValuesIn(WebDavServer::kinds()),
                          [](const testing::TestParamInfo<WebDavServer::Kind> &suite) {
                              return WebDavServer::name(suite.param).toStdString();
                          });

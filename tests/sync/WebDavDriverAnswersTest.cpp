@@ -9,9 +9,11 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QLocale>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimeZone>
 #include <future>
 #include <gtest/gtest.h>
 
@@ -79,24 +81,90 @@ TEST(WebDavDriverAnswersTest, fileRevisionOfAnUnreadableOrEmptyListingIsCodeOneN
     }
 }
 
-TEST(WebDavDriverAnswersTest, revisionIsTheEntityTagElseTheDateText) {
-    const QString date = QStringLiteral("Tue, 02 Jan 2024 10:00:00 GMT");
+// The date of a file's write, with a length, and the server's clock (its answer's Date) at reading.
+FakeHttpServer::Response dated(const QString &href, const QByteArray &props, const QByteArray &serverDate) {
+    FakeHttpServer::Response response = FakeHttpServer::multiStatus(listing(href, props));
+    if (!serverDate.isEmpty())
+        response.headers << qMakePair(QByteArray("Date"), serverDate);
+    return response;
+}
+
+TEST(WebDavDriverAnswersTest, revisionIsTheEntityTagElseTheDateAndLengthUnconfirmedWithinTheWritesSecond) {
+    const QByteArray date = "Tue, 02 Jan 2024 10:00:00 GMT";
+    const QByteArray props = "<D:getetag></D:getetag><D:getcontentlength>4096</D:getcontentlength>"
+                             "<D:getlastmodified>" +
+                             date + "</D:getlastmodified>";
+    const QString settled = QString::fromLatin1(date) + QStringLiteral("; length=4096");
     const struct {
+        const char *name;
         QByteArray props;
-        QString revision;
+        QByteArray serverDate;
+        QString revision; // the text, or its start when unconfirmed
+        bool unconfirmed;
     } cases[] = {
-        {"<D:getetag>\"abc\"</D:getetag><D:getlastmodified>" + date.toUtf8() + "</D:getlastmodified>",
-         QStringLiteral("\"abc\"")},
-        {"<D:getetag></D:getetag><D:getlastmodified>" + date.toUtf8() + "</D:getlastmodified>", date},
+        {"entity tag", "<D:getetag>\"abc\"</D:getetag><D:getlastmodified>" + date + "</D:getlastmodified>",
+         "Tue, 02 Jan 2024 10:00:00 GMT", QStringLiteral("\"abc\""), false},
+        {"date long past", props, "Tue, 02 Jan 2024 10:05:00 GMT", settled, false},
+        {"date two seconds past", props, "Tue, 02 Jan 2024 10:00:02 GMT", settled, false},
+        {"within the write's second", props, "Tue, 02 Jan 2024 10:00:00 GMT", settled, true},
+        {"a second later", props, "Tue, 02 Jan 2024 10:00:01 GMT", settled, true},
+        {"server clock behind", props, "Tue, 02 Jan 2024 09:59:00 GMT", settled, true},
+        {"no server clock", props, "", settled, true},
+        {"unreadable server clock", props, "yesterday", settled, true},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         FakeHttpServer server;
-        server.enqueue(FakeHttpServer::multiStatus(listing(QStringLiteral("/Kestrova.db"), c.props)));
+        server.enqueue(dated(QStringLiteral("/Kestrova.db"), c.props, c.serverDate));
+        server.enqueue(dated(QStringLiteral("/Kestrova.db"), c.props, c.serverDate));
         WebDavDriver driver(settingsFor(server, QString()));
         Error error;
-        EXPECT_EQ(offMain([&] { return driver.fileRevision(QStringLiteral("Kestrova.db"), &error); }), c.revision);
+        const auto first = offMain([&] { return driver.fileRevision(QStringLiteral("Kestrova.db"), &error); });
+        const auto second = offMain([&] { return driver.fileRevision(QStringLiteral("Kestrova.db"), &error); });
         EXPECT_TRUE(error.isNull());
+        ASSERT_TRUE(first && second);
+        if (!c.unconfirmed) {
+            EXPECT_EQ(*first, c.revision);
+            EXPECT_EQ(*second, c.revision);
+            continue;
+        }
+        // Two unconfirmed reads never have equal texts, so a synchronisation never skips on one;
+        // the check before an upload still takes them for the same file.
+        EXPECT_TRUE(first->startsWith(c.revision + QStringLiteral("; unconfirmed="))) << first->toStdString();
+        EXPECT_NE(*first, *second);
+        EXPECT_TRUE(driver.isSameRevision(*first, *second));
+        EXPECT_TRUE(driver.isSameRevision(*first, c.revision));
     }
+}
+
+TEST(WebDavDriverAnswersTest, dateRevisionsOfOtherLengthsOrOfEarlierVersionsDiffer) {
+    WebDavDriver driver{WebDavSettings()};
+    const QString date = QStringLiteral("Tue, 02 Jan 2024 10:00:00 GMT");
+    const QString revision = date + QStringLiteral("; length=4096");
+    // A revision recorded by an earlier version is the date alone: it costs one download.
+    for (const QString &other :
+         {date, date + QStringLiteral("; length=4112"), date + QStringLiteral("; length=4112; unconfirmed=0badf00d"),
+          QStringLiteral("Tue, 02 Jan 2024 10:00:01 GMT; length=4096")})
+        EXPECT_FALSE(driver.isSameRevision(revision, other)) << other.toStdString();
+}
+
+TEST(WebDavDriverAnswersTest, revisionReadBackAfterAnUploadIsUnconfirmedWhateverTheClock) {
+    FakeHttpServer server;
+    server.setHandler([](const FakeHttpServer::Request &request) {
+        if (request.method != "PROPFIND")
+            return status(request.method == "PUT" ? 201 : 204);
+        // Written long before the server's answer: as settled as a date can be.
+        return dated(QString::fromUtf8(request.target),
+                     "<D:getcontentlength>1</D:getcontentlength>"
+                     "<D:getlastmodified>Tue, 02 Jan 2024 10:00:00 GMT</D:getlastmodified>",
+                     "Wed, 03 Jan 2024 10:00:00 GMT");
+    });
+    WebDavDriver driver(settingsFor(server, QString()));
+    const auto uploaded = offMain([&] { return driver.overwriteFile(QStringLiteral("Kestrova.db"), "x", nullptr); });
+    ASSERT_TRUE(uploaded);
+    // Another device may write the same length within the same second, after this upload.
+    EXPECT_TRUE(uploaded->startsWith(QStringLiteral("Tue, 02 Jan 2024 10:00:00 GMT; length=1; unconfirmed=")))
+        << uploaded->toStdString();
 }
 
 TEST(WebDavDriverAnswersTest, aFolderWithASpaceIsEncodedOnceForEveryMethod) {
@@ -158,6 +226,57 @@ TEST(WebDavDriverAnswersTest, uploadDeletesTheFilesLongAgoUploadsLeftBehindOnly)
     EXPECT_EQ(deleted, QList<QByteArray>{"/" + old.toUtf8()});
 }
 
+TEST(WebDavDriverAnswersTest, uploadDeletesConnectionTestFilesAnHourOldByTheServersClock) {
+    const auto hex = [](qint64 seconds) { return QStringLiteral("%1").arg(quint32(seconds), 8, 16, QLatin1Char('0')); };
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QDateTime serverNow = QDateTime::fromSecsSinceEpoch(now + 86400, QTimeZone::utc());
+    const auto httpDate = [](const QDateTime &time) {
+        return QLocale::c().toString(time, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'")).toLatin1();
+    };
+    const qint64 hour = SyncNames::WebDav::staleUploadSeconds;
+    // Name, age by the server's clock, and whether it goes.
+    const struct {
+        QString name;
+        qint64 age;
+        bool deleted;
+    } files[] = {
+        {QStringLiteral("Kestrova.0123456789abcdef.tmp"), hour, true},
+        {QStringLiteral("Kestrova.0123456789abcdef.tmp"), 3 * hour, true},
+        {QStringLiteral("Kestrova.fedcba9876543210.tmp"), hour - 60, false}, // a sign-in under way
+        {QStringLiteral("Kestrova.") + hex(now - 2 * hour) + QStringLiteral("0badf00d.tmp.") + hex(now - 2 * hour) +
+             QStringLiteral("0badf00d.upload"),
+         0, true},
+        {QStringLiteral("Kestrova.") + hex(now) + QStringLiteral("0badf00d.tmp.") + hex(now - 60) +
+             QStringLiteral("0badf00d.upload"),
+         2 * hour, false},
+        {QStringLiteral("Kestrova.tmp"), 2 * hour, false},
+        {QStringLiteral("Kestrova.0123456789abcdeg.tmp"), 2 * hour, false},
+        {QStringLiteral("notes.0123456789abcdef.tmp"), 2 * hour, false},
+    };
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.name.toStdString() + " " + std::to_string(file.age));
+        FakeHttpServer server;
+        server.setHandler([&](const FakeHttpServer::Request &request) {
+            if (request.method != "PROPFIND")
+                return status(request.method == "PUT" ? 201 : 204);
+            if (request.target.contains("Kestrova.db"))
+                return FakeHttpServer::multiStatus(
+                    listing(QString::fromUtf8(request.target), "<D:getetag>\"1\"</D:getetag>"));
+            return dated(QStringLiteral("/") + file.name,
+                         "<D:resourcetype/><D:getlastmodified>" + httpDate(serverNow.addSecs(-file.age)) +
+                             "</D:getlastmodified>",
+                         httpDate(serverNow));
+        });
+        WebDavDriver driver(settingsFor(server, QString()));
+        ASSERT_TRUE(offMain([&] { return driver.overwriteFile(QStringLiteral("Kestrova.db"), "x", nullptr); }));
+        QList<QByteArray> deleted;
+        for (const auto &request : server.requests())
+            if (request.method == "DELETE")
+                deleted << request.target;
+        EXPECT_EQ(deleted, file.deleted ? QList<QByteArray>{"/" + file.name.toUtf8()} : QList<QByteArray>());
+    }
+}
+
 TEST(WebDavDriverAnswersTest, connectionTestMakesTheMissingFoldersUploadsAndDeletesItsFile) {
     FakeHttpServer server;
     QSet<QByteArray> folders{"/A"};
@@ -175,7 +294,7 @@ TEST(WebDavDriverAnswersTest, connectionTestMakesTheMissingFoldersUploadsAndDele
             return status(404);
         }
         if (request.method == "MKCOL") {
-            folders.insert(target);
+            folders.insert(target.endsWith('/') ? target.chopped(1) : target);
             return status(201);
         }
         if (request.method == "PUT")
@@ -197,23 +316,25 @@ TEST(WebDavDriverAnswersTest, connectionTestMakesTheMissingFoldersUploadsAndDele
         seen << QString::fromUtf8(request.method + ' ' + request.target)
                     .replace(temporary, QStringLiteral(".tmp.*.upload"))
                     .toUtf8();
-    ASSERT_EQ(seen.size(), 15);
+    ASSERT_EQ(seen.size(), 17);
     const QByteArray testFile = server.requests()[7].target;
     EXPECT_EQ(seen.mid(0, 9),
-              QList<QByteArray>({"PROPFIND /A/B%20C", "PROPFIND /A", "PROPFIND /A/B%20C", "MKCOL /A/B%20C",
+              QList<QByteArray>({"PROPFIND /A/B%20C", "PROPFIND /A", "PROPFIND /A/B%20C", "MKCOL /A/B%20C/",
                                  "PUT " + testFile + ".*.upload", "PROPFIND " + testFile + ".*.upload",
                                  "MOVE " + testFile + ".*.upload", "PROPFIND " + testFile, "DELETE " + testFile}));
+    // Then the folder's listing, for what earlier sign-ins left.
+    EXPECT_EQ(seen[9], "PROPFIND /A/B%20C");
     EXPECT_EQ(server.requests()[4].body.size(), 1024);
     // Each test has a file name of its own, which no database listing takes for a database.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^/A/B%20C/Kestrova\\.[0-9a-f]{16}\\.tmp$"))
                     .match(QString::fromUtf8(testFile))
                     .hasMatch())
         << testFile.constData();
-    const QByteArray secondFile = server.requests()[13].target;
-    EXPECT_EQ(
-        seen.mid(10),
-        QList<QByteArray>({"PUT " + secondFile + ".*.upload", "PROPFIND " + secondFile + ".*.upload",
-                           "MOVE " + secondFile + ".*.upload", "PROPFIND " + secondFile, "DELETE " + secondFile}));
+    const QByteArray secondFile = server.requests()[14].target;
+    EXPECT_EQ(seen.mid(11),
+              QList<QByteArray>({"PUT " + secondFile + ".*.upload", "PROPFIND " + secondFile + ".*.upload",
+                                 "MOVE " + secondFile + ".*.upload", "PROPFIND " + secondFile, "DELETE " + secondFile,
+                                 "PROPFIND /A/B%20C"}));
     EXPECT_NE(secondFile, testFile);
 }
 

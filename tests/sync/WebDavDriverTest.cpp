@@ -156,8 +156,8 @@ TEST_P(WebDavDriverTest, uploadRevisionAndDownloadRoundTrip) {
     });
     const auto &[uploaded, revision, downloaded, error] = outcome;
     ASSERT_TRUE(error.isNull()) << error.toString().toStdString();
-    ASSERT_TRUE(uploaded && !uploaded->isEmpty());
-    EXPECT_EQ(revision, uploaded);
+    ASSERT_TRUE(uploaded && !uploaded->isEmpty() && revision);
+    EXPECT_TRUE(driverOf(*cloud).isSameRevision(*revision, *uploaded)) << revision->toStdString();
     EXPECT_EQ(downloaded, content);
     EXPECT_EQ(cloud->state(), Cloud::Authenticated);
 }
@@ -363,8 +363,7 @@ TEST(WebDavSignInTest, signInStartsEmptyAndACancelledReSignInKeepsTheAccount) {
     CloudDriverRegistry::plug(SyncNames::Kind::webdav, {});
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, WebDavDriverTest,
-                         testing::Values(WebDavServer::Kind::Rclone, WebDavServer::Kind::Apache),
+INSTANTIATE_TEST_SUITE_P(Servers, WebDavDriverTest, testing::ValuesIn(WebDavServer::kinds()),
                          [](const testing::TestParamInfo<WebDavServer::Kind> &suite) {
                              return WebDavServer::name(suite.param).toStdString();
                          });

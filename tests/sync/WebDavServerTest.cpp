@@ -8,11 +8,11 @@
 
 namespace {
 
-// The revision a synchronisation compares: the entity tag, else the last-modified text.
+// What a revision is made of: the entity tag, else the last-modified text and the length.
 QString revisionOf(const WebDavMultiStatusResponse &record) {
     if (record.eTag() && !record.eTag()->isEmpty())
         return *record.eTag();
-    return record.lastModifiedDate().value_or(QString());
+    return record.lastModifiedDate().value_or(QString()) + u' ' + QString::number(record.contentLength());
 }
 
 class WebDavServerTest : public testing::TestWithParam<WebDavServer::Kind> {
@@ -61,7 +61,8 @@ TEST_P(WebDavServerTest, putPropfindGetAndASecondPutChangesTheRevision) {
 
 TEST_P(WebDavServerTest, mkcolCreatesAFolderAndDeleteRemovesAFile) {
     WebDavClient &dav = *m_client;
-    ASSERT_TRUE(mkcol(dav, QStringLiteral("/Sync Folder"))->succeeded);
+    // A collection's address ends in a slash (nginx insists).
+    ASSERT_TRUE(mkcol(dav, QStringLiteral("/Sync Folder/"))->succeeded);
     EXPECT_TRUE(QDir(m_server.rootPath() + QStringLiteral("/Sync Folder")).exists());
     ASSERT_TRUE(put(dav, QStringLiteral("/Sync%20Folder/Work%20Vault.db"), "data")->succeeded);
     EXPECT_TRUE(QFile::exists(m_server.rootPath() + QStringLiteral("/Sync Folder/Work Vault.db")));
@@ -103,8 +104,7 @@ TEST_P(WebDavServerTest, wrongCredentialsFailWith401) {
     EXPECT_FALSE(QFile::exists(m_server.rootPath() + QStringLiteral("/x.db")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, WebDavServerTest,
-                         testing::Values(WebDavServer::Kind::Rclone, WebDavServer::Kind::Apache),
+INSTANTIATE_TEST_SUITE_P(Servers, WebDavServerTest, testing::ValuesIn(WebDavServer::kinds()),
                          [](const testing::TestParamInfo<WebDavServer::Kind> &suite) {
                              return WebDavServer::name(suite.param).toStdString();
                          });

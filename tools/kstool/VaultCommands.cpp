@@ -32,8 +32,10 @@ namespace {
 
 const QString vaultUsage = QStringLiteral(
     "vault <create | add-card --title T --login L --secret-file F --website W | list | delete-card ID | "
-    "sync [--webdav URL --webdav-user USER] | import --format NAME FILE...> --data DIR --password-file FILE "
-    "[--webdav-password-file FILE]\n"
+    "sync [--webdav URL --webdav-user USER] [--overwrite-cloud] | import --format NAME FILE...> --data DIR "
+    "--password-file FILE [--webdav-password-file FILE]\n"
+    "  sync --overwrite-cloud replaces the server copy with this device's database, unread: the answer to a "
+    "server copy that does not open with the master password (another password, or a damaged header).\n"
     "  The keychain lives in memory only: the WebDAV password is needed on every sync (and lets the "
     "synchronisation queued by an edit reach the server); the account's address and user are stored "
     "with the database after the first sync.");
@@ -355,7 +357,10 @@ int printSyncError(qint64 code, const QString &description, const std::optional<
 // One two-way synchronisation of the main database with its WebDAV account. With --webdav the account
 // is signed in anew; otherwise the stored one is used and signed in again only when it has to be
 // (never signed in, or refused since). The WebDAV password is always needed: the keychain is memory.
+// With --overwrite-cloud the server copy is replaced instead, as the passwords-mismatch sheet's
+// second answer does.
 int sync(VaultSession &session, QStringList arguments) {
+    const bool overwrite = arguments.removeAll(QStringLiteral("--overwrite-cloud")) > 0;
     const QString address = takeOption(arguments, QStringLiteral("--webdav"));
     const QString userName = takeOption(arguments, QStringLiteral("--webdav-user"));
     if (!arguments.isEmpty() || address.isEmpty() != userName.isEmpty() || !session.webDavPassword())
@@ -389,7 +394,10 @@ int sync(VaultSession &session, QStringList arguments) {
         err() << "the network cannot be reached" << Qt::endl;
         return VaultSession::finish(2);
     }
-    database.syncDatabase();
+    if (overwrite)
+        database.overwriteCloudDatabase();
+    else
+        database.syncDatabase();
     const QString outcome =
         VaultSession::waitForUpdate(database, {SyncNames::syncDatabaseCompletion, SyncNames::syncDatabaseFail});
     if (outcome == SyncNames::syncDatabaseFail) {
