@@ -20,13 +20,54 @@ void WidgetUtils::setWarningColor(QLabel *label, bool warning) {
 
 void WidgetUtils::clearLayoutLater(QLayout *layout) {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
+        if (QWidget *old = item->widget())
+            retireLater(old);
         delete item;
     }
+}
+
+namespace {
+
+bool holds(const QWidget *old, const QWidget *focused) {
+    return focused && (focused == old || old->isAncestorOf(focused));
+}
+
+QWidget *firstFocusable(QWidget *successor) {
+    if (!successor || !successor->isVisible())
+        return nullptr;
+    if (successor->focusPolicy() & Qt::TabFocus && successor->isEnabled())
+        return successor;
+    for (QWidget *w = successor->nextInFocusChain(); w && w != successor; w = w->nextInFocusChain()) {
+        if (!successor->isAncestorOf(w))
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void WidgetUtils::moveFocusOut(QWidget *old, QWidget *successor) {
+    if (!old)
+        return;
+    // The application's focus widget, and the window's remembered one when the window is not
+    // active: it would take the focus back on the next activation.
+    for (QWidget *focused : {QApplication::focusWidget(), old->window()->focusWidget()}) {
+        if (holds(old, focused))
+            focused->clearFocus();
+    }
+    if (QWidget *next = firstFocusable(successor); next && !holds(old, QApplication::focusWidget()))
+        next->setFocus(Qt::OtherFocusReason);
+}
+
+void WidgetUtils::retireLater(QWidget *old, QWidget *successor) {
+    if (!old)
+        return;
+    moveFocusOut(old, successor);
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
 }
 
 void WidgetUtils::setDefaultButton(QWidget *window, QPushButton *button) {

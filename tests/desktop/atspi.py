@@ -1,0 +1,110 @@
+#!/usr/bin/python3
+"""Finds controls of the running program through the accessibility bus, so that a desktop check can
+click them with the real pointer (xdotool) wherever the layout put them.
+
+  atspi.py centre ROLE NAME [TIMEOUT]   prints "x y", the centre of the first showing control of
+                                        that role whose accessible name is NAME (or starts with
+                                        NAME when it ends in '*')
+  atspi.py windows                      prints "role<TAB>name" of every showing top-level
+  atspi.py texts ROLE WINDOW            prints the names of the showing controls of a role inside
+                                        the top-level named WINDOW ('*': every top-level)
+Exit status 1 when nothing matched in time.
+"""
+import sys
+import time
+
+import pyatspi
+
+
+def program():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and (app.name or '').lower() == 'kestrova':
+            return app
+    return None
+
+
+def walk(acc, depth=0):
+    if acc is None or depth > 40:
+        return
+    yield acc
+    try:
+        count = acc.childCount
+    except Exception:
+        return
+    # Long lists and tables: their first rows are enough to find a control.
+    for i in range(min(count, 400)):
+        try:
+            child = acc.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from walk(child, depth + 1)
+
+
+def showing(acc):
+    try:
+        return acc.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+def matches(acc, role, name):
+    try:
+        if acc.getRoleName() != role:
+            return False
+        own = acc.name or ''
+    except Exception:
+        return False
+    return own.startswith(name[:-1]) if name.endswith('*') else own == name
+
+
+def centre(role, name, timeout):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        app = program()
+        for acc in walk(app):
+            if matches(acc, role, name) and showing(acc):
+                try:
+                    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                except Exception:
+                    continue
+                if box.width > 0 and box.height > 0:
+                    print(box.x + box.width // 2, box.y + box.height // 2)
+                    return 0
+        time.sleep(0.2)
+    return 1
+
+
+def windows():
+    app = program()
+    for i in range(app.childCount if app else 0):
+        top = app.getChildAtIndex(i)
+        if top is not None and showing(top):
+            print('%s\t%s' % (top.getRoleName(), top.name))
+    return 0
+
+
+def texts(role, window):
+    app = program()
+    for i in range(app.childCount if app else 0):
+        top = app.getChildAtIndex(i)
+        if top is None or (window != '*' and top.name != window) or not showing(top):
+            continue
+        for acc in walk(top):
+            if matches(acc, role, '*') and showing(acc):
+                print(acc.name)
+    return 0
+
+
+def main(argv):
+    if len(argv) >= 3 and argv[0] == 'centre':
+        return centre(argv[1], argv[2], float(argv[3]) if len(argv) > 3 else 10)
+    if argv[:1] == ['windows']:
+        return windows()
+    if len(argv) == 3 and argv[0] == 'texts':
+        return texts(argv[1], argv[2])
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))
