@@ -60,6 +60,8 @@ inline const QString privacyPolicyUrl = QStringLiteral("privacy_policy_url");
 inline const QString mobileStoreUrl = QStringLiteral("mobile_store_url");
 // The store's write-review page; no built-in value.
 inline const QString reviewPageUrl = QStringLiteral("review_page_url");
+// The maker's video channel; no built-in value, and no menu item while it has none.
+inline const QString videoChannelUrl = QStringLiteral("video_channel_url");
 } // namespace Key
 
 // The interface language that shows every text as its key: chosen by environment, never offered.
