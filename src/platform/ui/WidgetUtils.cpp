@@ -32,15 +32,27 @@ bool holds(const QWidget *old, const QWidget *focused) {
     return focused && (focused == old || old->isAncestorOf(focused));
 }
 
+bool takesTabFocus(const QWidget *w) {
+    return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible();
+}
+
 QWidget *firstFocusable(QWidget *successor) {
     if (!successor || !successor->isVisible())
         return nullptr;
-    if (successor->focusPolicy() & Qt::TabFocus && successor->isEnabled())
+    if (takesTabFocus(successor))
         return successor;
     for (QWidget *w = successor->nextInFocusChain(); w && w != successor; w = w->nextInFocusChain()) {
-        if (!successor->isAncestorOf(w))
-            continue;
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible())
+        if (successor->isAncestorOf(w) && takesTabFocus(w))
+            return w;
+    }
+    return nullptr;
+}
+
+// Without a successor: the next control of the same window after the one that goes, as Tab would
+// reach it.
+QWidget *nextFocusable(QWidget *old) {
+    for (QWidget *w = old->nextInFocusChain(); w && w != old; w = w->nextInFocusChain()) {
+        if (!holds(old, w) && w->window() == old->window() && !w->isWindow() && takesTabFocus(w))
             return w;
     }
     return nullptr;
@@ -53,11 +65,17 @@ void WidgetUtils::moveFocusOut(QWidget *old, QWidget *successor) {
         return;
     // The application's focus widget, and the window's remembered one when the window is not
     // active: it would take the focus back on the next activation.
+    bool hadFocus = false;
     for (QWidget *focused : {QApplication::focusWidget(), old->window()->focusWidget()}) {
-        if (holds(old, focused))
+        if (holds(old, focused)) {
             focused->clearFocus();
+            hadFocus = true;
+        }
     }
-    if (QWidget *next = firstFocusable(successor); next && !holds(old, QApplication::focusWidget()))
+    if (!hadFocus)
+        return;
+    QWidget *next = successor ? firstFocusable(successor) : nextFocusable(old);
+    if (next)
         next->setFocus(Qt::OtherFocusReason);
 }
 
