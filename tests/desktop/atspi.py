@@ -5,10 +5,12 @@ click them with the real pointer (xdotool) wherever the layout put them.
   atspi.py centre ROLE NAME [TIMEOUT]   prints "x y", the centre of the first showing control of
                                         that role whose accessible name is NAME (or starts with
                                         NAME when it ends in '*')
+  atspi.py dump                         prints "role<TAB>name" of every showing control
   atspi.py windows                      prints "role<TAB>name" of every showing top-level
   atspi.py texts ROLE WINDOW            prints the names of the showing controls of a role inside
                                         the top-level named WINDOW ('*': every top-level)
-Exit status 1 when nothing matched in time.
+Exit status 1 when nothing matched in time; 3 with "scroll X Y up|down" when the row lies outside
+its list's visible part (scroll the wheel at X Y and ask again).
 """
 import sys
 import time
@@ -16,11 +18,16 @@ import time
 import pyatspi
 
 
-def program():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and (app.name or '').lower() == 'kestrova':
-            return app
-    return None
+def program(timeout=10):
+    # The program joins the accessibility bus a moment after its windows show.
+    deadline = time.time() + timeout
+    while True:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and (app.name or '').lower() == 'kestrova':
+                return app
+        if time.time() >= deadline:
+            return None
+        time.sleep(0.2)
 
 
 def walk(acc, depth=0):
@@ -57,19 +64,50 @@ def matches(acc, role, name):
     return own.startswith(name[:-1]) if name.endswith('*') else own == name
 
 
+def scroller(acc):
+    """The on-screen box of the list or table a row belongs to, None for other controls."""
+    try:
+        parent = acc.parent
+        while parent is not None and parent.getRoleName() not in ('list', 'table', 'tree table'):
+            parent = parent.parent
+        return parent.queryComponent().getExtents(pyatspi.DESKTOP_COORDS) if parent is not None else None
+    except Exception:
+        return None
+
+
 def centre(role, name, timeout):
     deadline = time.time() + timeout
     while time.time() < deadline:
         app = program()
+        hidden_row = None
         for acc in walk(app):
+            if matches(acc, role, name) and not showing(acc) and hidden_row is None:
+                hidden_row = acc
             if matches(acc, role, name) and showing(acc):
                 try:
                     box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                 except Exception:
                     continue
                 if box.width > 0 and box.height > 0:
-                    print(box.x + box.width // 2, box.y + box.height // 2)
+                    x, y = box.x + box.width // 2, box.y + box.height // 2
+                    view = scroller(acc)
+                    if view is not None and not view.y <= y < view.y + view.height:
+                        # Outside its list's visible part: the caller scrolls with the wheel.
+                        print('scroll', view.x + view.width // 2, view.y + view.height // 2,
+                              'up' if y < view.y else 'down')
+                        return 3
+                    print(x, y)
                     return 0
+        # A row scrolled out of its list: the list's box and the way to scroll.
+        view = scroller(hidden_row) if hidden_row is not None else None
+        if view is not None and view.width > 0:
+            try:
+                box = hidden_row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                up = box.height > 0 and box.y < view.y
+            except Exception:
+                up = False
+            print('scroll', view.x + view.width // 2, view.y + view.height // 2, 'up' if up else 'down')
+            return 3
         time.sleep(0.2)
     return 1
 
@@ -95,7 +133,16 @@ def texts(role, window):
     return 0
 
 
+def dump():
+    for acc in walk(program()):
+        if showing(acc):
+            print('%s\t%s' % (acc.getRoleName(), acc.name))
+    return 0
+
+
 def main(argv):
+    if argv[:1] == ['dump']:
+        return dump()
     if len(argv) >= 3 and argv[0] == 'centre':
         return centre(argv[1], argv[2], float(argv[3]) if len(argv) > 3 else 10)
     if argv[:1] == ['windows']:

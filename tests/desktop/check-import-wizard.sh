@@ -16,7 +16,7 @@ create_database "$password"
 
 import_with_mouse() { # format name, file
   focus "$(wait_role MainWindowController)"
-  click menu file_menu
+  click "menu item" file_menu
   click "menu item" import_menu
   click "list item" "$1"
   shot "import-source-$2"

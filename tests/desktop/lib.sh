@@ -107,11 +107,23 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 atspi="$(dirname "${BASH_SOURCE[0]}")/atspi.py"
 
 # Clicks with the real pointer on the showing control of an accessibility role (e.g. "push button",
-# "menu", "menu item", "list item") and accessible name; a name ending in '*' is a prefix.
+# "menu item" (menu-bar entries too), "list item") and accessible name; a name ending in '*' is a prefix.
+# A row outside its list's visible part is scrolled to with the wheel first.
 click() {
-  local at
-  at=$(/usr/bin/python3 "$atspi" centre "$1" "$2" "${3:-15}") || {
-    /usr/bin/python3 "$atspi" windows >&2 || true
+  local at status wheel
+  for _ in $(seq 60); do
+    status=0
+    at=$(/usr/bin/python3 "$atspi" centre "$1" "$2" "${3:-15}") || status=$?
+    [ "$status" = 3 ] || break
+    set -- "$1" "$2" 2
+    # "scroll X Y up|down": five wheel steps over the list.
+    read -r _ x y direction <<<"$at"
+    wheel=5; [ "$direction" = up ] && wheel=4
+    xdotool mousemove "$x" "$y" click --repeat 5 "$wheel"
+    sleep 0.2
+  done
+  [ "$status" = 0 ] || {
+    /usr/bin/python3 "$atspi" dump >&2 || true
     shot "no-$1-$2"
     fail "no showing $1 '$2'"
   }
