@@ -1,13 +1,15 @@
-# A new card from the add menu: the toolbar's add button ▸ Web Account opens the editor on the
-# seed's web-account template (login, password and website fields), which takes a title, a login
-# and a password; Ctrl+S saves it into the database file.
+# A new card from the add menu (File ▸ New Card holds the same items as the toolbar's add button,
+# whose pop-up the accessibility bus does not list) clicked with the pointer: Web Account opens the
+# editor on the seed's web-account template (login, password and website fields), which takes a
+# title, a login and a password; Ctrl+S saves it into the database file.
 source "$(dirname "$0")/lib.sh"
 password="correct horse"
 start_kestrova
 create_database "$password"
 main=$(wait_role MainWindowController)
 focus "$main"
-click "push button" add_button
+click "menu item" file_menu
+click "menu item" new_card_menu
 shot add-menu
 click "menu item" web_account_template
 editor=$(wait_role EditCardWindowController)
