@@ -63,6 +63,8 @@ inline const QString reviewPageUrl = QStringLiteral("review_page_url");
 // Set when a restore replaced the main database: the lock window says that the backup's master
 // password opens it, until the next unlock.
 inline const QString restoredBackupNotice = QStringLiteral("restored_backup_notice");
+// The maker's video channel; no built-in value, and no menu item while it has none.
+inline const QString videoChannelUrl = QStringLiteral("video_channel_url");
 } // namespace Key
 
 // The interface language that shows every text as its key: chosen by environment, never offered.

@@ -145,8 +145,8 @@ constexpr qint32 invalidItemId = 0;
 constexpr qint32 minFreeItemId = 1000;
 constexpr qint32 maxFreeItemIdExclusive = 0x7fffffff;
 
-// The seed document's web-login template.
-constexpr qint32 webLoginTemplateId = 1;
+// The seed document's web-account template (the add menu's first row).
+constexpr qint32 webLoginTemplateId = 102;
 // The label that receives accounts saved from the browser.
 inline const QString webAccountsLabelType = QStringLiteral("web_accounts");
 inline const QString webAccountsLabelKey = QStringLiteral("web_accounts_label");

@@ -1,80 +1,157 @@
 #!/usr/bin/python3
-"""Reads and drives the program through the accessibility bus, as a screen reader would.
+"""Finds controls of the running program through the accessibility bus, so that a desktop check can
+click them with the real pointer (xdotool) wherever the layout put them.
 
-  atspi.py press NAME [ROLE]   does the first action of the showing node named NAME
-  atspi.py wait NAME [ROLE]    waits until a showing node named NAME exists
-  atspi.py names               prints "role<TAB>name" of every showing node
-NAME may end in "*" (a name that begins so) and in "#N" (the Nth such node, from 1). Nodes are
-looked up in the application named "kestrova"; every wait is bounded."""
+  atspi.py centre ROLE NAME [TIMEOUT]   prints "x y", the centre of the first showing control of
+                                        that role whose accessible name is NAME (or starts with
+                                        NAME when it ends in '*')
+  atspi.py dump                         prints "role<TAB>name" of every showing control
+  atspi.py windows                      prints "role<TAB>name" of every showing top-level
+  atspi.py texts ROLE WINDOW            prints the names of the showing controls of a role inside
+                                        the top-level named WINDOW ('*': every top-level)
+Exit status 1 when nothing matched in time; 3 with "scroll X Y up|down" when the row lies outside
+its list's visible part (scroll the wheel at X Y and ask again).
+"""
 import sys
 import time
 
 import pyatspi
 
 
-def application():
-    for _ in range(100):
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            if app is not None and (app.name or "").lower() == "kestrova":
+def program(timeout=10):
+    # The program joins the accessibility bus a moment after its windows show.
+    deadline = time.time() + timeout
+    while True:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and (app.name or '').lower() == 'kestrova':
                 return app
-        time.sleep(0.1)
-    sys.exit("FAIL: kestrova is not on the accessibility bus")
+        if time.time() >= deadline:
+            return None
+        time.sleep(0.2)
 
 
-def showing(node):
+def walk(acc, depth=0):
+    if acc is None or depth > 40:
+        return
+    yield acc
     try:
-        return node.getState().contains(pyatspi.STATE_SHOWING)
+        count = acc.childCount
+    except Exception:
+        return
+    # Long lists and tables: their first rows are enough to find a control.
+    for i in range(min(count, 400)):
+        try:
+            child = acc.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from walk(child, depth + 1)
+
+
+def showing(acc):
+    try:
+        return acc.getState().contains(pyatspi.STATE_SHOWING)
     except Exception:
         return False
 
 
-def walk(node, depth=0):
-    if node is None or depth > 60:
-        return
-    yield node
+def matches(acc, role, name):
     try:
-        children = list(node)
+        if acc.getRoleName() != role:
+            return False
+        own = acc.name or ''
     except Exception:
-        return
-    for child in children:
-        if child is not None and (child.getRole() == pyatspi.ROLE_FRAME or showing(child)):
-            yield from walk(child, depth + 1)
+        return False
+    return own.startswith(name[:-1]) if name.endswith('*') else own == name
 
 
-def matches(node, name, role):
-    pattern = name.rstrip("*")
-    named = node.name.startswith(pattern) if name.endswith("*") else node.name == name
-    return named and showing(node) and (role is None or node.getRoleName() == role)
+def scroller(acc):
+    """The on-screen box of the list or table a row belongs to, None for other controls."""
+    try:
+        parent = acc.parent
+        while parent is not None and parent.getRoleName() not in ('list', 'table', 'tree table'):
+            parent = parent.parent
+        return parent.queryComponent().getExtents(pyatspi.DESKTOP_COORDS) if parent is not None else None
+    except Exception:
+        return None
 
 
-def find(name, role=None):
-    nth = 1
-    if "#" in name:
-        name, number = name.rsplit("#", 1)
-        nth = int(number)
-    for _ in range(100):
-        found = [node for node in walk(application()) if matches(node, name, role)]
-        if len(found) >= nth:
-            return found[nth - 1]
-        time.sleep(0.1)
-    sys.exit(f"FAIL: no showing node named '{name}'" + (f" ({role})" if role else ""))
+def centre(role, name, timeout):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        app = program()
+        hidden_row = None
+        for acc in walk(app):
+            if matches(acc, role, name) and not showing(acc) and hidden_row is None:
+                hidden_row = acc
+            if matches(acc, role, name) and showing(acc):
+                try:
+                    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                except Exception:
+                    continue
+                if box.width > 0 and box.height > 0:
+                    x, y = box.x + box.width // 2, box.y + box.height // 2
+                    view = scroller(acc)
+                    if view is not None and not view.y <= y < view.y + view.height:
+                        # Outside its list's visible part: the caller scrolls with the wheel.
+                        print('scroll', view.x + view.width // 2, view.y + view.height // 2,
+                              'up' if y < view.y else 'down')
+                        return 3
+                    print(x, y)
+                    return 0
+        # A row scrolled out of its list: the list's box and the way to scroll.
+        view = scroller(hidden_row) if hidden_row is not None else None
+        if view is not None and view.width > 0:
+            try:
+                box = hidden_row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                up = box.height > 0 and box.y < view.y
+            except Exception:
+                up = False
+            print('scroll', view.x + view.width // 2, view.y + view.height // 2, 'up' if up else 'down')
+            return 3
+        time.sleep(0.2)
+    return 1
 
 
-def main():
-    command = sys.argv[1]
-    if command == "names":
-        for node in walk(application()):
-            if showing(node):
-                print(f"{node.getRoleName()}\t{node.name}")
-    elif command == "wait":
-        find(sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None)
-    elif command == "press":
-        node = find(sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None)
-        node.queryAction().doAction(0)
-    else:
-        sys.exit(__doc__)
+def windows():
+    app = program()
+    for i in range(app.childCount if app else 0):
+        top = app.getChildAtIndex(i)
+        if top is not None and showing(top):
+            print('%s\t%s' % (top.getRoleName(), top.name))
+    return 0
 
 
-if __name__ == "__main__":
-    main()
+def texts(role, window):
+    app = program()
+    for i in range(app.childCount if app else 0):
+        top = app.getChildAtIndex(i)
+        if top is None or (window != '*' and top.name != window) or not showing(top):
+            continue
+        for acc in walk(top):
+            if matches(acc, role, '*') and showing(acc):
+                print(acc.name)
+    return 0
+
+
+def dump():
+    for acc in walk(program()):
+        if showing(acc):
+            print('%s\t%s' % (acc.getRoleName(), acc.name))
+    return 0
+
+
+def main(argv):
+    if argv[:1] == ['dump']:
+        return dump()
+    if len(argv) >= 3 and argv[0] == 'centre':
+        return centre(argv[1], argv[2], float(argv[3]) if len(argv) > 3 else 10)
+    if argv[:1] == ['windows']:
+        return windows()
+    if len(argv) == 3 and argv[0] == 'texts':
+        return texts(argv[1], argv[2])
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))

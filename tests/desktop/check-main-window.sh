@@ -17,8 +17,10 @@ shot add-label
 keys Return
 sleep 0.5
 
-# Collapse the "security" group with the keyboard: the sidebar has the focus on "All Cards"; the
+# The window opens with the focus in the search field, and the sheet gives it back there.
+# Collapse the "security" group with the keyboard: Shift+Tab reaches the sidebar on "All Cards"; the
 # header lies ten rows further down (six labels, the labels group, Work, Personal, Web Accounts).
+keys shift+Tab
 keys Down Down Down Down Down Down Down Down Down Down space
 shot security-collapsed
 keys ctrl+q

@@ -101,3 +101,48 @@ create_database() {
 
 # A password file for kstool.
 password_file() { printf '%s\n' "$1" >"$HOME/password.txt"; echo "$HOME/password.txt"; }
+
+# The accessibility bridge, so that checks find controls where the layout put them.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+atspi="$(dirname "${BASH_SOURCE[0]}")/atspi.py"
+
+# Clicks with the real pointer on the showing control of an accessibility role (e.g. "push button",
+# "menu item" (menu-bar entries too), "list item") and accessible name; a name ending in '*' is a prefix.
+# A row outside its list's visible part is scrolled to with the wheel first.
+click() {
+  local at status wheel
+  for _ in $(seq 60); do
+    status=0
+    at=$(/usr/bin/python3 "$atspi" centre "$1" "$2" "${3:-15}") || status=$?
+    [ "$status" = 3 ] || break
+    set -- "$1" "$2" 2
+    # "scroll X Y up|down": five wheel steps over the list.
+    read -r _ x y direction <<<"$at"
+    wheel=5; [ "$direction" = up ] && wheel=4
+    xdotool mousemove "$x" "$y" click --repeat 5 "$wheel"
+    sleep 0.2
+  done
+  [ "$status" = 0 ] || {
+    /usr/bin/python3 "$atspi" dump >&2 || true
+    shot "no-$1-$2"
+    fail "no showing $1 '$2'"
+  }
+  # shellcheck disable=SC2086
+  xdotool mousemove --sync $at sleep 0.2 click 1
+  sleep 0.5
+}
+
+# Whether the program is still running (a crash ends it).
+alive() { kill -0 "$kestrova_pid" 2>/dev/null || fail "kestrova ended: $(tail -5 "$HOME/kestrova.log")"; }
+
+# Quits from the keyboard, answers the quit question, and expects a clean exit.
+quit_kestrova() {
+  focus "$(wait_role MainWindowController)"
+  keys ctrl+q
+  sleep 0.5
+  keys Return
+  expect_exit_code 0 "quit exit code"
+}
+
+# The user's cards of the main database as kstool lists them: id, title, login.
+list_cards() { "$kstool" vault list --data "$data_dir" --password-file "$(password_file "$1")"; }

@@ -2,6 +2,8 @@
 
 #include "editor/EditorNames.h"
 #include "editor/TemplatePickerModel.h"
+#include "mainwindow/AddActionSet.h"
+#include "storage/BuiltInLabel.h"
 
 namespace {
 
@@ -13,6 +15,26 @@ protected:
             if (itemId)
                 b.setItemId(itemId);
         });
+    }
+
+    void deleteSeedTemplates() {
+        m_model->executeTransaction([](Model &m) {
+            for (const XCardPtr &card : m.cards()) {
+                if (card->isTemplate())
+                    m.deleteCardWithId(card->itemId());
+            }
+            return true;
+        });
+    }
+
+    // The field types of the card the editor starts from the template, in order.
+    QStringList newCardFieldTypes(qint32 templateId) {
+        const auto edit = editModel();
+        edit->editNewCardFromTemplate(templateId);
+        QStringList types;
+        for (const XFieldPtr &field : edit->card()->fields())
+            types << field->type();
+        return types;
     }
 
     static QStringList titles(const TemplatePickerModel &picker) {
@@ -36,11 +58,7 @@ protected:
 
 TEST_F(TemplatePickerModelTest, RecentTemplatesLeadNewestFirstAndTheFixedOneIsLast) {
     // Only ours: the seed's templates out of the way.
-    m_model->executeTransaction([](Model &m) {
-        for (qint32 id = 1; id <= 4; ++id)
-            m.deleteCardWithId(id);
-        return true;
-    });
+    deleteSeedTemplates();
     putTemplate(QStringLiteral("zeta"), EditorTemplates::lastTemplateId);
     const qint32 beta = putTemplate(QStringLiteral("Beta"));
     const qint32 alpha = putTemplate(QStringLiteral("alpha"));
@@ -91,15 +109,52 @@ TEST_F(TemplatePickerModelTest, AtMostFiveRecentTemplatesAndTheNewestAgainChange
     EXPECT_EQ(recentTemplates(ids), ids.mid(1));
 }
 
-TEST_F(TemplatePickerModelTest, RestoringPutsDeletedSeedTemplatesBack) {
+TEST_F(TemplatePickerModelTest, ANewDatabaseHoldsEveryTemplateTheProgramNames) {
+    QList<qint32> named{EditorTemplates::lastTemplateId, Storage::webLoginTemplateId};
+    for (qint32 id : AddActionSet::templateIds()) {
+        if (id != 0)
+            named << id;
+    }
+    for (qint32 id : named) {
+        const XCardPtr card = m_model->cardWithId(id);
+        ASSERT_TRUE(card) << id;
+        EXPECT_TRUE(card->isTemplate() && !card->isDeleted()) << id;
+        // A title from the string table, not a key.
+        EXPECT_FALSE(card->title().isEmpty() || card->title().contains(u'_')) << id << card->title().toStdString();
+    }
+    // Each kind with the typed fields and roles of its kind.
+    const qint32 webAccount = AddActionSet::templateIdByValue(QStringLiteral("add_web_account"));
+    EXPECT_EQ(newCardFieldTypes(webAccount),
+              (QStringList{QStringLiteral("login"), QStringLiteral("password"), QStringLiteral("website"),
+                           QStringLiteral("one_time_password")}));
+    const XCardPtr web = m_model->cardWithId(webAccount);
+    EXPECT_EQ(web->fields().at(0)->autofill(), QStringLiteral("username"));
+    EXPECT_EQ(web->fields().at(1)->autofill(), QStringLiteral("current-password"));
+    EXPECT_EQ(web->fields().at(2)->autofill(), QStringLiteral("url"));
+    EXPECT_TRUE(newCardFieldTypes(AddActionSet::templateIdByValue(QStringLiteral("add_totp")))
+                    .contains(QStringLiteral("one_time_password")));
+    EXPECT_TRUE(newCardFieldTypes(AddActionSet::templateIdByValue(QStringLiteral("add_id_passport")))
+                    .contains(QStringLiteral("expiry")));
+    // A filled credit card counts as one for the sidebar's credit-card label.
+    const auto edit = editModel();
+    edit->editNewCardFromTemplate(AddActionSet::templateIdByValue(QStringLiteral("add_credit_card")));
+    XCardBuilder filled(*edit->card());
+    filled.element().removeElementsWithName(u"field");
+    for (const XFieldPtr &field : edit->card()->fields())
+        filled.addFieldWithName(field->name(), QStringLiteral("4111 1111 1111 1111"), field->type(), field->autofill());
+    EXPECT_TRUE(BuiltInLabel::isCreditCard(*filled.build()));
+}
+
+TEST_F(TemplatePickerModelTest, RestoringPutsEveryDeletedSeedTemplateBack) {
     TemplatePickerModel picker;
     const qsizetype seeded = picker.templates().count();
-    ASSERT_GT(seeded, 0);
-    m_model->executeTransaction([](Model &m) { return m.deleteCardWithId(Storage::webLoginTemplateId); });
+    ASSERT_GE(seeded, 10);
+    deleteSeedTemplates();
     picker.reset();
-    EXPECT_EQ(picker.templates().count(), seeded - 1);
+    ASSERT_EQ(picker.templates().count(), 0);
     picker.restoreTemplates();
     EXPECT_EQ(picker.templates().count(), seeded);
+    EXPECT_EQ(picker.templates().cardAtIndex(seeded - 1)->itemId(), EditorTemplates::lastTemplateId);
     picker.restoreTemplates(); // nothing missing: the same list
     EXPECT_EQ(picker.templates().count(), seeded);
 }

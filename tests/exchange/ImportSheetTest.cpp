@@ -7,12 +7,14 @@
 #include "platform/ui/CustomAlert.h"
 #include "support/ManagerFixture.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -154,6 +156,32 @@ TEST_F(ImportSheetTest, AFailedSaveAfterFinishIsShownInTheLog) {
     EXPECT_EQ(database.readAll(), file);
     button(*sheet, u"cancelButton"_qs)->click();
     EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+}
+
+// A click gives the button the focus; the page that holds it then goes away under the pointer.
+TEST_F(ImportSheetTest, AMouseClickOnNextHandsTheFocusToTheNextPage) {
+    QPointer<ImportSheetController> sheet = new ImportSheetController(
+        &m_window,
+        ImportWizardModel::create({std::make_shared<KeePassFormat>(), std::make_shared<PassLockerFormat>()}));
+    sheet->open();
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    shown<QListWidget>(*sheet, u"formatList"_qs)->setCurrentRow(0);
+    QWidget *source = sheet->contentController();
+    QPushButton *next = button(*sheet, u"nextButton"_qs);
+    QTest::mouseClick(next, Qt::LeftButton);
+    spinEventLoop(5);
+    ASSERT_TRUE(sheet);
+    ASSERT_NE(sheet->contentController(), source);
+    EXPECT_TRUE(button(*sheet, u"backButton"_qs));
+    QWidget *focused = QApplication::focusWidget();
+    EXPECT_TRUE(focused && sheet->contentController()->isAncestorOf(focused));
+    // Back and Next again, with the mouse both times.
+    QTest::mouseClick(button(*sheet, u"backButton"_qs), Qt::LeftButton);
+    spinEventLoop(5);
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(shown<QListWidget>(*sheet, u"formatList"_qs));
+    sheet->reject();
 }
 
 TEST_F(ImportSheetTest, AFailedConversionLeavesFinishDisabled) {

@@ -222,11 +222,11 @@ TEST(XDatabase, PopulateLocalisesTheSeed) {
         EXPECT_TRUE(card->boolValueForAttributeName(u"template"));
         templateTitles << card->stringValueForAttributeName(u"title");
     }
-    EXPECT_TRUE(templateTitles.contains(QStringLiteral("Web Login")))
+    EXPECT_TRUE(templateTitles.contains(QStringLiteral("Web Account")))
         << templateTitles.join(QLatin1Char(',')).toStdString();
     EXPECT_GE(root->elementsWithName(u"label").size(), 2);
     EXPECT_EQ(root->elementWithName(u"card")->elementWithName(u"field")->stringValueForAttributeName(u"name"),
-              QStringLiteral("Login"));
+              QStringLiteral("Number"));
 }
 
 TEST(XDatabase, LocalisesOnlyStringReferences) {

@@ -4,6 +4,7 @@
 #include "foundation/FoundationNames.h"
 #include "foundation/MGroupFactory.h"
 #include "foundation/SettingsModel.h"
+#include "foundation/XCardBuilder.h"
 #include "mainwindow/CardCommand.h"
 #include "mainwindow/LabelListItemModel.h"
 #include "mainwindow/MainWindowNames.h"
@@ -21,6 +22,7 @@
 #include "mainwindow/ui/SplitView.h"
 #include "mainwindow/ui/StripPane.h"
 #include "mainwindow/ui/SymbolView.h"
+#include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/CustomAlert.h"
 #include "shell/ui/CompromisedPasswordsSheetController.h"
@@ -291,6 +293,36 @@ TEST_F(MainWindowUiTest, EraseAsksTwiceAndTheSecondNoKeepsTheData) {
     EXPECT_EQ(alerts, 2);
     finishAllTasks();
     EXPECT_TRUE(DatabaseManager::mainDatabaseExists());
+}
+
+// The expiring-cards question comes once per set of expiring cards; Yes shows them.
+TEST_F(MainWindowUiTest, StartUpQuestionsAskAboutExpiringCardsOnceAndYesShowsThem) {
+    const qint64 warnDays = SettingsModel::instance().warnExpiringCards();
+    SettingsModel::instance().setWarnExpiringCards(60);
+    // Expires at the end of the month after the manual clock's start.
+    m_database->model()->executeTransaction([](Model &m) {
+        XCardBuilder card;
+        card.setTitle(QStringLiteral("Visa"))
+            .addFieldWithName(QStringLiteral("Expires"), QStringLiteral("12/2023"), QStringLiteral("expiry"));
+        m.saveCard(card.scoreAndBuild());
+        return true;
+    });
+    MainWindowController *main = mainWindow();
+    main->showWindow();
+    spinEventLoop(10);
+    QStringList asked;
+    CustomAlert::setAnswerHook([&](const CustomAlert &alert) {
+        asked << alert.informativeText();
+        return CustomAlert::firstButtonReturn;
+    });
+    main->askQuestions();
+    QTest::qWait(300);
+    EXPECT_EQ(asked, QStringList{Strings::localized(QStringLiteral("expiring_cards_warning"))});
+    EXPECT_EQ(LabelListModel::instance().currentLabelId(), LabelId::expiring);
+    main->askQuestions();
+    QTest::qWait(300);
+    EXPECT_EQ(asked.size(), 1);
+    SettingsModel::instance().setWarnExpiringCards(warnDays);
 }
 
 class RecordingTarget : public CommandTarget {

@@ -1,5 +1,7 @@
 #include "editor/ui/EditorPopover.h"
 
+#include "platform/ui/WidgetUtils.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -15,7 +17,8 @@ EditorPopover::EditorPopover(QWidget *content, QWidget *anchor)
 
 void EditorPopover::setContent(QWidget *content) {
     layout()->replaceWidget(m_content, content);
-    m_content->deleteLater();
+    content->show();
+    WidgetUtils::retireLater(m_content, content);
     m_content = content;
     adjustSize();
 }

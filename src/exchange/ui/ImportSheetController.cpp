@@ -4,6 +4,7 @@
 #include "exchange/ui/ImportInstructionsViewController.h"
 #include "exchange/ui/ImportLogViewController.h"
 #include "exchange/ui/ImportSourceViewController.h"
+#include "platform/ui/WidgetUtils.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -29,13 +30,16 @@ ImportSheetController::~ImportSheetController() {
 }
 
 void ImportSheetController::setContentController(QWidget *page) {
-    if (m_contentController) {
-        m_layout->removeWidget(m_contentController);
-        m_contentController->hide();
-        m_contentController->deleteLater();
-    }
+    QWidget *old = m_contentController;
     m_contentController = page;
     m_layout->addWidget(page);
+    // The new page shows first so that the focus has somewhere to go: the old page's Next button
+    // may hold it, and it must leave before the page is deleted (see WidgetUtils::retireLater).
+    page->show();
+    if (old) {
+        m_layout->removeWidget(old);
+        WidgetUtils::retireLater(old, page);
+    }
 }
 
 void ImportSheetController::reject() {

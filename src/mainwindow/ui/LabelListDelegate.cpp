@@ -1,9 +1,11 @@
 #include "mainwindow/ui/LabelListDelegate.h"
 
+#include "foundation/ImageUtils.h"
 #include "mainwindow/LabelListItemModel.h"
 #include "platform/ui/TintedImage.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPainter>
 
 void LabelListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
@@ -25,6 +27,7 @@ void LabelListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QRect r = opt.rect.adjusted(8, 0, -8, 0);
     const QString icon = index.data(LabelListItemModel::IconRole).toString();
     QColor tint = index.data(LabelListItemModel::TintRole).value<QColor>();
+    const QColor labelColor = tint;
     const QColor text = selected
                             ? palette.color(active ? QPalette::Active : QPalette::Inactive, QPalette::HighlightedText)
                             : palette.color(QPalette::Text);
@@ -57,7 +60,17 @@ void LabelListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 
     x += 8;
     const int iconSize = 16;
-    TintedImage::draw(*painter, QRectF(x, r.center().y() - iconSize / 2, iconSize, iconSize), icon, tint);
+    const QRectF iconRect(x, r.center().y() - iconSize / 2, iconSize, iconSize);
+    if (labelColor.isValid() && index.data(LabelListItemModel::IsUserLabelRole).toBool()) {
+        // A user's coloured label keeps its colour as a full-colour picture, selected or not.
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QImage image =
+            ImageUtils::imageWithTintColor(TintedImage::pixmap(icon, Qt::black, iconSize, ratio).toImage(), labelColor);
+        image.setDevicePixelRatio(ratio);
+        painter->drawImage(iconRect, image);
+    } else {
+        TintedImage::draw(*painter, iconRect, icon, tint);
+    }
     x += iconSize + 8;
     painter->setFont(opt.font);
     int right = r.right();

@@ -45,9 +45,11 @@
 #include "storage/CardListModel.h"
 #include "storage/EditCardModel.h"
 #include "storage/EraseDataModel.h"
+#include "storage/ExpiringCardsModel.h"
 #include "storage/LabelListModel.h"
 #include "storage/MLabel.h"
 #include "storage/StorageConstants.h"
+#include "sync/Cloud.h"
 #include "sync/DatabaseManager.h"
 #include "sync/DatabaseModel.h"
 #include "sync/DatabaseModelProxy.h"
@@ -300,7 +302,8 @@ QWidget *MainWindowController::loadWindow() {
     // The key view loop: sidebar, then the card list's search field and table, back to the sidebar.
     QWidget::setTabOrder(m_labelListController->tableView(), m_cardListController->searchField());
     QWidget::setTabOrder(m_cardListController->searchField(), m_cardListController->tableView());
-    m_labelListController->tableView()->setFocus();
+    // Typing in a fresh window searches.
+    m_cardListController->searchField()->setFocus();
 
     listenToModelNotifications();
     // Quitting does not close the window; the widths are kept then too.
@@ -354,7 +357,8 @@ void MainWindowController::setLeftPane() {
     pane->setContent(m_labelListController);
     // The sync strip lies above the setup progress strip.
     pane->addBottomStrip(new SetupProgressViewController);
-    pane->addBottomStrip(new SyncProgressViewController);
+    m_syncProgressController = new SyncProgressViewController;
+    pane->addBottomStrip(m_syncProgressController);
 }
 
 void MainWindowController::setMiddlePane() {
@@ -458,6 +462,8 @@ void MainWindowController::buildMenus(QMainWindow *w) {
     QMenu *view = bar->addMenu(Strings::localized(QStringLiteral("view_menu")));
     view->addAction(commandAction(Command::sorting, QStringLiteral("sorting_menu")));
     view->addAction(m_aboveAllButton);
+    view->addSeparator();
+    view->addAction(AppActions::showApplicationAction());
 
     QMenu *database = bar->addMenu(Strings::localized(QStringLiteral("database_menu")));
     database->addAction(
@@ -479,6 +485,7 @@ void MainWindowController::buildMenus(QMainWindow *w) {
 
     QMenu *help = bar->addMenu(Strings::localized(QStringLiteral("help_menu")));
     help->addAction(AppActions::helpAction());
+    help->addAction(AppActions::videoChannelAction());
     help->addAction(AppActions::aboutAction());
 
     for (QMenu *menu : bar->findChildren<QMenu *>())
@@ -545,6 +552,7 @@ void MainWindowController::buildToolbar(QMainWindow *w) {
     m_addButton = Outlet::named(new QToolButton(toolbar), QStringLiteral("addButton"));
     m_addButton->setIcon(TintedImage::icon(QStringLiteral("add")));
     m_addButton->setToolTip(Strings::localized(QStringLiteral("add_button")));
+    // Icon-only: what a screen reader (and a desktop check) reads is the tip.
     m_addButton->setAccessibleName(m_addButton->toolTip());
     m_addButton->setMenu(addMenu);
     m_addButton->setPopupMode(QToolButton::InstantPopup);
@@ -555,8 +563,10 @@ void MainWindowController::buildToolbar(QMainWindow *w) {
         action->setIcon(TintedImage::icon(image));
         action->setToolTip(Strings::localized(tipKey));
         toolbar->addAction(action);
-        if (QWidget *button = toolbar->widgetForAction(action))
+        if (QWidget *button = toolbar->widgetForAction(action)) {
             Outlet::named(button, command + QStringLiteral("Button"));
+            button->setAccessibleName(action->toolTip());
+        }
         return action;
     };
     addTool(Command::addLabel, QStringLiteral("add_label"), QStringLiteral("new_label_menu"));
@@ -860,12 +870,33 @@ void MainWindowController::askQuestions() {
     const std::shared_ptr<DatabaseModel> database = currentDatabase();
     if (!database || !m_window)
         return;
+    // The first that applies, and only that one: the later checks remember that they warned.
+    QPointer<MainWindowController> self(this);
+    const auto resolveError = [self] {
+        if (self && self->m_syncProgressController)
+            self->m_syncProgressController->resolveError();
+    };
     if (database->shouldWarnOutOfSync()) {
         CustomAlert::beginSheetModal(
             CustomAlert::alertWithMessage(
                 database->displayName(), Strings::localized(QStringLiteral("ok_button")), QString(), QString(),
                 Strings::localized(QStringLiteral("out_of_sync_warning")), CustomAlert::WarningStyle),
-            m_window, nullptr);
+            m_window, [resolveError](int) { resolveError(); });
+    } else if (ExpiringCardsModel::shouldWarnExpiringCards()) {
+        CustomAlert::beginSheetModal(
+            CustomAlert::alertWithMessage(database->displayName(), Strings::localized(QStringLiteral("yes_button")),
+                                          Strings::localized(QStringLiteral("no_button")), QString(),
+                                          Strings::localized(QStringLiteral("expiring_cards_warning")),
+                                          CustomAlert::WarningStyle),
+            m_window, [self](int answer) {
+                if (answer != CustomAlert::firstButtonReturn || !self)
+                    return;
+                LabelListModel::instance().setCurrentLabelId(LabelId::expiring);
+                if (self->m_cardListController)
+                    self->m_cardListController->cancelSearch();
+            });
+    } else if (const std::shared_ptr<Cloud> cloud = database->cloud(); cloud && cloud->shouldWarnSwitch()) {
+        resolveError();
     }
 }
 

@@ -17,6 +17,7 @@ class QMainWindow;
 class QMenu;
 class QToolButton;
 class SplitView;
+class SyncProgressViewController;
 class ViewCardViewController;
 
 // The unlocked application's window: the sidebar, the card list and the card view side by side in
@@ -100,6 +101,7 @@ private:
     SplitView *m_splitView = nullptr;
     LabelListViewController *m_labelListController = nullptr;
     CardListViewController *m_cardListController = nullptr;
+    SyncProgressViewController *m_syncProgressController = nullptr;
     ViewCardViewController *m_viewCardController = nullptr;
     CommandRouter *m_router = nullptr;
     QAction *m_aboveAllButton = nullptr;

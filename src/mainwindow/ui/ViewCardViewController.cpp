@@ -15,6 +15,7 @@
 #include "mainwindow/ui/ViewImageSheetController.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
+#include "platform/ui/WidgetUtils.h"
 #include "shell/ClipboardModel.h"
 #include "shell/ui/ClipboardToast.h"
 #include "shell/ui/Outlet.h"
@@ -221,11 +222,8 @@ void ViewCardViewController::reloadRows() {
         QLayoutItem *item = m_rowsLayout->takeAt(0);
         // Later, not now: the model update that rebuilds the rows may come from a click in one of
         // them (the header's star), whose handler is still running.
-        if (QWidget *row = item->widget()) {
-            row->hide();
-            row->setParent(nullptr);
-            row->deleteLater();
-        }
+        if (QWidget *row = item->widget())
+            WidgetUtils::retireLater(row);
         delete item;
     }
     const XCardPtr card = currentCard();

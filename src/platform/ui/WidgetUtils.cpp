@@ -23,13 +23,72 @@ void WidgetUtils::setWarningColor(QLabel *label, bool warning) {
 
 void WidgetUtils::clearLayoutLater(QLayout *layout) {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
+        if (QWidget *old = item->widget())
+            retireLater(old);
         delete item;
     }
+}
+
+namespace {
+
+bool holds(const QWidget *old, const QWidget *focused) {
+    return focused && (focused == old || old->isAncestorOf(focused));
+}
+
+bool takesTabFocus(const QWidget *w) {
+    return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible();
+}
+
+QWidget *firstFocusable(QWidget *successor) {
+    if (!successor || !successor->isVisible())
+        return nullptr;
+    if (takesTabFocus(successor))
+        return successor;
+    for (QWidget *w = successor->nextInFocusChain(); w && w != successor; w = w->nextInFocusChain()) {
+        if (successor->isAncestorOf(w) && takesTabFocus(w))
+            return w;
+    }
+    return nullptr;
+}
+
+// Without a successor: the next control of the same window after the one that goes, as Tab would
+// reach it.
+QWidget *nextFocusable(QWidget *old) {
+    for (QWidget *w = old->nextInFocusChain(); w && w != old; w = w->nextInFocusChain()) {
+        if (!holds(old, w) && w->window() == old->window() && !w->isWindow() && takesTabFocus(w))
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void WidgetUtils::moveFocusOut(QWidget *old, QWidget *successor) {
+    if (!old)
+        return;
+    // The application's focus widget, and the window's remembered one when the window is not
+    // active: it would take the focus back on the next activation.
+    bool hadFocus = false;
+    for (QWidget *focused : {QApplication::focusWidget(), old->window()->focusWidget()}) {
+        if (holds(old, focused)) {
+            focused->clearFocus();
+            hadFocus = true;
+        }
+    }
+    if (!hadFocus)
+        return;
+    QWidget *next = successor ? firstFocusable(successor) : nextFocusable(old);
+    if (next)
+        next->setFocus(Qt::OtherFocusReason);
+}
+
+void WidgetUtils::retireLater(QWidget *old, QWidget *successor) {
+    if (!old)
+        return;
+    moveFocusOut(old, successor);
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
 }
 
 void WidgetUtils::setDefaultButton(QWidget *window, QPushButton *button) {

@@ -16,6 +16,14 @@ public:
     // Empties the layout; its widgets go once control returns to the event loop, since one of them
     // may be the sender of the click that led here.
     static void clearLayoutLater(QLayout *layout);
+    // Moves the keyboard focus out of a widget that is about to go, to the first focusable child of
+    // `successor` (or, without one, to nothing), while every widget is still whole: a push button
+    // that loses the focus inside a dialog walks the dialog's children, and must not do so from the
+    // middle of its page's destructor.
+    static void moveFocusOut(QWidget *old, QWidget *successor = nullptr);
+    // Takes a page or row out of its window: the focus leaves it, it hides, and it is deleted once
+    // control returns to the event loop (one of its buttons may be sending the click that led here).
+    static void retireLater(QWidget *old, QWidget *successor = nullptr);
     // Makes the button the window's default as in a dialog, for a window that is not a QDialog:
     // Return and Enter click the focused push button, or else the default one, and Escape closes.
     static void setDefaultButton(QWidget *window, QPushButton *button);

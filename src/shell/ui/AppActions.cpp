@@ -1,8 +1,13 @@
 #include "shell/ui/AppActions.h"
 
 #include "foundation/MiscUtils.h"
+#include "foundation/UrlUtils.h"
 #include "platform/Strings.h"
+#include "platform/UserDefaults.h"
+#include "shell/ShellNames.h"
 #include "shell/WindowModel.h"
+#include "shell/ui/AppDelegate.h"
+#include "shell/ui/AppShellPort.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -55,6 +60,33 @@ QAction *AppActions::preferencesAction() {
 
 QAction *AppActions::mainWindowAction() {
     static QAction *action = makeAction(QStringLiteral("main_window_menu"), &Handlers::mainWindow);
+    return action;
+}
+
+QAction *AppActions::showApplicationAction() {
+    static QAction *action = [] {
+        auto *a = new QAction(Strings::localized(QStringLiteral("show_application_menu")));
+        a->setObjectName(QStringLiteral("show_application_menu"));
+        QObject::connect(a, &QAction::triggered, [] {
+            if (AppDelegate *delegate = AppDelegate::instance())
+                delegate->port().activateApplication();
+        });
+        return a;
+    }();
+    return action;
+}
+
+QAction *AppActions::videoChannelAction() {
+    static QAction *action = [] {
+        auto *a = new QAction(Strings::localized(QStringLiteral("video_channel_menu")));
+        a->setObjectName(QStringLiteral("video_channel_menu"));
+        QObject::connect(a, &QAction::triggered, [] {
+            UrlUtils::openWebsite(UserDefaults::standard().stringForKey(ShellNames::Key::videoChannelUrl));
+        });
+        return a;
+    }();
+    // Read each time a menu is built: the address may be set while the program runs.
+    action->setVisible(!UserDefaults::standard().stringForKey(ShellNames::Key::videoChannelUrl).isEmpty());
     return action;
 }
 

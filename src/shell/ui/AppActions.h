@@ -27,6 +27,10 @@ public:
     static QAction *aboutAction();
     static QAction *preferencesAction();
     static QAction *mainWindowAction();
+    // Brings the application forward with its windows.
+    static QAction *showApplicationAction();
+    // Opens the maker's video channel page; hidden while its address setting is empty.
+    static QAction *videoChannelAction();
 
     // Hides the application, then locks (the main window closed with "lock_if_window_closed").
     static void hideApplicationAndLock();

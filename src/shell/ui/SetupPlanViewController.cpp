@@ -1,6 +1,7 @@
 #include "shell/ui/SetupPlanViewController.h"
 
 #include "platform/Strings.h"
+#include "platform/ui/WidgetUtils.h"
 #include "shell/SetupPlanModel.h"
 #include "shell/ShellNames.h"
 #include "shell/ui/Outlet.h"
@@ -77,8 +78,12 @@ void SetupPlanViewController::update() {
     // One row per task, reused; the stretch stays last.
     while (m_rows->count() - 1 < tasks.size())
         m_rows->insertWidget(m_rows->count() - 1, new SetupPlanCell(m_model, m_actions));
-    while (m_rows->count() - 1 > tasks.size())
-        delete m_rows->takeAt(m_rows->count() - 2)->widget();
+    while (m_rows->count() - 1 > tasks.size()) {
+        QLayoutItem *item = m_rows->takeAt(m_rows->count() - 2);
+        // A row may hold the button whose click finished its task.
+        WidgetUtils::retireLater(item->widget(), this);
+        delete item;
+    }
     for (int i = 0; i < tasks.size(); ++i)
         static_cast<SetupPlanCell *>(m_rows->itemAt(i)->widget())->setTask(tasks.at(i));
     setHidden(!m_model.isShowPlan());

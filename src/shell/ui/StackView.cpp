@@ -1,5 +1,6 @@
 #include "shell/ui/StackView.h"
 
+#include "platform/ui/WidgetUtils.h"
 #include "shell/ui/StackCellView.h"
 #include "shell/ui/StackViewDelegate.h"
 
@@ -51,7 +52,8 @@ void StackView::removeRow(QWidget *view) {
     }
     m_rows.removeAt(row);
     m_layout->removeWidget(view);
-    delete view;
+    // Later: the row may hold the button whose click reloads the stack.
+    WidgetUtils::retireLater(view, this);
     updateKeyViewLoop();
 }
 
