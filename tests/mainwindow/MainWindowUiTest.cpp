@@ -21,6 +21,7 @@
 #include "mainwindow/ui/SplitView.h"
 #include "mainwindow/ui/StripPane.h"
 #include "mainwindow/ui/SymbolView.h"
+#include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/CustomAlert.h"
 #include "shell/ui/CompromisedPasswordsSheetController.h"
@@ -289,6 +290,43 @@ TEST_F(MainWindowUiTest, EraseAsksTwiceAndTheSecondNoKeepsTheData) {
     main->router()->perform(Command::eraseData);
     QTest::qWait(700);
     EXPECT_EQ(alerts, 2);
+    finishAllTasks();
+    EXPECT_TRUE(DatabaseManager::mainDatabaseExists());
+}
+
+// Both erase questions, shown for real: Return on each presses its safe button and nothing goes.
+TEST_F(MainWindowUiTest, ReturnInTheEraseQuestionsKeepsTheData) {
+    MainWindowController *main = mainWindow();
+    main->showWindow();
+    QWidget *window = main->window();
+    const auto pressReturn = [window] {
+        auto *alert = window->findChild<CustomAlert *>();
+        if (!alert || !alert->isVisible())
+            return false;
+        QPushButton *second = alert->alertButtons().at(1);
+        EXPECT_TRUE(second->isDefault());
+        EXPECT_EQ(alert->focusWidget(), second);
+        QTest::keyClick(alert->focusWidget() ? alert->focusWidget() : alert, Qt::Key_Return);
+        return true;
+    };
+    EXPECT_TRUE(main->router()->perform(Command::eraseData));
+    QTest::qWait(50);
+    EXPECT_TRUE(pressReturn());
+    QTest::qWait(700);
+    EXPECT_FALSE(window->findChild<CustomAlert *>()) << "Return on the first question went on";
+
+    // Past the first question with the mouse, the second one still keeps the data on Return.
+    main->router()->perform(Command::eraseData);
+    QTest::qWait(50);
+    auto *first = window->findChild<CustomAlert *>();
+    ASSERT_TRUE(first);
+    first->alertButtons().at(0)->click();
+    QTest::qWait(700);
+    auto *second = window->findChild<CustomAlert *>();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->buttonTitles().at(0), Strings::localized(QStringLiteral("delete_button")));
+    EXPECT_TRUE(pressReturn());
+    QTest::qWait(50);
     finishAllTasks();
     EXPECT_TRUE(DatabaseManager::mainDatabaseExists());
 }

@@ -777,6 +777,8 @@ void MainWindowController::eraseData() {
         CustomAlert::alertWithMessage(MiscUtils::appName(), Strings::localized(QStringLiteral("ok_button")),
                                       Strings::localized(QStringLiteral("cancel_button")), QString(),
                                       Strings::localized(QStringLiteral("erase_data_text")), CustomAlert::WarningStyle);
+    // Erasing cannot be undone: Return and Escape both keep the data.
+    alert->setSafeAnswer(CustomAlert::secondButtonReturn);
     QPointer<MainWindowController> self(this);
     CustomAlert::beginSheetModal(std::move(alert), m_window, [self](int answer) {
         if (answer != CustomAlert::firstButtonReturn)
@@ -794,6 +796,7 @@ void MainWindowController::confirmEraseData() {
         MiscUtils::appName(), Strings::localized(QStringLiteral("delete_button")),
         Strings::localized(QStringLiteral("no_button")), QString(),
         Strings::localized(QStringLiteral("delete_all_data_query")), CustomAlert::WarningStyle);
+    alert->setSafeAnswer(CustomAlert::secondButtonReturn);
     CustomAlert::beginSheetModal(std::move(alert), m_window, [](int answer) {
         if (answer == CustomAlert::firstButtonReturn)
             EraseDataModel::instance().eraseDataAsync(true);
