@@ -8,6 +8,7 @@
 #include "editor/ui/SelectDatabaseSheetController.h"
 #include "editor/ui/SelectDatabaseViewController.h"
 #include "foundation/SettingsModel.h"
+#include "mainwindow/ui/DatabaseIcon.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
 #include "shell/ui/SetPasswordSheetController.h"
@@ -254,7 +255,7 @@ TEST_F(DatabaseWindowsTest, DeleteWithoutACloudRemovesTheFilesAfterOneQuestion) 
 
 // The user opens the Work row's actions menu, picks Delete, reads the question and presses Return
 // on it, as a reflex, then Escape: the database stays both times.
-TEST_F(DatabaseWindowsTest, DeleteFromTheActionsMenuNamesTheDatabaseAndReturnKeepsIt) {
+TEST_F(DatabaseWindowsTest, DatabaseRowShowsItsTileAndReturnInTheDeleteQuestionKeepsIt) {
     createMain();
     ASSERT_TRUE(manager().createExtraDatabaseWithName(QStringLiteral("Work"), password));
     finishAllTasks();
@@ -267,6 +268,10 @@ TEST_F(DatabaseWindowsTest, DeleteFromTheActionsMenuNamesTheDatabaseAndReturnKee
     spinEventLoop(20);
     auto *row = pane.findChild<QWidget *>(QStringLiteral("manage_databases_cell_Work"));
     ASSERT_TRUE(row);
+    // The row starts with the database's tile.
+    const auto *tile = row->findChild<DatabaseIcon *>();
+    ASSERT_TRUE(tile && tile->model());
+    EXPECT_EQ(tile->model()->letter(), QStringLiteral("W"));
     QMenu *menu = row->findChild<QToolButton *>(QStringLiteral("actionsButton"))->menu();
     const QList<QAction *> items = menu->actions();
     ASSERT_GE(items.size(), 3);

@@ -21,13 +21,18 @@
 #include "mainwindow/ui/SplitView.h"
 #include "mainwindow/ui/StripPane.h"
 #include "mainwindow/ui/SymbolView.h"
+#include "mainwindow/ui/ViewCardHeaderCell.h"
+#include "mainwindow/ui/ViewCardViewController.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/CustomAlert.h"
 #include "shell/ui/CompromisedPasswordsSheetController.h"
 #include "storage/CardListModel.h"
+#include "storage/DataSource.h"
+#include "storage/DataSourceFactory.h"
 #include "storage/EditCardModel.h"
 #include "storage/LabelListModel.h"
+#include "storage/LocalModel.h"
 #include "storage/MLabel.h"
 #include "storage/StorageConstants.h"
 #include "widgets/CommandRouter.h"
@@ -42,6 +47,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -552,6 +558,73 @@ TEST_F(MainWindowUiTest, CardCommandsReachTheCardListAndItsPickersChangeTheSelec
     EXPECT_EQ(m_database->model()->cardWithId(alpha)->color(), QStringLiteral("red"));
     EXPECT_EQ(m_database->model()->cardWithId(beta)->color(), QStringLiteral("red"));
     EXPECT_EQ(Popover::openPopover(main->cardListController()), nullptr);
+}
+
+// Two cards alike in all but their symbol: their rows and their card view headers must differ.
+TEST_F(MainWindowUiTest, ACardsSymbolShowsInTheListAndTheCardView) {
+    const QStringList symbols = SymbolModel::instance().namesForGroup(SymbolModel::instance().groups().first());
+    ASSERT_GE(symbols.size(), 2);
+    QList<qint32> ids;
+    for (const QString &symbol : symbols.mid(0, 2)) {
+        m_database->model()->executeTransaction([&](Model &m) {
+            ids << m.saveCard(XCardBuilder()
+                                  .setTitle(QStringLiteral("Same"))
+                                  .setColor(QStringLiteral("blue"))
+                                  .setSymbol(symbol)
+                                  .setAutofill(-1)
+                                  .scoreAndBuild());
+            return true;
+        });
+    }
+    LabelListModel::instance().setCurrentLabelId(LabelId::allCards);
+    MainWindowController *main = mainWindow();
+    main->showWindow();
+    spinEventLoop(5);
+    CardListModel::instance().setSelectedCardIds({});
+    spinEventLoop(5);
+    QListView *list = main->cardListController()->tableView();
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    const auto rowImage = [list](int row) {
+        return list->viewport()->grab(list->visualRect(list->model()->index(row, 0))).toImage();
+    };
+    EXPECT_NE(rowImage(0), rowImage(1));
+
+    QList<QImage> headers;
+    for (const qint32 id : ids) {
+        CardListModel::instance().setSelectedCardIds({id});
+        CardListModel::instance().setCurrentCardId(id);
+        spinEventLoop(5);
+        ViewCardHeaderCell *header = main->viewCardController()->headerCell();
+        ASSERT_TRUE(header);
+        headers << header->cardIconButton()->icon().pixmap(32, 32).toImage();
+    }
+    EXPECT_NE(headers.at(0), headers.at(1));
+}
+
+// The badge opens the switcher; arrows and Return alone choose another loaded database.
+TEST_F(MainWindowUiTest, SwitcherShowsTilesAndTakesArrowsAndReturn) {
+    ASSERT_TRUE(manager().createExtraDatabaseWithName(QStringLiteral("Work"), password));
+    finishAllTasks();
+    MainWindowController *main = mainWindow();
+    main->showWindow();
+    spinEventLoop(5);
+    auto *badge = main->cardListController()->findChild<QToolButton *>(QStringLiteral("databaseIconButton"));
+    ASSERT_TRUE(badge);
+    EXPECT_FALSE(badge->icon().isNull());
+    badge->click();
+    spinEventLoop(5);
+    Popover *popover = Popover::openPopover(main->cardListController());
+    ASSERT_TRUE(popover);
+    auto *list = popover->content()->findChild<QListWidget *>(QStringLiteral("databaseList"));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_FALSE(list->item(1)->icon().isNull());
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->window()->focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    spinEventLoop(10);
+    EXPECT_EQ(DataSourceFactory::currentSource()->databaseModel()->name(), QStringLiteral("Work"));
 }
 
 TEST_F(MainWindowUiTest, DatabaseInfoActionsShowLabelsThenOpenTheirTools) {

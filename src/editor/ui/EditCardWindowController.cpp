@@ -1,4 +1,5 @@
 #include "editor/ui/EditCardWindowController.h"
+#include "mainwindow/ui/CardIconImage.h"
 
 #include "mainwindow/ui/SelectSymbolViewController.h"
 #include "mainwindow/ui/SetLabelsSheetController.h"
@@ -47,33 +48,6 @@ namespace {
 QList<QPointer<EditCardWindowController>> &editors() {
     static QList<QPointer<EditCardWindowController>> list;
     return list;
-}
-
-// Until the shared card icon view arrives: the custom icon, or the card's colour as a disc with the
-// title's first letter.
-QIcon iconForCard(const XCard &card) {
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    if (const std::optional<QByteArray> custom = card.customIcon()) {
-        QPixmap icon;
-        if (icon.loadFromData(*custom))
-            return QIcon(icon);
-    }
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QString color = card.color();
-    painter.setBrush(ColorModel::colorForName(color.isEmpty() ? std::nullopt : std::optional<QString>(color))
-                         .value_or(QColor(0x99, 0x99, 0x99)));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(2, 2, 60, 60);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPixelSize(28);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, card.title().left(1).toUpper());
-    painter.end();
-    return QIcon(pixmap);
 }
 
 QTableWidget *attachmentTable(QWidget *parent, const QString &name) {
@@ -336,7 +310,8 @@ void EditCardWindowController::setTitle(const QString &title) {
 
 void EditCardWindowController::updateCardIcon() {
     if (m_cardIcon)
-        m_cardIcon->setIcon(iconForCard(*model()->card()));
+        m_cardIcon->setIcon(QIcon(
+            CardIconImage::pixmap(*model()->card(), m_cardIcon->iconSize().width(), m_cardIcon->devicePixelRatioF())));
     validateUserInterfaceItems();
 }
 

@@ -3,6 +3,7 @@
 #include "editor/ExtraPasswordUtils.h"
 #include "editor/ui/ChangePasswordUtils.h"
 #include "foundation/MiscUtils.h"
+#include "mainwindow/ui/DatabaseIcon.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
 #include "platform/ui/FileManager.h"
@@ -128,7 +129,14 @@ void ManageDatabasesViewController::update() {
 QWidget *ManageDatabasesViewController::databaseRow(const std::shared_ptr<const MDatabase> &database) {
     auto *cell = Outlet::named(new QFrame, QStringLiteral("manage_databases_cell_") + database->name());
     cell->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(cell);
+    auto *row = new QHBoxLayout(cell);
+    auto *tile = new DatabaseIcon(cell);
+    tile->setDatabase(*database);
+    tile->setFixedSize(tile->sizeHint());
+    row->addWidget(tile, 0, Qt::AlignTop);
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    row->addLayout(grid, 1);
     auto *name = Outlet::named(new QLabel(database->displayName()), QStringLiteral("nameField"));
     QFont bold = name->font();
     bold.setBold(true);
