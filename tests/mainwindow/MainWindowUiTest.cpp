@@ -21,11 +21,13 @@
 #include "mainwindow/ui/SplitView.h"
 #include "mainwindow/ui/StripPane.h"
 #include "mainwindow/ui/SymbolView.h"
+#include "mainwindow/ui/ViewCardFieldCell.h"
 #include "mainwindow/ui/ViewCardHeaderCell.h"
 #include "mainwindow/ui/ViewCardViewController.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/CustomAlert.h"
+#include "shell/ui/ClickableTextField.h"
 #include "shell/ui/CompromisedPasswordsSheetController.h"
 #include "storage/CardListModel.h"
 #include "storage/DataSource.h"
@@ -44,11 +46,14 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -625,6 +630,49 @@ TEST_F(MainWindowUiTest, SwitcherShowsTilesAndTakesArrowsAndReturn) {
     QTest::keyClick(list, Qt::Key_Return);
     spinEventLoop(10);
     EXPECT_EQ(DataSourceFactory::currentSource()->databaseModel()->name(), QStringLiteral("Work"));
+}
+
+// A value reached by Tab copies with the copy shortcut and with Return, and shows that it has
+// the focus.
+TEST_F(MainWindowUiTest, AFocusedValueCopiesByKeyboard) {
+    const qint32 id = addCard(*m_database->model(), QStringLiteral("Alpha"));
+    LabelListModel::instance().setCurrentLabelId(LabelId::allCards);
+    MainWindowController *main = mainWindow();
+    main->showWindow();
+    spinEventLoop(5);
+    CardListModel::instance().setSelectedCardIds({id});
+    CardListModel::instance().setCurrentCardId(id);
+    spinEventLoop(5);
+    QApplication::setActiveWindow(main->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main->window()));
+    ViewCardFieldCell *cell = main->viewCardController()->findChild<ViewCardFieldCell *>();
+    ASSERT_TRUE(cell);
+    ClickableTextField *value = cell->valueField();
+    const QImage unfocused = value->grab().toImage();
+    value->setFocus(Qt::TabFocusReason);
+    spinEventLoop(2);
+    EXPECT_NE(value->grab().toImage(), unfocused);
+    for (const QKeyCombination key : {QKeyCombination(Qt::CTRL, Qt::Key_C), QKeyCombination(Qt::Key_Return)}) {
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(value, key.key(), key.keyboardModifiers());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("alpha"));
+    }
+}
+
+TEST_F(MainWindowUiTest, AltAndALetterOpenTheMenus) {
+    MainWindowController *main = mainWindow();
+    main->showWindow();
+    spinEventLoop(5);
+    auto *window = qobject_cast<QMainWindow *>(main->window());
+    ASSERT_TRUE(window);
+    QAction *file = window->menuBar()->actions().first();
+    EXPECT_EQ(file->text(), QStringLiteral("&") + Strings::localized(QStringLiteral("file_menu")));
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key(file->text().at(1).toUpper().unicode()), Qt::AltModifier);
+    spinEventLoop(5);
+    EXPECT_TRUE(file->menu()->isVisible());
+    file->menu()->close();
 }
 
 TEST_F(MainWindowUiTest, DatabaseInfoActionsShowLabelsThenOpenTheirTools) {

@@ -472,6 +472,8 @@ void MainWindowController::buildMenus(QMainWindow *w) {
     help->addAction(AppActions::helpAction());
     help->addAction(AppActions::aboutAction());
 
+    // Alt and a letter open each menu from the keyboard.
+    MenuUtils::addMnemonics(bar);
     for (QMenu *menu : bar->findChildren<QMenu *>())
         m_router->watchMenu(menu);
 }
