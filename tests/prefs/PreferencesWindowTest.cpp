@@ -13,6 +13,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -80,6 +81,21 @@ TEST_F(PreferencesWindowTest, OpensOnTheFirstPaneAndEachToolbarItemShowsItsPaneW
     ASSERT_TRUE(PreferencesWindowController::current());
     EXPECT_EQ(PreferencesWindowController::current()->currentPaneIndex(), 0);
     EXPECT_FALSE(PreferencesWindowController::current()->paneWidget(1));
+}
+
+TEST_F(PreferencesWindowTest, EscapeAndTheCloseShortcutCloseTheWindow) {
+    for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::CTRL, Qt::Key_W)}) {
+        showPane(1);
+        QPointer<PreferencesWindowController> preferences = PreferencesWindowController::current();
+        ASSERT_TRUE(preferences);
+        QWidget *window = preferences->window();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget *focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : window, keys.key(), keys.keyboardModifiers());
+        spinEventLoop(20);
+        EXPECT_FALSE(preferences) << keys.key();
+    }
 }
 
 TEST_F(PreferencesWindowTest, TheWindowBuildsThePanesItWasGiven) {
