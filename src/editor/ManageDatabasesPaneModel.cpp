@@ -32,13 +32,17 @@ QList<ManageDatabasesPaneModel::Command> ManageDatabasesPaneModel::menuCommands(
     if (database.hasSyncError())
         commands.append(Command::ResolveError);
     if (!database.isMainDatabase())
-        commands.append({Command::Rename, Command::Delete});
+        commands.append(Command::Rename);
     if (!database.isLoaded())
         commands.append(Command::Load);
     commands.append(Command::Show);
     if (database.isLoaded())
         commands.append(Command::ChangePassword);
     commands.append({Command::Backup, Command::Restore});
+    // Deleting cannot be undone: it comes last, apart from the commands a slip of the mouse
+    // could otherwise reach from Rename.
+    if (!database.isMainDatabase())
+        commands.append(Command::Delete);
     return commands;
 }
 

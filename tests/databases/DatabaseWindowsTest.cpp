@@ -8,9 +8,12 @@
 #include "editor/ui/SelectDatabaseSheetController.h"
 #include "editor/ui/SelectDatabaseViewController.h"
 #include "foundation/SettingsModel.h"
+#include "mainwindow/ui/DatabaseIcon.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
 #include "shell/ui/SetPasswordSheetController.h"
+#include "storage/MLabel.h"
+#include "storage/Model.h"
 #include "storage/ui/AutoBackupViewController.h"
 #include "sync/Cloud.h"
 #include "sync/MDatabase.h"
@@ -33,9 +36,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -262,6 +267,58 @@ TEST_F(DatabaseWindowsTest, DeleteWithoutACloudRemovesTheFilesAfterOneQuestion) 
     EXPECT_FALSE(manager().databaseModelByName(QStringLiteral("Work")));
     EXPECT_FALSE(DatabaseUtils::fileExists(QStringLiteral("KestrovaWork.db")));
     EXPECT_FALSE(DatabaseUtils::fileExists(QStringLiteral("KestrovaWork.cfg")));
+}
+
+// The user opens the Work row's actions menu, picks Delete, reads the question and presses Return
+// on it, as a reflex, then Escape: the database stays both times.
+TEST_F(DatabaseWindowsTest, DatabaseRowShowsItsTileAndReturnInTheDeleteQuestionKeepsIt) {
+    createMain();
+    ASSERT_TRUE(manager().createExtraDatabaseWithName(QStringLiteral("Work"), password));
+    finishAllTasks();
+    const auto work = manager().databaseModelByName(QStringLiteral("Work"));
+    const qint64 before = work->model()->cardCountForLabelId(LabelId::allCards);
+    addCard(*work->model(), QStringLiteral("Bank"));
+    addCard(*work->model(), QStringLiteral("Mail"));
+    ManageDatabasesViewController pane(&m_window);
+    pane.show();
+    spinEventLoop(20);
+    auto *row = pane.findChild<QWidget *>(QStringLiteral("manage_databases_cell_Work"));
+    ASSERT_TRUE(row);
+    // The row starts with the database's tile.
+    const auto *tile = row->findChild<DatabaseIcon *>();
+    ASSERT_TRUE(tile && tile->model());
+    EXPECT_EQ(tile->model()->letter(), QStringLiteral("W"));
+    QMenu *menu = row->findChild<QToolButton *>(QStringLiteral("actionsButton"))->menu();
+    const QList<QAction *> items = menu->actions();
+    ASSERT_GE(items.size(), 3);
+    // Delete sits last, behind a separator, far from Rename.
+    EXPECT_EQ(items.last()->objectName(), QStringLiteral("delete_command"));
+    EXPECT_TRUE(items.at(items.size() - 2)->isSeparator());
+    EXPECT_EQ(items.first()->objectName(), QStringLiteral("rename_command"));
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        items.last()->trigger();
+        spinEventLoop(20);
+        auto *alert = m_window.findChild<CustomAlert *>();
+        ASSERT_TRUE(alert);
+        ASSERT_TRUE(alert->isVisible());
+        EXPECT_EQ(alert->text(), QStringLiteral("Work"));
+        EXPECT_TRUE(alert->informativeText().startsWith(text("delete_local_copy_query")));
+        EXPECT_TRUE(
+            alert->informativeText().contains(text("database_holds_cards_text").arg(QString::number(before + 2))))
+            << alert->informativeText().toStdString();
+        QPushButton *cancel = alert->alertButtons().at(1);
+        EXPECT_EQ(cancel->text(), text("cancel_button"));
+        EXPECT_TRUE(cancel->isDefault());
+        QWidget *focused = alert->focusWidget();
+        EXPECT_EQ(focused, cancel);
+        QTest::keyClick(focused ? focused : alert, key);
+        spinEventLoop(20);
+        finishAllTasks();
+        EXPECT_FALSE(m_window.findChild<CustomAlert *>());
+        EXPECT_TRUE(manager().databaseModelByName(QStringLiteral("Work")));
+        EXPECT_TRUE(DatabaseUtils::fileExists(QStringLiteral("KestrovaWork.db")));
+    }
 }
 
 TEST_F(DatabaseWindowsTest, RestoreRefusesAFileWithoutTheSignatureBeforeAnyQuestion) {

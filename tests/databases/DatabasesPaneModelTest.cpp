@@ -88,8 +88,8 @@ TEST_F(DatabasesPaneModelTest, ActionsMenuOffersWhatAppliesToTheDatabase) {
               (QList<Command>{Command::ConfigureCloud, Command::Show, Command::ChangePassword, Command::Backup,
                               Command::Restore}));
     EXPECT_EQ(ManageDatabasesPaneModel::menuCommands(*snapshot(QStringLiteral("Work"))),
-              (QList<Command>{Command::Rename, Command::Delete, Command::Load, Command::Show, Command::Backup,
-                              Command::Restore}));
+              (QList<Command>{Command::Rename, Command::Load, Command::Show, Command::Backup, Command::Restore,
+                              Command::Delete}));
 }
 
 TEST_F(DatabasesPaneModelTest, TypedNamesAreTrimmedAndCheckedInAnyLetterCase) {

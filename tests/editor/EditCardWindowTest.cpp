@@ -17,12 +17,14 @@
 #include "widgets/SheetController.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -171,6 +173,79 @@ TEST_F(EditCardWindowTest, ANoteHasNoFieldsTabAndNoTemplateOrOrganizeCommand) {
     EXPECT_FALSE(window->findChild<QAction *>(QStringLiteral("organize_fields_button"))->isEnabled());
     EXPECT_FALSE(window->findChild<QAction *>(QStringLiteral("save_as_template_button"))->isEnabled());
     EXPECT_FALSE(window->findChild<QAction *>(QStringLiteral("use_website_icon_command"))->isEnabled());
+}
+
+// The keyboard alone: focus as a user sees it, keys sent to the focused control.
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused);
+    QTest::keyClick(focused, Qt::Key(key), modifiers);
+}
+
+TEST_F(EditCardWindowTest, ANewNoteIsWrittenAndSavedByKeyboardAlone) {
+    EditCardWindowController *editor = open([](EditCardModel &e) { e.editNewNote(); });
+    QWidget *window = editor->window();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Door code"));
+    press(Qt::Key_Tab);
+    // Tab from the title reaches the note's text, which keeps what is typed.
+    EXPECT_EQ(QApplication::focusWidget(), editor->notesView());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4711"));
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(qobject_cast<QTabBar *>(QApplication::focusWidget()));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("discard_changes_button"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("save_button"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("cardIcon"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("titleField"));
+    press(Qt::Key_Return);
+    EXPECT_FALSE(window->isVisible());
+    finishAllTasks();
+    bool found = false;
+    for (const XCardPtr &card : m_model->cards()) {
+        if (card->title() == QStringLiteral("Door code")) {
+            found = true;
+            EXPECT_EQ(card->notes(), QStringLiteral("4711"));
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(EditCardWindowTest, TabWalksEveryControlOfAWebAccountAndEscapeDiscards) {
+    EditCardWindowController *editor =
+        open([](EditCardModel &e) { e.editNewCardFromTemplate(Storage::webLoginTemplateId); });
+    QWidget *window = editor->window();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    spinEventLoop(5);
+    QStringList walked;
+    for (int step = 0; step < 40; ++step) {
+        press(Qt::Key_Tab);
+        walked << QApplication::focusWidget()->objectName();
+        if (walked.last() == QStringLiteral("titleField"))
+            break;
+    }
+    ASSERT_EQ(walked.last(), QStringLiteral("titleField")) << walked.join(QLatin1Char(' ')).toStdString();
+    for (const QString &name : {QStringLiteral("valueField"), QStringLiteral("deleteButton"),
+                                QStringLiteral("discard_changes_button"), QStringLiteral("save_button")})
+        EXPECT_TRUE(walked.contains(name)) << name.toStdString() << ": " << walked.join(QLatin1Char(' ')).toStdString();
+    // Discard and Save come after every row, then the icon beside the title.
+    EXPECT_EQ(walked.mid(walked.size() - 4),
+              (QStringList{QStringLiteral("discard_changes_button"), QStringLiteral("save_button"),
+                           QStringLiteral("cardIcon"), QStringLiteral("titleField")}));
+    EXPECT_LT(walked.lastIndexOf(QStringLiteral("valueField")),
+              walked.indexOf(QStringLiteral("discard_changes_button")));
+
+    const int before = transactions();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Typed"));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    finishAllTasks();
+    EXPECT_EQ(transactions(), before);
 }
 
 TEST_F(EditCardWindowTest, AddingAFieldFromTheMenuAndDeletingIt) {

@@ -22,13 +22,20 @@
 #include "mainwindow/ui/SplitView.h"
 #include "mainwindow/ui/StripPane.h"
 #include "mainwindow/ui/SymbolView.h"
+#include "mainwindow/ui/ViewCardFieldCell.h"
+#include "mainwindow/ui/ViewCardHeaderCell.h"
+#include "mainwindow/ui/ViewCardViewController.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/CustomAlert.h"
+#include "shell/ui/ClickableTextField.h"
 #include "shell/ui/CompromisedPasswordsSheetController.h"
 #include "storage/CardListModel.h"
+#include "storage/DataSource.h"
+#include "storage/DataSourceFactory.h"
 #include "storage/EditCardModel.h"
 #include "storage/LabelListModel.h"
+#include "storage/LocalModel.h"
 #include "storage/MLabel.h"
 #include "storage/StorageConstants.h"
 #include "widgets/CommandRouter.h"
@@ -40,10 +47,14 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -325,6 +336,43 @@ TEST_F(MainWindowUiTest, StartUpQuestionsAskAboutExpiringCardsOnceAndYesShowsThe
     SettingsModel::instance().setWarnExpiringCards(warnDays);
 }
 
+// Both erase questions, shown for real: Return on each presses its safe button and nothing goes.
+TEST_F(MainWindowUiTest, ReturnInTheEraseQuestionsKeepsTheData) {
+    MainWindowController *main = mainWindow();
+    main->showWindow();
+    QWidget *window = main->window();
+    const auto pressReturn = [window] {
+        auto *alert = window->findChild<CustomAlert *>();
+        if (!alert || !alert->isVisible())
+            return false;
+        QPushButton *second = alert->alertButtons().at(1);
+        EXPECT_TRUE(second->isDefault());
+        EXPECT_EQ(alert->focusWidget(), second);
+        QTest::keyClick(alert->focusWidget() ? alert->focusWidget() : alert, Qt::Key_Return);
+        return true;
+    };
+    EXPECT_TRUE(main->router()->perform(Command::eraseData));
+    QTest::qWait(50);
+    EXPECT_TRUE(pressReturn());
+    QTest::qWait(700);
+    EXPECT_FALSE(window->findChild<CustomAlert *>()) << "Return on the first question went on";
+
+    // Past the first question with the mouse, the second one still keeps the data on Return.
+    main->router()->perform(Command::eraseData);
+    QTest::qWait(50);
+    auto *first = window->findChild<CustomAlert *>();
+    ASSERT_TRUE(first);
+    first->alertButtons().at(0)->click();
+    QTest::qWait(700);
+    auto *second = window->findChild<CustomAlert *>();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->buttonTitles().at(0), Strings::localized(QStringLiteral("delete_button")));
+    EXPECT_TRUE(pressReturn());
+    QTest::qWait(50);
+    finishAllTasks();
+    EXPECT_TRUE(DatabaseManager::mainDatabaseExists());
+}
+
 class RecordingTarget : public CommandTarget {
 public:
     explicit RecordingTarget(QStringList commands, bool enabled = true)
@@ -546,6 +594,116 @@ TEST_F(MainWindowUiTest, CardCommandsReachTheCardListAndItsPickersChangeTheSelec
     EXPECT_EQ(m_database->model()->cardWithId(alpha)->color(), QStringLiteral("red"));
     EXPECT_EQ(m_database->model()->cardWithId(beta)->color(), QStringLiteral("red"));
     EXPECT_EQ(Popover::openPopover(main->cardListController()), nullptr);
+}
+
+// Two cards alike in all but their symbol: their rows and their card view headers must differ.
+TEST_F(MainWindowUiTest, ACardsSymbolShowsInTheListAndTheCardView) {
+    const QStringList symbols = SymbolModel::instance().namesForGroup(SymbolModel::instance().groups().first());
+    ASSERT_GE(symbols.size(), 2);
+    QList<qint32> ids;
+    for (const QString &symbol : symbols.mid(0, 2)) {
+        m_database->model()->executeTransaction([&](Model &m) {
+            ids << m.saveCard(XCardBuilder()
+                                  .setTitle(QStringLiteral("Same"))
+                                  .setColor(QStringLiteral("blue"))
+                                  .setSymbol(symbol)
+                                  .setAutofill(-1)
+                                  .scoreAndBuild());
+            return true;
+        });
+    }
+    LabelListModel::instance().setCurrentLabelId(LabelId::allCards);
+    MainWindowController *main = mainWindow();
+    main->showWindow();
+    spinEventLoop(5);
+    CardListModel::instance().setSelectedCardIds({});
+    spinEventLoop(5);
+    QListView *list = main->cardListController()->tableView();
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    const auto rowImage = [list](int row) {
+        return list->viewport()->grab(list->visualRect(list->model()->index(row, 0))).toImage();
+    };
+    EXPECT_NE(rowImage(0), rowImage(1));
+
+    QList<QImage> headers;
+    for (const qint32 id : ids) {
+        CardListModel::instance().setSelectedCardIds({id});
+        CardListModel::instance().setCurrentCardId(id);
+        spinEventLoop(5);
+        ViewCardHeaderCell *header = main->viewCardController()->headerCell();
+        ASSERT_TRUE(header);
+        headers << header->cardIconButton()->icon().pixmap(32, 32).toImage();
+    }
+    EXPECT_NE(headers.at(0), headers.at(1));
+}
+
+// The badge opens the switcher; arrows and Return alone choose another loaded database.
+TEST_F(MainWindowUiTest, SwitcherShowsTilesAndTakesArrowsAndReturn) {
+    ASSERT_TRUE(manager().createExtraDatabaseWithName(QStringLiteral("Work"), password));
+    finishAllTasks();
+    MainWindowController *main = mainWindow();
+    main->showWindow();
+    spinEventLoop(5);
+    auto *badge = main->cardListController()->findChild<QToolButton *>(QStringLiteral("databaseIconButton"));
+    ASSERT_TRUE(badge);
+    EXPECT_FALSE(badge->icon().isNull());
+    badge->click();
+    spinEventLoop(5);
+    Popover *popover = Popover::openPopover(main->cardListController());
+    ASSERT_TRUE(popover);
+    auto *list = popover->content()->findChild<QListWidget *>(QStringLiteral("databaseList"));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_FALSE(list->item(1)->icon().isNull());
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->window()->focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    spinEventLoop(10);
+    EXPECT_EQ(DataSourceFactory::currentSource()->databaseModel()->name(), QStringLiteral("Work"));
+}
+
+// A value reached by Tab copies with the copy shortcut and with Return, and shows that it has
+// the focus.
+TEST_F(MainWindowUiTest, AFocusedValueCopiesByKeyboard) {
+    const qint32 id = addCard(*m_database->model(), QStringLiteral("Alpha"));
+    LabelListModel::instance().setCurrentLabelId(LabelId::allCards);
+    MainWindowController *main = mainWindow();
+    main->showWindow();
+    spinEventLoop(5);
+    CardListModel::instance().setSelectedCardIds({id});
+    CardListModel::instance().setCurrentCardId(id);
+    spinEventLoop(5);
+    QApplication::setActiveWindow(main->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main->window()));
+    ViewCardFieldCell *cell = main->viewCardController()->findChild<ViewCardFieldCell *>();
+    ASSERT_TRUE(cell);
+    ClickableTextField *value = cell->valueField();
+    const QImage unfocused = value->grab().toImage();
+    value->setFocus(Qt::TabFocusReason);
+    spinEventLoop(2);
+    EXPECT_NE(value->grab().toImage(), unfocused);
+    for (const QKeyCombination key : {QKeyCombination(Qt::CTRL, Qt::Key_C), QKeyCombination(Qt::Key_Return)}) {
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(value, key.key(), key.keyboardModifiers());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("alpha"));
+    }
+}
+
+TEST_F(MainWindowUiTest, AltAndALetterOpenTheMenus) {
+    MainWindowController *main = mainWindow();
+    main->showWindow();
+    spinEventLoop(5);
+    auto *window = qobject_cast<QMainWindow *>(main->window());
+    ASSERT_TRUE(window);
+    QAction *file = window->menuBar()->actions().first();
+    EXPECT_EQ(file->text(), QStringLiteral("&") + Strings::localized(QStringLiteral("file_menu")));
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key(file->text().at(1).toUpper().unicode()), Qt::AltModifier);
+    spinEventLoop(5);
+    EXPECT_TRUE(file->menu()->isVisible());
+    file->menu()->close();
 }
 
 TEST_F(MainWindowUiTest, DatabaseInfoActionsShowLabelsThenOpenTheirTools) {

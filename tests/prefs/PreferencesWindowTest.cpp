@@ -86,6 +86,21 @@ TEST_F(PreferencesWindowTest, OpensOnTheFirstPaneAndEachToolbarItemShowsItsPaneW
     EXPECT_FALSE(PreferencesWindowController::current()->paneWidget(1));
 }
 
+TEST_F(PreferencesWindowTest, EscapeAndTheCloseShortcutCloseTheWindow) {
+    for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::CTRL, Qt::Key_W)}) {
+        showPane(1);
+        QPointer<PreferencesWindowController> preferences = PreferencesWindowController::current();
+        ASSERT_TRUE(preferences);
+        QWidget *window = preferences->window();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget *focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : window, keys.key(), keys.keyboardModifiers());
+        spinEventLoop(20);
+        EXPECT_FALSE(preferences) << keys.key();
+    }
+}
+
 TEST_F(PreferencesWindowTest, TheWindowBuildsThePanesItWasGiven) {
     PreferencesWindowController::showPane(0, {.databases = [] {
                                               auto *pane = new QLabel;

@@ -50,3 +50,23 @@ TEST(MenuUtils, ToolbarTakesOnlyKnownKeys) {
     EXPECT_EQ(unknown->text(), QStringLiteral("no_such_key"));
     EXPECT_EQ(unknown->toolTip(), QStringLiteral("tip"));
 }
+
+TEST(MenuUtils, MenuBarTitlesGetDistinctMnemonics) {
+    const struct {
+        QStringList titles;
+        QStringList marked;
+    } cases[] = {
+        {{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Card"), QStringLiteral("View"),
+          QStringLiteral("Database"), QStringLiteral("Tools"), QStringLiteral("Help")},
+         {QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Card"), QStringLiteral("&View"),
+          QStringLiteral("&Database"), QStringLiteral("&Tools"), QStringLiteral("&Help")}},
+        // A taken first letter passes to the next free one; a literal ampersand stays literal.
+        {{QStringLiteral("File"), QStringLiteral("Favourites"), QStringLiteral("R&D")},
+         {QStringLiteral("&File"), QStringLiteral("F&avourites"), QStringLiteral("&R&&D")}},
+        // Nothing left to mark.
+        {{QStringLiteral("Ab"), QStringLiteral("Ba"), QStringLiteral("ab")},
+         {QStringLiteral("&Ab"), QStringLiteral("&Ba"), QStringLiteral("ab")}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MenuUtils::withMnemonics(c.titles), c.marked) << c.titles.join(QLatin1Char(' ')).toStdString();
+}

@@ -60,7 +60,8 @@ EditCardFieldCell::EditCardFieldCell(bool password, QWidget *parent) : StackCell
     m_actionButton = Outlet::named(new QToolButton(this), QStringLiteral("actionButton"));
     m_actionButton->setProperty("tag", int(ActionTag));
     m_actionButton->setAutoRaise(true);
-    m_actionButton->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, not by a click, so that clicking keeps the focus in the value.
+    m_actionButton->setFocusPolicy(Qt::TabFocus);
     // Rows without an action keep its room, so that the value fields line up.
     QSizePolicy keepRoom = m_actionButton->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);
@@ -69,7 +70,7 @@ EditCardFieldCell::EditCardFieldCell(bool password, QWidget *parent) : StackCell
     m_deleteButton = Outlet::named(new QToolButton(this), QStringLiteral("deleteButton"));
     m_deleteButton->setProperty("tag", int(DeleteTag));
     m_deleteButton->setAutoRaise(true);
-    m_deleteButton->setFocusPolicy(Qt::NoFocus);
+    m_deleteButton->setFocusPolicy(Qt::TabFocus);
     m_deleteButton->setText(QStringLiteral("\u2715"));
     m_deleteButton->setToolTip(localized("delete_command"));
     layout->addWidget(m_nameField, 0, 0, 1, 3);

@@ -1,4 +1,6 @@
 #include "editor/ui/EditCardWindowController.h"
+#include "mainwindow/ui/CardIconImage.h"
+#include "mainwindow/ui/SelectColorViewController.h"
 
 #include "mainwindow/ui/SelectSymbolViewController.h"
 #include "mainwindow/ui/SetLabelsSheetController.h"
@@ -10,7 +12,6 @@
 #include "editor/ui/EditCardNotesTab.h"
 #include "editor/ui/EditorPopover.h"
 #include "editor/ui/OrganizeFieldsSheetController.h"
-#include "foundation/ColorModel.h"
 #include "foundation/ui/MenuUtils.h"
 #include "mainwindow/ui/MainWindowController.h"
 #include "platform/Strings.h"
@@ -26,16 +27,20 @@
 #include "sync/DatabaseModel.h"
 #include "tools/ui/CustomIconUtils.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -47,33 +52,6 @@ namespace {
 QList<QPointer<EditCardWindowController>> &editors() {
     static QList<QPointer<EditCardWindowController>> list;
     return list;
-}
-
-// Until the shared card icon view arrives: the custom icon, or the card's colour as a disc with the
-// title's first letter.
-QIcon iconForCard(const XCard &card) {
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    if (const std::optional<QByteArray> custom = card.customIcon()) {
-        QPixmap icon;
-        if (icon.loadFromData(*custom))
-            return QIcon(icon);
-    }
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QString color = card.color();
-    painter.setBrush(ColorModel::colorForName(color.isEmpty() ? std::nullopt : std::optional<QString>(color))
-                         .value_or(QColor(0x99, 0x99, 0x99)));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(2, 2, 60, 60);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPixelSize(28);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, card.title().left(1).toUpper());
-    painter.end();
-    return QIcon(pixmap);
 }
 
 QTableWidget *attachmentTable(QWidget *parent, const QString &name) {
@@ -198,17 +176,9 @@ QWidget *EditCardWindowController::loadWindow() {
 
     m_cardIconMenu = new QMenu(w);
     m_cardIconMenu->setObjectName(QStringLiteral("cardIconMenu"));
-    QMenu *colors = m_cardIconMenu->addMenu(QStringLiteral("select_color_command"));
-    colors->setObjectName(QStringLiteral("select_color_command"));
-    for (const QString &name : ColorModel::names()) {
-        QPixmap swatch(16, 16);
-        swatch.fill(ColorModel::colorForName(name).value_or(Qt::gray));
-        QAction *item = colors->addAction(QIcon(swatch), name);
-        connect(item, &QAction::triggered, this, [this, name]() { selectCardColor(name); });
-    }
-    colors->addSeparator();
-    connect(colors->addAction(QStringLiteral("reset_color_command")), &QAction::triggered, this,
-            [this]() { selectCardColor(QString()); });
+    // The colour is chosen in the same swatch picker as in the main window, never from raw codes.
+    m_cardIconMenu->addAction(
+        addCommand(w, QStringLiteral("select_color_command"), &EditCardWindowController::showColorPicker));
     m_selectSymbolItem =
         addCommand(w, QStringLiteral("select_symbol_command"), &EditCardWindowController::selectCardSymbol);
     m_cardIconMenu->addAction(m_selectSymbolItem);
@@ -246,6 +216,8 @@ QWidget *EditCardWindowController::loadWindow() {
     stackLayout->addStretch();
     m_fieldScroll->setWidget(stackHolder);
     m_notesView = Outlet::named(new QPlainTextEdit, QStringLiteral("notesView"));
+    // Tab moves on to the next control, as everywhere in the window, rather than typing a tab.
+    m_notesView->setTabChangesFocus(true);
     m_imagesTable = attachmentTable(nullptr, QStringLiteral("imagesTable"));
     m_filesTable = attachmentTable(nullptr, QStringLiteral("filesTable"));
     m_tabView->addTab(m_fieldScroll, QString());
@@ -308,14 +280,80 @@ void EditCardWindowController::windowDidLoad() {
     m_imagesTab = new EditCardImagesTab(this);
     m_filesTab = new EditCardFilesTab(this);
     validateUserInterfaceItems();
-    // Typing starts with the title, and Tab goes on through the field values in their order.
+    // Typing starts with the title. Rows come and go while editing: the Tab order follows them.
     m_titleField->setFocus();
-    QWidget *previous = m_titleField;
-    for (QLineEdit *value : m_fieldStack->findChildren<QLineEdit *>(QStringLiteral("valueField"))) {
-        QWidget::setTabOrder(previous, value);
-        previous = value;
-    }
+    m_fieldStack->installEventFilter(this);
+    w->installEventFilter(this);
+    updateTabOrder();
     ChildWindowController::windowDidLoad();
+}
+
+void EditCardWindowController::updateTabOrder() {
+    // Tab walks the window top to bottom: the icon and the title, then straight into what the
+    // card's kind edits (the field rows with their buttons and Add Field, or a note's text), the
+    // tabs, Discard and Save, and on round to the icon.
+    QList<QWidget *> chain{m_cardIcon, m_titleField};
+    if (m_presenter.isNote()) {
+        chain << m_notesView;
+    } else {
+        // Row by row, and in a row in the order its controls were made (name, value, buttons).
+        const auto reachable = [](const QWidget *widget) {
+            return (widget->focusPolicy() & Qt::TabFocus) && !widget->isHidden();
+        };
+        QList<QWidget *> inRows;
+        for (int index = 0; index < m_fieldStack->rowCount(); ++index) {
+            QWidget *row = m_fieldStack->viewAtRow(index);
+            if (!row)
+                continue;
+            if (reachable(row))
+                inRows << row;
+            for (QWidget *child : row->findChildren<QWidget *>()) {
+                if (reachable(child))
+                    inRows << child;
+            }
+        }
+        chain << inRows;
+    }
+    chain << m_tabView->findChild<QTabBar *>()
+          << window()->findChild<QPushButton *>(QStringLiteral("discard_changes_button"))
+          << window()->findChild<QPushButton *>(QStringLiteral("save_button"));
+    chain.removeAll(nullptr);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
+bool EditCardWindowController::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_fieldStack && event->type() == QEvent::LayoutRequest) {
+        QPointer<EditCardWindowController> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->m_fieldStack)
+                self->updateTabOrder();
+        });
+    } else if (watched == window() && event->type() == QEvent::KeyPress) {
+        // Keys no control used reach the window: Return saves and closes, Escape discards and
+        // closes (a note's text keeps Return as a new line).
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                // Return in a field's value ends that edit only (the title may follow the website);
+                // on a focused button it presses that button, never another one.
+                QWidget *focused = QApplication::focusWidget();
+                if (focused && focused->objectName() == QLatin1String("valueField"))
+                    return false;
+                auto *button = qobject_cast<QAbstractButton *>(focused);
+                if (button && window()->isAncestorOf(button))
+                    button->click();
+                else
+                    saveAndClose();
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape) {
+                discardChanges();
+                return true;
+            }
+        }
+    }
+    return ChildWindowController::eventFilter(watched, event);
 }
 
 void EditCardWindowController::windowWillClose() {
@@ -336,7 +374,8 @@ void EditCardWindowController::setTitle(const QString &title) {
 
 void EditCardWindowController::updateCardIcon() {
     if (m_cardIcon)
-        m_cardIcon->setIcon(iconForCard(*model()->card()));
+        m_cardIcon->setIcon(QIcon(
+            CardIconImage::pixmap(*model()->card(), m_cardIcon->iconSize().width(), m_cardIcon->devicePixelRatioF())));
     validateUserInterfaceItems();
 }
 
@@ -423,6 +462,26 @@ void EditCardWindowController::useCustomIcon() {
 void EditCardWindowController::selectCardColor(const QString &color) {
     model()->setColor(color);
     updateCardIcon();
+}
+
+void EditCardWindowController::showColorPicker() {
+    if (m_popover)
+        return;
+    QPointer<EditCardWindowController> self(this);
+    auto *picker = new SelectColorViewController;
+    picker->setColor(model()->card()->color());
+    picker->setSymbol(model()->card()->symbol());
+    picker->didSelectColor = [self](const std::optional<QString> &color) {
+        if (!self)
+            return;
+        self->closePopover();
+        self->selectCardColor(color.value_or(QString()));
+    };
+    picker->didCancel = [self] {
+        if (self)
+            self->closePopover();
+    };
+    showPopover(picker);
 }
 
 void EditCardWindowController::selectCardSymbol() {

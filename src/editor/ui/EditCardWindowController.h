@@ -71,6 +71,9 @@ public:
     void selectCardColor(const QString &color);
     void selectCardSymbol();
     void cardIconButtonDidClick();
+    void showColorPicker();
+    void updateTabOrder();
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Enables the commands by the card as edited now.
     void validateUserInterfaceItems();
 

@@ -3,6 +3,7 @@
 #include "editor/ExtraPasswordUtils.h"
 #include "editor/ui/ChangePasswordUtils.h"
 #include "foundation/MiscUtils.h"
+#include "mainwindow/ui/DatabaseIcon.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/CustomAlert.h"
@@ -17,6 +18,8 @@
 #include "shell/ui/SetPasswordSheetController.h"
 #include "storage/DatabaseCipher.h"
 #include "storage/DatabaseUtils.h"
+#include "storage/MLabel.h"
+#include "storage/Model.h"
 #include "storage/StorageConstants.h"
 #include "storage/ui/EnterPasswordSheetController.h"
 #include "sync/Cloud.h"
@@ -130,7 +133,14 @@ void ManageDatabasesViewController::update() {
 QWidget *ManageDatabasesViewController::databaseRow(const std::shared_ptr<const MDatabase> &database) {
     auto *cell = Outlet::named(new QFrame, QStringLiteral("manage_databases_cell_") + database->name());
     cell->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(cell);
+    auto *row = new QHBoxLayout(cell);
+    auto *tile = new DatabaseIcon(cell);
+    tile->setDatabase(*database);
+    tile->setFixedSize(tile->sizeHint());
+    row->addWidget(tile, 0, Qt::AlignTop);
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    row->addLayout(grid, 1);
     auto *name = Outlet::named(new QLabel(database->displayName()), QStringLiteral("nameField"));
     QFont bold = name->font();
     bold.setBold(true);
@@ -156,6 +166,8 @@ QWidget *ManageDatabasesViewController::databaseRow(const std::shared_ptr<const 
     auto *menu = new QMenu(actions);
     const QString databaseName = database->name();
     for (Command command : ManageDatabasesPaneModel::menuCommands(*database)) {
+        if (command == Command::Delete)
+            menu->addSeparator();
         QAction *action = menu->addAction(text(ManageDatabasesPaneModel::titleKey(command)));
         action->setObjectName(ManageDatabasesPaneModel::titleKey(command));
         connect(action, &QAction::triggered, this,
@@ -383,50 +395,65 @@ void ManageDatabasesViewController::deleteDatabase(const QString &databaseName) 
         return;
     }
     QPointer<ManageDatabasesViewController> self(this);
-    CustomAlert::beginSheetModal(
-        CustomAlert::alertWithMessage(
-            model->displayName(),
-            {text(QStringLiteral("locally_button")), text(QStringLiteral("locally_and_in_cloud_button")),
-             text(QStringLiteral("cancel_button"))},
-            text(QStringLiteral("whete_to_delete_database_query")), CustomAlert::WarningStyle),
-        window(), [self, model](int answer) {
-            if (!self)
-                return;
-            // The second question opens once the first alert has left the window.
-            if (answer == CustomAlert::firstButtonReturn)
-                QMetaObject::invokeMethod(
-                    self, [self, model] { self->deleteLocally(model); }, Qt::QueuedConnection);
-            else if (answer == CustomAlert::secondButtonReturn)
-                QMetaObject::invokeMethod(
-                    self, [self, model] { self->deleteLocallyAndInCloud(model); }, Qt::QueuedConnection);
-        });
+    auto where = CustomAlert::alertWithMessage(
+        model->displayName(),
+        {text(QStringLiteral("locally_button")), text(QStringLiteral("locally_and_in_cloud_button")),
+         text(QStringLiteral("cancel_button"))},
+        text(QStringLiteral("whete_to_delete_database_query")), CustomAlert::WarningStyle);
+    where->setSafeAnswer(CustomAlert::thirdButtonReturn);
+    CustomAlert::beginSheetModal(std::move(where), window(), [self, model](int answer) {
+        if (!self)
+            return;
+        // The second question opens once the first alert has left the window.
+        if (answer == CustomAlert::firstButtonReturn)
+            QMetaObject::invokeMethod(
+                self, [self, model] { self->deleteLocally(model); }, Qt::QueuedConnection);
+        else if (answer == CustomAlert::secondButtonReturn)
+            QMetaObject::invokeMethod(
+                self, [self, model] { self->deleteLocallyAndInCloud(model); }, Qt::QueuedConnection);
+    });
+}
+
+std::unique_ptr<CustomAlert> ManageDatabasesViewController::deleteQuestion(const std::shared_ptr<DatabaseModel> &model,
+                                                                           const QString &queryKey) {
+    // The user sees what is about to go: the database by name and how many cards it holds.
+    QString question = text(queryKey);
+    const std::shared_ptr<Model> cards = model->isLoaded() ? model->model() : nullptr;
+    if (cards) {
+        const qint64 count = cards->cardCountForLabelId(LabelId::allCards);
+        question += QLatin1Char('\n') +
+                    (count == 1 ? text(QStringLiteral("database_holds_one_card_text"))
+                                : text(QStringLiteral("database_holds_cards_text")).arg(QString::number(count)));
+    } else {
+        question += QLatin1Char('\n') + text(QStringLiteral("database_cards_not_counted_text"));
+    }
+    auto alert = CustomAlert::alertWithMessage(
+        model->displayName(), {text(QStringLiteral("delete_button")), text(QStringLiteral("cancel_button"))}, question,
+        CustomAlert::WarningStyle);
+    // Deleting cannot be undone: Return and Escape both keep the database.
+    alert->setSafeAnswer(CustomAlert::secondButtonReturn);
+    return alert;
 }
 
 void ManageDatabasesViewController::deleteLocally(const std::shared_ptr<DatabaseModel> &model) {
-    CustomAlert::beginSheetModal(
-        CustomAlert::alertWithMessage(model->displayName(),
-                                      {text(QStringLiteral("delete_button")), text(QStringLiteral("cancel_button"))},
-                                      text(QStringLiteral("delete_local_copy_query")), CustomAlert::WarningStyle),
-        window(), [model](int answer) {
-            if (answer == CustomAlert::firstButtonReturn)
-                DatabaseManager::instance().deleteExtraDatabaseWithName(model->name());
-        });
+    CustomAlert::beginSheetModal(deleteQuestion(model, QStringLiteral("delete_local_copy_query")), window(),
+                                 [model](int answer) {
+                                     if (answer == CustomAlert::firstButtonReturn)
+                                         DatabaseManager::instance().deleteExtraDatabaseWithName(model->name());
+                                 });
 }
 
 void ManageDatabasesViewController::deleteLocallyAndInCloud(const std::shared_ptr<DatabaseModel> &model) {
     QPointer<ManageDatabasesViewController> self(this);
-    CustomAlert::beginSheetModal(
-        CustomAlert::alertWithMessage(
-            model->displayName(), {text(QStringLiteral("delete_button")), text(QStringLiteral("cancel_button"))},
-            text(QStringLiteral("delete_local_and_cloud_copies_query")), CustomAlert::WarningStyle),
-        window(), [self, model](int answer) {
-            if (!self || answer != CustomAlert::firstButtonReturn ||
-                !ConfigureCloudViewController::checkConnection(self->window()))
-                return;
-            model->deleteInCloud();
-            self->listenToDatabaseNotifications(model);
-            self->m_isDeletingInCloud = true;
-        });
+    CustomAlert::beginSheetModal(deleteQuestion(model, QStringLiteral("delete_local_and_cloud_copies_query")), window(),
+                                 [self, model](int answer) {
+                                     if (!self || answer != CustomAlert::firstButtonReturn ||
+                                         !ConfigureCloudViewController::checkConnection(self->window()))
+                                         return;
+                                     model->deleteInCloud();
+                                     self->listenToDatabaseNotifications(model);
+                                     self->m_isDeletingInCloud = true;
+                                 });
 }
 
 void ManageDatabasesViewController::loadDatabase(const QString &databaseName) {

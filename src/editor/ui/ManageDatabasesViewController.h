@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 
+class CustomAlert;
 class DatabaseModel;
 class QPushButton;
 class QVBoxLayout;
@@ -53,6 +54,7 @@ private:
     void databaseDidUpdate(const QString &updateName, const QString &text);
     bool loadDatabaseWithPassword(const std::shared_ptr<DatabaseModel> &model, const std::optional<QString> &password);
     void enterPasswordAndLoadDatabase(const std::shared_ptr<DatabaseModel> &model);
+    std::unique_ptr<CustomAlert> deleteQuestion(const std::shared_ptr<DatabaseModel> &model, const QString &queryKey);
     void deleteLocally(const std::shared_ptr<DatabaseModel> &model);
     void deleteLocallyAndInCloud(const std::shared_ptr<DatabaseModel> &model);
     QWidget *databaseRow(const std::shared_ptr<const MDatabase> &database);

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
+#include <QStringList>
 #include <QToolBar>
 
 namespace {
@@ -62,4 +64,39 @@ QString MenuUtils::localizedTitle(const QString &title) {
     if (text.contains(productWord))
         text.replace(productWord, MiscUtils::appName());
     return text;
+}
+
+QStringList MenuUtils::withMnemonics(const QStringList &titles) {
+    QStringList result;
+    QSet<QChar> taken;
+    for (const QString &title : titles) {
+        QString escaped = title;
+        escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < escaped.size() && at < 0; ++i) {
+            const QChar c = escaped.at(i).toLower();
+            if (c.isLetterOrNumber() && !taken.contains(c))
+                at = i;
+        }
+        if (at >= 0) {
+            taken.insert(escaped.at(at).toLower());
+            escaped.insert(at, QLatin1Char('&'));
+        }
+        result << escaped;
+    }
+    return result;
+}
+
+void MenuUtils::addMnemonics(QMenuBar *menuBar) {
+    QList<QAction *> actions;
+    QStringList titles;
+    for (QAction *action : menuBar->actions()) {
+        if (action->isSeparator() || action->text().contains(QLatin1Char('&')))
+            continue;
+        actions << action;
+        titles << action->text();
+    }
+    const QStringList marked = withMnemonics(titles);
+    for (qsizetype i = 0; i < actions.size(); ++i)
+        actions.at(i)->setText(marked.at(i));
 }

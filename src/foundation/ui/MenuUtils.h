@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QMenu;
 class QMenuBar;
@@ -20,4 +21,8 @@ public:
     // The text for a menu title key ("Help" reads "help_menu"); the key itself when the table has
     // no text; the product word becomes the application's display name.
     static QString localizedTitle(const QString &title);
+    // Gives each title an Alt mnemonic: its first letter no earlier title took, else its first
+    // letter or digit not taken, else none. Ampersands already in a title stay literal.
+    static QStringList withMnemonics(const QStringList &titles);
+    static void addMnemonics(QMenuBar *menuBar);
 };

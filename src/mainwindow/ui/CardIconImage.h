@@ -4,9 +4,9 @@
 
 class XCard;
 
-// A card's icon as the list and the card view draw it for now: its custom icon when it has one,
-// else a disc in the card's colour with the title's first letter. The symbol drawing replaces the
-// letter later; callers only ask for a pixmap of a size.
+// A card's icon as a picture of a size, for rows and buttons that draw rather than hold the icon
+// widget; it shows what CardIconView shows. A row drawn while the website icon downloads shows the
+// downloading mark; its holder redraws when the download ends.
 class CardIconImage {
 public:
     static QPixmap pixmap(const XCard &card, int size, qreal devicePixelRatio = 1.0);

@@ -8,6 +8,7 @@
 #include "mainwindow/CardListStrategy.h"
 #include "mainwindow/DatabaseSwitcher.h"
 #include "mainwindow/ui/CardListCell.h"
+#include "mainwindow/ui/DatabaseIcon.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
 #include "shell/ui/ClipboardToast.h"
@@ -18,9 +19,11 @@
 #include "storage/DataSourceFactory.h"
 #include "storage/LocalModel.h"
 #include "storage/StorageConstants.h"
+#include "storage/WebsiteIconModel.h"
 #include "storage/ui/EnterPasswordSheetController.h"
 #include "sync/DatabaseManager.h"
 #include "sync/DatabaseModel.h"
+#include "sync/MDatabase.h"
 #include "widgets/Popover.h"
 #include "widgets/SelectItemSheetController.h"
 
@@ -140,6 +143,12 @@ CardListViewController::CardListViewController(std::shared_ptr<CardListModel> ca
         if (self)
             self->updateDatabaseIcon();
     });
+    // A row drawn while its website icon downloaded shows the downloading mark: draw it again
+    // once a download ends.
+    WebsiteIconModel::instance().addObserver(m_iconToken, [self](int &, const Update &) {
+        if (self)
+            self->m_tableView->viewport()->update();
+    });
     reloadList();
     updateDatabaseIcon();
 }
@@ -151,12 +160,26 @@ CardListViewController::~CardListViewController() {
 void CardListViewController::windowWillClose() {
     m_cards->removeObserver(m_observerToken);
     DatabaseManager::instance().removeObserver(m_managerToken);
+    WebsiteIconModel::instance().removeObserver(m_iconToken);
 }
 
 void CardListViewController::updateDatabaseIcon() {
     const QString name = currentDatabaseDisplayName();
-    // A small tile with the database's initial stands for the database until its icon is drawn.
     m_databaseIconButton->setText(name.isEmpty() ? QStringLiteral("\u25A4") : name.left(1).toUpper());
+    // The badge is the database's tile: its colour, initial and cloud logo.
+    const auto source = DataSourceFactory::currentSource()->databaseModel();
+    const auto database = source ? DatabaseManager::instance().databaseModelByName(source->name()) : nullptr;
+    if (database) {
+        DatabaseIcon tile;
+        tile.setDatabase(MDatabase(*database));
+        tile.resize(tile.sizeHint());
+        m_databaseIconButton->setIconSize(tile.size());
+        m_databaseIconButton->setIcon(QIcon(tile.grab()));
+        m_databaseIconButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    } else {
+        m_databaseIconButton->setIcon(QIcon());
+        m_databaseIconButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    }
     m_databaseIconButton->setToolTip(name);
     m_databaseIconButton->setAccessibleDescription(name);
 }
@@ -177,7 +200,16 @@ void CardListViewController::databaseIconButtonDidClick() {
         // A database that is not loaded yet asks for its password first.
         font.setItalic(!entry.isLoaded);
         item->setFont(font);
+        if (const auto database = DatabaseManager::instance().databaseModelByName(entry.name)) {
+            DatabaseIcon tile;
+            tile.setDatabase(MDatabase(*database));
+            tile.resize(tile.sizeHint());
+            item->setIcon(QIcon(tile.grab()));
+        }
+        if (entry.isCurrent)
+            list->setCurrentItem(item);
     }
+    list->setIconSize(DatabaseIcon().sizeHint());
     list->setMinimumWidth(220);
     list->setFixedHeight(qMin(8, qMax(1, list->count())) * (list->sizeHintForRow(0) + 2) + 4);
     auto *manage =
@@ -194,6 +226,8 @@ void CardListViewController::databaseIconButtonDidClick() {
         Q_EMIT manageDatabasesRequested();
     });
     Popover::open(this, content, m_databaseIconButton, m_databaseIconButton->rect(), Qt::BottomEdge);
+    // Opened from the keyboard, the list takes the arrows and Return at once.
+    list->setFocus(Qt::PopupFocusReason);
 }
 
 void CardListViewController::databaseSelectorDidSelect(const QString &databaseName) {

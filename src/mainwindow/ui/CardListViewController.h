@@ -106,6 +106,7 @@ private:
     QToolButton *m_databaseIconButton;
     DatabaseSwitcher *m_switcher;
     std::shared_ptr<int> m_managerToken = std::make_shared<int>(0);
+    std::shared_ptr<int> m_iconToken = std::make_shared<int>(0);
     bool m_isUpdating = false;
     bool m_isMouseClick = false;
     std::shared_ptr<int> m_observerToken = std::make_shared<int>(0);

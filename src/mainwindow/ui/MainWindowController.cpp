@@ -488,6 +488,8 @@ void MainWindowController::buildMenus(QMainWindow *w) {
     help->addAction(AppActions::videoChannelAction());
     help->addAction(AppActions::aboutAction());
 
+    // Alt and a letter open each menu from the keyboard.
+    MenuUtils::addMnemonics(bar);
     for (QMenu *menu : bar->findChildren<QMenu *>())
         m_router->watchMenu(menu);
 }
@@ -808,6 +810,8 @@ void MainWindowController::eraseData() {
         CustomAlert::alertWithMessage(MiscUtils::appName(), Strings::localized(QStringLiteral("ok_button")),
                                       Strings::localized(QStringLiteral("cancel_button")), QString(),
                                       Strings::localized(QStringLiteral("erase_data_text")), CustomAlert::WarningStyle);
+    // Erasing cannot be undone: Return and Escape both keep the data.
+    alert->setSafeAnswer(CustomAlert::secondButtonReturn);
     QPointer<MainWindowController> self(this);
     CustomAlert::beginSheetModal(std::move(alert), m_window, [self](int answer) {
         if (answer != CustomAlert::firstButtonReturn)
@@ -825,6 +829,7 @@ void MainWindowController::confirmEraseData() {
         MiscUtils::appName(), Strings::localized(QStringLiteral("delete_button")),
         Strings::localized(QStringLiteral("no_button")), QString(),
         Strings::localized(QStringLiteral("delete_all_data_query")), CustomAlert::WarningStyle);
+    alert->setSafeAnswer(CustomAlert::secondButtonReturn);
     CustomAlert::beginSheetModal(std::move(alert), m_window, [](int answer) {
         if (answer == CustomAlert::firstButtonReturn)
             EraseDataModel::instance().eraseDataAsync(true);

@@ -94,6 +94,15 @@ void CustomAlert::setSmallInformativeText(const QString &text) {
     }
 }
 
+void CustomAlert::setSafeAnswer(int answer) {
+    const int index = answer - firstButtonReturn;
+    if (index < 0 || index >= m_buttons.size())
+        return;
+    m_safeButton = m_buttons.at(index);
+    setDefaultButton(m_safeButton);
+    setEscapeButton(m_safeButton);
+}
+
 QStringList CustomAlert::buttonTitles() const {
     QStringList titles;
     for (const QPushButton *button : m_buttons)
@@ -174,6 +183,8 @@ void CustomAlert::showEvent(QShowEvent *event) {
     // Buttons keep their frame at all times, and no separator line sits beside them.
     for (QPushButton *button : m_buttons)
         button->setFlat(false);
+    if (m_safeButton)
+        m_safeButton->setFocus(Qt::ActiveWindowFocusReason);
     if (m_buttons.isEmpty() || !m_buttons.first()->parentWidget())
         return;
     for (QFrame *frame : m_buttons.first()->parentWidget()->findChildren<QFrame *>(Qt::FindDirectChildrenOnly)) {

@@ -41,6 +41,10 @@ public:
     static std::unique_ptr<CustomAlert> alertWithMessage(const QString &message, const QStringList &buttons,
                                                          const QString &informativeText, Style style);
 
+    // Makes the button of that answer the one Return and Escape press, and gives it the focus: for
+    // a question whose other answer cannot be undone, so that a reflexive Return keeps everything.
+    void setSafeAnswer(int answer);
+
     QStringList buttonTitles() const;
     QList<QPushButton *> alertButtons() const { return m_buttons; }
     Style alertStyle() const { return m_style; }
@@ -69,5 +73,6 @@ private:
     std::optional<int> scriptedAnswer() const;
 
     QList<QPushButton *> m_buttons;
+    QPushButton *m_safeButton = nullptr;
     Style m_style = WarningStyle;
 };

@@ -144,28 +144,30 @@ void LockWindowController::showWrongPasswordError() {
 
 void LockWindowController::eraseData() {
     QPointer<LockWindowController> self(this);
-    CustomAlert::beginSheetModal(
+    auto alert =
         CustomAlert::alertWithMessage(MiscUtils::appName(), Strings::localized(QStringLiteral("ok_button")),
                                       Strings::localized(QStringLiteral("cancel_button")), QString(),
-                                      Strings::localized(QStringLiteral("erase_data_text")), CustomAlert::WarningStyle),
-        window(), [self](int answer) {
-            if (answer != CustomAlert::firstButtonReturn)
-                return;
-            DispatchQueue::main().asyncAfter(nextSheetDelayMs, [self] {
-                if (self)
-                    self->confirmEraseData();
-            });
+                                      Strings::localized(QStringLiteral("erase_data_text")), CustomAlert::WarningStyle);
+    // Erasing cannot be undone: Return and Escape both keep the data.
+    alert->setSafeAnswer(CustomAlert::secondButtonReturn);
+    CustomAlert::beginSheetModal(std::move(alert), window(), [self](int answer) {
+        if (answer != CustomAlert::firstButtonReturn)
+            return;
+        DispatchQueue::main().asyncAfter(nextSheetDelayMs, [self] {
+            if (self)
+                self->confirmEraseData();
         });
+    });
 }
 
 void LockWindowController::confirmEraseData() {
-    CustomAlert::beginSheetModal(
-        CustomAlert::alertWithMessage(MiscUtils::appName(), Strings::localized(QStringLiteral("delete_button")),
-                                      Strings::localized(QStringLiteral("no_button")), QString(),
-                                      Strings::localized(QStringLiteral("delete_all_data_query")),
-                                      CustomAlert::WarningStyle),
-        window(), [](int answer) {
-            if (answer == CustomAlert::firstButtonReturn)
-                EraseDataModel::instance().eraseDataAsync(false);
-        });
+    auto alert = CustomAlert::alertWithMessage(
+        MiscUtils::appName(), Strings::localized(QStringLiteral("delete_button")),
+        Strings::localized(QStringLiteral("no_button")), QString(),
+        Strings::localized(QStringLiteral("delete_all_data_query")), CustomAlert::WarningStyle);
+    alert->setSafeAnswer(CustomAlert::secondButtonReturn);
+    CustomAlert::beginSheetModal(std::move(alert), window(), [](int answer) {
+        if (answer == CustomAlert::firstButtonReturn)
+            EraseDataModel::instance().eraseDataAsync(false);
+    });
 }

@@ -14,6 +14,7 @@
 #include <QActionGroup>
 #include <QIcon>
 #include <QLabel>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -103,6 +104,11 @@ QWidget *PreferencesWindowController::loadWindow() {
     m_content = new QStackedWidget(w);
     m_content->setObjectName(QStringLiteral("paneContent"));
     layout->addWidget(m_content, 1);
+    // The keyboard closes the window as it closes any preferences window.
+    for (const QKeySequence &keys : {QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)}) {
+        auto *shortcut = new QShortcut(keys, w);
+        connect(shortcut, &QShortcut::activated, this, [this] { close(); });
+    }
     // Wide enough for every toolbar item: an overflow menu would hide panes.
     w->resize(qMax(640, m_toolbar->sizeHint().width()), 480);
     return w;
