@@ -12,6 +12,7 @@
 #include "mainwindow/ui/AddLabelSheetController.h"
 #include "mainwindow/ui/CardIconView.h"
 #include "mainwindow/ui/CardListViewController.h"
+#include "mainwindow/ui/LabelListDelegate.h"
 #include "mainwindow/ui/LabelListViewController.h"
 #include "mainwindow/ui/MainWindowController.h"
 #include "mainwindow/ui/SelectColorViewController.h"
@@ -266,24 +267,46 @@ TEST_F(MainWindowUiTest, DeleteKeyAsksOnlyForAUserLabel) {
     EXPECT_EQ(labels->labels().labelWithId(user), nullptr);
 }
 
+// The sidebar starts wide enough for its longest name (at least the default width), with a larger
+// font too; a width the user chose comes back as chosen.
 TEST_F(MainWindowUiTest, PaneWidthsStartAtTheDefaultsAndAreRestored) {
-    MainWindowController *main = mainWindow();
-    main->showWindow();
-    spinEventLoop(5);
-    EXPECT_EQ(main->splitView()->paneWidths().mid(0, 2), (QList<double>{200, 298}));
+    const QFont savedFont = QApplication::font();
+    for (const double scale : {1.0, 1.5}) {
+        UserDefaults::standard().removeObject(MainWindowNames::paneWidthsKey);
+        QFont font = savedFont;
+        font.setPointSizeF(savedFont.pointSizeF() * scale);
+        QApplication::setFont(font);
+        MainWindowController *main = mainWindow();
+        main->showWindow();
+        spinEventLoop(5);
+        const double first = main->splitView()->paneWidths().at(0);
+        EXPECT_EQ(first, std::max(200, main->labelListController()->neededWidth())) << scale;
+        EXPECT_EQ(main->splitView()->paneWidths().at(1), 298);
+        // Every built-in name fits: nothing is elided.
+        QListView *list = main->labelListController()->tableView();
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            EXPECT_LE(LabelListDelegate::neededWidth(option, list->model()->index(row, 0)),
+                      list->viewport()->width() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent))
+                << list->model()->index(row, 0).data().toString().toStdString() << " at " << scale;
 
-    main->splitView()->splitHandleDidDragBy(main->splitView()->handle1(), 40);
-    main->close();
-    spinEventLoop(5);
-    const QVariantList stored = UserDefaults::standard().object(MainWindowNames::paneWidthsKey).toList();
-    ASSERT_EQ(stored.size(), 3);
-    EXPECT_EQ(stored.at(0).toDouble(), 240);
-    EXPECT_EQ(stored.at(1).toDouble(), 258);
+        main->splitView()->splitHandleDidDragBy(main->splitView()->handle1(), 40);
+        main->close();
+        spinEventLoop(5);
+        const QVariantList stored = UserDefaults::standard().object(MainWindowNames::paneWidthsKey).toList();
+        ASSERT_EQ(stored.size(), 3);
+        EXPECT_EQ(stored.at(0).toDouble(), first + 40);
+        EXPECT_EQ(stored.at(1).toDouble(), 258);
 
-    main = mainWindow();
-    main->showWindow();
-    spinEventLoop(5);
-    EXPECT_EQ(main->splitView()->paneWidths().mid(0, 2), (QList<double>{240, 258}));
+        main = mainWindow();
+        main->showWindow();
+        spinEventLoop(5);
+        EXPECT_EQ(main->splitView()->paneWidths().mid(0, 2), (QList<double>{first + 40, 258}));
+        main->close();
+        spinEventLoop(5);
+    }
+    QApplication::setFont(savedFont);
 }
 
 TEST_F(MainWindowUiTest, EraseAsksTwiceAndTheSecondNoKeepsTheData) {
@@ -627,8 +650,7 @@ TEST_F(MainWindowUiTest, ACardsSymbolShowsInTheListAndTheCardView) {
 
     QList<QImage> headers;
     for (const qint32 id : ids) {
-        CardListModel::instance().setSelectedCardIds({id});
-        CardListModel::instance().setCurrentCardId(id);
+        ASSERT_TRUE(CardListModel::instance().selectCardWithId(id));
         spinEventLoop(5);
         ViewCardHeaderCell *header = main->viewCardController()->headerCell();
         ASSERT_TRUE(header);
