@@ -39,6 +39,8 @@
 #include "storage/LocalModel.h"
 #include "storage/MLabel.h"
 #include "storage/StorageConstants.h"
+#include "sync/Cloud.h"
+#include "sync/SyncNames.h"
 #include "widgets/CommandRouter.h"
 #include "widgets/CommandTarget.h"
 #include "widgets/Popover.h"
@@ -51,6 +53,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -617,6 +620,50 @@ TEST_F(MainWindowUiTest, CardCommandsReachTheCardListAndItsPickersChangeTheSelec
     EXPECT_EQ(m_database->model()->cardWithId(alpha)->color(), QStringLiteral("red"));
     EXPECT_EQ(m_database->model()->cardWithId(beta)->color(), QStringLiteral("red"));
     EXPECT_EQ(Popover::openPopover(main->cardListController()), nullptr);
+}
+
+// With a larger font, the sync warning and its Resolve button, the sidebar's names and the list's
+// texts show whole in the window's first layout.
+TEST_F(MainWindowUiTest, ALargerFontClipsNoTextOfTheMainWindow) {
+    const QFont savedFont = QApplication::font();
+    QFont larger = savedFont;
+    larger.setPointSizeF(savedFont.pointSizeF() * 1.5);
+    QApplication::setFont(larger);
+    m_database->setCloudWithName(SyncNames::Kind::webdav);
+    m_database->cloud()->setState(Cloud::Authenticated);
+    m_database->setLastSyncError(3);
+    MainWindowController *main = mainWindow();
+    main->showWindow();
+    spinEventLoop(20);
+    QWidget *window = main->window();
+    if (!qEnvironmentVariableIsEmpty("KESTROVA_SCREENSHOTS"))
+        window->grab().save(qEnvironmentVariable("KESTROVA_SCREENSHOTS") + QStringLiteral("/main-larger-font.png"));
+    int checked = 0;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        // (The copy toasts are sized as they show.)
+        if (!label->isVisible() || label->text().isEmpty() || label->text().contains(u'<') ||
+            label->objectName() == QLatin1String("clipboardField"))
+            continue;
+        ++checked;
+        if (label->wordWrap())
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        else
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    }
+    for (QAbstractButton *button : window->findChildren<QPushButton *>()) {
+        if (!button->isVisible() || button->text().isEmpty())
+            continue;
+        ++checked;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        EXPECT_GE(button->height(), button->sizeHint().height()) << button->text().toStdString();
+    }
+    EXPECT_GT(checked, 0);
+    auto *resolve = window->findChild<QPushButton *>(QStringLiteral("resolveButton"));
+    ASSERT_TRUE(resolve);
+    EXPECT_TRUE(resolve->isVisible());
+    main->close();
+    spinEventLoop(10);
+    QApplication::setFont(savedFont);
 }
 
 // Two cards alike in all but their symbol: their rows and their card view headers must differ.
