@@ -15,6 +15,8 @@
 #include "storage/TouchIDModel.h"
 #include "support/TestEnvironment.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +27,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,6 +87,31 @@ TEST_F(PreferencesWindowTest, OpensOnTheFirstPaneAndEachToolbarItemShowsItsPaneW
     ASSERT_TRUE(PreferencesWindowController::current());
     EXPECT_EQ(PreferencesWindowController::current()->currentPaneIndex(), 0);
     EXPECT_FALSE(PreferencesWindowController::current()->paneWidget(1));
+}
+
+// A screen reader works the toolbar through each item's accessible actions: every one of them
+// switches to the item's pane.
+TEST_F(PreferencesWindowTest, TheToolbarItemsAccessibleActionsSwitchThePane) {
+    showPane(0);
+    PreferencesWindowController *preferences = PreferencesWindowController::current();
+    ASSERT_TRUE(preferences);
+    auto *toolbar = preferences->window()->findChild<QToolBar *>(QStringLiteral("toolbar"));
+    ASSERT_TRUE(toolbar);
+    for (const int index : {2, 1, 3}) {
+        QWidget *item = toolbar->widgetForAction(preferences->toolbarItem(index));
+        ASSERT_TRUE(item);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+        ASSERT_TRUE(accessible && accessible->actionInterface());
+        const QStringList actions = accessible->actionInterface()->actionNames();
+        ASSERT_FALSE(actions.isEmpty());
+        for (const QString &action : actions) {
+            showPane(0);
+            ASSERT_EQ(preferences->currentPaneIndex(), 0);
+            accessible->actionInterface()->doAction(action);
+            EXPECT_TRUE(waitUntil([&] { return preferences->currentPaneIndex() == index; }))
+                << action.toStdString() << " on item " << index;
+        }
+    }
 }
 
 TEST_F(PreferencesWindowTest, EscapeAndTheCloseShortcutCloseTheWindow) {

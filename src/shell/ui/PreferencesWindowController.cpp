@@ -98,7 +98,11 @@ QWidget *PreferencesWindowController::loadWindow() {
         action->setToolTip(label);
         action->setCheckable(true);
         m_group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, action] { showPaneForToolbarItem(action); });
+        // Toggled, not triggered: a screen reader's "toggle" on the item checks it without a trigger.
+        connect(action, &QAction::toggled, this, [this, action](bool on) {
+            if (on)
+                showPaneForToolbarItem(action);
+        });
     }
     layout->addWidget(m_toolbar);
     m_content = new QStackedWidget(w);
