@@ -1,6 +1,6 @@
-#include "editor/ui/SelectDatabaseViewController.h"
+#include "mainwindow/ui/SelectDatabaseViewController.h"
 
-#include "editor/ui/SelectDatabaseCell.h"
+#include "mainwindow/ui/SelectDatabaseCell.h"
 #include "platform/Strings.h"
 #include "platform/ui/Outlet.h"
 #include "sync/MDatabase.h"
@@ -25,15 +25,16 @@ SelectDatabaseViewController::SelectDatabaseViewController(QWidget *parent) : QW
     auto *manage = Outlet::named(new QPushButton(Strings::localized(QStringLiteral("manage_databases_button"))),
                                  QStringLiteral("manageDatabasesButton"));
     layout->addWidget(manage);
+    setFocusProxy(m_tableView);
     connect(manage, &QPushButton::clicked, this, [this] {
         if (m_manageHandler)
             m_manageHandler();
     });
-    connect(m_tableView, &QListWidget::itemSelectionChanged, this, [this] {
-        const QList<QListWidgetItem *> selected = m_tableView->selectedItems();
-        if (!selected.isEmpty())
-            selectRow(m_tableView->row(selected.first()));
-    });
+    // The arrows only move through the rows; a click or Return chooses.
+    connect(m_tableView, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { selectRow(m_tableView->row(item)); });
+    connect(m_tableView, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *item) { selectRow(m_tableView->row(item)); });
     reload();
     m_observerToken = std::make_shared<int>(0);
     QPointer<SelectDatabaseViewController> self(this);
@@ -53,22 +54,33 @@ QSize SelectDatabaseViewController::preferredContentSize(qint64 databaseCount) {
 
 void SelectDatabaseViewController::reload() {
     const ManageDatabasesModel &databases = ManageDatabasesModel::instance();
+    // The row the arrows reached stays current when the snapshots change under it.
+    const int reached = m_tableView->currentRow();
     m_tableView->clear();
     const QString current = databases.currentDatabaseName();
+    int currentRow = -1;
     for (qint64 index = 0; index < databases.databaseCount(); ++index) {
         const auto database = databases.databaseAtIndex(index);
         auto *item = new QListWidgetItem(m_tableView);
         item->setSizeHint(QSize(0, rowHeight));
         item->setData(Qt::AccessibleTextRole, database->displayName());
         auto *cell = new SelectDatabaseCell;
-        cell->setDatabase(database, database->name() == current);
+        const bool isCurrent = database->name() == current;
+        cell->setDatabase(database, isCurrent);
         m_tableView->setItemWidget(item, cell);
+        if (isCurrent)
+            currentRow = int(index);
     }
+    const int row = reached >= 0 && reached < m_tableView->count() ? reached : currentRow;
+    if (row >= 0)
+        m_tableView->setCurrentRow(row);
     setFixedSize(preferredContentSize(databases.databaseCount()));
 }
 
 void SelectDatabaseViewController::selectRow(int row) {
     const auto database = ManageDatabasesModel::instance().databaseAtIndex(row);
-    if (database && m_selectHandler)
-        m_selectHandler(database->name());
+    if (!database || m_didSelect || !m_selectHandler)
+        return;
+    m_didSelect = true;
+    m_selectHandler(database->name());
 }
