@@ -99,6 +99,9 @@ void SelectDatabaseSheetController::reload() {
     }
     if (selected >= 0 && selected < m_tableView->count())
         m_tableView->setCurrentRow(selected);
+    // Rows made while the sheet shows take the list's width at once.
+    if (m_tableView->isVisible())
+        m_tableView->doItemsLayout();
 }
 
 void SelectDatabaseSheetController::okButtonDidClick() {

@@ -17,13 +17,18 @@ constexpr int rowHeight = 48;
 
 SelectDatabaseViewController::SelectDatabaseViewController(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("SelectDatabaseViewController"));
+    // Every row shows whole: the rows take 48 each and the button and its gap the other 36.
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
     m_tableView = Outlet::named(new QListWidget, QStringLiteral("tableView"));
     m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tableView->setFrameShape(QFrame::NoFrame);
+    m_tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(m_tableView, 1);
     auto *manage = Outlet::named(new QPushButton(Strings::localized(QStringLiteral("manage_databases_button"))),
                                  QStringLiteral("manageDatabasesButton"));
+    manage->setFixedHeight(32);
     layout->addWidget(manage);
     setFocusProxy(m_tableView);
     connect(manage, &QPushButton::clicked, this, [this] {
@@ -75,6 +80,14 @@ void SelectDatabaseViewController::reload() {
     if (row >= 0)
         m_tableView->setCurrentRow(row);
     setFixedSize(preferredContentSize(databases.databaseCount()));
+    if (m_tableView->isVisible())
+        m_tableView->doItemsLayout();
+}
+
+void SelectDatabaseViewController::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // The rows' widgets take the width of the shown list, not the size they were made with.
+    m_tableView->doItemsLayout();
 }
 
 void SelectDatabaseViewController::selectRow(int row) {

@@ -29,6 +29,9 @@ public:
     // Tells the opener the row's database; a row without one tells nothing.
     void selectRow(int row);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     std::shared_ptr<int> m_observerToken;
     QListWidget *m_tableView = nullptr;
