@@ -1,5 +1,6 @@
 #include "mainwindow/DatabaseSwitcher.h"
 
+#include "mainwindow/ExtraPasswordUtils.h"
 #include "storage/StorageConstants.h"
 #include "sync/DatabaseManager.h"
 #include "sync/DatabaseModel.h"
@@ -10,15 +11,6 @@ DatabaseSwitcher::DatabaseSwitcher(QObject *parent) : QObject(parent) {}
 
 DatabaseSwitcher::~DatabaseSwitcher() {
     stopObserving();
-}
-
-QList<DatabaseSwitcher::Entry> DatabaseSwitcher::entries() {
-    QList<Entry> list;
-    const DatabaseManager &manager = DatabaseManager::instance();
-    const std::shared_ptr<DatabaseModel> current = manager.currentDatabaseModel();
-    for (const std::shared_ptr<DatabaseModel> &database : manager.allDatabaseModels())
-        list << Entry{database->name(), database->displayName(), database->isLoaded(), database == current};
-    return list;
 }
 
 bool DatabaseSwitcher::isLoaded(const QString &name) {
@@ -76,6 +68,8 @@ void DatabaseSwitcher::loadDidEnd(const Update &, bool succeeded) {
         return;
     }
     const bool changed = selectLoadedDatabase(name);
+    // The password that opened it is kept in the main database, as everywhere an extra one is learnt.
+    ExtraPasswordUtils::savePassword(database->password(), name);
     if (database->canSync())
         database->syncDatabase();
     Q_EMIT databaseDidLoad(name, changed);

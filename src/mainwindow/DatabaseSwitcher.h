@@ -8,23 +8,15 @@
 class DatabaseModel;
 struct Update;
 
-// The card list's database switcher without its widgets: the databases to offer, making a loaded
-// one current, and unlocking one that is not loaded with the password the user entered (after
-// which it becomes current and, when it can, synchronises). Main thread.
+// The card list's database switcher without its widgets: making a loaded database current, and unlocking one that is
+// not loaded with the password the user entered (after which it becomes current, its password is kept in the main
+// database and, when it can, it synchronises). Main thread.
 class DatabaseSwitcher : public QObject {
     Q_OBJECT
 public:
-    struct Entry {
-        QString name;
-        QString displayName;
-        bool isLoaded = false;
-        bool isCurrent = false;
-    };
-
     explicit DatabaseSwitcher(QObject *parent = nullptr);
     ~DatabaseSwitcher() override;
 
-    static QList<Entry> entries();
     // A loaded database becomes current: true when the current database changed. An unloaded one
     // changes nothing (the caller asks for its password).
     static bool selectLoadedDatabase(const QString &name);

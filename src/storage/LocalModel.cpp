@@ -132,6 +132,7 @@ bool LocalModel::loadDatabaseWithPassword(const QString &password, bool async) {
 }
 
 void LocalModel::saveDatabase() {
+    ++m_saveRequests;
     DatabaseService::instance().postTask(std::make_shared<SaveDatabaseTask>(name()));
 }
 
@@ -140,16 +141,29 @@ Error LocalModel::lastSaveError() const {
     return m_lastSaveError;
 }
 
-void LocalModel::saveDatabaseDidComplete() {
-    std::lock_guard lock(m_fieldsMutex);
-    m_lastSaveError = Error();
+namespace {
+void raiseTo(std::atomic<quint64> &value, quint64 to) {
+    quint64 now = value.load();
+    while (now < to && !value.compare_exchange_weak(now, to)) {
+    }
+}
+} // namespace
+
+void LocalModel::saveDatabaseDidComplete(quint64 request) {
+    {
+        std::lock_guard lock(m_fieldsMutex);
+        m_lastSaveError = Error();
+    }
+    raiseTo(m_savedRequest, request);
+    notifyUpdateAsync(Storage::UpdateName::saveDatabaseCompletion);
 }
 
-void LocalModel::saveDatabaseDidFailWithError(const Error &error) {
+void LocalModel::saveDatabaseDidFailWithError(const Error &error, quint64 request) {
     {
         std::lock_guard lock(m_fieldsMutex);
         m_lastSaveError = error;
     }
+    raiseTo(m_failedRequest, request);
     notifyUpdateAsync(Storage::UpdateName::saveDatabaseFail, error);
 }
 

@@ -66,7 +66,13 @@ public:
     // Nothing (false) when already loaded. async: posts the load task and answers true; otherwise
     // runs it on the calling thread and answers false.
     bool loadDatabaseWithPassword(const QString &password, bool async);
+    // Posts a save. Each call counts as a save request; a save task writes every change made before
+    // the request it starts at.
     void saveDatabase();
+    quint64 saveRequestCount() const { return m_saveRequests.load(); }
+    // The latest request whose save reached the file, and the latest whose save failed (0: none).
+    quint64 savedRequestCount() const { return m_savedRequest.load(); }
+    quint64 failedRequestCount() const { return m_failedRequest.load(); }
     // The card model over this database. The top layer of the chain owns one; the lower layers,
     // which storage code sees, none.
     virtual std::shared_ptr<Model> model() const { return nullptr; }
@@ -90,10 +96,10 @@ public:
     void loadDatabaseDidStart();
     void loadDatabaseDidCompleteWithPassword(const QString &password, bool scored);
     void loadDatabaseDidFailWithError(const Error &error);
-    // Called by the save task.
-    void saveDatabaseDidComplete();
+    // Called by the save task with the request count it started at. Posts "save_database_completion".
+    void saveDatabaseDidComplete(quint64 request);
     // Posts "save_database_fail" with the error, for the user to be told that the changes are not on disk.
-    void saveDatabaseDidFailWithError(const Error &error);
+    void saveDatabaseDidFailWithError(const Error &error, quint64 request);
 
     // The list of databases, which notifyDatabaseManager tells; plugged in at start-up. Any thread.
     static Seam<std::function<void(const QString &databaseName)>> databaseManagerNotifierSeam;
@@ -107,6 +113,9 @@ private:
     std::shared_ptr<XDatabase> m_database;
     std::atomic<qint64> m_loadState{Storage::LoadState::Unloaded};
     std::atomic<qint64> m_loadDatabaseError{0};
+    std::atomic<quint64> m_saveRequests{0};
+    std::atomic<quint64> m_savedRequest{0};
+    std::atomic<quint64> m_failedRequest{0};
     std::shared_ptr<DatabaseConfig> m_config;
 
     mutable std::mutex m_fieldsMutex; // guards m_fileName, m_password and m_lastSaveError

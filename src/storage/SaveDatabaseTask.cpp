@@ -37,6 +37,8 @@ void SaveDatabaseTask::execute() {
         return;
     }
 
+    // Read before the root: every change whose save was asked for up to here is in that root.
+    const quint64 request = model->saveRequestCount();
     // Only taking the root holds the lock: the root is an immutable snapshot (an edit copies it first),
     // so writing it, compression, key derivation and the file write run outside the lock and an edit
     // never waits for a save of the whole document.
@@ -47,8 +49,8 @@ void SaveDatabaseTask::execute() {
     Error error;
     if (!DatabaseUtils::saveDatabaseToFile(model->fileName(), bytes, *password, &error)) {
         qWarning().noquote() << QStringLiteral("%1: %2").arg(QStringLiteral("Save database task"), consoleText(error));
-        model->saveDatabaseDidFailWithError(error);
+        model->saveDatabaseDidFailWithError(error, request);
         return;
     }
-    model->saveDatabaseDidComplete();
+    model->saveDatabaseDidComplete(request);
 }

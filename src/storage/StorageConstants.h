@@ -98,6 +98,8 @@ inline const QString backupDatabaseCompletion = QStringLiteral("backup_database_
 inline const QString backupDatabaseFail = QStringLiteral("backup_database_fail");
 inline const QString restoreDatabaseCompletion = QStringLiteral("restore_database_completion");
 inline const QString restoreDatabaseFail = QStringLiteral("restore_database_fail");
+// A save reached the file.
+inline const QString saveDatabaseCompletion = QStringLiteral("save_database_completion");
 // A save that did not reach the file; the object is the Error. The document keeps every change, so
 // the next save writes it again.
 inline const QString saveDatabaseFail = QStringLiteral("save_database_fail");

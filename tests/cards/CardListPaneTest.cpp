@@ -5,6 +5,7 @@
 #include "mainwindow/CardListItemModel.h"
 #include "mainwindow/CardListPaneModel.h"
 #include "mainwindow/DatabaseSwitcher.h"
+#include "mainwindow/ExtraPasswordUtils.h"
 #include "platform/Strings.h"
 #include "storage/BuiltInLabel.h"
 #include "storage/DatabaseConfig.h"
@@ -272,6 +273,8 @@ TEST_F(DatabaseSwitcherTest, LoadedDatabasesSwitchAtOnceOthersOnlyWithTheirPassw
     finishAllTasks();
     EXPECT_EQ(loaded, QList<bool>{true});
     EXPECT_EQ(manager().currentDatabaseModel()->name(), QStringLiteral("Work"));
+    // The password that opened it is kept in the main database.
+    EXPECT_NE(ExtraPasswordUtils::findCardWithDatabaseName(QStringLiteral("Work")), 0);
 }
 
 } // namespace

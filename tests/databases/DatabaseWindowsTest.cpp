@@ -4,11 +4,11 @@
 #include "editor/ui/ChangePasswordUtils.h"
 #include "editor/ui/DatabaseInfoSheetController.h"
 #include "editor/ui/ManageDatabasesViewController.h"
-#include "editor/ui/SelectDatabaseCell.h"
-#include "editor/ui/SelectDatabaseSheetController.h"
-#include "editor/ui/SelectDatabaseViewController.h"
 #include "foundation/SettingsModel.h"
 #include "mainwindow/ui/DatabaseIcon.h"
+#include "mainwindow/ui/SelectDatabaseCell.h"
+#include "mainwindow/ui/SelectDatabaseSheetController.h"
+#include "mainwindow/ui/SelectDatabaseViewController.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
 #include "shell/ui/SetPasswordSheetController.h"
@@ -368,7 +368,12 @@ TEST_F(DatabaseWindowsTest, SwitcherGrowsPerDatabaseAndMarksOnlyTheCurrentOne) {
 
     QString picked = QStringLiteral("none");
     switcher.setSelectHandler([&](const QString &name) { picked = name; });
-    switcher.findChild<QListWidget *>(QStringLiteral("tableView"))->setCurrentRow(1);
+    // The arrows only move through the rows; Return chooses.
+    auto *table = switcher.findChild<QListWidget *>(QStringLiteral("tableView"));
+    EXPECT_EQ(table->currentRow(), 0);
+    QTest::keyClick(table, Qt::Key_Down);
+    EXPECT_EQ(picked, QStringLiteral("none"));
+    QTest::keyClick(table, Qt::Key_Return);
     EXPECT_EQ(picked, QStringLiteral("Work"));
 }
 

@@ -1,8 +1,8 @@
 #include "support/ManagerFixture.h"
 
-#include "editor/ExtraPasswordUtils.h"
 #include "editor/ManageDatabasesPaneModel.h"
 #include "foundation/XField.h"
+#include "mainwindow/ExtraPasswordUtils.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 #include "storage/MLabelFactory.h"

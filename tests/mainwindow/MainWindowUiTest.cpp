@@ -6,16 +6,19 @@
 #include "foundation/SettingsModel.h"
 #include "foundation/XCardBuilder.h"
 #include "mainwindow/CardCommand.h"
+#include "mainwindow/ExtraPasswordUtils.h"
 #include "mainwindow/LabelListItemModel.h"
 #include "mainwindow/MainWindowNames.h"
 #include "mainwindow/SymbolModel.h"
 #include "mainwindow/ui/AddLabelSheetController.h"
 #include "mainwindow/ui/CardIconView.h"
 #include "mainwindow/ui/CardListViewController.h"
+#include "mainwindow/ui/DatabaseIcon.h"
 #include "mainwindow/ui/LabelListDelegate.h"
 #include "mainwindow/ui/LabelListViewController.h"
 #include "mainwindow/ui/MainWindowController.h"
 #include "mainwindow/ui/SelectColorViewController.h"
+#include "mainwindow/ui/SelectDatabaseViewController.h"
 #include "mainwindow/ui/SelectSymbolViewController.h"
 #include "mainwindow/ui/SetLabelsSheetController.h"
 #include "mainwindow/ui/SetLabelsViewController.h"
@@ -34,6 +37,7 @@
 #include "storage/CardListModel.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
+#include "storage/DatabaseUtils.h"
 #include "storage/EditCardModel.h"
 #include "storage/LabelListModel.h"
 #include "storage/LocalModel.h"
@@ -52,6 +56,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -706,7 +712,8 @@ TEST_F(MainWindowUiTest, ACardsSymbolShowsInTheListAndTheCardView) {
     EXPECT_NE(headers.at(0), headers.at(1));
 }
 
-// The badge opens the switcher; arrows and Return alone choose another loaded database.
+// The badge opens the switcher with the list focused on the current database; Escape closes it,
+// and arrows and Return alone choose another loaded database.
 TEST_F(MainWindowUiTest, SwitcherShowsTilesAndTakesArrowsAndReturn) {
     ASSERT_TRUE(manager().createExtraDatabaseWithName(QStringLiteral("Work"), password));
     finishAllTasks();
@@ -716,20 +723,150 @@ TEST_F(MainWindowUiTest, SwitcherShowsTilesAndTakesArrowsAndReturn) {
     auto *badge = main->cardListController()->findChild<QToolButton *>(QStringLiteral("databaseIconButton"));
     ASSERT_TRUE(badge);
     EXPECT_FALSE(badge->icon().isNull());
-    badge->click();
+    const auto openSwitcher = [&]() -> QListWidget * {
+        badge->click();
+        spinEventLoop(5);
+        Popover *popover = Popover::openPopover(main->cardListController());
+        auto *switcher = popover ? qobject_cast<SelectDatabaseViewController *>(popover->content()) : nullptr;
+        return switcher ? switcher->tableView() : nullptr;
+    };
+    QListWidget *list = openSwitcher();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->window()->focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_Escape);
     spinEventLoop(5);
-    Popover *popover = Popover::openPopover(main->cardListController());
-    ASSERT_TRUE(popover);
-    auto *list = popover->content()->findChild<QListWidget *>(QStringLiteral("databaseList"));
+    EXPECT_EQ(Popover::openPopover(main->cardListController()), nullptr);
+
+    list = openSwitcher();
     ASSERT_TRUE(list);
     ASSERT_EQ(list->count(), 2);
-    EXPECT_FALSE(list->item(1)->icon().isNull());
+    EXPECT_EQ(list->findChildren<DatabaseIcon *>().size(), 2);
     EXPECT_EQ(list->currentRow(), 0);
-    EXPECT_EQ(list->window()->focusWidget(), list);
     QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(DataSourceFactory::currentSource()->databaseModel()->name(), QString()); // not yet
     QTest::keyClick(list, Qt::Key_Return);
     spinEventLoop(10);
     EXPECT_EQ(DataSourceFactory::currentSource()->databaseModel()->name(), QStringLiteral("Work"));
+    EXPECT_EQ(Popover::openPopover(main->cardListController()), nullptr);
+}
+
+// Duplicate and Move through the main window's commands, with the target sheet answered by keyboard.
+class CardTransferTest : public MainWindowUiTest {
+protected:
+    void SetUp() override {
+        MainWindowUiTest::SetUp();
+        ASSERT_TRUE(manager().createExtraDatabaseWithName(QStringLiteral("Work"), workPassword));
+        finishAllTasks();
+        m_work = manager().databaseModelByName(QStringLiteral("Work"));
+        m_alpha = addCard(*m_database->model(), QStringLiteral("Alpha"));
+        LabelListModel::instance().setCurrentLabelId(LabelId::allCards);
+        m_main = mainWindow();
+        m_main->showWindow();
+        spinEventLoop(5);
+        CardListModel::instance().setSelectedCardIds({m_alpha});
+        CardListModel::instance().setCurrentCardId(m_alpha);
+        CustomAlert::setAnswerHook([this](const CustomAlert &alert) {
+            m_alerts << alert.text() + QStringLiteral(": ") + alert.informativeText();
+            return CustomAlert::firstButtonReturn;
+        });
+    }
+
+    // Runs the command and, in its target sheet, goes down to the extra database and presses Return;
+    // then, when asked, lets the database tasks finish.
+    QListWidget *chooseWork(CardCommand command, bool finish = true) {
+        EXPECT_TRUE(m_main->router()->perform(cardCommandName(command)));
+        spinEventLoop(5);
+        SheetController *sheet = SheetController::attachedSheet(m_main->window());
+        auto *table = sheet ? sheet->dialog()->findChild<QListWidget *>(QStringLiteral("tableView")) : nullptr;
+        if (!table)
+            return nullptr;
+        QTest::keyClick(table, Qt::Key_Down);
+        if (table->currentRow() == 0)
+            QTest::keyClick(table, Qt::Key_Down);
+        QTest::keyClick(table, Qt::Key_Return);
+        if (finish)
+            finishAllTasks();
+        return table;
+    }
+
+    // Types into the password sheet over the window and presses Return.
+    static void enterPassword(QWidget *window, const QString &text) {
+        SheetController *sheet = SheetController::attachedSheet(window);
+        ASSERT_TRUE(sheet);
+        auto *field = sheet->dialog()->findChild<QLineEdit *>(QStringLiteral("passwordSecureField"));
+        ASSERT_TRUE(field);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        finishAllTasks();
+    }
+
+    // How many cards named Alpha, not in the trash, the extra database's file holds.
+    qsizetype alphasInWorkFile() const {
+        qsizetype count = 0;
+        if (const auto file = readFile(QStringLiteral("Work"), workPassword)) {
+            for (const XItemPtr &item : file->itemsWithName(XCard::elementName)) {
+                const auto card = XItem::cloneItem<XCard>(*item);
+                count += !card->isDeleted() && card->title() == QStringLiteral("Alpha");
+            }
+        }
+        return count;
+    }
+
+    static QString text(const char *key) { return Strings::localized(QString::fromLatin1(key)); }
+
+    static inline const QString workPassword = QStringLiteral("work pass");
+    std::shared_ptr<DatabaseModel> m_work;
+    qint32 m_alpha = 0;
+    MainWindowController *m_main = nullptr;
+    QStringList m_alerts;
+};
+
+// An extra database that is not loaded asks for its password over the target sheet; a wrong one
+// is told and changes nothing, the right one loads it, keeps its password and copies the card.
+TEST_F(CardTransferTest, DuplicateToAnUnloadedDatabaseAsksItsPasswordThenSavesTheCopy) {
+    m_work->reset(); // unloaded, with no password in memory or in the keychain
+    ASSERT_TRUE(m_work->isUnloaded());
+    QListWidget *table = chooseWork(CardCommand::DuplicateCards);
+    ASSERT_TRUE(table);
+    QPointer<QDialog> target = qobject_cast<QDialog *>(table->window());
+    enterPassword(target, QStringLiteral("wrong"));
+    EXPECT_EQ(m_alerts, QStringList{QStringLiteral("Work: ") + text("wrong_password_error")});
+    EXPECT_TRUE(target->isVisible());
+    EXPECT_TRUE(m_work->isUnloaded());
+
+    QTest::keyClick(table, Qt::Key_Return);
+    enterPassword(target, workPassword);
+    EXPECT_TRUE(!target || !target->isVisible());
+    // The load's outcome started the copy, whose save comes after it.
+    EXPECT_TRUE(waitUntil([&] { return alphasInWorkFile() == 1; }));
+    EXPECT_FALSE(m_database->model()->cardWithId(m_alpha)->isDeleted());
+    EXPECT_NE(ExtraPasswordUtils::findCardWithDatabaseName(QStringLiteral("Work")), 0);
+    EXPECT_EQ(m_alerts.size(), 1);
+}
+
+// A move whose copy cannot be written is told and leaves the card where it was (and no copy
+// behind); once the target saves, the original goes to the trash.
+TEST_F(CardTransferTest, MoveTakesTheCardAwayOnlyAfterTheTargetSaved) {
+    // A folder in place of the extra database's file: its saves fail, as on a full disk.
+    const QString path = DatabaseUtils::pathForFileName(m_work->fileName());
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/blocker")));
+    ASSERT_TRUE(chooseWork(CardCommand::MoveCards));
+    ASSERT_TRUE(waitUntil([&] { return !m_alerts.isEmpty(); }));
+    ASSERT_EQ(m_alerts.size(), 1);
+    EXPECT_TRUE(m_alerts.first().startsWith(QStringLiteral("Work: ") + text("import_save_failed_message")));
+    EXPECT_FALSE(m_database->model()->cardWithId(m_alpha)->isDeleted());
+    for (const XCardPtr &card : m_work->model()->cards())
+        EXPECT_NE(card->title(), QStringLiteral("Alpha"));
+
+    m_alerts.clear();
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    ASSERT_TRUE(chooseWork(CardCommand::MoveCards, false));
+    EXPECT_FALSE(m_database->model()->cardWithId(m_alpha)->isDeleted()); // the copy is not on disk yet
+    finishAllTasks();
+    EXPECT_TRUE(waitUntil([&] { return m_database->model()->cardWithId(m_alpha)->isDeleted(); }));
+    EXPECT_EQ(alphasInWorkFile(), 1);
+    EXPECT_EQ(m_alerts, QStringList());
 }
 
 // A value reached by Tab copies with the copy shortcut and with Return, and shows that it has

@@ -61,8 +61,8 @@ TEST_F(ModelChainTest, ADatabaseIsCreatedSavedUnloadedAndLoadedAgain) {
 
     EXPECT_TRUE(model->loadDatabaseAsync(true));
     drain();
-    expectUpdates(*log, {dbUpdate, dbUpdate, QStringLiteral("load_database_start"), dbUpdate,
-                         QStringLiteral("load_database_completion")});
+    expectUpdates(*log, {dbUpdate, QStringLiteral("save_database_completion"), dbUpdate,
+                         QStringLiteral("load_database_start"), dbUpdate, QStringLiteral("load_database_completion")});
     EXPECT_TRUE(log->allOnMainThread());
     const Update last = log->updates().last();
     const auto *object = last.objectAs<std::shared_ptr<LocalModel>>();

@@ -73,7 +73,11 @@ TEST_F(ModelTest, AFailedSaveIsReportedAndTheCardWaitsInMemoryForTheNextSave) {
     ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/blocker")));
 
     const qint32 itemId = addCard(*m_model, QStringLiteral("Mail"));
+    const quint64 request = m_database->saveRequestCount();
     ASSERT_TRUE(waitUntil([&] { return log->names().contains(Storage::UpdateName::saveDatabaseFail); }));
+    // The failure counts for the save that the card asked for; nothing reached the file.
+    EXPECT_TRUE(waitUntil([&] { return m_database->failedRequestCount() >= request; }));
+    EXPECT_LT(m_database->savedRequestCount(), request);
     const Update failure = log->updates().at(log->names().indexOf(Storage::UpdateName::saveDatabaseFail));
     const Error error = std::any_cast<Error>(failure.object);
     EXPECT_EQ(error.domain, Storage::errorDomain);
@@ -91,6 +95,8 @@ TEST_F(ModelTest, AFailedSaveIsReportedAndTheCardWaitsInMemoryForTheNextSave) {
     ASSERT_TRUE(file);
     EXPECT_TRUE(cardInFile(*file, itemId));
     EXPECT_TRUE(m_database->lastSaveError().isNull());
+    EXPECT_EQ(m_database->savedRequestCount(), m_database->saveRequestCount());
+    EXPECT_TRUE(waitUntil([&] { return log->names().contains(Storage::UpdateName::saveDatabaseCompletion); }));
 }
 
 TEST_F(ModelTest, DeletingTwiceTrashesThenLeavesAGhost) {

@@ -1,6 +1,6 @@
 #include "editor/ui/ChangePasswordUtils.h"
 
-#include "editor/ExtraPasswordUtils.h"
+#include "mainwindow/ExtraPasswordUtils.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
 #include "shell/ui/SetPasswordSheetController.h"

@@ -1,8 +1,8 @@
 #include "editor/ui/ManageDatabasesViewController.h"
 
-#include "editor/ExtraPasswordUtils.h"
 #include "editor/ui/ChangePasswordUtils.h"
 #include "foundation/MiscUtils.h"
+#include "mainwindow/ExtraPasswordUtils.h"
 #include "mainwindow/ui/DatabaseIcon.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"

@@ -9,6 +9,8 @@
 #include "mainwindow/DatabaseSwitcher.h"
 #include "mainwindow/ui/CardListCell.h"
 #include "mainwindow/ui/DatabaseIcon.h"
+#include "mainwindow/ui/SelectDatabaseSheetController.h"
+#include "mainwindow/ui/SelectDatabaseViewController.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
 #include "shell/ui/ClipboardToast.h"
@@ -25,7 +27,6 @@
 #include "sync/DatabaseModel.h"
 #include "sync/MDatabase.h"
 #include "widgets/Popover.h"
-#include "widgets/SelectItemSheetController.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -187,47 +188,21 @@ void CardListViewController::updateDatabaseIcon() {
 void CardListViewController::databaseIconButtonDidClick() {
     if (Popover::openPopover(this))
         return;
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("databaseSwitcher"));
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *list = Outlet::named(new QListWidget(content), QStringLiteral("databaseList"));
-    for (const DatabaseSwitcher::Entry &entry : DatabaseSwitcher::entries()) {
-        auto *item = new QListWidgetItem(entry.displayName, list);
-        item->setData(Qt::UserRole, entry.name);
-        QFont font = list->font();
-        font.setBold(entry.isCurrent);
-        // A database that is not loaded yet asks for its password first.
-        font.setItalic(!entry.isLoaded);
-        item->setFont(font);
-        if (const auto database = DatabaseManager::instance().databaseModelByName(entry.name)) {
-            DatabaseIcon tile;
-            tile.setDatabase(MDatabase(*database));
-            tile.resize(tile.sizeHint());
-            item->setIcon(QIcon(tile.grab()));
-        }
-        if (entry.isCurrent)
-            list->setCurrentItem(item);
-    }
-    list->setIconSize(DatabaseIcon().sizeHint());
-    list->setMinimumWidth(220);
-    list->setFixedHeight(qMin(8, qMax(1, list->count())) * (list->sizeHintForRow(0) + 2) + 4);
-    auto *manage =
-        Outlet::named(new QPushButton(Strings::localized(QStringLiteral("manage_databases_button")), content),
-                      QStringLiteral("manageDatabasesButton"));
-    layout->addWidget(list);
-    layout->addWidget(manage);
-    connect(list, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { databaseSelectorDidSelect(item->data(Qt::UserRole).toString()); });
-    connect(list, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem *item) { databaseSelectorDidSelect(item->data(Qt::UserRole).toString()); });
-    connect(manage, &QPushButton::clicked, this, [this] {
-        Popover::closePopover(this);
-        Q_EMIT manageDatabasesRequested();
+    auto *switcher = new SelectDatabaseViewController;
+    QPointer<CardListViewController> self(this);
+    switcher->setSelectHandler([self](const QString &databaseName) {
+        if (self)
+            self->databaseSelectorDidSelect(databaseName);
     });
-    Popover::open(this, content, m_databaseIconButton, m_databaseIconButton->rect(), Qt::BottomEdge);
+    switcher->setManageDatabasesHandler([self] {
+        if (!self)
+            return;
+        Popover::closePopover(self);
+        Q_EMIT self->manageDatabasesRequested();
+    });
+    Popover::open(this, switcher, m_databaseIconButton, m_databaseIconButton->rect(), Qt::BottomEdge);
     // Opened from the keyboard, the list takes the arrows and Return at once.
-    list->setFocus(Qt::PopupFocusReason);
+    switcher->tableView()->setFocus(Qt::PopupFocusReason);
 }
 
 void CardListViewController::databaseSelectorDidSelect(const QString &databaseName) {
@@ -481,13 +456,10 @@ void CardListViewController::performCommand(CardCommand command) {
         saveCardAsTemplate();
         break;
     case CardCommand::DuplicateCards:
-        chooseDatabase([this](const QString &name) { m_cards->duplicateSelectedCardsToDatabase(name); });
+        transferCards(CardTransfer::Kind::Duplicate);
         break;
     case CardCommand::MoveCards:
-        chooseDatabase([this](const QString &name) {
-            if (name != DataSourceFactory::currentSource()->databaseName())
-                m_cards->moveSelectedCardsToDatabase(name);
-        });
+        transferCards(CardTransfer::Kind::Move);
         break;
     case CardCommand::SelectCardColor:
         if (!Popover::openPopover(this))
@@ -550,21 +522,29 @@ void CardListViewController::saveCardAsTemplate() {
     });
 }
 
-void CardListViewController::chooseDatabase(std::function<void(const QString &databaseName)> then) {
-    const QStringList names = DataSource::databaseNames();
-    QStringList titles;
-    for (const QString &name : names) {
-        const auto database = DataSource::databaseModelNamed(name);
-        titles << (database ? database->displayName() : name);
-    }
-    auto *sheet =
-        new SelectItemSheetController(Strings::localized(QStringLiteral("select_database_title")), titles, this);
+void CardListViewController::transferCards(CardTransfer::Kind kind) {
+    auto *sheet = new SelectDatabaseSheetController(this);
     QPointer<CardListViewController> self(this);
-    QPointer<SelectItemSheetController> ended(sheet);
-    sheet->beginSheet(window(), [self, ended, names, then = std::move(then)] {
-        if (!self || !ended || ended->selectedIndex() < 0 || ended->selectedIndex() >= names.size())
+    QPointer<SelectDatabaseSheetController> ended(sheet);
+    sheet->beginSheet(window(), [self, ended, kind] {
+        if (!self || !ended || !ended->databaseName())
             return;
-        then(names.at(ended->selectedIndex()));
+        // The cards selected now, when the sheet ends, not those selected when it opened.
+        const QString target = *ended->databaseName();
+        const std::shared_ptr<DataSource> source = DataSourceFactory::currentSource();
+        if (kind == CardTransfer::Kind::Move && target == source->databaseName())
+            return;
+        const QList<XCardPtr> cards = self->m_cards->selectedCards();
+        if (cards.isEmpty())
+            return;
+        auto *transfer = new CardTransfer(kind, source->model(), target, self);
+        connect(transfer, &CardTransfer::didFail, self, [self](const QString &displayName, const QString &reason) {
+            CustomAlert::beginSheetModal(
+                CustomAlert::alertWithMessage(displayName, Strings::localized(QStringLiteral("ok_button")), QString(),
+                                              QString(), reason, CustomAlert::WarningStyle),
+                self->window(), nullptr);
+        });
+        transfer->run(cards);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/CardCommand.h"
+#include "mainwindow/CardTransfer.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -87,7 +88,8 @@ private:
     void showClipboardToast();
     QRect activeRowFrame() const;
     void ask(const QString &question, const QString &firstButtonKey, int style, std::function<void()> then);
-    void chooseDatabase(std::function<void(const QString &databaseName)> then);
+    // Duplicate and move: the target-database sheet, then the copy; a failure is told in an alert.
+    void transferCards(CardTransfer::Kind kind);
     void saveCardAsTemplate();
     void printCard();
     void cardListDidUpdate(const Update &update);

@@ -1,7 +1,7 @@
-#include "editor/ui/SelectDatabaseSheetController.h"
+#include "mainwindow/ui/SelectDatabaseSheetController.h"
 
-#include "editor/ExtraPasswordUtils.h"
-#include "editor/ui/SelectDatabaseCell.h"
+#include "mainwindow/ExtraPasswordUtils.h"
+#include "mainwindow/ui/SelectDatabaseCell.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
 #include "platform/ui/Outlet.h"
@@ -99,6 +99,9 @@ void SelectDatabaseSheetController::reload() {
     }
     if (selected >= 0 && selected < m_tableView->count())
         m_tableView->setCurrentRow(selected);
+    // Rows made while the sheet shows take the list's width at once.
+    if (m_tableView->isVisible())
+        m_tableView->doItemsLayout();
 }
 
 void SelectDatabaseSheetController::okButtonDidClick() {
@@ -107,6 +110,9 @@ void SelectDatabaseSheetController::okButtonDidClick() {
 }
 
 void SelectDatabaseSheetController::databaseDidSelectAtRow(int row) {
+    // One database at a time: a second choice while one loads would ask for two passwords.
+    if (m_loadingModel || isEnded())
+        return;
     const auto database = databaseAtRow(row);
     if (!database)
         return;
@@ -118,32 +124,65 @@ void SelectDatabaseSheetController::databaseDidSelectAtRow(int row) {
         endSheet();
         return;
     }
+    // A password kept in memory or in the keychain is tried first; when it fails, the user is asked.
+    observeLoad(model, true);
+    if (!model->loadDatabaseAsync(true)) {
+        stopObservingLoad();
+        enterPasswordAndLoad(model);
+    }
+}
+
+void SelectDatabaseSheetController::enterPasswordAndLoad(const std::shared_ptr<DatabaseModel> &model) {
     auto *sheet = new EnterPasswordSheetController(text(QStringLiteral("enter_password_prompt")), model);
     QPointer<SelectDatabaseSheetController> self(this);
-    sheet->beginSheet(dialog(), [self, sheet, model] {
-        const std::optional<QString> password = sheet->password();
-        if (!self || !password || !model->loadDatabaseWithPassword(*password, true))
+    QPointer<EnterPasswordSheetController> ended(sheet);
+    sheet->beginSheet(dialog(), [self, ended, model] {
+        // Cancel leaves this sheet open for another choice.
+        if (!self || self->isEnded() || !ended || !ended->password())
             return;
-        self->m_loadingModel = model;
-        self->m_loadToken = std::make_shared<int>(0);
-        for (const QString &name : {Storage::UpdateName::loadDatabaseCompletion, Storage::UpdateName::loadDatabaseFail})
-            model->addObserver(
-                self->m_loadToken,
-                [self, model](int &, const Update &update) {
-                    if (self)
-                        self->loadDidEnd(model, update.name == Storage::UpdateName::loadDatabaseCompletion);
-                },
-                name);
+        self->observeLoad(model, false);
+        if (!model->loadDatabaseWithPassword(*ended->password(), true))
+            self->stopObservingLoad();
     });
 }
 
-void SelectDatabaseSheetController::loadDidEnd(const std::shared_ptr<DatabaseModel> &model, bool loaded) {
-    model->removeObserver(m_loadToken);
+void SelectDatabaseSheetController::observeLoad(const std::shared_ptr<DatabaseModel> &model, bool withStoredPassword) {
+    m_loadingModel = model;
+    m_isLoadingWithStoredPassword = withStoredPassword;
+    m_loadToken = std::make_shared<int>(0);
+    QPointer<SelectDatabaseSheetController> self(this);
+    for (const QString &name : {Storage::UpdateName::loadDatabaseCompletion, Storage::UpdateName::loadDatabaseFail})
+        model->addObserver(
+            m_loadToken,
+            [self, model](int &, const Update &update) {
+                if (self)
+                    self->loadDidEnd(model, update.name == Storage::UpdateName::loadDatabaseCompletion);
+            },
+            name);
+}
+
+void SelectDatabaseSheetController::stopObservingLoad() {
+    if (m_loadingModel)
+        m_loadingModel->removeObserver(m_loadToken);
     m_loadingModel.reset();
+}
+
+void SelectDatabaseSheetController::loadDidEnd(const std::shared_ptr<DatabaseModel> &model, bool loaded) {
+    if (model != m_loadingModel)
+        return;
+    const bool withStoredPassword = m_isLoadingWithStoredPassword;
+    stopObservingLoad();
     if (loaded) {
         ExtraPasswordUtils::savePassword(model->password(), model->name());
         if (model->canSync())
             model->syncDatabase();
+        // The user chose this database already: the cards go there without a second confirmation.
+        m_databaseName = model->name();
+        endSheet();
+        return;
+    }
+    if (withStoredPassword) {
+        enterPasswordAndLoad(model);
         return;
     }
     CustomAlert::beginSheetModal(
@@ -163,8 +202,5 @@ void SelectDatabaseSheetController::cancel() {
 
 void SelectDatabaseSheetController::sheetWillEnd() {
     ManageDatabasesModel::instance().removeObserver(m_observerToken);
-    if (m_loadingModel) {
-        m_loadingModel->removeObserver(m_loadToken);
-        m_loadingModel.reset();
-    }
+    stopObservingLoad();
 }

@@ -1,4 +1,4 @@
-#include "editor/ExtraPasswordUtils.h"
+#include "mainwindow/ExtraPasswordUtils.h"
 
 #include "foundation/XCardBuilder.h"
 #include "foundation/XField.h"

@@ -10,9 +10,9 @@ class QListWidget;
 class QPushButton;
 
 // The target-database sheet of the card list's move and duplicate commands: the main database and
-// the extra databases; OK or a double click chooses one. An unloaded database asks for its password
-// first and, once loaded, stays listed for the user to confirm once more. databaseName() is the
-// result, none after Cancel.
+// the extra databases; OK (Return) or a double click chooses one. An unloaded database is loaded
+// first, with its kept password when it has one, else with the password the user enters; a wrong
+// one is told over the sheet, which stays open. databaseName() is the result, none after Cancel.
 class SelectDatabaseSheetController : public SheetController {
     Q_OBJECT
 public:
@@ -33,6 +33,9 @@ protected:
 
 private:
     void reload();
+    void enterPasswordAndLoad(const std::shared_ptr<DatabaseModel> &model);
+    void observeLoad(const std::shared_ptr<DatabaseModel> &model, bool withStoredPassword);
+    void stopObservingLoad();
     void loadDidEnd(const std::shared_ptr<DatabaseModel> &model, bool loaded);
 
     std::optional<QString> m_databaseName;
@@ -40,6 +43,8 @@ private:
     std::shared_ptr<int> m_observerToken;
     std::shared_ptr<int> m_loadToken;
     std::shared_ptr<DatabaseModel> m_loadingModel;
+    // A failure of the kept password asks for the password instead of alerting.
+    bool m_isLoadingWithStoredPassword = false;
     QListWidget *m_tableView = nullptr;
     QPushButton *m_okButton = nullptr;
 };

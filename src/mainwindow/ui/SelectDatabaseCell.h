@@ -3,10 +3,11 @@
 #include <QWidget>
 #include <memory>
 
+class DatabaseIcon;
 class MDatabase;
 class QLabel;
 
-// One database in the database pickers: its name, its summary state (red for a problem) and the
+// One database in the database pickers: its tile, its name, its summary state (red for a problem) and the
 // mark of the current database.
 class SelectDatabaseCell : public QWidget {
     Q_OBJECT
@@ -19,6 +20,7 @@ public:
 
 private:
     std::shared_ptr<const MDatabase> m_database;
+    DatabaseIcon *m_databaseIcon = nullptr;
     QLabel *m_nameField = nullptr;
     QLabel *m_stateField = nullptr;
     QLabel *m_isCurrentImage = nullptr;
