@@ -1,6 +1,6 @@
 # After a lock the memory of the program holds neither the master password (UTF-8 or UTF-16) nor
 # the password of a card that was shown: a core dump taken then gives nothing away. The database is
-# made with kstool, opened from the lock window, a card selected, then Ctrl+L locks; the live
+# made with kstool, opened from the lock window, a card's password shown, then Ctrl+L locks; the live
 # process's writable memory (what a core dump holds) is searched. Unlocking again shows the card.
 source "$(dirname "$0")/lib.sh"
 master="Lk7-Qorvane-Master-2m"
@@ -27,6 +27,8 @@ unlock
 main=$(wait_role MainWindowController)
 focus "$main"
 click "list item" "Scan Mail*"
+# The card view shows the password in clear, as a person reading it would.
+click "push button" "◉"
 shot card-shown
 keys ctrl+l
 wait_role LockWindowController >/dev/null
