@@ -263,7 +263,7 @@ TEST_F(DatabaseWindowsTest, DeleteWithoutACloudRemovesTheFilesAfterOneQuestion) 
     pane.deleteDatabase(QStringLiteral("Work"));
     finishAllTasks();
     ASSERT_EQ(m_alerts.size(), 1);
-    EXPECT_EQ(m_alerts.first().informativeText, text("delete_local_copy_query"));
+    EXPECT_TRUE(m_alerts.first().informativeText.startsWith(text("delete_local_copy_query")));
     EXPECT_FALSE(manager().databaseModelByName(QStringLiteral("Work")));
     EXPECT_FALSE(DatabaseUtils::fileExists(QStringLiteral("KestrovaWork.db")));
     EXPECT_FALSE(DatabaseUtils::fileExists(QStringLiteral("KestrovaWork.cfg")));
@@ -294,12 +294,26 @@ TEST_F(DatabaseWindowsTest, DatabaseRowShowsItsTileAndReturnInTheDeleteQuestionK
     // Delete sits last, behind a separator, far from Rename.
     EXPECT_EQ(items.last()->objectName(), QStringLiteral("delete_command"));
     EXPECT_TRUE(items.at(items.size() - 2)->isSeparator());
-    EXPECT_EQ(items.first()->objectName(), QStringLiteral("rename_command"));
+    const auto rename = std::find_if(items.begin(), items.end(), [](const QAction *item) {
+        return item->objectName() == QStringLiteral("rename_command");
+    });
+    ASSERT_NE(rename, items.end());
+    EXPECT_LT(rename - items.begin(), items.size() - 3);
 
+    // The question is shown for real, to be answered with keys.
+    CustomAlert::setAnswerHook({});
+    // An answered alert is deleted later; only a showing one counts.
+    const auto shownAlert = [this]() -> CustomAlert * {
+        for (CustomAlert *alert : m_window.findChildren<CustomAlert *>()) {
+            if (alert->isVisible())
+                return alert;
+        }
+        return nullptr;
+    };
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         items.last()->trigger();
         spinEventLoop(20);
-        auto *alert = m_window.findChild<CustomAlert *>();
+        auto *alert = shownAlert();
         ASSERT_TRUE(alert);
         ASSERT_TRUE(alert->isVisible());
         EXPECT_EQ(alert->text(), QStringLiteral("Work"));
@@ -315,7 +329,7 @@ TEST_F(DatabaseWindowsTest, DatabaseRowShowsItsTileAndReturnInTheDeleteQuestionK
         QTest::keyClick(focused ? focused : alert, key);
         spinEventLoop(20);
         finishAllTasks();
-        EXPECT_FALSE(m_window.findChild<CustomAlert *>());
+        EXPECT_FALSE(shownAlert());
         EXPECT_TRUE(manager().databaseModelByName(QStringLiteral("Work")));
         EXPECT_TRUE(DatabaseUtils::fileExists(QStringLiteral("KestrovaWork.db")));
     }

@@ -1,5 +1,5 @@
-# The main window: it opens with the default pane widths, stores them when it closes, keeps a
-# collapsed sidebar group and a new pinned label across a restart.
+# The main window: it opens with the default pane widths (the sidebar wide enough for its names),
+# stores them when it closes, keeps a collapsed sidebar group and a new pinned label across a restart.
 source "$(dirname "$0")/lib.sh"
 password="correct horse"
 start_kestrova
@@ -29,7 +29,7 @@ keys Return
 expect_exit_code 0 "quit exit code"
 [ "$(setting security_expanded2)" = false ] || fail "collapsed group not stored"
 widths=$(setting pane_widths_2)
-case "$widths" in 200*298*) ;; *) fail "pane widths not stored: '$widths'" ;; esac
+case "$widths" in 2[0-9][0-9],\ 298,*) ;; *) fail "pane widths not stored: '$widths'" ;; esac
 
 start_kestrova
 lock=$(wait_role LockWindowController)

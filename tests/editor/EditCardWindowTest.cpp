@@ -84,7 +84,8 @@ TEST_F(EditCardWindowTest, ANewWebAccountTypedInIsSavedInTheFileWithItsFieldsInO
     QWidget *window = editor->window();
     EXPECT_EQ(window->windowTitle(), Strings::localized(QStringLiteral("add_card_title")));
     EXPECT_EQ(editor->tabView()->count(), 4);
-    ASSERT_EQ(editor->fieldStack()->rowCount(), 4); // three fields and the add row
+    // Login, password, website and one-time password, and the add row.
+    ASSERT_EQ(editor->fieldStack()->rowCount(), 5);
 
     QTest::keyClicks(row(editor, 0)->valueField(), QStringLiteral("anna"));
     QTest::keyClicks(row(editor, 1)->valueField(), QStringLiteral("s3cret-Pass"));

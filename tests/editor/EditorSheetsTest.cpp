@@ -161,6 +161,9 @@ TEST_F(EditorSheetsTest, EditFieldSheetTurnsAnUnknownTypeIntoText) {
 TEST_F(EditorSheetsTest, OrganizeSheetReordersAndRemovesFieldsOfTheEditModel) {
     auto edit = editModel();
     edit->editNewCardFromTemplate(Storage::webLoginTemplateId);
+    // Login, password and website; the one-time password goes, so that three rows remain.
+    ASSERT_EQ(edit->card()->fields().size(), 4);
+    edit->deleteFieldAtIndex(3);
     const int count = int(edit->card()->fields().size());
     ASSERT_EQ(count, 3);
     const QString first = edit->card()->fields().at(0)->name(), last = edit->card()->fields().at(2)->name();

@@ -12,6 +12,7 @@
 #include "mainwindow/ui/AddLabelSheetController.h"
 #include "mainwindow/ui/CardIconView.h"
 #include "mainwindow/ui/CardListViewController.h"
+#include "mainwindow/ui/LabelListDelegate.h"
 #include "mainwindow/ui/LabelListViewController.h"
 #include "mainwindow/ui/MainWindowController.h"
 #include "mainwindow/ui/SelectColorViewController.h"
@@ -38,6 +39,8 @@
 #include "storage/LocalModel.h"
 #include "storage/MLabel.h"
 #include "storage/StorageConstants.h"
+#include "sync/Cloud.h"
+#include "sync/SyncNames.h"
 #include "widgets/CommandRouter.h"
 #include "widgets/CommandTarget.h"
 #include "widgets/Popover.h"
@@ -50,6 +53,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -266,24 +270,46 @@ TEST_F(MainWindowUiTest, DeleteKeyAsksOnlyForAUserLabel) {
     EXPECT_EQ(labels->labels().labelWithId(user), nullptr);
 }
 
+// The sidebar starts wide enough for its longest name (at least the default width), with a larger
+// font too; a width the user chose comes back as chosen.
 TEST_F(MainWindowUiTest, PaneWidthsStartAtTheDefaultsAndAreRestored) {
-    MainWindowController *main = mainWindow();
-    main->showWindow();
-    spinEventLoop(5);
-    EXPECT_EQ(main->splitView()->paneWidths().mid(0, 2), (QList<double>{200, 298}));
+    const QFont savedFont = QApplication::font();
+    for (const double scale : {1.0, 1.5}) {
+        UserDefaults::standard().removeObject(MainWindowNames::paneWidthsKey);
+        QFont font = savedFont;
+        font.setPointSizeF(savedFont.pointSizeF() * scale);
+        QApplication::setFont(font);
+        MainWindowController *main = mainWindow();
+        main->showWindow();
+        spinEventLoop(5);
+        const double first = main->splitView()->paneWidths().at(0);
+        EXPECT_EQ(first, std::max(200, main->labelListController()->neededWidth())) << scale;
+        EXPECT_EQ(main->splitView()->paneWidths().at(1), 298);
+        // Every built-in name fits: nothing is elided.
+        QListView *list = main->labelListController()->tableView();
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            EXPECT_LE(LabelListDelegate::neededWidth(option, list->model()->index(row, 0)),
+                      list->viewport()->width() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent))
+                << list->model()->index(row, 0).data().toString().toStdString() << " at " << scale;
 
-    main->splitView()->splitHandleDidDragBy(main->splitView()->handle1(), 40);
-    main->close();
-    spinEventLoop(5);
-    const QVariantList stored = UserDefaults::standard().object(MainWindowNames::paneWidthsKey).toList();
-    ASSERT_EQ(stored.size(), 3);
-    EXPECT_EQ(stored.at(0).toDouble(), 240);
-    EXPECT_EQ(stored.at(1).toDouble(), 258);
+        main->splitView()->splitHandleDidDragBy(main->splitView()->handle1(), 40);
+        main->close();
+        spinEventLoop(5);
+        const QVariantList stored = UserDefaults::standard().object(MainWindowNames::paneWidthsKey).toList();
+        ASSERT_EQ(stored.size(), 3);
+        EXPECT_EQ(stored.at(0).toDouble(), first + 40);
+        EXPECT_EQ(stored.at(1).toDouble(), 258);
 
-    main = mainWindow();
-    main->showWindow();
-    spinEventLoop(5);
-    EXPECT_EQ(main->splitView()->paneWidths().mid(0, 2), (QList<double>{240, 258}));
+        main = mainWindow();
+        main->showWindow();
+        spinEventLoop(5);
+        EXPECT_EQ(main->splitView()->paneWidths().mid(0, 2), (QList<double>{first + 40, 258}));
+        main->close();
+        spinEventLoop(5);
+    }
+    QApplication::setFont(savedFont);
 }
 
 TEST_F(MainWindowUiTest, EraseAsksTwiceAndTheSecondNoKeepsTheData) {
@@ -596,6 +622,50 @@ TEST_F(MainWindowUiTest, CardCommandsReachTheCardListAndItsPickersChangeTheSelec
     EXPECT_EQ(Popover::openPopover(main->cardListController()), nullptr);
 }
 
+// With a larger font, the sync warning and its Resolve button, the sidebar's names and the list's
+// texts show whole in the window's first layout.
+TEST_F(MainWindowUiTest, ALargerFontClipsNoTextOfTheMainWindow) {
+    const QFont savedFont = QApplication::font();
+    QFont larger = savedFont;
+    larger.setPointSizeF(savedFont.pointSizeF() * 1.5);
+    QApplication::setFont(larger);
+    m_database->setCloudWithName(SyncNames::Kind::webdav);
+    m_database->cloud()->setState(Cloud::Authenticated);
+    m_database->setLastSyncError(3);
+    MainWindowController *main = mainWindow();
+    main->showWindow();
+    spinEventLoop(20);
+    QWidget *window = main->window();
+    if (!qEnvironmentVariableIsEmpty("KESTROVA_SCREENSHOTS"))
+        window->grab().save(qEnvironmentVariable("KESTROVA_SCREENSHOTS") + QStringLiteral("/main-larger-font.png"));
+    int checked = 0;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        // (The copy toasts are sized as they show.)
+        if (!label->isVisible() || label->text().isEmpty() || label->text().contains(u'<') ||
+            label->objectName() == QLatin1String("clipboardField"))
+            continue;
+        ++checked;
+        if (label->wordWrap())
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        else
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    }
+    for (QAbstractButton *button : window->findChildren<QPushButton *>()) {
+        if (!button->isVisible() || button->text().isEmpty())
+            continue;
+        ++checked;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        EXPECT_GE(button->height(), button->sizeHint().height()) << button->text().toStdString();
+    }
+    EXPECT_GT(checked, 0);
+    auto *resolve = window->findChild<QPushButton *>(QStringLiteral("resolveButton"));
+    ASSERT_TRUE(resolve);
+    EXPECT_TRUE(resolve->isVisible());
+    main->close();
+    spinEventLoop(10);
+    QApplication::setFont(savedFont);
+}
+
 // Two cards alike in all but their symbol: their rows and their card view headers must differ.
 TEST_F(MainWindowUiTest, ACardsSymbolShowsInTheListAndTheCardView) {
     const QStringList symbols = SymbolModel::instance().namesForGroup(SymbolModel::instance().groups().first());
@@ -627,8 +697,7 @@ TEST_F(MainWindowUiTest, ACardsSymbolShowsInTheListAndTheCardView) {
 
     QList<QImage> headers;
     for (const qint32 id : ids) {
-        CardListModel::instance().setSelectedCardIds({id});
-        CardListModel::instance().setCurrentCardId(id);
+        ASSERT_TRUE(CardListModel::instance().selectCardWithId(id));
         spinEventLoop(5);
         ViewCardHeaderCell *header = main->viewCardController()->headerCell();
         ASSERT_TRUE(header);

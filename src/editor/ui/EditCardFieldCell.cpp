@@ -259,8 +259,20 @@ void EditCardFieldCell::deleteButtonDidClick() {
 }
 
 bool EditCardFieldCell::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_valueField && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-        setValue(m_valueField->text()); // reported once more, never undone
+    const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event)->key() : 0;
+    if (watched == m_valueField && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        // The value ends its edit and keeps the key: it never reaches the window, where Return
+        // saves and closes.
+        static_cast<QObject *>(m_valueField)->event(event);
+        event->accept();
+        return true;
+    }
+    if (watched == m_valueField && key == Qt::Key_Escape) {
+        // Reported once more, never undone; it ends this edit only, as Return does, and never
+        // reaches the window, where Escape discards the card's changes.
+        setValue(m_valueField->text());
+        event->accept();
+        return true;
+    }
     return StackCellView::eventFilter(watched, event);
 }

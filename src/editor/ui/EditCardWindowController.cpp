@@ -205,8 +205,15 @@ QWidget *EditCardWindowController::loadWindow() {
     layout->addWidget(toolBar);
 
     m_tabView = Outlet::named(new QTabWidget(w), QStringLiteral("tabView"));
+    // Its tab bar is a stop of the window's Tab order; the widget itself would take the focus a second
+    // time, after Save, and pass it to the tab bar again.
+    m_tabView->setFocusPolicy(Qt::NoFocus);
+    if (auto *bar = m_tabView->findChild<QTabBar *>())
+        bar->setFocusPolicy(Qt::TabFocus); // the line above passed NoFocus on to it
     m_fieldScroll = new QScrollArea;
     m_fieldScroll->setWidgetResizable(true);
+    // The rows inside take the focus; the scroll area would be one more, empty, stop.
+    m_fieldScroll->setFocusPolicy(Qt::NoFocus);
     m_fieldScroll->setFrameShape(QFrame::NoFrame);
     m_fieldStack = Outlet::named(new StackView, QStringLiteral("fieldStack"));
     auto *stackHolder = new QWidget;
@@ -320,9 +327,34 @@ void EditCardWindowController::updateTabOrder() {
     chain.removeAll(nullptr);
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
+    // The window's other widgets sit somewhere in Qt's ring: Tab on Save and Shift+Tab on the icon
+    // close the loop by hand.
+    for (QWidget *end : {m_tabChainFirst.data(), m_tabChainLast.data()}) {
+        if (end)
+            end->removeEventFilter(this);
+    }
+    m_tabChainFirst = chain.isEmpty() ? nullptr : chain.first();
+    m_tabChainLast = chain.isEmpty() ? nullptr : chain.last();
+    for (QWidget *end : {m_tabChainFirst.data(), m_tabChainLast.data()}) {
+        if (end)
+            end->installEventFilter(this);
+    }
 }
 
 bool EditCardWindowController::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && (watched == m_tabChainFirst || watched == m_tabChainLast)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool forward = key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier;
+        const bool backward = key->key() == Qt::Key_Backtab;
+        if (forward && watched == m_tabChainLast && m_tabChainFirst) {
+            m_tabChainFirst->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (backward && watched == m_tabChainFirst && m_tabChainLast) {
+            m_tabChainLast->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+    }
     if (watched == m_fieldStack && event->type() == QEvent::LayoutRequest) {
         QPointer<EditCardWindowController> self(this);
         QTimer::singleShot(0, this, [self] {
@@ -335,11 +367,9 @@ bool EditCardWindowController::eventFilter(QObject *watched, QEvent *event) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                // Return in a field's value ends that edit only (the title may follow the website);
-                // on a focused button it presses that button, never another one.
+                // (Return in a field's value ends that edit only, and stays in the field.) On a focused
+                // button it presses that button, never another one.
                 QWidget *focused = QApplication::focusWidget();
-                if (focused && focused->objectName() == QLatin1String("valueField"))
-                    return false;
                 auto *button = qobject_cast<QAbstractButton *>(focused);
                 if (button && window()->isAncestorOf(button))
                     button->click();

@@ -113,6 +113,8 @@ private:
     QAction *m_useWebsiteIconItem = nullptr;
     QAction *m_selectSymbolItem = nullptr;
     QTabWidget *m_tabView = nullptr;
+    QPointer<QWidget> m_tabChainFirst;
+    QPointer<QWidget> m_tabChainLast;
     QScrollArea *m_fieldScroll = nullptr;
     StackView *m_fieldStack = nullptr;
     QPlainTextEdit *m_notesView = nullptr;

@@ -420,7 +420,11 @@ std::unique_ptr<CustomAlert> ManageDatabasesViewController::deleteQuestion(const
     QString question = text(queryKey);
     const std::shared_ptr<Model> cards = model->isLoaded() ? model->model() : nullptr;
     if (cards) {
-        const qint64 count = cards->cardCountForLabelId(LabelId::allCards);
+        // The user's cards, archived ones included; templates and deleted cards are not theirs to lose.
+        const QList<XCardPtr> all = cards->cards();
+        const qint64 count = std::count_if(all.cbegin(), all.cend(), [](const XCardPtr &card) {
+            return card && !card->isDeleted() && !card->isTemplate();
+        });
         question += QLatin1Char('\n') +
                     (count == 1 ? text(QStringLiteral("database_holds_one_card_text"))
                                 : text(QStringLiteral("database_holds_cards_text")).arg(QString::number(count)));

@@ -5,6 +5,7 @@
 #include "platform/ui/TintedImage.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -94,7 +95,26 @@ void LabelListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     painter->restore();
 }
 
+int LabelListDelegate::neededWidth(const QStyleOptionViewItem &option, const QModelIndex &index) {
+    // The same margins as paint(). The pane's first width is made from it, so that a larger font does
+    // not cut the built-in names; the rows themselves take the list's width.
+    const QString name = index.data().toString();
+    int width = 16;
+    if (index.data(LabelListItemModel::IsGroupRole).toBool()) {
+        QFont font = option.font;
+        font.setBold(true);
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+        width += 14 + 6 + QFontMetrics(font).horizontalAdvance(name) + 4 + 12;
+    } else {
+        const QFontMetrics metrics(option.font);
+        // Room for a four-digit count, so that the names do not move as counts grow.
+        width +=
+            8 + 16 + 8 + metrics.horizontalAdvance(name) + 4 + metrics.horizontalAdvance(QStringLiteral("0000")) + 1;
+    }
+    return width;
+}
+
 QSize LabelListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
     Q_UNUSED(index);
-    return {option.rect.width(), rowHeight};
+    return {option.rect.width(), std::max(rowHeight, QFontMetrics(option.font).height() + 8)};
 }

@@ -25,6 +25,8 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 
 namespace Command = MainWindowNames::Command;
@@ -51,6 +53,17 @@ QString databaseDisplayName() {
     return database ? database->displayName() : QString();
 }
 } // namespace
+
+int LabelListViewController::neededWidth() const {
+    QStyleOptionViewItem option;
+    option.initFrom(m_tableView);
+    option.font = m_tableView->font();
+    int width = 0;
+    for (int row = 0; row < m_items->rowCount(); ++row)
+        width = std::max(width, LabelListDelegate::neededWidth(option, m_items->index(row, 0)));
+    return width + m_tableView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_tableView) +
+           2 * m_tableView->frameWidth();
+}
 
 LabelListViewController::LabelListViewController(LabelListModel &labels, QWidget *parent)
     : QWidget(parent), m_labels(labels), m_items(new LabelListItemModel(labels, this)),

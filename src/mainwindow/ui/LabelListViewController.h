@@ -23,6 +23,8 @@ public:
     ~LabelListViewController() override;
 
     QListView *tableView() const { return m_tableView; }
+    // The pane width in which every row shows its whole name, scroll bar included.
+    int neededWidth() const;
     LabelListItemModel *itemModel() const { return m_items; }
     QMenu *contextMenu() const { return m_contextMenu; }
     Popover *popover() const { return m_popover; }

@@ -296,6 +296,7 @@ QWidget *MainWindowController::loadWindow() {
     setLeftPane();
     setMiddlePane();
     setRightPane();
+    fitLeftPaneToItsNames();
 
     buildToolbar(w);
     buildMenus(w);
@@ -324,6 +325,20 @@ void MainWindowController::restorePaneWidths() {
     const QList<double> widths = SplitGeometry::widthsFromStored(
         UserDefaults::standard().object(MainWindowNames::paneWidthsKey), MainWindowNames::defaultPaneWidths);
     m_splitView->setPaneWidths(widths, MainWindowNames::minPaneWidths);
+}
+
+void MainWindowController::fitLeftPaneToItsNames() {
+    // Widths the user chose stay as chosen; the first ones grow with the font.
+    if (UserDefaults::standard().object(MainWindowNames::paneWidthsKey).isValid())
+        return;
+    QList<double> widths = m_splitView->paneWidths();
+    const double needed =
+        std::max(m_labelListController->neededWidth(), m_syncProgressController->minimumSizeHint().width());
+    if (widths.size() == 3 && needed > MainWindowNames::defaultPaneWidths.at(0)) {
+        widths = MainWindowNames::defaultPaneWidths;
+        widths[0] = needed;
+        m_splitView->setPaneWidths(widths, MainWindowNames::minPaneWidths);
+    }
 }
 
 void MainWindowController::savePaneWidths() {

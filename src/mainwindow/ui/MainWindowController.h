@@ -70,6 +70,7 @@ private:
     QAction *commandAction(const QString &command, const QString &titleKey, const QKeySequence &shortcut = {});
     void restorePaneWidths();
     void savePaneWidths();
+    void fitLeftPaneToItsNames();
     CardListViewController *createCardListPane(QWidget *parent);
     ViewCardViewController *createCardViewPane(QWidget *parent);
     // The pickers of the card list (on the selected cards) and of the card view (on the current

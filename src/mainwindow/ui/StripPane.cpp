@@ -3,6 +3,7 @@
 #include "mainwindow/MainWindowNames.h"
 
 #include <QEvent>
+#include <algorithm>
 
 StripPane::StripPane(QWidget *parent) : QWidget(parent) {}
 
@@ -41,14 +42,31 @@ void StripPane::resizeEvent(QResizeEvent *event) {
 }
 
 bool StripPane::eventFilter(QObject *watched, QEvent *event) {
-    // isHidden() flips before these arrive, whether or not the pane itself is visible.
-    if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) && watched != m_content)
+    // isHidden() flips before these arrive, whether or not the pane itself is visible. A strip whose
+    // text changed asks for a new layout: its band may have to grow.
+    if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent ||
+         event->type() == QEvent::LayoutRequest) &&
+        watched != m_content)
         relayout();
     return QWidget::eventFilter(watched, event);
 }
 
+int StripPane::bandHeight() const {
+    // The usual band, taller when a shown strip needs more at this width (a larger font, a long
+    // wrapped warning).
+    int band = MainWindowNames::stripHeight;
+    for (const QPointer<QWidget> &strip : std::as_const(m_bottomStrips)) {
+        if (!strip || strip->isHidden())
+            continue;
+        const int needed = strip->hasHeightForWidth() ? strip->heightForWidth(width()) : strip->sizeHint().height();
+        band = std::max(band, needed);
+    }
+    // Never more than half the pane: the content stays usable.
+    return std::min(band, std::max(MainWindowNames::stripHeight, height() / 2));
+}
+
 void StripPane::relayout() {
-    const int band = MainWindowNames::stripHeight;
+    const int band = bandHeight();
     bool anyBottom = false;
     for (const QPointer<QWidget> &strip : std::as_const(m_bottomStrips)) {
         if (!strip)

@@ -26,6 +26,7 @@ protected:
 private:
     void adopt(QWidget *widget);
     void relayout();
+    int bandHeight() const;
 
     QPointer<QWidget> m_content;
     QList<QPointer<QWidget>> m_bottomStrips;

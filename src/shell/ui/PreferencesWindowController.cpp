@@ -105,7 +105,14 @@ QWidget *PreferencesWindowController::loadWindow() {
     m_content->setObjectName(QStringLiteral("paneContent"));
     layout->addWidget(m_content, 1);
     // The keyboard closes the window as it closes any preferences window.
-    for (const QKeySequence &keys : {QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)}) {
+    // Ctrl+W too where the platform's Close is only Ctrl+F4; one shortcut per key sequence, since two
+    // alike would make both ambiguous.
+    QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    for (const QKeySequence &extra : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)}) {
+        if (!closeKeys.contains(extra))
+            closeKeys << extra;
+    }
+    for (const QKeySequence &keys : closeKeys) {
         auto *shortcut = new QShortcut(keys, w);
         connect(shortcut, &QShortcut::activated, this, [this] { close(); });
     }
