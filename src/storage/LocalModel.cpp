@@ -8,7 +8,9 @@
 #include "storage/DatabaseUtils.h"
 #include "storage/LoadDatabaseTask.h"
 #include "storage/PasswordStore.h"
+#include "storage/ReleaseDatabaseTask.h"
 #include "storage/SaveDatabaseTask.h"
+#include "storage/UnlockModel.h"
 
 Seam<std::function<void(const QString &)>> LocalModel::databaseManagerNotifierSeam("database list notifier");
 
@@ -102,8 +104,12 @@ void LocalModel::createDatabaseWithPassword(const QString &password) {
     saveDatabase();
 }
 
+bool LocalModel::keepsPasswordInKeychain() const {
+    return !isMainDatabase() || UnlockModel::needsStoredMainPassword();
+}
+
 void LocalModel::savePassword(const std::optional<QString> &password) {
-    if (password && !password->isEmpty())
+    if (password && !password->isEmpty() && keepsPasswordInKeychain())
         PasswordStore::instance().savePassword(*password, name());
     else
         PasswordStore::instance().eraseDataForDatabaseName(name());
@@ -182,6 +188,31 @@ void LocalModel::unloadDatabase() {
     m_loadState = Storage::LoadState::Unloaded;
     m_loadDatabaseError = 0;
     notifyUpdateAsync(Storage::UpdateName::databaseUpdate);
+}
+
+void LocalModel::releaseAfterLock() {
+    if (isUnloaded() && !password())
+        return;
+    DatabaseService::instance().postTask(std::make_shared<ReleaseDatabaseTask>(name()));
+}
+
+void LocalModel::releaseForLock() {
+    // An unlock that came before this task keeps everything; the next lock posts a new one.
+    if (!UnlockModel::instance().isLocked())
+        return;
+    const bool wasLoaded = isLoaded();
+    // The old document goes once its last holder lets go of it; views drop theirs on the update.
+    replaceDatabase(std::make_shared<XDatabase>());
+    m_loadState = Storage::LoadState::Unloaded;
+    m_loadDatabaseError = 0;
+    setPassword(std::nullopt);
+    if (wasLoaded)
+        notifyUpdateAsync(Storage::UpdateName::databaseUpdate);
+}
+
+void LocalModel::restorePassword(const QString &password) {
+    if (!password.isEmpty())
+        setPassword(password);
 }
 
 void LocalModel::deleteDatabase() {

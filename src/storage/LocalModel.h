@@ -85,6 +85,18 @@ public:
     virtual void reset();
     // Unloaded with an empty document; the password stays so that the database can load again.
     void unloadDatabase();
+    // The application locked: the decrypted document and the password leave memory. Posted on the
+    // database's queue, so a save of the last edit still reaches the file first; it does nothing when
+    // the application is unlocked again before it runs.
+    void releaseAfterLock();
+    // Called by that task.
+    void releaseForLock();
+    // A password the lock took away, given back once the master password is typed again.
+    void restorePassword(const QString &password);
+    // Whether this database's password belongs in the keychain now: always for an extra database,
+    // which opens with it at start-up; for the main database only while a feature that opens it
+    // without typing (fast unlock, biometrics) is on.
+    bool keepsPasswordInKeychain() const;
     // Deletes the files and the keychain item, then resets.
     void deleteDatabase();
     void notifyDatabaseManager();

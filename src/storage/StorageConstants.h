@@ -40,6 +40,7 @@ constexpr qint64 Export = 8;
 constexpr qint64 Terminate = 9;
 constexpr qint64 AutoBackup = 10;
 constexpr qint64 Rename = 11;
+constexpr qint64 Release = 12;
 } // namespace TaskCode
 
 // Duplicate rules (DatabaseServiceTask::removeDuplicatesStrategy).

@@ -1,5 +1,6 @@
 #include "storage/UnlockModel.h"
 
+#include "foundation/FoundationNames.h"
 #include "foundation/LogModel.h"
 #include "foundation/SettingsModel.h"
 #include "platform/Clock.h"
@@ -12,6 +13,7 @@
 #include "storage/LocalModel.h"
 #include "storage/PasswordStore.h"
 #include "storage/StorageConstants.h"
+#include "storage/TouchIDModel.h"
 
 namespace {
 constexpr qint64 dayMs = 86400 * 1000;
@@ -19,9 +21,32 @@ constexpr qint64 dayMs = 86400 * 1000;
 
 UnlockModel &UnlockModel::instance() {
     // The list of databases observes the unlock when it is made.
-    static NeverDestroyed<std::shared_ptr<UnlockModel>> model(
-        [] { return std::shared_ptr<UnlockModel>(new UnlockModel); });
+    static NeverDestroyed<std::shared_ptr<UnlockModel>> model([] {
+        auto made = std::shared_ptr<UnlockModel>(new UnlockModel);
+        SettingsModel::instance().addObserver(
+            made, &UnlockModel::storedPasswordSettingDidChange,
+            QStringList{SettingsKey::fastUnlock, SettingsKey::touchId, SettingsKey::touchIdAutofill});
+        return made;
+    });
     return **model;
+}
+
+bool UnlockModel::needsStoredMainPassword() {
+    const SettingsModel &settings = SettingsModel::instance();
+    if (settings.fastUnlock() != 0)
+        return true;
+    return (settings.isTouchID() || settings.isTouchIDForAutofill()) && TouchIDModel::isAvailable();
+}
+
+void UnlockModel::storedPasswordSettingDidChange(const Update &) {
+    const auto database = DS().databaseModel();
+    if (!needsStoredMainPassword()) {
+        PasswordStore::instance().eraseDataForDatabaseName(QString());
+        return;
+    }
+    // Unloaded (locked), the password is not at hand: the next unlock stores it.
+    if (database && database->isLoaded())
+        database->savePassword(database->password());
 }
 
 UnlockModel::UnlockModel() = default;

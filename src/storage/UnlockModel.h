@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,7 @@ public:
     // The application locked (the lock window shows). Announced at once ("lock"), so that whatever
     // holds access to the cards drops it before anything else runs. Locked until an announced unlock.
     void applicationDidLock();
+    // Any thread: a lock's release task asks it before it empties a database.
     bool isLocked() const { return m_locked; }
     // Counts a wrong master password from the lock window. True when this attempt went past the
     // limit and erased all data (the application is quitting; no error is shown).
@@ -52,10 +54,17 @@ public:
     // The main database, resolved afresh on every access.
     DataSource &DS();
 
+    // Whether a feature that opens the main database without its typed password is on (fast unlock,
+    // or biometrics where they exist): only then does its master password stay in the keychain.
+    static bool needsStoredMainPassword();
+    // Follows those settings: stores the loaded main database's password when one is turned on,
+    // erases the keychain item when the last is turned off.
+    void storedPasswordSettingDidChange(const Update &update);
+
 private:
     UnlockModel();
     std::optional<QString> mainPassword();
 
     std::shared_ptr<DataSource> m_ds;
-    bool m_locked = false;
+    std::atomic<bool> m_locked{false};
 };

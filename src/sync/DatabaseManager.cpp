@@ -9,6 +9,7 @@
 #include "storage/EraseDataModel.h"
 #include "storage/Model.h"
 #include "storage/ModelProxy.h"
+#include "storage/SealedPasswords.h"
 #include "storage/StorageConstants.h"
 #include "storage/UnlockModel.h"
 #include "sync/DatabaseModel.h"
@@ -184,6 +185,7 @@ bool DatabaseManager::deleteExtraDatabaseWithName(const QString &databaseName) {
 }
 
 bool DatabaseManager::loadExtraDatabasesAsync(bool async) {
+    restoreSealedPasswords();
     m_loadingExtraDatabases = 0;
     const std::shared_ptr<DatabaseManager> self = shared_from_this();
     for (const auto &model : allDatabaseModels()) {
@@ -254,9 +256,46 @@ void DatabaseManager::eraseData() {
     updateDatabaseModels();
 }
 
-void DatabaseManager::applicationDidUnlock(const Update &) {
+void DatabaseManager::applicationDidUnlock(const Update &update) {
+    if (update.name == Storage::UpdateName::lock) {
+        applicationDidLock();
+        return;
+    }
     syncDatabasesWithBackoff();
     updateExpiringCards();
+}
+
+void DatabaseManager::applicationDidLock() {
+    const QList<std::shared_ptr<DatabaseModel>> models = allDatabaseModels();
+    // The extra databases' passwords are sealed under the main one, so that the unlock that brings
+    // it back opens them too.
+    QMap<QString, QString> extraPasswords;
+    for (const auto &model : models) {
+        if (model->isMainDatabase())
+            continue;
+        if (const std::optional<QString> password = model->password(); password && !password->isEmpty())
+            extraPasswords.insert(model->name(), *password);
+    }
+    const auto main = mainDatabaseModel();
+    SealedPasswords::instance().seal(main ? main->password().value_or(QString()) : QString(), extraPasswords);
+    extraPasswords.clear();
+    for (const auto &model : models)
+        model->releaseAfterLock();
+}
+
+void DatabaseManager::restoreSealedPasswords() {
+    const auto main = mainDatabaseModel();
+    if (!main || !main->isLoaded() || SealedPasswords::instance().isEmpty())
+        return;
+    const std::optional<QString> mainPassword = main->password();
+    if (!mainPassword)
+        return;
+    const QMap<QString, QString> passwords = SealedPasswords::instance().open(*mainPassword);
+    for (auto it = passwords.cbegin(); it != passwords.cend(); ++it) {
+        const auto model = databaseModelByName(it.key());
+        if (model && model->isUnloaded() && !model->password())
+            model->restorePassword(it.value());
+    }
 }
 
 void DatabaseManager::observeUnlockModel(ObservableModel &unlockModel) {

@@ -77,9 +77,13 @@ public:
     // Deletes every database and rebuilds the list.
     void eraseData();
 
-    // Every update of the unlock bookkeeping: synchronise everything, and at most once in 13 hours
-    // make the current card model show again (the expiring-cards warning looks again on it).
+    // Every update of the unlock bookkeeping: on "unlock" synchronise everything, and at most once in
+    // 13 hours make the current card model show again (the expiring-cards warning looks again on it);
+    // on "lock" applicationDidLock.
     void applicationDidUnlock(const Update &update);
+    // Every database lets go of its document and password (the extra databases' passwords are sealed
+    // under the main one until its next unlock).
+    void applicationDidLock();
     // Follows every update of the model that announces unlocks.
     void observeUnlockModel(ObservableModel &unlockModel);
 
@@ -93,6 +97,8 @@ private:
     void installHooks();
     void updateDatabaseModels();
     void updateExpiringCards();
+    // Gives the extra databases back the passwords a lock sealed, once the main database is open.
+    void restoreSealedPasswords();
     void loadDatabaseDidCompleteOrFail(const Update &update);
 
     mutable std::mutex m_listMutex; // guards m_databaseModels and m_currentDatabaseName

@@ -551,6 +551,8 @@ TEST_F(AutofillServerTest, ChangeSubmitOffersTheLoginsWithTheOldPassword) {
 }
 
 TEST_F(AutofillServerTest, WrongPasswordsNeverEraseTheStoredPasswordAndAreHeldOff) {
+    // The main password is stored only while fast unlock (or biometrics) wants it.
+    SettingsModel::instance().setFastUnlock(1);
     createMain();
     ASSERT_TRUE(keychainHasPassword());
     // As after a restart: nothing loaded, the password only in the keychain.
@@ -586,6 +588,7 @@ TEST_F(AutofillServerTest, WrongPasswordsNeverEraseTheStoredPasswordAndAreHeldOf
     ASSERT_TRUE(waitUntil([] { return handler().passwordFailures() == 0; }));
     EXPECT_TRUE(client.authenticate(password).has_value());
     EXPECT_TRUE(keychainHasPassword());
+    SettingsModel::instance().setFastUnlock(0);
 }
 
 TEST_F(AutofillServerTest, AnAuthorizationYieldsOneTokenWithinThirtySeconds) {
@@ -753,10 +756,12 @@ TEST_F(AutofillServerTest, ALockedProgramAnswersNoCardCommand) {
                                            "set_has_star",       "form_submit", "change_submit"};
     EXPECT_TRUE(withToken("get_all_accounts")["success"].get<bool>());
 
+    const qsizetype cards = main->model()->cards().size();
     UnlockModel::instance().applicationDidLock();
     EXPECT_TRUE(handler().isLocked());
     EXPECT_TRUE(handler().tokens().tokens().isEmpty());
-    const qsizetype cards = main->model()->cards().size();
+    // The lock also takes the cards out of memory; a command could not reach them if it tried.
+    ASSERT_TRUE(waitUntil([&] { return main->isUnloaded(); }));
     for (const char *command : cardCommands) {
         const Json reply = withToken(command);
         EXPECT_FALSE(reply["success"].get<bool>()) << command;
@@ -765,15 +770,16 @@ TEST_F(AutofillServerTest, ALockedProgramAnswersNoCardCommand) {
         EXPECT_EQ(reply["count"].get<int>(), 0) << command;
     }
     runQueuedEdits();
-    EXPECT_EQ(main->model()->cards().size(), cards);
     EXPECT_TRUE(m_saveRequests.isEmpty());
     EXPECT_TRUE(m_changeRequests.isEmpty());
     EXPECT_TRUE(client.send(QStringLiteral("test_handshake"))["success"].get<bool>());
     EXPECT_FALSE(client.send(QStringLiteral("can_fast_unlock"))["success"].get<bool>());
 
-    // The master password entered in the browser: a new token, and the client reads again.
+    // The master password entered in the browser: a new token, the cards back as they were, and the
+    // client reads again.
     token = client.authenticate(password).value();
     EXPECT_FALSE(handler().isLocked());
+    EXPECT_TRUE(waitUntil([&] { return main->model()->cards().size() == cards; }));
     EXPECT_TRUE(withToken("get_all_accounts")["success"].get<bool>());
 
     // The lock window coming back (after a browser request's window) is no new lock: the browser

@@ -2,6 +2,7 @@
 #include "foundation/SettingsModel.h"
 #include "mainwindow/ui/MainWindowController.h"
 #include "platform/Paths.h"
+#include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
 #include "platform/ui/WidgetUtils.h"
 #include "shell/AppearanceModel.h"
@@ -169,6 +170,12 @@ TEST(SecurityPaneTest, AutoLockBeyondTheSliderIsKeptUntilTheUserMovesIt) {
     const bool biometrics = TouchIDModel::isAvailable();
     EXPECT_EQ(pane.findChild<QWidget *>(QStringLiteral("touch_id_button"))->isVisibleTo(&pane), biometrics);
     EXPECT_EQ(pane.findChild<QWidget *>(QStringLiteral("require_password_setting"))->isVisibleTo(&pane), biometrics);
+
+    // Beside fast unlock, what turning it on costs: the master password kept in the keyring.
+    const auto *note = pane.findChild<QLabel *>(QStringLiteral("stored_password_note"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisibleTo(&pane));
+    EXPECT_EQ(note->text(), Strings::localized(QStringLiteral("stored_password_note")));
 }
 
 TEST(AppearancePaneTest, BackgroundChoiceShowsItsControlsAndATextureSetsTheTextColour) {

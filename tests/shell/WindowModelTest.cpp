@@ -242,6 +242,9 @@ TEST_F(WindowModelTest, RequestsDuringTheExitDelayAreKept) {
 // out until an announced unlock.
 TEST_F(WindowModelTest, EnteringTheLockAnnouncesItAtOnce) {
     UnlockModel &unlock = UnlockModel::instance();
+    // The tests before leave the program locked, and only the lock of an unlocked program is announced.
+    unlock.applicationDidUnlock(true);
+    spinEventLoop(5);
     auto heard = std::make_shared<QStringList>();
     unlock.addObserver(
         heard, [](QStringList &names, const Update &update) { names << update.name; }, Storage::UpdateName::lock);

@@ -1,5 +1,6 @@
 #include "support/ManagerFixture.h"
 
+#include "foundation/SettingsModel.h"
 #include "foundation/XLabelBuilder.h"
 #include "storage/DatabaseConfig.h"
 #include "storage/PasswordStore.h"
@@ -124,6 +125,8 @@ TEST_F(DatabaseModelTest, RenameToANameAnotherDatabaseHasFailsInAnyLetterCase) {
 }
 
 TEST_F(DatabaseModelTest, ChangedPasswordReencryptsTheFile) {
+    // The main password is kept in the keychain only while fast unlock is on.
+    SettingsModel::instance().setFastUnlock(1);
     auto main = createMain();
     const qint32 itemId = addCard(*main->model(), QStringLiteral("Mail"));
     finishAllTasks();
@@ -138,6 +141,7 @@ TEST_F(DatabaseModelTest, ChangedPasswordReencryptsTheFile) {
     ASSERT_TRUE(file);
     EXPECT_TRUE(cardInFile(*file, itemId));
     EXPECT_EQ(PasswordStore::instance().loadPasswordForDatabaseName(QString()), QStringLiteral("new one"));
+    SettingsModel::instance().setFastUnlock(0);
 
     // Unloaded: nothing happens.
     main->unloadDatabase();

@@ -1,6 +1,7 @@
 #include "AppStateFixture.h"
 
 #include "foundation/LogModel.h"
+#include "foundation/SettingsModel.h"
 #include "storage/EraseDataModel.h"
 #include "storage/UnlockModel.h"
 
@@ -46,11 +47,14 @@ protected:
         EraseDataModel::stepSeam(EraseDataModel::Step::Recents).plug({});
         EraseDataModel::stepSeam(EraseDataModel::Step::WebsiteIcons).plug({});
         EraseDataModel::stepSeam(EraseDataModel::Step::SetupPlan).plug({});
+        SettingsModel::instance().setFastUnlock(0);
         AppStateTest::TearDown();
     }
 
     // Databases, settings and bookkeeping as a user would leave them.
     void fillEverything() {
+        // The main database's password is in the keychain only while fast unlock wants it.
+        SettingsModel::instance().setFastUnlock(1);
         createMain();
         createExtra(QStringLiteral("Work"));
         createExtra(QStringLiteral("Home"));

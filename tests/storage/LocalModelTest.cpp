@@ -50,7 +50,8 @@ TEST_F(ModelChainTest, ADatabaseIsCreatedSavedUnloadedAndLoadedAgain) {
     drain();
     ASSERT_TRUE(model->databaseExists());
     EXPECT_EQ(fileMode(model->path()), 0600);
-    EXPECT_TRUE(keychainHasPassword());
+    // The main database's password reaches the keychain only for fast unlock or biometrics.
+    EXPECT_FALSE(keychainHasPassword());
     const QByteArray created = documentOf(*model);
     EXPECT_TRUE(created.contains("<card"));
 

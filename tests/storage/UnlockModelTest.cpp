@@ -83,6 +83,8 @@ TEST_F(UnlockModelTest, FastUnlockChecksTheSymbolsAndOneFailureDisablesItUntilTh
     EXPECT_FALSE(unlock().canFastUnlock());
     settings().setFastUnlock(2);
     EXPECT_TRUE(unlock().canFastUnlock());
+    // Turned on, fast unlock stores the password in the keychain (the setting's update arrives later).
+    spinEventLoop(20);
     // "correct horse": the last four.
     EXPECT_EQ(unlock().fastUnlockWithSymbols(QStringLiteral("orse")), password);
 

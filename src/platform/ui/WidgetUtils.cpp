@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
@@ -11,6 +12,11 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+
+void WidgetUtils::clearSecret(QLineEdit *field) {
+    if (field)
+        field->setText(QString());
+}
 
 void WidgetUtils::setWarningColor(QLabel *label, bool warning) {
     if (!label)

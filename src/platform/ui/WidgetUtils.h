@@ -3,6 +3,7 @@
 #include <QColor>
 
 class QLabel;
+class QLineEdit;
 class QPalette;
 class QLayout;
 class QPushButton;
@@ -30,6 +31,10 @@ public:
     // Places a top-level window that is about to show for the first time centred over another
     // window, or on the screen (the one under the pointer) without one; kept on that screen.
     static void centreWindow(QWidget *window, const QWidget *over = nullptr);
+    // Empties a field that held a secret. Unlike QLineEdit::clear, which records the removal in the
+    // field's undo history (every removed character stays there until the field goes), setting the
+    // text forgets the history; the old text's buffer is then freed, and the program wipes freed memory.
+    static void clearSecret(QLineEdit *field);
     // WCAG contrast ratio of two colours, 1 to 21.
     static double contrastRatio(const QColor &a, const QColor &b);
     // The palette's accent (highlight) colour, made lighter or darker until it reads on the

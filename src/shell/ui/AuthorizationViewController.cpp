@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/Strings.h"
 #include "platform/ui/CustomAlert.h"
+#include "platform/ui/WidgetUtils.h"
 #include "shell/AppearanceModel.h"
 #include "shell/HelpModel.h"
 #include "shell/ShellNames.h"
@@ -118,20 +119,20 @@ AuthorizationViewController::AuthorizationViewController(bool shouldLoadExtraDat
     modelDelegate.validPasswordDidEnter = [self] {
         if (!self)
             return;
-        self->m_passwordSecureField->clear();
+        WidgetUtils::clearSecret(self->m_passwordSecureField);
         if (self->m_delegate)
             self->m_delegate->validPasswordDidEnter();
     };
     modelDelegate.wrongPasswordDidEnter = [self] {
         if (!self)
             return;
-        self->m_passwordSecureField->clear();
+        WidgetUtils::clearSecret(self->m_passwordSecureField);
         if (self->m_delegate)
             self->m_delegate->wrongPasswordDidEnter();
     };
     modelDelegate.showPasswordLayout = [self] {
         if (self) {
-            self->m_passwordSecureField->clear();
+            WidgetUtils::clearSecret(self->m_passwordSecureField);
             self->showPasswordLayout();
         }
     };
@@ -180,7 +181,7 @@ void AuthorizationViewController::showPasswordLayout() {
 void AuthorizationViewController::showFastUnlockLayout() {
     m_passwordView->hide();
     m_fastUnlockView->show();
-    m_fastUnlockSecureField->clear();
+    WidgetUtils::clearSecret(m_fastUnlockSecureField);
     const bool first = SettingsModel::instance().fastUnlock() == 1;
     m_fastUnlockPrompt->setText(
         Strings::localized(first ? QStringLiteral("first_4_symbols_prompt") : QStringLiteral("last_4_symbols_prompt")));

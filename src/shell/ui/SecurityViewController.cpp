@@ -87,8 +87,13 @@ SecurityViewController::SecurityViewController(QWidget *parent)
             [this](int index) { m_model.setRequirePasswordIndex(index); });
     auto *fastUnlockField = new QLabel(localized("fast_unlock_setting"), authentication);
     fastUnlockField->setBuddy(m_fastUnlockPopup);
+    // What turning these on costs: the password leaves the program for the keyring.
+    auto *storedPasswordNote =
+        named(new QLabel(localized("stored_password_note"), authentication), "stored_password_note");
+    storedPasswordNote->setWordWrap(true);
     auto *authLayout = new QFormLayout(authentication);
     authLayout->addRow(fastUnlockField, m_fastUnlockPopup);
+    authLayout->addRow(storedPasswordNote);
     authLayout->addRow(m_touchIDButton);
     authLayout->addRow(m_requirePasswordField, m_requirePasswordPopup);
     // Without biometric unlock (always so on Linux) the check box and the period it governs mean
