@@ -48,9 +48,17 @@ bool hasText(const XElement &element) {
     return element.childCount() > 0 && !element.text().isEmpty();
 }
 
-int contentFacts(const XCard &card) {
+// The facts, and the expiry the card's expiryMillis() answers (its first expiry field with a value and
+// a positive score), read in the same walk: asking the card would make its field objects.
+struct Content {
+    int facts = 0;
+    qint64 expiry = -1;
+};
+
+Content contentFacts(const XCard &card) {
     const XElement &e = *card.element();
     int facts = 0;
+    qint64 expiryScore = -1;
     if (e.attribute(XCard::typeAttribute) == XCard::noteType)
         facts |= NoteFact;
     if (e.boolValueForAttributeName(XCard::watchAttribute))
@@ -84,8 +92,13 @@ int contentFacts(const XCard &card) {
         const bool expiry =
             type == u"expiry" ||
             (type == u"date" && NameUtils::isExpiry(child->stringValueForAttributeName(XField::nameAttribute)));
-        if (expiry && child->longValueForAttributeName(XField::scoreAttribute, XField::noScore) > 0)
-            facts |= ExpiryFact;
+        if (expiry && !(facts & ExpiryFact)) {
+            const qint64 score = child->longValueForAttributeName(XField::scoreAttribute, XField::noScore);
+            if (score > 0) {
+                facts |= ExpiryFact;
+                expiryScore = score;
+            }
+        }
         if (type == u"one_time_password" || autofill == u"one-time-code")
             facts |= OneTimePasswordFact;
         if (autofill == u"current-password")
@@ -103,7 +116,7 @@ int contentFacts(const XCard &card) {
     }
     if (ccName && ccNumber && (ccExp || (ccExpMonth && ccExpYear)))
         facts |= CreditCardFact;
-    return facts;
+    return {facts, expiryScore};
 }
 } // namespace
 
@@ -218,13 +231,12 @@ BuiltInLabel::Counts BuiltInLabel::countAll(const Model &model) {
         counts.add(LabelId::allCards);
         if (c.hasStar())
             counts.add(LabelId::favorites);
-        const int facts = contentFacts(c);
+        const auto [facts, expiry] = contentFacts(c);
         if (facts & WeakPasswordsFact)
             counts.add(LabelId::weakPasswords);
         if (PasswordChecks::hasSamePassword(c))
             counts.add(LabelId::samePasswords);
         if (facts & ExpiryFact) {
-            const qint64 expiry = c.expiryMillis();
             if (expiry < now)
                 counts.add(LabelId::expired);
             else if (now < expiry && expiry < now + window)

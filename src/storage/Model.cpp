@@ -107,6 +107,12 @@ QList<XLabelPtr> Model::labels() const {
 QList<XCardPtr> Model::searchCards(const MLabel &label, const CardSearchIndex::Query &query, bool searchPasswords,
                                    const QString &orderKey, const MLabel::CardComparator &comparator) const {
     std::unique_lock lock(m_searchMutex);
+    if (query.foldedWords.isEmpty() && !m_searchIndex && m_preparation && !m_preparation->done.load()) {
+        // A label's whole list (the window's first fill after an open) reads no folded text: it is
+        // sorted here rather than waiting for the index, which the worker goes on making.
+        lock.unlock();
+        return CardSearchIndex::labelCards(m_adapter.allCards(), label, comparator);
+    }
     if (!m_searchIndex && m_preparation && !m_preparation->done.load() &&
         m_preparation->searchPasswords == searchPasswords) {
         const std::shared_ptr<Preparation> preparation = m_preparation;

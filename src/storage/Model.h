@@ -54,7 +54,8 @@ public:
     QList<XCardPtr> cards() const;
     // The cards the label contains and the query matches, in the comparator's order (a non-empty
     // key naming it), read from a search index made once and kept current by every card change.
-    // Ties keep the order of cards() at the time the index was made.
+    // Ties keep the order of cards() at the time the index was made. A query of no words while the
+    // index is still being made does not wait for it: the label's cards are sorted at once.
     QList<XCardPtr> searchCards(const MLabel &label, const CardSearchIndex::Query &query, bool searchPasswords,
                                 const QString &orderKey, const MLabel::CardComparator &comparator) const;
     // Whether the worker that makes the search index after each refill has finished (or given up on

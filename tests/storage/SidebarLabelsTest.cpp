@@ -363,6 +363,11 @@ TEST_F(SidebarLabelsTest, OneWalkCountsWhatEachLabelCounts) {
         {QStringLiteral("other date"), with({field(QStringLiteral("date"), QStringLiteral("v"), QString(),
                                                    now + 5 * day, QStringLiteral("Birthday"))})},
         {QStringLiteral("empty expiry"), with({field(QStringLiteral("expiry"), QString(), QString(), now + 5 * day)})},
+        // The first expiry with a value decides: expired here, though a later one is only expiring.
+        {QStringLiteral("two expiries"),
+         with({field(QStringLiteral("expiry"), QString(), QString(), now + 5 * day),
+               field(QStringLiteral("expiry"), QStringLiteral("u"), QString(), now - 2 * day),
+               field(QStringLiteral("expiry"), QStringLiteral("t"), QString(), now + 10 * day)})},
     };
     for (const auto &[title, edit] : cards)
         make(title, edit);
@@ -387,7 +392,7 @@ TEST_F(SidebarLabelsTest, OneWalkCountsWhatEachLabelCounts) {
     EXPECT_EQ(counts.count(LabelId::weakPasswords), 2);
     EXPECT_EQ(counts.count(LabelId::totp), 2);
     EXPECT_EQ(counts.count(LabelId::creditCards), 2);
-    EXPECT_EQ(counts.count(LabelId::expired), 1);
+    EXPECT_EQ(counts.count(LabelId::expired), 2);
     EXPECT_GE(counts.count(LabelId::expiring), 1);
     EXPECT_EQ(counts.count(LabelId::recent), 1);
     EXPECT_EQ(counts.count(LabelId::trash), 3);
