@@ -140,8 +140,10 @@ private:
     void calcCardCounts();
     // The card of one id changed (either may be null): recorded for the search index.
     void cardDidChange(const XCardPtr &before, const XCardPtr &after);
-    // Makes the search index of every card on a worker thread, after the mirror was refilled.
-    void prepareCardsForSearch();
+    // Begins the search index of every card after the mirror was refilled: a search from now on
+    // waits for it or makes it. Answers what starts the worker that makes it (none when this model
+    // does not prepare for search).
+    std::function<void()> prepareCardsForSearch();
     // Adds (delta 1) or takes away (-1) what one card counts towards its labels.
     void countCard(const XCard *card, int delta);
     // Runs a change of the document and the mirror that may replace or remove the item of that id,

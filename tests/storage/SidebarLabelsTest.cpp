@@ -398,6 +398,26 @@ TEST_F(SidebarLabelsTest, OneWalkCountsWhatEachLabelCounts) {
     EXPECT_EQ(counts.count(LabelId::trash), 3);
     EXPECT_GT(counts.count(LabelId::samePasswords), 0);
     EXPECT_GT(counts.count(LabelId::compromisedPasswords), 0);
+
+    // Many cards are counted in pieces on several threads: the sums are still each label's own count.
+    const int copies = 150;
+    m_model->executeTransaction([&](Model &m) {
+        for (int i = 0; i < copies; ++i) {
+            for (const qint32 itemId : m_made)
+                m.duplicateCard(*m.cardWithId(itemId));
+        }
+        return true;
+    });
+    ASSERT_GT(m_model->cards().size(), 4096);
+    const BuiltInLabel::Counts many = BuiltInLabel::countAll(*m_model);
+    for (qint32 labelId = -1; labelId >= -19; --labelId) {
+        if (!BuiltInLabel::isBuiltInId(labelId) || labelId == LabelId::recent)
+            continue;
+        EXPECT_EQ(many.count(labelId), MLabelFactory::labelWithModel(*m_model, labelId)->cardCount())
+            << "label " << labelId;
+    }
+    EXPECT_EQ(many.count(LabelId::weakPasswords), 2 * (copies + 1));
+    EXPECT_EQ(many.count(LabelId::recent), 1);
 }
 
 } // namespace
