@@ -8,6 +8,8 @@
 //
 // kstool is found beside this program's build folder (tools/kstool/kstool) or through $KSTOOL.
 // One process alone: UnlockBench --unlock DATA_FOLDER PASSWORD_FILE (prints the number of cards).
+// A data folder to time by hand (with /usr/bin/time, or perf): UnlockBench --vault FOLDER CARDS makes
+// FOLDER/data and FOLDER/password, which both processes above take.
 #include "BenchCards.h"
 #include "app/CoreWiring.h"
 #include "foundation/Compression.h"
@@ -29,6 +31,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -78,11 +81,22 @@ QString kstoolPath() {
 // A Documents folder whose main database holds the generated cards, made once per size.
 struct Vault {
     QTemporaryDir dir;
-    QString data = dir.filePath(QStringLiteral("data"));
-    QString passwordFile = dir.filePath(QStringLiteral("password"));
+    QString folder = dir.path();
+    QString data = QDir(folder).filePath(QStringLiteral("data"));
+    QString passwordFile = QDir(folder).filePath(QStringLiteral("password"));
     bool ready = false;
 
-    explicit Vault(int cardCount) {
+    explicit Vault(int cardCount) : Vault(cardCount, QString()) {}
+    // In the folder given (kept), or in a temporary one.
+    Vault(int cardCount, const QString &at) {
+        if (!at.isEmpty()) {
+            dir.setAutoRemove(false);
+            QDir(dir.path()).removeRecursively();
+            folder = at;
+            data = QDir(folder).filePath(QStringLiteral("data"));
+            passwordFile = QDir(folder).filePath(QStringLiteral("password"));
+            QDir().mkpath(folder);
+        }
         QFile secret(passwordFile);
         if (!secret.open(QIODevice::WriteOnly) || secret.write(password) != password.size())
             return;
@@ -158,6 +172,10 @@ int main(int argc, char **argv) {
     if (argc == 4 && std::strcmp(argv[1], "--unlock") == 0) {
         QCoreApplication app(argc, argv);
         return unlockProcess(argv[2], argv[3]);
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--vault") == 0) {
+        QCoreApplication app(argc, argv);
+        return Vault(std::atoi(argv[3]), QString::fromLocal8Bit(argv[2])).ready ? 0 : 1;
     }
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

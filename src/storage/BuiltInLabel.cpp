@@ -1,6 +1,7 @@
 #include "storage/BuiltInLabel.h"
 
 #include "foundation/NameUtils.h"
+#include "foundation/ParallelLoop.h"
 #include "foundation/PasswordChecks.h"
 #include "foundation/SettingsModel.h"
 #include "platform/Clock.h"
@@ -8,7 +9,11 @@
 #include "storage/Model.h"
 #include "storage/RecentModel.h"
 
+#include <QSet>
+#include <QThread>
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 const QString recentType = QStringLiteral("cards");
@@ -48,9 +53,17 @@ bool hasText(const XElement &element) {
     return element.childCount() > 0 && !element.text().isEmpty();
 }
 
-int contentFacts(const XCard &card) {
+// The facts, and the expiry the card's expiryMillis() answers (its first expiry field with a value and
+// a positive score), read in the same walk: asking the card would make its field objects.
+struct Content {
+    int facts = 0;
+    qint64 expiry = -1;
+};
+
+Content contentFacts(const XCard &card) {
     const XElement &e = *card.element();
     int facts = 0;
+    qint64 expiryScore = -1;
     if (e.attribute(XCard::typeAttribute) == XCard::noteType)
         facts |= NoteFact;
     if (e.boolValueForAttributeName(XCard::watchAttribute))
@@ -84,8 +97,13 @@ int contentFacts(const XCard &card) {
         const bool expiry =
             type == u"expiry" ||
             (type == u"date" && NameUtils::isExpiry(child->stringValueForAttributeName(XField::nameAttribute)));
-        if (expiry && child->longValueForAttributeName(XField::scoreAttribute, XField::noScore) > 0)
-            facts |= ExpiryFact;
+        if (expiry && !(facts & ExpiryFact)) {
+            const qint64 score = child->longValueForAttributeName(XField::scoreAttribute, XField::noScore);
+            if (score > 0) {
+                facts |= ExpiryFact;
+                expiryScore = score;
+            }
+        }
         if (type == u"one_time_password" || autofill == u"one-time-code")
             facts |= OneTimePasswordFact;
         if (autofill == u"current-password")
@@ -103,7 +121,7 @@ int contentFacts(const XCard &card) {
     }
     if (ccName && ccNumber && (ccExp || (ccExpMonth && ccExpYear)))
         facts |= CreditCardFact;
-    return facts;
+    return {facts, expiryScore};
 }
 } // namespace
 
@@ -195,36 +213,35 @@ BuiltInLabel::BuiltInLabel(qint32 labelId, qint64 cardCount) : m_labelId(labelId
 
 BuiltInLabel::Counts BuiltInLabel::countAll(const Model &model) {
     // The rules of the table above, each card read once: its flags (kept in the card) and its
-    // content facts, the time and the settings once for the walk.
-    Counts counts;
-    RecentModel &recents = RecentModel::instance();
+    // content facts; the time, the settings and the recent cards once for the walk.
     const qint64 now = Clock::nowMs();
     const qint64 days = SettingsModel::instance().warnExpiringCards();
     const qint64 window = days != 0 ? days * dayMs : defaultExpiringWindowMs;
-    for (const XCardPtr &card : model.cards()) {
-        const XCard &c = *card;
+    const QList<qint32> recentIds = RecentModel::instance().recentCardIds(recentType);
+    const QSet<qint32> recent(recentIds.begin(), recentIds.end());
+    const QList<XCardPtr> cards = model.cards();
+    const auto countCard = [&](const XCard &c, Counts &counts) {
         if (c.isDeleted()) {
             counts.add(LabelId::trash);
-            continue;
+            return;
         }
         if (c.isTemplate()) {
             counts.add(LabelId::templates);
-            continue;
+            return;
         }
         if (c.isArchived()) {
             counts.add(LabelId::archived);
-            continue;
+            return;
         }
         counts.add(LabelId::allCards);
         if (c.hasStar())
             counts.add(LabelId::favorites);
-        const int facts = contentFacts(c);
+        const auto [facts, expiry] = contentFacts(c);
         if (facts & WeakPasswordsFact)
             counts.add(LabelId::weakPasswords);
         if (PasswordChecks::hasSamePassword(c))
             counts.add(LabelId::samePasswords);
         if (facts & ExpiryFact) {
-            const qint64 expiry = c.expiryMillis();
             if (expiry < now)
                 counts.add(LabelId::expired);
             else if (now < expiry && expiry < now + window)
@@ -232,7 +249,7 @@ BuiltInLabel::Counts BuiltInLabel::countAll(const Model &model) {
         }
         if (facts & WatchFact)
             counts.add(LabelId::watch);
-        if (recents.isRecentCardId(c.itemId(), recentType))
+        if (recent.contains(c.itemId()))
             counts.add(LabelId::recent);
         if (PasswordChecks::cardHasCompromisedPassword(c))
             counts.add(LabelId::compromisedPasswords);
@@ -248,7 +265,20 @@ BuiltInLabel::Counts BuiltInLabel::countAll(const Model &model) {
             counts.add(LabelId::creditCards);
         if (facts & OneTimePasswordFact)
             counts.add(LabelId::totp);
-    }
+    };
+    // The cards are immutable and the verdicts are only read while this thread waits for the pieces:
+    // a large database is counted on every core that is free now.
+    constexpr qsizetype pieceCards = 2048;
+    const qsizetype pieces = (cards.size() + pieceCards - 1) / pieceCards;
+    std::vector<Counts> partial(static_cast<size_t>(pieces));
+    ParallelLoop::forEach(QThread::idealThreadCount(), pieces, [&](qsizetype at) {
+        const qsizetype end = std::min(cards.size(), (at + 1) * pieceCards);
+        for (qsizetype i = at * pieceCards; i < end; ++i)
+            countCard(*cards.at(i), partial[size_t(at)]);
+    });
+    Counts counts;
+    for (const Counts &piece : partial)
+        counts.add(piece);
     return counts;
 }
 

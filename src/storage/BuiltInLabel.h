@@ -20,12 +20,17 @@ public:
             return labelId < 0 && -labelId < int(m_counts.size()) ? m_counts[-labelId] : 0;
         }
         void add(qint32 labelId) { ++m_counts[size_t(-labelId)]; }
+        void add(const Counts &other) {
+            for (size_t i = 0; i < m_counts.size(); ++i)
+                m_counts[i] += other.m_counts[i];
+        }
 
     private:
         std::array<qint64, 20> m_counts{};
     };
     // The counts every built-in label would find by itself, made in one walk over the model's cards
-    // (the sidebar wants all of them after each change).
+    // (the sidebar wants all of them after each change), its pieces on several cores. Main thread:
+    // the walk reads the audits' verdicts (PasswordChecks), which the main thread alone changes.
     static Counts countAll(const Model &model);
 
     static bool isBuiltInId(qint32 labelId);

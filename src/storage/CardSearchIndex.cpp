@@ -78,6 +78,16 @@ template <typename Before> void mergeSortedPieces(std::vector<Entry> &entries, c
     }
 }
 
+// A stable sort of the entries: pieces sorted on several cores, then merged.
+template <typename Before> void stableSort(std::vector<Entry> &entries, const Before &before) {
+    const auto size = qsizetype(entries.size());
+    ParallelLoop::forEach(buildThreads(), (size + chunkCards - 1) / chunkCards, [&](qsizetype at) {
+        std::stable_sort(entries.begin() + at * chunkCards, entries.begin() + std::min(size, (at + 1) * chunkCards),
+                         before);
+    });
+    mergeSortedPieces(entries, before);
+}
+
 std::vector<quint32> slotsOf(const std::vector<Entry> &entries) {
     std::vector<quint32> slots(entries.size());
     for (size_t at = 0; at < entries.size(); ++at)
@@ -124,6 +134,26 @@ CardSearchIndex::CardSearchIndex(const QList<XCardPtr> &cards, bool searchPasswo
     m_order = slotsOf(entries);
 }
 
+QList<XCardPtr> CardSearchIndex::labelCards(const QList<XCardPtr> &cards, const MLabel &label,
+                                            const MLabel::CardComparator &comparator) {
+    std::vector<Entry> entries;
+    entries.reserve(size_t(cards.size()));
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        if (label.containsCard(*cards.at(i)))
+            entries.push_back({cards.at(i).get(), quint32(i)});
+    }
+    if (comparator) {
+        // As the index sorts: pieces on several cores, merged stably, so that ties come as they did.
+        const auto before = [&comparator](const Entry &a, const Entry &b) { return comparator(*a.card, *b.card) < 0; };
+        stableSort(entries, before);
+    }
+    QList<XCardPtr> result;
+    result.reserve(qsizetype(entries.size()));
+    for (const Entry &entry : entries)
+        result.append(cards.at(entry.slot));
+    return result;
+}
+
 quint32 CardSearchIndex::appendSlot(const XCardPtr &card) {
     const auto slot = quint32(m_slots.size());
     if (m_chunks.empty())
@@ -153,12 +183,7 @@ void CardSearchIndex::sortOrder() {
     if (m_comparator) {
         // Entries are in the order the cards came: a stable sort keeps it for ties.
         const auto before = [this](const Entry &a, const Entry &b) { return m_comparator(*a.card, *b.card) < 0; };
-        const auto size = qsizetype(entries.size());
-        ParallelLoop::forEach(buildThreads(), (size + chunkCards - 1) / chunkCards, [&](qsizetype at) {
-            std::stable_sort(entries.begin() + at * chunkCards, entries.begin() + std::min(size, (at + 1) * chunkCards),
-                             before);
-        });
-        mergeSortedPieces(entries, before);
+        stableSort(entries, before);
     }
     m_order = slotsOf(entries);
 }

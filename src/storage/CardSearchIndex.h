@@ -33,6 +33,11 @@ public:
 
     bool searchPasswords() const { return m_searchPasswords; }
     const QString &orderKey() const { return m_orderKey; }
+    // The cards the label contains, in the order an index made of these cards would give (a stable
+    // sort): the whole list of a label needs no folded text. Sorted on several cores when many.
+    static QList<XCardPtr> labelCards(const QList<XCardPtr> &cards, const MLabel &label,
+                                      const MLabel::CardComparator &comparator);
+
     // Sorts the cards in another order (the settings changed).
     void reorder(const QString &orderKey, const MLabel::CardComparator &comparator);
 

@@ -187,6 +187,7 @@ void CompromisedPasswordsModel::modelDidUpdate(const Update &) {
 }
 
 void CompromisedPasswordsModel::loadPasswords() {
+    const QSet<QString> before = m_passwordSet;
     bool changed = false;
     if (m_dataSource->isDatabaseChanged()) {
         reset();
@@ -212,7 +213,9 @@ void CompromisedPasswordsModel::loadPasswords() {
         }
     }
     if (changed) {
-        if (model)
+        // The cards' verdicts changed only when the set did: an open of a database without a list
+        // (or with the same one) must not recount every label and refill the list a second time.
+        if (model && m_passwordSet != before)
             model->simulateUpdate();
         notifyUpdateAsync(compromisedPasswordsModelUpdate);
     }

@@ -82,10 +82,14 @@ void Model::updateModel() {
 void Model::updateModelFrom(LocalModel &owner) {
     m_adapter.populateFromDatabase(*owner.getDatabase());
     owner.releaseDatabaseAndNotifyUpdate(false);
-    // The worker begins before the counts: a search typed at once after the open finds more done.
-    prepareCardsForSearch();
+    const std::function<void()> startPreparation = prepareCardsForSearch();
     calcCardCounts();
     notifyUpdateSync(Storage::UpdateName::modelUpdate);
+    // The worker begins once the views have taken the refill (the first fill lists the cards
+    // without the index, and the sidebar counts on every free core): until then its threads would
+    // take the cores the views use.
+    if (startPreparation)
+        startPreparation();
 }
 
 void Model::simulateUpdate() {
@@ -107,6 +111,12 @@ QList<XLabelPtr> Model::labels() const {
 QList<XCardPtr> Model::searchCards(const MLabel &label, const CardSearchIndex::Query &query, bool searchPasswords,
                                    const QString &orderKey, const MLabel::CardComparator &comparator) const {
     std::unique_lock lock(m_searchMutex);
+    if (query.foldedWords.isEmpty() && !m_searchIndex && m_preparation && !m_preparation->done.load()) {
+        // A label's whole list (the window's first fill after an open) reads no folded text: it is
+        // sorted here rather than waiting for the index, which the worker goes on making.
+        lock.unlock();
+        return CardSearchIndex::labelCards(m_adapter.allCards(), label, comparator);
+    }
     if (!m_searchIndex && m_preparation && !m_preparation->done.load() &&
         m_preparation->searchPasswords == searchPasswords) {
         const std::shared_ptr<Preparation> preparation = m_preparation;
@@ -151,7 +161,7 @@ void Model::cardDidChange(const XCardPtr &before, const XCardPtr &after) {
     }
 }
 
-void Model::prepareCardsForSearch() {
+std::function<void()> Model::prepareCardsForSearch() {
     const SettingsModel &settings = SettingsModel::instance();
     auto preparation = std::make_shared<Preparation>();
     preparation->searchPasswords = settings.isSearchPasswords();
@@ -168,37 +178,38 @@ void Model::prepareCardsForSearch() {
     }
     m_searchPrepared.notify_all();
     if (!m_preparesForSearch)
-        return; // the first search takes the preparation over, and the stale index goes with it
+        return {}; // the first search takes the preparation over, and the stale index goes with it
     // The key and order every label but the recent one uses (MLabel::cardOrderKey()).
     const QString orderKey =
         (settings.isFavoritesAtTop() ? QStringLiteral("favorites:") : QString()) + settings.sorting();
     const MLabel::CardComparator comparator = MLabel::commonComparator(settings.isFavoritesAtTop(), settings.sorting());
     // The cards are shared and immutable: the worker holds them, whatever the model does meanwhile;
     // the changes made meanwhile wait in m_searchChanges.
-    QThreadPool::globalInstance()->start(
-        [model = weak_from_this(), cards = m_adapter.allCards(), preparation, orderKey, comparator] {
-            bool idle = false;
-            if (!preparation->claimed.compare_exchange_strong(idle, true))
-                return; // a search made the index before the worker began
-            std::unique_ptr<CardSearchIndex> index;
-            if (!preparation->cancelled.load())
-                index = std::make_unique<CardSearchIndex>(cards, preparation->searchPasswords, orderKey, comparator);
-            const std::shared_ptr<Model> owner = model.lock();
-            if (!owner) {
-                preparation->done.store(true);
-                return;
-            }
-            {
-                std::lock_guard lock(owner->m_searchMutex);
-                // Not when a refill replaced these cards or a search already made its own.
-                if (index && !preparation->cancelled.load() && !owner->m_searchIndex)
-                    owner->m_searchIndex = std::move(index);
-                preparation->done.store(true);
-            }
-            owner->m_searchPrepared.notify_all();
-        });
-    if (stale)
+    auto work = [model = weak_from_this(), cards = m_adapter.allCards(), preparation, orderKey, comparator] {
+        bool idle = false;
+        if (!preparation->claimed.compare_exchange_strong(idle, true))
+            return; // a search made the index before the worker began
+        std::unique_ptr<CardSearchIndex> index;
+        if (!preparation->cancelled.load())
+            index = std::make_unique<CardSearchIndex>(cards, preparation->searchPasswords, orderKey, comparator);
+        const std::shared_ptr<Model> owner = model.lock();
+        if (!owner) {
+            preparation->done.store(true);
+            return;
+        }
+        {
+            std::lock_guard lock(owner->m_searchMutex);
+            // Not when a refill replaced these cards or a search already made its own.
+            if (index && !preparation->cancelled.load() && !owner->m_searchIndex)
+                owner->m_searchIndex = std::move(index);
+            preparation->done.store(true);
+        }
+        owner->m_searchPrepared.notify_all();
+    };
+    return [work = std::move(work), stale = std::shared_ptr<CardSearchIndex>(std::move(stale))]() mutable {
+        QThreadPool::globalInstance()->start(std::move(work));
         stale.reset();
+    };
 }
 
 XCardPtr Model::cardWithId(qint32 itemId) const {

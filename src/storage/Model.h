@@ -54,7 +54,8 @@ public:
     QList<XCardPtr> cards() const;
     // The cards the label contains and the query matches, in the comparator's order (a non-empty
     // key naming it), read from a search index made once and kept current by every card change.
-    // Ties keep the order of cards() at the time the index was made.
+    // Ties keep the order of cards() at the time the index was made. A query of no words while the
+    // index is still being made does not wait for it: the label's cards are sorted at once.
     QList<XCardPtr> searchCards(const MLabel &label, const CardSearchIndex::Query &query, bool searchPasswords,
                                 const QString &orderKey, const MLabel::CardComparator &comparator) const;
     // Whether the worker that makes the search index after each refill has finished (or given up on
@@ -139,8 +140,10 @@ private:
     void calcCardCounts();
     // The card of one id changed (either may be null): recorded for the search index.
     void cardDidChange(const XCardPtr &before, const XCardPtr &after);
-    // Makes the search index of every card on a worker thread, after the mirror was refilled.
-    void prepareCardsForSearch();
+    // Begins the search index of every card after the mirror was refilled: a search from now on
+    // waits for it or makes it. Answers what starts the worker that makes it (none when this model
+    // does not prepare for search).
+    std::function<void()> prepareCardsForSearch();
     // Adds (delta 1) or takes away (-1) what one card counts towards its labels.
     void countCard(const XCard *card, int delta);
     // Runs a change of the document and the mirror that may replace or remove the item of that id,

@@ -88,6 +88,10 @@ bool RecentModel::isRecentCardId(qint32 cardId, const QString &type) {
     return recents()->value(type).contains(cardId);
 }
 
+QList<qint32> RecentModel::recentCardIds(const QString &type) {
+    return recents()->value(type);
+}
+
 qint64 RecentModel::indexOfCardId(qint32 cardId, const QString &type) {
     const auto found = recents()->constFind(type);
     if (found == recents()->constEnd())

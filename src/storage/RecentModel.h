@@ -23,6 +23,8 @@ public:
     // posts "recents_update" (main queue) and saves. Nothing happens when it is already the last.
     void addRecentCardId(qint32 cardId, const QString &type, qint64 maxCount);
     bool isRecentCardId(qint32 cardId, const QString &type);
+    // The ids of one type, oldest first: one read for a walk over many cards.
+    QList<qint32> recentCardIds(const QString &type);
     // The position (0 = oldest), or the largest signed 64-bit value when absent.
     qint64 indexOfCardId(qint32 cardId, const QString &type);
     // Empties the list and asks the current card model to announce a simulated update.

@@ -16,7 +16,8 @@ namespace {
 
 struct CloudKind {
     QString name;
-    QString title;
+    QString title; // a brand name, or the key of a localised title
+    bool localizedTitle;
     QString logo;
     std::function<std::shared_ptr<Cloud>(CloudOwner *, bool)> create;
 };
@@ -25,20 +26,28 @@ template <class T> std::function<std::shared_ptr<Cloud>(CloudOwner *, bool)> cre
     return [](CloudOwner *model, bool shouldMigrate) { return std::make_shared<T>(model, shouldMigrate); };
 }
 
-// Titles are looked up once, when the table is built.
+// Titles are looked up when asked for: every database model makes its cloud from this table, and
+// a program that shows no title (the command-line tool) then reads no string table.
 const QList<CloudKind> &kinds() {
     static const QList<CloudKind> table = {
-        {SyncNames::Kind::gdrive, Strings::localized(QStringLiteral("gdrive_cloud")), QStringLiteral("gdrive_logo"),
+        {SyncNames::Kind::gdrive, QStringLiteral("gdrive_cloud"), true, QStringLiteral("gdrive_logo"),
          creator<GDriveCloud>()},
-        {SyncNames::Kind::dropbox, QStringLiteral("Dropbox"), QStringLiteral("dropbox_logo"), creator<DropboxCloud>()},
-        {SyncNames::Kind::msgraph, QStringLiteral("OneDrive"), QStringLiteral("msgraph_logo"), creator<MsGraphCloud>()},
-        {SyncNames::Kind::icloud, QStringLiteral("iCloud"), QStringLiteral("icloud_logo"), creator<ICloudCloud>()},
-        {SyncNames::Kind::webdav, Strings::localized(QStringLiteral("webdav_cloud")), QStringLiteral("webdav_logo"),
+        {SyncNames::Kind::dropbox, QStringLiteral("Dropbox"), false, QStringLiteral("dropbox_logo"),
+         creator<DropboxCloud>()},
+        {SyncNames::Kind::msgraph, QStringLiteral("OneDrive"), false, QStringLiteral("msgraph_logo"),
+         creator<MsGraphCloud>()},
+        {SyncNames::Kind::icloud, QStringLiteral("iCloud"), false, QStringLiteral("icloud_logo"),
+         creator<ICloudCloud>()},
+        {SyncNames::Kind::webdav, QStringLiteral("webdav_cloud"), true, QStringLiteral("webdav_logo"),
          creator<WebDavCloud>()},
-        {SyncNames::Kind::none, Strings::localized(QStringLiteral("none_cloud")), QStringLiteral("none_logo"),
+        {SyncNames::Kind::none, QStringLiteral("none_cloud"), true, QStringLiteral("none_logo"),
          [](CloudOwner *model, bool) { return std::make_shared<NoneCloud>(model); }},
     };
     return table;
+}
+
+QString titleOf(const CloudKind &kind) {
+    return kind.localizedTitle ? Strings::localized(kind.title) : kind.title;
 }
 
 const CloudKind &noneKind() {
@@ -72,11 +81,11 @@ QString CloudFactory::cloudNameAtIndex(qint64 index) {
 }
 
 QString CloudFactory::cloudTitleForName(const QString &name) {
-    return kindAtIndex(cloudIndexForName(name)).title;
+    return titleOf(kindAtIndex(cloudIndexForName(name)));
 }
 
 QString CloudFactory::cloudTitleAtIndex(qint64 index) {
-    return kindAtIndex(index).title;
+    return titleOf(kindAtIndex(index));
 }
 
 QString CloudFactory::cloudLogoForName(const QString &name) {

@@ -8,7 +8,11 @@
 #include "storage/MLabelFactory.h"
 #include "storage/XCardList.h"
 
+#include <QThreadPool>
 #include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -48,9 +52,16 @@ QList<qint32> ids(const QList<XCardPtr> &cards) {
     return list;
 }
 
+// Holds the cards with an even id: a label's list sorted without an index keeps only its cards.
+class EvenCards : public MLabel {
+public:
+    bool containsCard(const XCard &card) const override { return card.itemId() % 2 == 0; }
+};
+
 TEST(CardSearchIndexOrder, EqualsAStableSortByTheLabelsComparator) {
     const QList<XCardPtr> cards = trickyCards(5000);
     const EveryCard every;
+    const EvenCards even;
     for (const bool favoritesAtTop : {false, true}) {
         for (const QString &sorting : {QStringLiteral("title_asc"), QStringLiteral("title_desc"),
                                        QStringLiteral("modified_desc"), QStringLiteral("size_asc")}) {
@@ -60,6 +71,10 @@ TEST(CardSearchIndexOrder, EqualsAStableSortByTheLabelsComparator) {
                              [&](const XCardPtr &a, const XCardPtr &b) { return comparator(*a, *b) < 0; });
             CardSearchIndex index(cards, false, sorting, comparator);
             EXPECT_EQ(ids(index.cards(every, {})), ids(expected)) << sorting.toStdString() << favoritesAtTop;
+            // The list a window shows before the index is made: the same order, the label's cards only.
+            EXPECT_EQ(ids(CardSearchIndex::labelCards(cards, every, comparator)), ids(expected));
+            EXPECT_EQ(ids(CardSearchIndex::labelCards(cards, even, comparator)), ids(index.cards(even, {})))
+                << sorting.toStdString() << favoritesAtTop;
             // Another order on the same index, and back.
             index.reorder(QStringLiteral("title_asc"), MLabel::commonComparator(false, QStringLiteral("title_asc")));
             index.reorder(sorting, comparator);
@@ -299,6 +314,47 @@ TEST_F(CardSearchIndexTest, SearchesDuringThePreparationSeeItsIndexAndTheEditsMa
     EXPECT_EQ(titles(QStringLiteral("card 1234")), QStringList{QStringLiteral("card 1234")});
     ASSERT_TRUE(waitUntil([&] { return m_model->isPreparedForSearch(); }));
     EXPECT_EQ(titles(QStringLiteral("first")), QStringList{QStringLiteral("first")});
+}
+
+// The first fill after an open lists the label's cards without waiting for the index: with every
+// thread of the pool busy, the worker cannot begin, and the whole list neither waits for it nor
+// makes the index itself. The first search then makes or takes it.
+TEST_F(CardSearchIndexTest, TheWholeListDoesNotWaitForTheIndex) {
+    ASSERT_TRUE(edit([&](Model &m) {
+        for (int i = 0; i < 3000; ++i)
+            m.saveCard(XCardBuilder().setTitle(QStringLiteral("card %1").arg((i * 7) % 3000)).build());
+        return true;
+    }));
+    const QStringList sorted = titles();
+    ASSERT_EQ(sorted.size(), 3000);
+    ASSERT_TRUE(waitUntil([&] { return m_model->isPreparedForSearch(); }));
+
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    for (int i = 0; i < pool.maxThreadCount(); ++i) {
+        pool.start([gate] {
+            std::unique_lock lock(gate->mutex);
+            gate->opened.wait(lock, [&] { return gate->open; });
+        });
+    }
+    m_model->updateModel();
+    EXPECT_EQ(titles(), sorted);
+    EXPECT_EQ(titles(LabelId::trash), QStringList());
+    EXPECT_FALSE(m_model->isPreparedForSearch());
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->opened.notify_all();
+    EXPECT_EQ(titles(QStringLiteral("card 2999")), QStringList{QStringLiteral("card 2999")});
+    EXPECT_TRUE(m_model->isPreparedForSearch());
+    EXPECT_EQ(titles(), sorted);
+    pool.waitForDone();
 }
 
 TEST_F(CardSearchIndexTest, ChangesOfCardsItDoesNotHoldAreRefused) {

@@ -201,6 +201,24 @@ TEST_F(CompromisedPasswordsTest, NewerRecordFromElsewhereReplacesListAndBadRecor
     EXPECT_EQ(m_model->lastCheckTimeValue(), 0);
 }
 
+// The cards are asked again (a simulated update: every label recounted, the list refilled) only
+// when the list of compromised passwords changed, not on each open of a database without one.
+TEST_F(CompromisedPasswordsTest, OnlyAChangedListMakesTheCardsBeAskedAgain) {
+    auto recorder = std::make_shared<Recorder>();
+    m_main->model()->addObserver(recorder, [](Recorder &r, const Update &u) { r.m_updates.append(u); });
+    save({webCard(QStringLiteral("A"), QStringLiteral("abc"), {})});
+    EXPECT_EQ(recorder->count(Storage::UpdateName::simulatedUpdate), 0);
+    Clock::advance(1000);
+    m_main->model()->executeTransaction([](Model &m) {
+        m.saveRecord(
+            XRecordBuilder().setValue(QStringLiteral("[\"abc\"]")).setItemId(compromisedPasswordsRecordId).build());
+        return true;
+    });
+    EXPECT_EQ(recorder->count(Storage::UpdateName::simulatedUpdate), 1);
+    save({webCard(QStringLiteral("B"), QStringLiteral("def"), {})});
+    EXPECT_EQ(recorder->count(Storage::UpdateName::simulatedUpdate), 1);
+}
+
 // An answer other than 200 says nothing about the password: the run fails and keeps the earlier
 // list and its date instead of reporting an all-clear.
 TEST_F(CompromisedPasswordsTest, ErrorStatusOfTheServiceFailsTheRunAndKeepsTheEarlierResult) {

@@ -363,6 +363,11 @@ TEST_F(SidebarLabelsTest, OneWalkCountsWhatEachLabelCounts) {
         {QStringLiteral("other date"), with({field(QStringLiteral("date"), QStringLiteral("v"), QString(),
                                                    now + 5 * day, QStringLiteral("Birthday"))})},
         {QStringLiteral("empty expiry"), with({field(QStringLiteral("expiry"), QString(), QString(), now + 5 * day)})},
+        // The first expiry with a value decides: expired here, though a later one is only expiring.
+        {QStringLiteral("two expiries"),
+         with({field(QStringLiteral("expiry"), QString(), QString(), now + 5 * day),
+               field(QStringLiteral("expiry"), QStringLiteral("u"), QString(), now - 2 * day),
+               field(QStringLiteral("expiry"), QStringLiteral("t"), QString(), now + 10 * day)})},
     };
     for (const auto &[title, edit] : cards)
         make(title, edit);
@@ -387,12 +392,32 @@ TEST_F(SidebarLabelsTest, OneWalkCountsWhatEachLabelCounts) {
     EXPECT_EQ(counts.count(LabelId::weakPasswords), 2);
     EXPECT_EQ(counts.count(LabelId::totp), 2);
     EXPECT_EQ(counts.count(LabelId::creditCards), 2);
-    EXPECT_EQ(counts.count(LabelId::expired), 1);
+    EXPECT_EQ(counts.count(LabelId::expired), 2);
     EXPECT_GE(counts.count(LabelId::expiring), 1);
     EXPECT_EQ(counts.count(LabelId::recent), 1);
     EXPECT_EQ(counts.count(LabelId::trash), 3);
     EXPECT_GT(counts.count(LabelId::samePasswords), 0);
     EXPECT_GT(counts.count(LabelId::compromisedPasswords), 0);
+
+    // Many cards are counted in pieces on several threads: the sums are still each label's own count.
+    const int copies = 150;
+    m_model->executeTransaction([&](Model &m) {
+        for (int i = 0; i < copies; ++i) {
+            for (const qint32 itemId : m_made)
+                m.duplicateCard(*m.cardWithId(itemId));
+        }
+        return true;
+    });
+    ASSERT_GT(m_model->cards().size(), 4096);
+    const BuiltInLabel::Counts many = BuiltInLabel::countAll(*m_model);
+    for (qint32 labelId = -1; labelId >= -19; --labelId) {
+        if (!BuiltInLabel::isBuiltInId(labelId) || labelId == LabelId::recent)
+            continue;
+        EXPECT_EQ(many.count(labelId), MLabelFactory::labelWithModel(*m_model, labelId)->cardCount())
+            << "label " << labelId;
+    }
+    EXPECT_EQ(many.count(LabelId::weakPasswords), 2 * (copies + 1));
+    EXPECT_EQ(many.count(LabelId::recent), 1);
 }
 
 } // namespace
