@@ -9,10 +9,13 @@
 
 namespace {
 
-// Writes the console line for a failed keychain call; the message never holds the secret.
-bool handleStatus(const KeychainStore::Result &result, const char *spot) {
+// Writes the console line for a failed keychain call; the message never holds the secret. A lookup
+// that finds no item has not failed: most databases have none, so it stays quiet.
+bool handleStatus(const KeychainStore::Result &result, const char *spot, bool lookup = false) {
     if (result.isSuccess())
         return true;
+    if (lookup && result.status == KeychainStore::Status::NotFound)
+        return false;
     qWarning().noquote() << QStringLiteral("%1: %2").arg(QLatin1String(spot), result.message);
     return false;
 }
@@ -31,7 +34,7 @@ QString PasswordStore::serviceForDatabaseName(const QString &databaseName) {
 void PasswordStore::savePassword(const QString &password, const QString &databaseName) {
     const std::shared_ptr<KeychainStore> keychain = KeychainStore::shared();
     const QString service = serviceForDatabaseName(databaseName);
-    const bool exists = handleStatus(keychain->read(service, Storage::keychainAccount), "Find password");
+    const bool exists = handleStatus(keychain->read(service, Storage::keychainAccount), "Find password", true);
     handleStatus(keychain->write(service, Storage::keychainAccount, password.toUtf8()),
                  exists ? "Modify password" : "Add password");
 }
@@ -39,7 +42,7 @@ void PasswordStore::savePassword(const QString &password, const QString &databas
 std::optional<QString> PasswordStore::loadPasswordForDatabaseName(const QString &databaseName) {
     const KeychainStore::Result result =
         KeychainStore::shared()->read(serviceForDatabaseName(databaseName), Storage::keychainAccount);
-    if (!handleStatus(result, "Load password"))
+    if (!handleStatus(result, "Load password", true))
         return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString password = decoder.decode(result.data);
@@ -56,7 +59,7 @@ bool PasswordStore::hasPasswordForDatabaseName(const QString &databaseName) {
 void PasswordStore::eraseDataForDatabaseName(const QString &databaseName) {
     const std::shared_ptr<KeychainStore> keychain = KeychainStore::shared();
     const QString service = serviceForDatabaseName(databaseName);
-    if (!handleStatus(keychain->read(service, Storage::keychainAccount), "Find password"))
+    if (!handleStatus(keychain->read(service, Storage::keychainAccount), "Find password", true))
         return;
     handleStatus(keychain->remove(service, Storage::keychainAccount), "Delete password");
 }

@@ -4,6 +4,9 @@
 # process's writable memory (what a core dump holds) is searched. Unlocking again shows the card.
 # Then the same with fast unlock on, whose password comes from the keyring through the program.
 source "$(dirname "$0")/lib.sh"
+# Under AddressSanitizer the sanitizer's allocator replaces the program's wiping one: it is asked to
+# overwrite freed blocks in the same way.
+[ -z "${ASAN_OPTIONS:-}" ] || export ASAN_OPTIONS="$ASAN_OPTIONS:max_free_fill_size=4294967295:free_fill_byte=0"
 master="Lk7-Qorvane-Master-2m"
 secret="Zr9-Vellum-CardSecret-4q"
 printf '%s\n' "$secret" >"$HOME/secret.txt"
