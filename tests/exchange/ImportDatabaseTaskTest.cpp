@@ -65,7 +65,8 @@ TEST_F(ImportTest, AMergeThatChangesTheDocumentSavesSynchronisesAndAnnounces) {
 
         model->importDatabase(importDocument("<label id=\"5000\" name=\"Imported\" time_stamp=\"1\"/>"));
         drain();
-        expectUpdates(*log, {dbUpdate, completion});
+        // The save tells that it reached the file before the import ends.
+        expectUpdates(*log, {dbUpdate, Storage::UpdateName::saveDatabaseCompletion, completion});
         EXPECT_TRUE(savedDocument().contains("name=\"Imported\""));
         if (cloud) {
             EXPECT_EQ(static_cast<CloudModel &>(*model).m_syncs, 1);
