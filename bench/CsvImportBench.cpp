@@ -100,6 +100,8 @@ void BM_CsvImportFile(benchmark::State &state) {
         convertRss = peakRssMegabytes();
         XDatabase database;
         database.populate();
+        // As the import task merges.
+        imported->scoreCompactly();
         database.mergeWithDatabase(*imported);
         const auto merged = Clock::now();
         mergeRss = peakRssMegabytes();
