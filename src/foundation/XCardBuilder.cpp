@@ -140,11 +140,16 @@ XCardBuilder &XCardBuilder::addFieldWithName(const QString &name, const QString 
                                              const QString &autofill) {
     XFieldBuilder field;
     field.setType(type).setName(name).setValue(value).setAutofill(autofill);
-    return addField(*field.build());
+    return addField(field);
 }
 
 XCardBuilder &XCardBuilder::addField(const XField &field) {
     element().appendChild(field.element());
+    return *this;
+}
+
+XCardBuilder &XCardBuilder::addField(XFieldBuilder &field) {
+    element().appendChild(field.buildElement());
     return *this;
 }
 

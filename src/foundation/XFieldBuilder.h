@@ -31,6 +31,11 @@ public:
 
     // A field over the edited element; the next edit goes on with a copy of its own.
     XFieldPtr build();
+    // The same element without a field object around it, for a card builder to take.
+    XElementPtr buildElement() {
+        m_handedOut = true;
+        return m_element;
+    }
 
 private:
     XElement &edited() {
