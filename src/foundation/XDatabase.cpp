@@ -22,6 +22,7 @@ XDatabase::XDatabase(std::shared_ptr<XElement> root) : m_root(std::move(root)) {
 }
 
 XElement &XDatabase::mutableRoot() {
+    m_cardsScored = false;
     if (m_root.use_count() > 1)
         m_root = m_root->copy();
     return *m_root;
@@ -65,6 +66,7 @@ void XDatabase::populate() {
         root = XElement::create(rootElementName);
     localizeElement(*root);
     m_root = std::move(root);
+    m_cardsScored = false;
     m_removed.clear();
     resetIndex();
 }
@@ -103,6 +105,7 @@ bool XDatabase::parseData(const QByteArray &bytes, Error *error) {
     if (!root)
         return false;
     m_root = std::move(root);
+    m_cardsScored = false;
     m_removed.clear();
     resetIndex();
     return true;
@@ -255,10 +258,11 @@ bool XDatabase::mergeWithDatabase(const XDatabase &other) {
         placed.push_back(Placed{incoming, itemId, first});
         changed = true;
     }
-    // Only what still stands where it was put: a later copy of its id may have replaced it.
+    // Only what still stands where it was put: a later copy of its id may have replaced it. A document
+    // scored as a whole (an import) leaves nothing to score.
     std::vector<const Placed *> standing;
     for (const Placed &item : placed) {
-        if (item.element->hasName(XCard::elementName) &&
+        if (!other.m_cardsScored && item.element->hasName(XCard::elementName) &&
             m_root->nodeAt(item.position) == static_cast<const XNode *>(item.element.get()))
             standing.push_back(&item);
     }
@@ -371,6 +375,7 @@ void XDatabase::scoreCompactly() {
         }
     }
     resetIndex();
+    m_cardsScored = true;
 }
 
 bool XDatabase::score() {

@@ -94,6 +94,9 @@ private:
 
     // Removals are noted by a delete and done by flushed(), which is logically const.
     mutable std::shared_ptr<XElement> m_root;
+    // Set by scoreCompactly() and cleared by any change: every card is scored, so a merge of this
+    // document has nothing to score.
+    bool m_cardsScored = false;
     // Elements whose every place among the root's children is to go.
     mutable QSet<const XNode *> m_removed;
     // Each element child of the root under its id, once per place it takes among the children.
