@@ -157,9 +157,13 @@ qint32 ImportFormat::addItem(const XItem &item) {
 // leave it keeps every node, attribute list and text in allocations of its own, several times the
 // size of its text. A worker therefore stamps each card with its id and copies it into an arena of
 // the batch, laid out as a parsed document is, while the conversion goes on; the built copies are
-// freed at once.
+// freed as soon as the batch is in the document.
 struct ImportFormat::CardBatch {
     std::vector<std::pair<XElementPtr, qint32>> cards;
+    // The cards as they were built, freed by the converting thread that made them: memory freed on
+    // another thread goes back to its maker's heap under that heap's lock, which the converting
+    // thread takes for every allocation.
+    std::vector<XElementPtr> asBuilt;
     std::shared_ptr<XArena> arena = std::make_shared<XArena>();
     // Taken by the first of the worker and the converting thread to get to it.
     std::atomic<bool> claimed{false};
@@ -170,7 +174,9 @@ struct ImportFormat::CardBatch {
 
     void prepare() {
         try {
+            asBuilt.reserve(cards.size());
             for (auto &[card, itemId] : cards) {
+                asBuilt.push_back(card);
                 XItemBuilder builder(*card);
                 builder.setItemId(itemId);
                 const XItemPtr built = builder.build();
@@ -229,6 +235,7 @@ void ImportFormat::flushCards() {
 
 void ImportFormat::appendBatch(CardBatch &batch) {
     batch.complete();
+    batch.asBuilt.clear();
     if (!m_database)
         return;
     for (const auto &card : batch.cards)
