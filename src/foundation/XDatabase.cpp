@@ -6,6 +6,7 @@
 #include "foundation/XParser.h"
 #include "foundation/XText.h"
 #include "foundation/XWriter.h"
+#include "platform/HeapMemory.h"
 #include "platform/Strings.h"
 
 #include <QFile>
@@ -240,7 +241,8 @@ bool XDatabase::mergeWithDatabase(const XDatabase &other) {
             // holding an id twice settles on its newest copy in one merge instead of two.
             const int position = m_root->childCount() - 1;
             firstPositions.insert(itemId, position);
-            placed.push_back(Placed{incoming, itemId, position});
+            if (!other.m_cardsScored)
+                placed.push_back(Placed{incoming, itemId, position});
             changed = true;
             continue;
         }
@@ -255,14 +257,15 @@ bool XDatabase::mergeWithDatabase(const XDatabase &other) {
         if (incomingStamp <= localStamp)
             continue;
         placeAt(itemId, first, incoming);
-        placed.push_back(Placed{incoming, itemId, first});
+        if (!other.m_cardsScored)
+            placed.push_back(Placed{incoming, itemId, first});
         changed = true;
     }
     // Only what still stands where it was put: a later copy of its id may have replaced it. A document
-    // scored as a whole (an import) leaves nothing to score.
+    // scored as a whole (an import) leaves nothing to score, and nothing is noted for it.
     std::vector<const Placed *> standing;
     for (const Placed &item : placed) {
-        if (!other.m_cardsScored && item.element->hasName(XCard::elementName) &&
+        if (item.element->hasName(XCard::elementName) &&
             m_root->nodeAt(item.position) == static_cast<const XNode *>(item.element.get()))
             standing.push_back(&item);
     }
@@ -376,6 +379,9 @@ void XDatabase::scoreCompactly() {
     }
     resetIndex();
     m_cardsScored = true;
+    // The copies replaced, and the builders' copies on the way, are free now: their pages go back
+    // before the document is saved, when memory is needed most.
+    HeapMemory::releaseFreePages();
 }
 
 bool XDatabase::score() {
