@@ -37,6 +37,7 @@
 #include "sync/ui/GDriveSheetController.h"
 #include "sync/ui/ResolveErrorUtils.h"
 #include "sync/ui/WebDavSheetController.h"
+#include "widgets/WindowRoles.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -194,6 +195,7 @@ QStringList Composition::install() {
     plugDesktopServices();
     plugCloudPresenters();
     plugApplication();
+    WindowRoles::tagEveryWindow();
     const QStringList missing = SeamBase::verifyAll();
     if (!missing.isEmpty()) {
         // A release build still starts, but says that a part of it will not work.

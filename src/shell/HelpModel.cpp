@@ -95,7 +95,10 @@ void HelpModel::downloadHelp() {
 }
 
 QString HelpModel::urlForHelpId(const QString &helpId) {
-    const QString support = stringSetting(ShellNames::Key::supportUrl);
+    // Help always opens a page: the support site built in, unless the settings name another.
+    QString support = stringSetting(ShellNames::Key::supportUrl);
+    if (support.isEmpty())
+        support = QStringLiteral("https://www.kestrova.example/support");
     const std::optional<QJsonObject> &index = help();
     if (!index) {
         downloadHelp();

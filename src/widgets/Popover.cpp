@@ -1,5 +1,7 @@
 #include "widgets/Popover.h"
 
+#include "widgets/WindowRoles.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -7,6 +9,8 @@
 
 Popover::Popover(QWidget *owner, QWidget *content) : QFrame(owner, Qt::Popup), m_content(content) {
     setObjectName(QStringLiteral("popover"));
+    // Named after what it shows: a colour picker and a label setter are different popovers.
+    WindowRoles::tagWithControllerClass(this, content->metaObject()->className());
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameShape(QFrame::StyledPanel);
     auto *layout = new QVBoxLayout(this);

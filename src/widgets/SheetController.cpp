@@ -1,5 +1,7 @@
 #include "widgets/SheetController.h"
 
+#include "widgets/WindowRoles.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -15,6 +17,8 @@ QWidget *SheetController::loadWindow() {
     auto *sheet = new QDialog;
     sheet->setProperty(sheetProperty, QVariant::fromValue(QPointer<QObject>(this)));
     buildSheet(sheet);
+    // The dialog is a plain QDialog: its role names the sheet it carries.
+    WindowRoles::tagWithControllerClass(sheet, metaObject()->className());
     // Escape and the close button go through the Cancel path.
     connect(sheet, &QDialog::rejected, this, [this] { cancelSheet(); });
     return sheet;

@@ -9,6 +9,9 @@ click them with the real pointer (xdotool) wherever the layout put them.
   atspi.py windows                      prints "role<TAB>name" of every showing top-level
   atspi.py texts ROLE WINDOW            prints the names of the showing controls of a role inside
                                         the top-level named WINDOW ('*': every top-level)
+  atspi.py box ROLE NAME                prints "x y width height" of that showing control
+  atspi.py focused                      prints "role<TAB>name" of the control holding the keyboard
+                                        focus (its row when the focus is in a list or table)
 Exit status 1 when nothing matched in time; 3 with "scroll X Y up|down" when the row lies outside
 its list's visible part (scroll the wheel at X Y and ask again).
 """
@@ -30,9 +33,20 @@ def program(timeout=10):
         time.sleep(0.2)
 
 
-def walk(acc, depth=0):
+# Menus hang from the menu bar: a search for a menu item looks only where menus can be, which spares
+# a walk over every row of the window's lists.
+MENU_PATH = ('application', 'frame', 'window', 'dialog', 'menu bar', 'menu', 'menu item', 'popup menu')
+
+
+def walk(acc, depth=0, only=None):
     if acc is None or depth > 40:
         return
+    if only is not None and depth > 0:
+        try:
+            if acc.getRoleName() not in only:
+                return
+        except Exception:
+            return
     yield acc
     try:
         count = acc.childCount
@@ -44,7 +58,7 @@ def walk(acc, depth=0):
             child = acc.getChildAtIndex(i)
         except Exception:
             continue
-        yield from walk(child, depth + 1)
+        yield from walk(child, depth + 1, only)
 
 
 def showing(acc):
@@ -80,7 +94,7 @@ def centre(role, name, timeout):
     while time.time() < deadline:
         app = program()
         hidden_row = None
-        for acc in walk(app):
+        for acc in walk(app, only=MENU_PATH if role == 'menu item' else None):
             if matches(acc, role, name) and not showing(acc) and hidden_row is None:
                 hidden_row = acc
             if matches(acc, role, name) and showing(acc):
@@ -133,6 +147,49 @@ def texts(role, window):
     return 0
 
 
+def box(role, name):
+    for acc in walk(program()):
+        if matches(acc, role, name) and showing(acc):
+            try:
+                extents = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            except Exception:
+                continue
+            if extents.width > 0 and extents.height > 0:
+                print(extents.x, extents.y, extents.width, extents.height)
+                return 0
+    return 1
+
+
+def focused():
+    app = program()
+    found = None
+    for i in range(app.childCount if app else 0):
+        top = app.getChildAtIndex(i)
+        try:
+            if top is None or not top.getState().contains(pyatspi.STATE_ACTIVE):
+                continue
+        except Exception:
+            continue
+        for acc in walk(top):
+            try:
+                states = acc.getState()
+                if not (states.contains(pyatspi.STATE_FOCUSED) and states.contains(pyatspi.STATE_SHOWING)):
+                    continue
+                # A list's current row and a tab bar's current tab say "focused" whether or not
+                # their list holds the focus: they count only inside a focused container.
+                if acc.getRoleName() in ('list item', 'table cell', 'page tab', 'tree item'):
+                    if not acc.parent.getState().contains(pyatspi.STATE_FOCUSED):
+                        continue
+            except Exception:
+                continue
+            # The deepest focused node: a focused list's current row rather than the list.
+            found = acc
+    if found is None:
+        return 1
+    print('%s\t%s' % (found.getRoleName(), found.name))
+    return 0
+
+
 def dump():
     for acc in walk(program()):
         if showing(acc):
@@ -145,6 +202,10 @@ def main(argv):
         return dump()
     if len(argv) >= 3 and argv[0] == 'centre':
         return centre(argv[1], argv[2], float(argv[3]) if len(argv) > 3 else 10)
+    if len(argv) == 3 and argv[0] == 'box':
+        return box(argv[1], argv[2])
+    if argv[:1] == ['focused']:
+        return focused()
     if argv[:1] == ['windows']:
         return windows()
     if len(argv) == 3 and argv[0] == 'texts':

@@ -18,9 +18,14 @@ keys Return
 sleep 0.5
 
 # The window opens with the focus in the search field, and the sheet gives it back there.
-# Collapse the "security" group with the keyboard: Shift+Tab reaches the sidebar on "All Cards"; the
-# header lies ten rows further down (six labels, the labels group, Work, Personal, Web Accounts).
-keys shift+Tab
+# Collapse the "security" group with the keyboard: Shift+Tab goes back over the sidebar's strips to
+# the sidebar on "All Cards"; the header lies ten rows further down (six labels, the labels group,
+# Work, Personal, Web Accounts).
+/usr/bin/python3 "$atspi" focused | grep -qx $'text\tsearch_text' || fail "the focus is not back in the search field"
+for _ in 1 2 3 4; do
+  keys shift+Tab
+  /usr/bin/python3 "$atspi" focused | grep -qx $'list item\tall_cards_label' && break
+done
 keys Down Down Down Down Down Down Down Down Down Down space
 shot security-collapsed
 keys ctrl+q

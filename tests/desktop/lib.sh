@@ -51,7 +51,12 @@ wait_no_window() {
   fail "window '$1' is still there"
 }
 
-focus() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"; sleep 0.3; }
+# Gives the window the keyboard; a window a failed wait did not find ends the check.
+focus() {
+  [ -n "$1" ] || fail "no window to focus"
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"
+  sleep 0.3
+}
 keys() { xdotool key --clearmodifiers --delay 60 "$@"; sleep 0.3; }
 type_text() { xdotool type --clearmodifiers --delay 40 "$1"; sleep 0.3; }
 shot() { [ -z "$shots" ] || { mkdir -p "$shots"; import -window root "$shots/$1.png"; }; }
@@ -146,3 +151,127 @@ quit_kestrova() {
 
 # The user's cards of the main database as kstool lists them: id, title, login.
 list_cards() { "$kstool" vault list --data "$data_dir" --password-file "$(password_file "$1")"; }
+
+# Clicks through a menu path of the main window with the pointer: menu-bar entry, submenus, item.
+menu() {
+  local item
+  for item in "$@"; do click "menu item" "$item"; done
+}
+
+# Waits until no visible window of the role is left.
+wait_role_gone() {
+  for _ in $(seq "${2:-50}"); do
+    has_role "$1" || return 0
+    sleep 0.1
+  done
+  fail "the $1 window is still open"
+}
+
+# Closes the window of a role with Escape, as a keyboard user would, and waits until it has gone.
+escape_role() {
+  focus "$(wait_role "$1" 30)"
+  keys Escape
+  wait_role_gone "$1"
+}
+
+# The text on the clipboard.
+clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+
+# A checksum of what the screen shows in a box "x y width height".
+screen_sum() {
+  local x y w h
+  read -r x y w h <<<"$1"
+  import -window root -crop "${w}x$h+$x+$y" +repage rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
+}
+
+# Addresses the program opens in a browser (help, the video channel) land in a file instead.
+fake_browser() {
+  mkdir -p "$HOME/bin"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened-urls"\n' "$HOME" >"$HOME/bin/xdg-open"
+  chmod +x "$HOME/bin/xdg-open"
+  export PATH="$HOME/bin:$PATH"
+  opened_urls="$HOME/opened-urls"
+}
+
+# Waits until the file has at least that many lines.
+wait_lines() {
+  for _ in $(seq 50); do
+    [ "$(wc -l <"$1" 2>/dev/null || echo 0)" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "${3:-$1 did not grow to $2 lines}"
+}
+
+# One card of the main database as kstool shows it: "key<TAB>value" lines, then its fields.
+show_card() { "$kstool" vault show "$2" --data "$data_dir" --password-file "$(password_file "$1")"; }
+
+# One row of a command table: triggers the command in the main window and checks its effect.
+#   TRIGGER  "menu ENTRY... ITEM" (menu path by accessible names) | "click ROLE NAME" (a toolbar or
+#            window control, with the pointer) | "key COMBO" (its shortcut)
+#   EFFECT   "role ROLE" (a window or sheet of that class opens; Escape closes it) | "window ROLE" (the
+#            same, closed by the window manager) | "check FUNCTION [ARGS]" (a function of the check)
+journey() {
+  local name=$1 trigger=$2 effect=$3 kind rest path
+  focus "$(wait_role MainWindowController)"
+  read -r kind _ <<<"$trigger"
+  case "$kind" in
+    menu) eval "path=(${trigger#menu })"; menu "${path[@]}" ;;
+    click) eval "click ${trigger#click }" ;;
+    key) keys "${trigger#key }" ;;
+    *) fail "unknown trigger '$trigger'" ;;
+  esac
+  read -r kind rest <<<"$effect"
+  case "$kind" in
+    role | window)
+      for _ in $(seq 60); do has_role "$rest" && break; sleep 0.1; done
+      has_role "$rest" || { shot "journey-failed"; wmctrl -l >&2; fail "$name ($trigger) opened no $rest"; }
+      shot "journey-$rest"
+      if [ "$kind" = role ]; then escape_role "$rest"; else wmctrl -i -c "$(wait_role "$rest")"; wait_role_gone "$rest"; fi
+      ;;
+    check) eval "$rest" || fail "$name ($trigger) did not have its effect ($rest)" ;;
+    *) fail "unknown effect '$effect'" ;;
+  esac
+  alive
+  echo "ok: $name"
+}
+
+# The control holding the keyboard focus, "role<TAB>name".
+focused() { /usr/bin/python3 "$atspi" focused 2>/dev/null || echo "nothing"; }
+# Tab (or Shift+Tab, or another key) until the focus is on that control; fails after a full round.
+tab_to() {
+  local key=${3:-Tab}
+  for _ in $(seq 40); do
+    [ "$(focused)" = "$1"$'\t'"$2" ] && return 0
+    keys "$key"
+  done
+  fail "Tab never reaches $1 '$2'"
+}
+
+# An alert asks; its button of that name answers it.
+answers() {
+  wait_role CustomAlert >/dev/null
+  click "push button" "$1"
+  wait_role_gone CustomAlert
+}
+
+# After `all=$(kstool vault list --all ...)`: fails unless a card of the title shows the line in
+# its kstool show.
+expect_card() {
+  local id shown=
+  for id in $(printf '%s\n' "$all" | awk -F '\t' -v t="$1" '$2 == t { print $1 }'); do
+    shown=$(show_card "$password" "$id")
+    printf '%s\n' "$shown" | grep -qxF -- "$2" && return 0
+  done
+  fail "'$1' has no line '$2': ${shown:-no such card}"
+}
+
+# A picker popover opens; a click on a swatch at that place in it closes it. Popovers are not on
+# the accessibility bus, so the swatch is found by its place in the grid: 44 points apart, the first
+# one's centre at 28,28 (colours) or 37,67 (symbols, under the group's name).
+picks() {
+  local popover x y
+  popover=$(wait_role "$1" 50) || return 1
+  read -r x y <<<"$(xdotool getwindowgeometry "$popover" | awk '/Position/ { split($2, p, ","); print p[1], p[2] }')"
+  xdotool mousemove --sync $((x + $2)) $((y + $3)) sleep 0.2 click 1
+  wait_role_gone "$1"
+}

@@ -55,6 +55,8 @@ TEST_F(SheetsTest, SheetIsWindowModalOnItsParentAndCompletesOnce) {
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     EXPECT_EQ(dialog->parentWidget(), m_parent.window());
     EXPECT_EQ(SheetController::attachedSheet(m_parent.window()), sheet);
+    // Scripts and window rules find the sheet by the class of its controller.
+    EXPECT_EQ(dialog->windowRole(), QStringLiteral("EditTextSheetController"));
     sheet->okButtonDidClick();
     sheet->endSheet();
     sheet->cancelSheet();

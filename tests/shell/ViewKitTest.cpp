@@ -32,7 +32,7 @@ public:
 };
 } // namespace
 
-TEST(ViewKitTest, StackViewBuildsRowsFromItsDelegateAndCyclesTab) {
+TEST(ViewKitTest, StackViewBuildsRowsFromItsDelegateAndTabWalksThemInOrder) {
     QWidget window;
     auto *stack = new StackView(&window);
     FieldRows rows;
@@ -45,7 +45,15 @@ TEST(ViewKitTest, StackViewBuildsRowsFromItsDelegateAndCyclesTab) {
     EXPECT_EQ(stack->rowForView(&window), -1);
     auto *first = StackCellView::keyViewOf(stack->viewAtRow(0));
     auto *last = StackCellView::keyViewOf(stack->viewAtRow(2));
-    EXPECT_EQ(last->nextInFocusChain(), first); // Tab from the last row's field goes to the first's
+    // Tab walks the rows in order and goes on from the last one to the window's next control: a
+    // loop back to the first row would keep Tab from ever leaving the rows.
+    QList<QWidget *> order;
+    for (QWidget *widget = first; widget && order.size() < 3; widget = widget->nextInFocusChain()) {
+        if (widget->objectName().startsWith(QLatin1String("field")))
+            order << widget;
+    }
+    EXPECT_EQ(order, (QList<QWidget *>{first, StackCellView::keyViewOf(stack->viewAtRow(1)), last}));
+    EXPECT_NE(last->nextInFocusChain(), first);
 
     rows.m_rows = 0;
     stack->reloadData();

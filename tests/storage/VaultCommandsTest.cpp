@@ -1,5 +1,7 @@
 #include "support/ManagerFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 // kstool vault over a Documents folder of its own; the test reads the files it leaves.
@@ -73,12 +75,36 @@ TEST_F(VaultCommands, ListShowsLiveCardsInIdOrderAndDeleteTrashesThenGhosts) {
     ASSERT_TRUE(file && cardInFile(*file, first));
     EXPECT_TRUE(cardInFile(*file, first)->isDeleted());
     EXPECT_FALSE(vault({QStringLiteral("list")}).out.contains("One"));
+    // The trashed card and the seed's templates are there when all are asked for.
+    const QByteArray all = vault({QStringLiteral("list"), QStringLiteral("--all")}).out;
+    EXPECT_TRUE(all.contains("\tOne\tann"));
+    EXPECT_GT(all.count('\n'), 2);
 
     ASSERT_EQ(vault({QStringLiteral("delete-card"), QString::number(first)}).exitCode, 0);
     file = readFile(QString());
     EXPECT_FALSE(cardInFile(*file, first));
     EXPECT_TRUE(ghostInFile(*file, first));
     EXPECT_EQ(vault({QStringLiteral("delete-card"), QString::number(first)}).exitCode, 2);
+}
+
+TEST_F(VaultCommands, ShowPrintsOneCardWithItsFieldsAndFailsOnAnUnknownId) {
+    ASSERT_EQ(vault({QStringLiteral("create")}).exitCode, 0);
+    const qint32 itemId = addCard(QStringLiteral("Mail"), QStringLiteral("bob"));
+    const ProcessResult shown = vault({QStringLiteral("show"), QString::number(itemId)});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    const QStringList lines = QString::fromUtf8(shown.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : {QStringLiteral("type\tcard"), QStringLiteral("title\tMail"),
+                                QStringLiteral("template\tno"), QStringLiteral("deleted\tno")})
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+    const auto fieldWithValue = [&](const QString &value) {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString &line) {
+            return line.startsWith(QLatin1String("field\t")) && line.endsWith(QLatin1Char('\t') + value);
+        });
+    };
+    EXPECT_TRUE(fieldWithValue(QStringLiteral("bob")));
+    EXPECT_TRUE(fieldWithValue(QStringLiteral("hunter2")));
+    EXPECT_EQ(vault({QStringLiteral("show"), QString::number(itemId + 1)}).exitCode, 2);
+    EXPECT_NE(vault({QStringLiteral("show")}).exitCode, 0);
 }
 
 TEST_F(VaultCommands, ASaveThatCannotReachTheFileFails) {

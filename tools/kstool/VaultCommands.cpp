@@ -4,6 +4,7 @@
 #include "exchange/ExchangeConstants.h"
 #include "foundation/XCardBuilder.h"
 #include "foundation/XDatabase.h"
+#include "foundation/XField.h"
 #include "platform/Clock.h"
 #include "platform/KeychainStore.h"
 #include "platform/MemoryKeychainStore.h"
@@ -31,9 +32,13 @@
 namespace {
 
 const QString vaultUsage = QStringLiteral(
-    "vault <create | add-card --title T --login L --secret-file F --website W | list | delete-card ID | "
+    "vault <create | add-card --title T --login L --secret-file F --website W | list [--all] | show ID | delete-card "
+    "ID | "
     "sync [--webdav URL --webdav-user USER] [--overwrite-cloud] | import --format NAME FILE...> --data DIR "
     "--password-file FILE [--webdav-password-file FILE]\n"
+    "  list --all adds templates and trashed cards.\n"
+    "  show prints one card (trashed cards and templates too): its kind, title, symbol, colour, state and "
+    "labels, then each field as 'field<TAB>name<TAB>type<TAB>value'.\n"
     "  sync --overwrite-cloud replaces the server copy with this device's database, unread: the answer to a "
     "server copy that does not open with the master password (another password, or a damaged header).\n"
     "  The keychain lives in memory only: the WebDAV password is needed on every sync (and lets the "
@@ -238,19 +243,50 @@ QString loginOf(const XCard &card) {
     return QString();
 }
 
-int list(VaultSession &session) {
+int list(VaultSession &session, bool all) {
     if (!session.load())
         return VaultSession::finish(2);
     QList<XCardPtr> cards = session.model().cards();
     std::sort(cards.begin(), cards.end(),
               [](const XCardPtr &a, const XCardPtr &b) { return a->itemId() < b->itemId(); });
-    // Templates are the patterns new cards are made from, not cards of the user's.
+    // Templates are the patterns new cards are made from, not cards of the user's (unless all are asked for).
     for (const XCardPtr &card : cards) {
-        if (card->isDeleted() || card->isTemplate())
+        if (!all && (card->isDeleted() || card->isTemplate()))
             continue;
         out() << card->itemId() << '\t' << card->element()->stringValueForAttributeName(XCard::titleAttribute) << '\t'
               << loginOf(*card) << '\n';
     }
+    // Loading may re-score and save.
+    return session.finishSaving(0);
+}
+
+// One card as a check reads it back: what the list and the card view show of it, then its fields in order.
+int show(VaultSession &session, const QStringList &arguments) {
+    bool ok = false;
+    const qint32 itemId = arguments.size() == 1 ? arguments.first().toInt(&ok) : 0;
+    if (!ok)
+        return usage(vaultUsage);
+    if (!session.load())
+        return VaultSession::finish(2);
+    const XCardPtr card = session.model().cardWithId(itemId);
+    if (!card) {
+        err() << "no card " << itemId << Qt::endl;
+        return VaultSession::finish(2);
+    }
+    const auto flag = [](bool on) { return on ? "yes" : "no"; };
+    out() << "type\t" << card->type() << '\n'
+          << "title\t" << card->title() << '\n'
+          << "symbol\t" << card->symbol() << '\n'
+          << "color\t" << card->color() << '\n'
+          << "template\t" << flag(card->isTemplate()) << '\n'
+          << "archived\t" << flag(card->isArchived()) << '\n'
+          << "deleted\t" << flag(card->isDeleted()) << '\n'
+          << "website_icon\t" << card->isUseWebsiteIcon() << '\n'
+          << "labels\t" << session.model().cardLabelNames(*card).join(QLatin1Char(',')) << '\n';
+    for (const XFieldPtr &field : card->fields())
+        out() << "field\t" << field->name() << '\t' << field->type() << '\t' << field->value() << '\n';
+    if (card->hasNotes())
+        out() << "notes\t" << card->notes().replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
     // Loading may re-score and save.
     return session.finishSaving(0);
 }
@@ -424,7 +460,11 @@ int runVaultCommand(const QStringList &arguments) {
     if (command == QLatin1String("add-card"))
         return addCard(*session, rest);
     if (command == QLatin1String("list") && rest.isEmpty())
-        return list(*session);
+        return list(*session, false);
+    if (command == QLatin1String("list") && rest == QStringList{QStringLiteral("--all")})
+        return list(*session, true);
+    if (command == QLatin1String("show"))
+        return show(*session, rest);
     if (command == QLatin1String("import"))
         return importFiles(*session, rest);
     if (command == QLatin1String("delete-card"))

@@ -56,6 +56,9 @@ EditCardFieldCell::EditCardFieldCell(bool password, QWidget *parent) : StackCell
     m_revealAction = m_valueField->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_revealAction->setObjectName(QStringLiteral("revealButton"));
     m_revealAction->setVisible(false);
+    // The show and hide button inside the value is a stop of its own for keyboard users.
+    for (QToolButton *inside : m_valueField->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+        inside->setFocusPolicy(Qt::TabFocus);
     connect(m_revealAction, &QAction::triggered, this, [this] { setRevealed(!m_isRevealed); });
     m_actionButton = Outlet::named(new QToolButton(this), QStringLiteral("actionButton"));
     m_actionButton->setProperty("tag", int(ActionTag));
@@ -73,6 +76,8 @@ EditCardFieldCell::EditCardFieldCell(bool password, QWidget *parent) : StackCell
     m_deleteButton->setFocusPolicy(Qt::TabFocus);
     m_deleteButton->setText(QStringLiteral("\u2715"));
     m_deleteButton->setToolTip(localized("delete_command"));
+    // Symbols only: a screen reader reads the tips.
+    m_deleteButton->setAccessibleName(m_deleteButton->toolTip());
     layout->addWidget(m_nameField, 0, 0, 1, 3);
     layout->addWidget(m_valueField, 1, 0);
     layout->addWidget(m_actionButton, 1, 1);
@@ -135,12 +140,14 @@ void EditCardFieldCell::setUpActionButton(QToolButton *button, Action action) {
     case Action::None:
         break;
     }
+    button->setAccessibleName(button->toolTip());
     button->setVisible(action != Action::None);
 }
 
 void EditCardFieldCell::setField(const XFieldPtr &field) {
     m_field = field;
     m_nameField->setText(field->name());
+    m_valueField->setAccessibleName(field->name());
     // The size stays what the layout gave; only the face changes.
     QFont font = field->isHidden() ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont();
     font.setPointSizeF(m_valueField->font().pointSizeF());
@@ -173,6 +180,8 @@ void EditCardFieldCell::updateMask() {
     const QString title = localized(masked ? "show_button" : "hide_button");
     m_revealAction->setText(title);
     m_revealAction->setToolTip(title);
+    for (QToolButton *inside : m_valueField->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+        inside->setAccessibleName(title);
 }
 
 void EditCardFieldCell::setValue(const QString &value) {

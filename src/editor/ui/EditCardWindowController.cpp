@@ -166,6 +166,9 @@ QWidget *EditCardWindowController::loadWindow() {
     m_cardIcon = Outlet::named(new QToolButton(w), QStringLiteral("cardIcon"));
     m_cardIcon->setIconSize(QSize(40, 40));
     m_cardIcon->setAutoRaise(true);
+    // Icon-only: what a screen reader reads is the tip.
+    m_cardIcon->setToolTip(Strings::localized(QStringLiteral("card_icon_menu")));
+    m_cardIcon->setAccessibleName(m_cardIcon->toolTip());
     m_titleField = Outlet::named(new QLineEdit(w), QStringLiteral("titleField"));
     QFont titleFont = m_titleField->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
@@ -216,6 +219,9 @@ QWidget *EditCardWindowController::loadWindow() {
     m_fieldScroll->setFocusPolicy(Qt::NoFocus);
     m_fieldScroll->setFrameShape(QFrame::NoFrame);
     m_fieldStack = Outlet::named(new StackView, QStringLiteral("fieldStack"));
+    // Its rows are the stops; the stack itself, handing its focus on to the first row, would send Tab
+    // from Save back into the rows rather than round to the title.
+    m_fieldStack->setFocusPolicy(Qt::NoFocus);
     auto *stackHolder = new QWidget;
     auto *stackLayout = new QVBoxLayout(stackHolder);
     stackLayout->setContentsMargins(0, 4, 0, 4);
@@ -255,6 +261,7 @@ QWidget *EditCardWindowController::loadWindow() {
     MenuUtils::localize(m_cardIconMenu);
     MenuUtils::localize(toolBar);
     m_titleField->setPlaceholderText(Strings::localized(QStringLiteral("title_hint")));
+    m_titleField->setAccessibleName(m_titleField->placeholderText());
     const QStringList tabKeys = {QStringLiteral("fields_tab"), QStringLiteral("notes_tab"),
                                  QStringLiteral("images_tab"), QStringLiteral("files_tab")};
     for (int tab = 0; tab < tabKeys.size(); ++tab) {

@@ -64,6 +64,7 @@ CardListViewController::CardListViewController(std::shared_ptr<CardListModel> ca
       m_switcher(new DatabaseSwitcher(this)) {
     setObjectName(QStringLiteral("CardListViewController"));
     m_searchField->setPlaceholderText(Strings::localized(QStringLiteral("search_text")));
+    m_searchField->setAccessibleName(m_searchField->placeholderText());
     m_searchField->setClearButtonEnabled(true);
     m_searchField->setText(m_cards->searchQuery());
     m_tableView->setModel(m_itemModel);

@@ -300,9 +300,7 @@ QWidget *MainWindowController::loadWindow() {
 
     buildToolbar(w);
     buildMenus(w);
-    // The key view loop: sidebar, then the card list's search field and table, back to the sidebar.
-    QWidget::setTabOrder(m_labelListController->tableView(), m_cardListController->searchField());
-    QWidget::setTabOrder(m_cardListController->searchField(), m_cardListController->tableView());
+    orderTabStops();
     // Typing in a fresh window searches.
     m_cardListController->searchField()->setFocus();
 
@@ -319,6 +317,26 @@ QWidget *MainWindowController::loadWindow() {
     setAboveAll();
     m_router->revalidate();
     return w;
+}
+
+void MainWindowController::orderTabStops() {
+    // Tab walks the window as it is laid out: the toolbar's add button, the sidebar, the card list
+    // (its search field first, where the window starts), the card with its buttons, and round again.
+    QList<QWidget *> chain{m_addButton, m_labelListController->tableView()};
+    const auto addRestOf = [this, &chain](QWidget *pane) {
+        for (QWidget *widget = m_window->nextInFocusChain(); widget != m_window; widget = widget->nextInFocusChain()) {
+            if ((widget->focusPolicy() & Qt::TabFocus) && pane->isAncestorOf(widget) && !chain.contains(widget))
+                chain << widget;
+        }
+    };
+    addRestOf(m_splitView->leftPane());
+    chain << m_cardListController->searchField() << m_cardListController->databaseIconButton()
+          << m_cardListController->tableView();
+    addRestOf(m_splitView->middlePane());
+    chain << m_viewCardController->tabStops();
+    addRestOf(m_splitView->rightPane());
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
 void MainWindowController::restorePaneWidths() {

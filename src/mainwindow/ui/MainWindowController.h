@@ -65,6 +65,7 @@ protected:
 private:
     void buildMenus(QMainWindow *window);
     void buildToolbar(QMainWindow *window);
+    void orderTabStops();
     // The add menu's kinds of card, in the toolbar's menu and in File > New Card.
     void fillAddMenu(QMenu *menu);
     QAction *commandAction(const QString &command, const QString &titleKey, const QKeySequence &shortcut = {});

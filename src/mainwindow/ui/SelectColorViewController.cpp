@@ -55,6 +55,8 @@ void SelectColorViewController::populate() {
         button->setFixedSize(40, 40);
         button->setCheckable(true);
         button->setChecked(color == m_color);
+        // A swatch only: a screen reader reads the colour's name.
+        button->setAccessibleName(color);
         auto *swatch = new SymbolView(button);
         swatch->setAttribute(Qt::WA_TransparentForMouseEvents);
         swatch->setGeometry(4, 4, 32, 32);

@@ -66,6 +66,8 @@ QWidget *SelectSymbolViewController::makePage(const QString &group) {
         auto *button = Outlet::named(new QToolButton(page), name);
         button->setAutoRaise(true);
         button->setFixedSize(40, 40);
+        // A picture only: a screen reader reads the symbol's name.
+        button->setAccessibleName(name);
         auto *swatch = new SymbolView(button);
         swatch->setAttribute(Qt::WA_TransparentForMouseEvents);
         swatch->setGeometry(4, 4, 32, 32);

@@ -28,6 +28,8 @@ void setButtonLook(QToolButton *button, const char *themeName, const QString &gl
         button->setText(QString());
     }
     button->setToolTip(Strings::localized(toolTipKey));
+    // A glyph or an icon: a screen reader reads the tip.
+    button->setAccessibleName(button->toolTip());
 }
 } // namespace
 
@@ -89,6 +91,8 @@ void ViewCardFieldCell::setViews() {
 
 void ViewCardFieldCell::setName() {
     m_nameField->setText(m_field->name());
+    // A screen reader names the value by its field; the value itself is its description.
+    m_valueField->setAccessibleName(m_field->name());
 }
 
 void ViewCardFieldCell::setValue() {

@@ -35,6 +35,8 @@ ViewCardHeaderCell::ViewCardHeaderCell(QWidget *parent)
     m_cardIconButton->setAutoRaise(true);
     m_cardIconButton->setIconSize(QSize(iconSize, iconSize));
     m_cardIconButton->setToolTip(Strings::localized(QStringLiteral("card_icon_menu")));
+    // Icon-only: what a screen reader reads is the tip.
+    m_cardIconButton->setAccessibleName(m_cardIconButton->toolTip());
     QFont title = m_titleField->font();
     title.setPointSizeF(title.pointSizeF() * 1.4);
     title.setBold(true);

@@ -196,6 +196,7 @@ void ViewCardViewController::cardListDidUpdate(const Update &) {
 void ViewCardViewController::updateCard() {
     reloadRows();
     updateButtons();
+    orderTabStops();
 }
 
 void ViewCardViewController::windowWillClose() {
@@ -212,6 +213,25 @@ void ViewCardViewController::addRow(QWidget *row, int height) {
     if (height > 0)
         row->setFixedHeight(height);
     m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
+}
+
+QList<QWidget *> ViewCardViewController::tabStops() const {
+    QList<QWidget *> stops{m_scrollArea};
+    // Rows are made top to bottom, their controls left to right.
+    for (QWidget *child : m_rowsView->findChildren<QWidget *>()) {
+        if (child->focusPolicy() & Qt::TabFocus)
+            stops << child;
+    }
+    stops << m_editButton << m_setLabelsButton << m_shareButton << m_autofillButton;
+    return stops;
+}
+
+void ViewCardViewController::orderTabStops() {
+    // New rows join the window's Tab order at its end: they go back between the scroll area and the
+    // buttons, where the layout shows them.
+    const QList<QWidget *> stops = tabStops();
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
 }
 
 void ViewCardViewController::reloadRows() {

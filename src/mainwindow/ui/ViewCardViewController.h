@@ -36,6 +36,8 @@ public:
 
     XCardPtr currentCard() const;
     QWidget *rowsView() const { return m_rowsView; }
+    // The card's Tab stops top to bottom: the scroll area, the rows' controls, the buttons below.
+    QList<QWidget *> tabStops() const;
     ViewCardHeaderCell *headerCell() const;
     QList<ViewCardFieldCell *> fieldCells() const;
     ClipboardToast *clipboardToast() const { return m_clipboardToast; }
@@ -72,6 +74,7 @@ private:
     void buildCardIconMenu();
     void reloadRows();
     void updateButtons();
+    void orderTabStops();
     void addRow(QWidget *row, int height);
     void showWarning(const QString &text);
     void copyValue(const QString &value);

@@ -92,9 +92,8 @@ void StackView::updateKeyViewLoop() {
         if (QWidget *key = StackCellView::keyViewOf(row))
             keys.append(key);
     }
+    // Row after row; Tab from the last row goes on to the window's next control (the editor's Add
+    // Field, its tabs and buttons), never back to the first row, which would shut the rest out.
     for (qsizetype i = 0; i + 1 < keys.size(); ++i)
         QWidget::setTabOrder(keys.at(i), keys.at(i + 1));
-    // Tab from the last row's field leads back to the first row's.
-    if (keys.size() > 1)
-        QWidget::setTabOrder(keys.last(), keys.first());
 }

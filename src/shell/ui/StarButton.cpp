@@ -1,5 +1,7 @@
 #include "shell/ui/StarButton.h"
 
+#include "platform/Strings.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -31,6 +33,9 @@ QIcon starIcon(bool on, const QColor &color) {
 StarButton::StarButton(QWidget *parent) : QToolButton(parent) {
     setCheckable(true);
     setAutoRaise(true);
+    // A star only: a screen reader reads "Favorite" and whether it is on.
+    setToolTip(Strings::localized(QStringLiteral("star_button")));
+    setAccessibleName(toolTip());
     connect(this, &QToolButton::toggled, this, &StarButton::updateLook);
     updateLook();
 }
