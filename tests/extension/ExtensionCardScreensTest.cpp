@@ -222,6 +222,8 @@ TEST_F(ExtensionCardScreensTest, CardViewMasksTheCodeCopiesTheRealOneAndSelectFi
 }
 
 TEST_F(ExtensionCardScreensTest, StarFlipsAtOnceTellsTheApplicationAndShowsInTheListAfterBack) {
+    // An authorised client: the application accepts the change, so no error screen follows it.
+    SEClient::instance().setToken(m_server.m_token);
     SESettingsModel::instance().setIsHidePasswords(false);
     AFCard starred = card("Visa", "4111111111111234", 9);
     starred.setDatabaseName(QStringLiteral("Work"));
@@ -235,6 +237,10 @@ TEST_F(ExtensionCardScreensTest, StarFlipsAtOnceTellsTheApplicationAndShowsInThe
     ASSERT_TRUE(waitUntil([&] { return m_server.receivedTypes().contains(QStringLiteral("set_has_star")); }));
     EXPECT_EQ(lastReceivedRaw("set_has_star")["account"]["cardId"], 9);
     EXPECT_EQ(lastReceivedRaw("set_has_star")["account"]["hasStar"], true);
+    EXPECT_EQ(lastReceived("set_has_star")["token"], m_server.m_token.toStdString());
+    // The answer arrives before the user goes back.
+    spinEventLoop(200);
+    ASSERT_EQ(m_popup.peekLayout(), LayoutName::showCard);
 
     // Escape is Back: the list below shows the star without another request.
     QTest::keyClick(m_popup.currentLayout(), Qt::Key_Escape);
