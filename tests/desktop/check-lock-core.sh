@@ -47,7 +47,7 @@ main=$(wait_role MainWindowController)
 focus "$main"
 click "list item" "Scan Mail*"
 # The card view shows the password in clear, as a person reading it would.
-click "push button" "◉"
+click "push button" show_button
 shot card-shown
 keys ctrl+l
 wait_role LockWindowController >/dev/null
@@ -77,7 +77,7 @@ focus "$lock"
 type_text "${master:0:4}"
 focus "$(wait_role MainWindowController)"
 click "list item" "Scan Mail*"
-click "push button" "◉"
+click "push button" show_button
 keys ctrl+l
 wait_role LockWindowController >/dev/null
 alive
