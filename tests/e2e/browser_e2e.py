@@ -335,13 +335,17 @@ class Application:
         except OSError:
             return False
 
+    # The windows that stand while the program runs; any other visible window is a question.
+    STANDING_ROLES = ("LockWindowController", "MainWindowController", "SetupWindowController",
+                      "PreferencesWindowController", "AboutWindowController", "EditCardWindowController")
+
     def windows_without_role(self):
-        """Visible windows of the application other than its role windows (lock, main...): its
+        """Visible windows of the application other than its standing windows (lock, main...): its
         question windows, such as the offer to save a password."""
         found = []
         for window in xdotool_ids("--classname", "kestrova"):
             role = subprocess.run(["xprop", "-id", window, "WM_WINDOW_ROLE"], capture_output=True, text=True)
-            if "Controller" not in role.stdout:
+            if not any(f'"{standing}"' in role.stdout for standing in self.STANDING_ROLES):
                 found.append(window)
         return found
 
