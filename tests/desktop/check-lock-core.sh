@@ -4,9 +4,11 @@
 # process's writable memory (what a core dump holds) is searched. Unlocking again shows the card.
 # Then the same with fast unlock on, whose password comes from the keyring through the program.
 source "$(dirname "$0")/lib.sh"
-# Under AddressSanitizer the sanitizer's allocator replaces the program's wiping one: it is asked to
-# overwrite freed blocks in the same way.
-[ -z "${ASAN_OPTIONS:-}" ] || export ASAN_OPTIONS="$ASAN_OPTIONS:max_free_fill_size=4294967295:free_fill_byte=0"
+# Under AddressSanitizer the sanitizer's allocator replaces the program's wiping one, and its
+# terabytes of reserved shadow memory cannot be read page by page without faulting them all in: the
+# lock and unlock journeys run there, the memory scan only on a plain build.
+scan_memory=1
+[ -z "${ASAN_OPTIONS:-}" ] || scan_memory=0
 master="Lk7-Qorvane-Master-2m"
 secret="Zr9-Vellum-CardSecret-4q"
 printf '%s\n' "$secret" >"$HOME/secret.txt"
@@ -30,6 +32,7 @@ unlock() {
 # the views let go when its update reaches them: a few seconds are allowed on a busy machine.
 expect_clean_memory() {
   local scan
+  [ "$scan_memory" = 1 ] || { echo "memory scan skipped under AddressSanitizer ($1)"; return 0; }
   for _ in $(seq 10); do
     scan=0
     /usr/bin/python3 "$(dirname "$0")/memscan.py" "$kestrova_pid" "$master" "$secret" >"$HOME/scan.txt" || scan=$?
