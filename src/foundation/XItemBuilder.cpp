@@ -10,18 +10,13 @@ XItemBuilder::XItemBuilder(QStringView elementName) : m_element(XElement::create
 
 XItemBuilder::~XItemBuilder() = default;
 
-void XItemBuilder::goOnWithCopy() {
-    m_element = m_element->copy();
-    m_handedOut = false;
-}
-
 XItemBuilder &XItemBuilder::setItemId(qint32 itemId) {
-    element().setIntValue(itemId, XItem::idAttribute);
+    m_element->setIntValue(itemId, XItem::idAttribute);
     return setFirstStamp();
 }
 
 XItemBuilder &XItemBuilder::setFirstStamp() {
-    element().setLongValue(Clock::nowMs(), XItem::firstStampAttribute);
+    m_element->setLongValue(Clock::nowMs(), XItem::firstStampAttribute);
     return *this;
 }
 
@@ -38,15 +33,16 @@ XItemBuilder &XItemBuilder::setTimeStamp(qint64 stamp) {
             first = m_element->longValueForAttributeName(XItem::timeStampAttribute, 0);
         if (first == 0)
             first = stamp;
-        element().setLongValue(first, XItem::firstStampAttribute);
+        m_element->setLongValue(first, XItem::firstStampAttribute);
     }
-    element().setLongValue(stamp, XItem::timeStampAttribute);
+    m_element->setLongValue(stamp, XItem::timeStampAttribute);
     return *this;
 }
 
 XElementPtr XItemBuilder::takeElement() {
-    m_handedOut = true;
-    return m_element;
+    XElementPtr built = m_element;
+    m_element = built->copy();
+    return built;
 }
 
 XElementPtr XItemBuilder::stampAndTakeElement() {
