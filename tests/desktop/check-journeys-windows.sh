@@ -11,30 +11,6 @@ printf '[General]\nvideo_channel_url=https://video.example.com/kestrova\n' >"$se
 start_kestrova
 create_database "$password"
 
-urls_opened() { [ "$(wc -l <"$opened_urls" 2>/dev/null || echo 0)" -ge "$1" ]; }
-opens_url() { wait_lines "$opened_urls" "$1" && tail -1 "$opened_urls" | grep -q "$2"; }
-search_focused() { /usr/bin/python3 "$atspi" focused | grep -qx $'text\tsearch_text'; }
-above_all_is() { for _ in $(seq 30); do [ "$(setting above_all)" = "$1" ] && return 0; sleep 0.1; done; false; }
-# The lock window replaces the main window; the password brings it back.
-locks() {
-  local lock
-  lock=$(wait_role LockWindowController) || return 1
-  has_role MainWindowController && return 1
-  focus "$lock"
-  type_text "$password"
-  keys Return
-  wait_role MainWindowController >/dev/null
-}
-# The generator's password, taken with Return, lands on the clipboard.
-generates() {
-  local sheet
-  sheet=$(wait_role GeneratePasswordSheetController) || return 1
-  focus "$sheet"
-  keys Return
-  wait_role_gone GeneratePasswordSheetController
-  for _ in $(seq 30); do [ -n "$(clipboard)" ] && return 0; sleep 0.1; done
-  false
-}
 # The setup plan's edge strip shows its tasks.
 plan_shows() {
   for _ in $(seq 30); do

@@ -275,3 +275,29 @@ picks() {
   xdotool mousemove --sync $((x + $2)) $((y + $3)) sleep 0.2 click 1
   wait_role_gone "$1"
 }
+
+# Effects the journey checks wait for (each a bounded wait; "$password" unlocks).
+urls_opened() { [ "$(wc -l <"$opened_urls" 2>/dev/null || echo 0)" -ge "$1" ]; }
+opens_url() { wait_lines "$opened_urls" "$1" && tail -1 "$opened_urls" | grep -q "$2"; }
+search_focused() { /usr/bin/python3 "$atspi" focused | grep -qx $'text\tsearch_text'; }
+above_all_is() { for _ in $(seq 30); do [ "$(setting above_all)" = "$1" ] && return 0; sleep 0.1; done; false; }
+# The lock window replaces the main window; the password brings it back.
+locks() {
+  local lock
+  lock=$(wait_role LockWindowController) || return 1
+  has_role MainWindowController && return 1
+  focus "$lock"
+  type_text "$password"
+  keys Return
+  wait_role MainWindowController >/dev/null
+}
+# The generator's password, taken with Return, lands on the clipboard.
+generates() {
+  local sheet
+  sheet=$(wait_role GeneratePasswordSheetController) || return 1
+  focus "$sheet"
+  keys Return
+  wait_role_gone GeneratePasswordSheetController
+  for _ in $(seq 30); do [ -n "$(clipboard)" ] && return 0; sleep 0.1; done
+  false
+}
