@@ -1,6 +1,10 @@
 #include "foundation/XElement.h"
+#include "foundation/XArena.h"
+#include "foundation/XCardBuilder.h"
+#include "foundation/XOther.h"
 #include "foundation/XParser.h"
 #include "foundation/XText.h"
+#include "foundation/XWriter.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -178,4 +182,37 @@ TEST(XElement, NamesAreInterned) {
     EXPECT_EQ(a->internedName(), b->internedName());
     EXPECT_EQ(a->elementWithName(u"card")->internedAttributeNameAt(0),
               b->elementWithName(u"card")->internedAttributeNameAt(0));
+}
+
+// A tree that builders made, copied into an arena, writes the same bytes and edits like any other.
+TEST(XElement, ACopyIntoAnArenaWritesTheSameAndEditsApart) {
+    XCardBuilder builder;
+    builder.setItemId(1234).setTitle(QStringLiteral("Mail & more")).setNotes(QStringLiteral("line 1\nline 2"));
+    builder.addFieldWithName(QStringLiteral("Login"), QStringLiteral("ann"), QStringLiteral("login"),
+                             QStringLiteral("username"));
+    builder.addFieldWithName(QStringLiteral("Password"), QStringLiteral("s\u00e9cret \U0001F511"),
+                             QStringLiteral("password"));
+    builder.addFieldWithName(QStringLiteral("Empty"), QString(), QStringLiteral("text"));
+    builder.addLabelWithId(77);
+    builder.element().appendChild(std::make_shared<const XOther>(XOther::Type::Comment, QString(), u"kept"_qs));
+    const XCardPtr card = builder.build();
+
+    auto arena = std::make_shared<XArena>();
+    const XElement *copy = XElement::copyIntoArena(*arena, *card->element());
+    arena->endReading();
+    const auto shared = std::static_pointer_cast<const XElement>(arena->share(copy));
+    arena.reset(); // the copy holds its arena
+    EXPECT_EQ(XWriter::write(*shared), XWriter::write(*card->element()));
+    const XCard copied(shared);
+    EXPECT_EQ(copied.title(), u"Mail & more"_qs);
+    EXPECT_EQ(copied.fields().at(1)->value(), u"s\u00e9cret \U0001F511"_qs);
+    EXPECT_EQ(copied.labelIds(), QList<qint32>{77});
+
+    XCardBuilder edit(copied);
+    edit.setTitle(QStringLiteral("Other")).setFieldAtIndex(0, QStringLiteral("bob"), 5);
+    const XCardPtr edited = edit.build();
+    EXPECT_EQ(edited->title(), u"Other"_qs);
+    EXPECT_EQ(edited->fields().at(0)->value(), u"bob"_qs);
+    EXPECT_EQ(copied.title(), u"Mail & more"_qs);
+    EXPECT_EQ(copied.fields().at(0)->value(), u"ann"_qs);
 }
