@@ -215,13 +215,25 @@ const XElement::ArenaChildren &XElement::arenaChildren() const {
 }
 
 void XElement::setArenaChildren(const XNode *const *children, quint32 count) {
-    Q_ASSERT(!owns());
+    if (owns()) {
+        // Attributes beyond the compact entries' reach already moved the element to storage of its own,
+        // which shares the storage the arena children would take: the children join that storage instead.
+        // Nodes of the own arena stay uncounted links, or the arena would hold itself.
+        m_owned->children.reserve(m_owned->children.size() + count);
+        for (quint32 i = 0; i < count; ++i)
+            m_owned->children.push_back(XNodePtr(XNodePtr(), children[i]));
+        return;
+    }
     new (m_storage) ArenaChildren{children, count};
     m_content = ChildrenContent;
 }
 
 void XElement::setArenaText(const char16_t *units, qsizetype size) {
-    Q_ASSERT(!owns());
+    if (owns()) {
+        const XNode *const text = new (m_arena->allocate(sizeof(XText))) XText(units, size);
+        setArenaChildren(&text, 1);
+        return;
+    }
     new (m_storage) XText(units, size);
     m_content = TextContent;
 }

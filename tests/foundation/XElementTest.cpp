@@ -216,3 +216,29 @@ TEST(XElement, ACopyIntoAnArenaWritesTheSameAndEditsApart) {
     EXPECT_EQ(copied.title(), u"Mail & more"_qs);
     EXPECT_EQ(copied.fields().at(0)->value(), u"ann"_qs);
 }
+
+// A value too long for the compact attribute entries puts the element's attributes in storage of its own;
+// its text or children must still arrive, whichever reader parsed it and after a copy into an arena.
+TEST(XElement, AnAttributeBeyondTheCompactReachKeepsTheElementsContent) {
+    const QString longValue(70000, u'v');
+    const QByteArray text = "<field value=\"" + longValue.toUtf8() + "\">inner</field>";
+    const QByteArray children =
+        "<card title=\"" + longValue.toUtf8() + "\"><field n=\"1\"/>tail<field n=\"2\"/></card>";
+    using Parse = std::shared_ptr<XElement> (*)(const QByteArray &, Error *);
+    for (const Parse read : {Parse(&XParser::parse), Parse(&XParser::parseGeneral)}) {
+        for (const QByteArray &xml : {text, children}) {
+            const std::shared_ptr<XElement> root = read(xml, nullptr);
+            ASSERT_TRUE(root);
+            auto arena = std::make_shared<XArena>();
+            const auto copy =
+                std::static_pointer_cast<const XElement>(arena->share(XElement::copyIntoArena(*arena, *root)));
+            for (const XElement *element : {static_cast<const XElement *>(root.get()), copy.get()}) {
+                EXPECT_EQ(XWriter::write(*element), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + xml);
+                EXPECT_EQ(element->attributeValueAt(0).size(), 70000);
+            }
+        }
+        const std::shared_ptr<XElement> card = read(children, nullptr);
+        EXPECT_EQ(childSummary(*card), (QStringList{u"field1"_qs, u"field2"_qs}));
+        EXPECT_EQ(card->text(), u"tail"_qs);
+    }
+}
