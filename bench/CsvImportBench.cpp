@@ -2,14 +2,18 @@
 // format's routing and the document's items. The budget: well under a second, growing linearly
 // with the file.
 //
-// BM_CsvImportFile is a whole import of a 1,000,000-line export (55 MB) as the program runs it: the
-// file read and converted, the document merged into a database and written out. The budget: under
-// 20 s and under 1 GB of memory; the peak_rss_mb counter is the process's peak resident memory.
+// BM_CsvImportFile is a whole import of a 1,000,000-line export (88 MB) as the program runs it: the
+// file read and converted, the document scored and merged into a database as the import task does,
+// and the database saved (written, deflated, encrypted, written to a file). The budget: under 20 s
+// and under 1 GB of memory; the peak_rss_mb counter is the process's peak resident memory, so run
+// it on its own (--benchmark_filter) for a figure of its own. BM_CsvImportFloor beside it reads the
+// same file and splits it at commas and line breaks, nothing more: the least any import can cost.
 #include "exchange/BitwardenCsvFormat.h"
 #include "exchange/ChromeFormat.h"
 #include "exchange/ImportRun.h"
 #include "foundation/XDatabase.h"
-#include "foundation/XWriter.h"
+#include "platform/Paths.h"
+#include "storage/DatabaseUtils.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -67,22 +71,56 @@ double peakRssMegabytes() {
     return double(usage.ru_maxrss) / 1024; // kilobytes on Linux
 }
 
+// A Chrome export of that many lines in the folder; its size, or -1.
+qint64 writeChromeExport(const QString &path, qint64 lines) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    // Written in slices: the benchmark should not hold a copy of the file itself.
+    file.write("name,url,username,password,note\n");
+    for (qint64 done = 0; done < lines; done += 10000)
+        file.write(chromeExport(int(qMin<qint64>(10000, lines - done))).mid(32));
+    return file.size();
+}
+
+void BM_CsvImportFloor(benchmark::State &state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Chrome Passwords.csv"));
+    const qint64 fileSize = writeChromeExport(path, state.range(0));
+    if (fileSize < 0) {
+        state.SkipWithError("cannot write the export");
+        return;
+    }
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("cannot read the export");
+            break;
+        }
+        const QByteArray data = file.readAll();
+        qint64 fields = 0;
+        qint64 lines = 0;
+        for (const char c : data) {
+            fields += c == ',';
+            lines += c == '\n';
+        }
+        benchmark::DoNotOptimize(fields + lines);
+    }
+    state.SetBytesProcessed(state.iterations() * fileSize);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["peak_rss_mb"] = peakRssMegabytes();
+}
+
 void BM_CsvImportFile(benchmark::State &state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Chrome Passwords.csv"));
-    qint64 fileSize = 0;
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("cannot write the export");
-            return;
-        }
-        // Written in slices: the benchmark should not hold a copy of the file itself.
-        file.write("name,url,username,password,note\n");
-        for (qint64 done = 0; done < state.range(0); done += 10000)
-            file.write(chromeExport(int(qMin<qint64>(10000, state.range(0) - done))).mid(32));
-        fileSize = file.size();
+    const qint64 fileSize = writeChromeExport(path, state.range(0));
+    if (fileSize < 0) {
+        state.SkipWithError("cannot write the export");
+        return;
     }
+    Paths::setDocumentsDirectory(dir.path());
+    const QString password = QStringLiteral("correct horse battery staple");
     // Where the time goes, stage by stage, and the peak memory after each.
     using Clock = std::chrono::steady_clock;
     double convertSeconds = 0, mergeSeconds = 0, writeSeconds = 0;
@@ -100,10 +138,17 @@ void BM_CsvImportFile(benchmark::State &state) {
         convertRss = peakRssMegabytes();
         XDatabase database;
         database.populate();
+        // As the import task merges.
+        imported->scoreCompactly();
         database.mergeWithDatabase(*imported);
         const auto merged = Clock::now();
         mergeRss = peakRssMegabytes();
-        benchmark::DoNotOptimize(XWriter::write(*database.root()).size());
+        Error saveError;
+        if (!DatabaseUtils::saveDocumentToFile(DatabaseUtils::databaseFileNameForName(QString()), *database.root(),
+                                               password, &saveError)) {
+            state.SkipWithError("the save failed");
+            break;
+        }
         const auto written = Clock::now();
         convertSeconds += std::chrono::duration<double>(converted - start).count();
         mergeSeconds += std::chrono::duration<double>(merged - converted).count();
@@ -111,7 +156,7 @@ void BM_CsvImportFile(benchmark::State &state) {
     }
     state.counters["convert_s"] = convertSeconds;
     state.counters["merge_s"] = mergeSeconds;
-    state.counters["write_s"] = writeSeconds;
+    state.counters["save_s"] = writeSeconds;
     state.counters["rss_after_convert_mb"] = convertRss;
     state.counters["rss_after_merge_mb"] = mergeRss;
     state.SetBytesProcessed(state.iterations() * fileSize);
@@ -121,6 +166,7 @@ void BM_CsvImportFile(benchmark::State &state) {
 
 } // namespace
 
+BENCHMARK(BM_CsvImportFloor)->Arg(100000)->Arg(1000000)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_CsvImportFile)->Arg(100000)->Arg(1000000)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_ChromeCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BitwardenCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -88,10 +88,12 @@ void CsvFormat::formatDidFindFieldName(const QString &name, const QString &value
     if (!m_cardBuilder || (name.isEmpty() && value.isEmpty()))
         return;
     XFieldBuilder field;
+    // Room for the attributes at once: a large import makes millions of fields.
+    field.element().reserveAttributes(3, type.size() + name.size() + autofill.size());
     field.setType(type).setName(name).setValue(value);
     if (!autofill.isEmpty())
         field.setAutofill(autofill);
-    m_cardBuilder->addField(*field.build());
+    m_cardBuilder->addField(field);
 }
 
 void CsvFormat::formatDidFindField(const QString &, qint64) {}

@@ -14,6 +14,9 @@ void ImportDatabaseTask::execute() {
     if (!model || !model->isLoaded() || !m_database)
         return;
 
+    // Scored before the database's lock is taken: scoring a large import is most of the merge's work,
+    // and nobody reads the import document once it is handed over.
+    m_database->scoreCompactly();
     const std::shared_ptr<XDatabase> document = model->getDatabase();
     const bool changed = mergeDatabase(*document, *m_database);
     model->releaseDatabaseAndNotifyUpdate(changed);

@@ -2,6 +2,7 @@
 
 #include "exchange/ImportRun.h"
 #include "foundation/NameUtils.h"
+#include "foundation/XArena.h"
 #include "foundation/XCardBuilder.h"
 #include "foundation/XDatabase.h"
 #include "foundation/XItemBuilder.h"
@@ -15,6 +16,12 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QStringDecoder>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -68,6 +75,7 @@ bool ImportFormat::convertData(const QByteArray &data, std::shared_ptr<XDatabase
     m_fileName = fileName.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
     const QByteArray sanitized = sanitizeData(data);
     bool result = convertData(sanitized, fileName, error);
+    flushCards();
     if (!m_limitError.isNull()) {
         setError(error, m_limitError);
         result = false;
@@ -122,15 +130,116 @@ qint32 ImportFormat::addCard(const XCard &card) {
 
 qint32 ImportFormat::addItem(const XItem &item) {
     const qint32 itemId = freshItemId();
+    if (m_database && item.element()->hasName(XCard::elementName)) {
+        // The element never changes: a worker may read it while the conversion goes on.
+        m_pendingCards.emplace_back(item.element(), itemId);
+        if (m_pendingCards.size() >= cardBatchSize)
+            submitCards();
+        // What the log shows of a card does not depend on its id or stamps.
+        if (m_logger)
+            m_logger(logDescription(item));
+        return itemId;
+    }
     XItemBuilder builder(item);
     builder.setItemId(itemId);
     const XItemPtr built = builder.build();
-    if (m_database)
+    if (m_database) {
+        flushCards();
         m_database->addItem(*built);
+    }
     // Describing an item is the costly part of a large conversion; only a listener needs it.
     if (m_logger)
         m_logger(logDescription(*built));
     return itemId;
+}
+
+// Converting a million cards must neither take minutes nor hold gigabytes: a card as the builders
+// leave it keeps every node, attribute list and text in allocations of its own, several times the
+// size of its text. A worker therefore stamps each card with its id and copies it into an arena of
+// the batch, laid out as a parsed document is, while the conversion goes on; the built copies are
+// freed as soon as the batch is in the document.
+struct ImportFormat::CardBatch {
+    std::vector<std::pair<XElementPtr, qint32>> cards;
+    // The cards as they were built, freed by the converting thread that made them: memory freed on
+    // another thread goes back to its maker's heap under that heap's lock, which the converting
+    // thread takes for every allocation.
+    std::vector<XElementPtr> asBuilt;
+    std::shared_ptr<XArena> arena = std::make_shared<XArena>();
+    // Taken by the first of the worker and the converting thread to get to it.
+    std::atomic<bool> claimed{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::exception_ptr failure;
+
+    void prepare() {
+        try {
+            asBuilt.reserve(cards.size());
+            for (auto &[card, itemId] : cards) {
+                asBuilt.push_back(card);
+                XItemBuilder builder(*card);
+                builder.setItemId(itemId);
+                const XItemPtr built = builder.build();
+                card = std::static_pointer_cast<const XElement>(
+                    arena->share(XElement::copyIntoArena(*arena, *built->element())));
+            }
+            arena->endReading();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::lock_guard lock(mutex);
+        done = true;
+        finished.notify_all();
+    }
+
+    // Prepares the batch here unless a worker has begun it, then waits for it.
+    void complete() {
+        if (!claimed.exchange(true))
+            prepare();
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [this] { return done; });
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+};
+
+void ImportFormat::submitCards() {
+    if (m_pendingCards.empty())
+        return;
+    auto batch = std::make_shared<CardBatch>();
+    batch->cards = std::move(m_pendingCards);
+    m_pendingCards.clear();
+    // As many batches in flight as cores, so that the built copies waiting stay few.
+    const size_t inFlight = size_t(std::max(2, QThread::idealThreadCount()));
+    while (m_batches.size() >= inFlight) {
+        const std::shared_ptr<CardBatch> oldest = m_batches.front();
+        m_batches.pop_front();
+        appendBatch(*oldest);
+    }
+    m_batches.push_back(batch);
+    // A busy pool leaves the batch to this thread, which takes it up when it needs its cards.
+    QThreadPool::globalInstance()->tryStart([batch] {
+        if (!batch->claimed.exchange(true))
+            batch->prepare();
+    });
+}
+
+void ImportFormat::flushCards() {
+    submitCards();
+    while (!m_batches.empty()) {
+        const std::shared_ptr<CardBatch> oldest = m_batches.front();
+        m_batches.pop_front();
+        appendBatch(*oldest);
+    }
+}
+
+void ImportFormat::appendBatch(CardBatch &batch) {
+    batch.complete();
+    batch.asBuilt.clear();
+    if (!m_database)
+        return;
+    for (const auto &card : batch.cards)
+        m_database->addItem(XItem(card.first));
 }
 
 qint32 ImportFormat::freshItemId() {

@@ -10,9 +10,11 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class DataSource;
 class XCardBuilder;
@@ -34,9 +36,10 @@ public:
     // The label colour cycle, in order.
     static const QStringList &colorCycle();
 
-    // The most cards and labels one run (reset() to reset()) adds. Every item costs a few kilobytes
-    // until it is merged and saved, and a 256 MiB file could hold millions: past a limit the run
-    // fails with a message that says so, and adds nothing more, long before memory runs out.
+    // The most cards and labels one run (reset() to reset()) adds. An imported card takes its text and
+    // a few hundred bytes until it is merged and saved, and a 256 MiB file could hold millions: past a
+    // limit the run fails with a message that says so, and adds nothing more, long before memory runs
+    // out.
     static constexpr qsizetype defaultMaxCards = 1'000'000;
     static constexpr qsizetype defaultMaxLabels = 100'000;
     void setItemLimits(qsizetype maxCards, qsizetype maxLabels) {
@@ -81,7 +84,10 @@ public:
     // Services. A null name stands for "Unknown"; one name gives one label per run.
     virtual qint32 addLabel(const QString &name);
     virtual qint32 addCard(const XCard &card);
-    // Gives the item a fresh id, adds it to the import document and logs it.
+    // Gives the item a fresh id, adds it to the import document and logs it. A card is stamped and
+    // laid out compactly on another core, a batch at a time, while the conversion goes on;
+    // every card is in the document before the next other item and by the end of the conversion, so
+    // the document keeps the order the items came in.
     qint32 addItem(const XItem &item);
     QString nextColor();
     // "gray" for a label without a recorded colour.
@@ -122,6 +128,15 @@ protected:
     static QStringList symbolTable(qsizetype count, std::initializer_list<std::pair<int, const char *>> entries);
 
 private:
+    struct CardBatch;
+    // Cards handed to a worker together; a batch lays its cards out in an arena of its own.
+    static constexpr size_t cardBatchSize = 1024;
+    // Hands the cards waiting for a batch to a worker.
+    void submitCards();
+    // Every card handed out, in the document, in order.
+    void flushCards();
+    void appendBatch(CardBatch &batch);
+
     qint32 freshItemId();
     void passLimit(qsizetype limit, const char *what);
 
@@ -144,4 +159,8 @@ private:
     qsizetype m_cardCount = 0;
     // Set once a limit was passed in this run.
     Error m_limitError;
+    // While one file is converted: cards built (with their new ids) but not yet handed to a worker,
+    // and the batches handed out, oldest first.
+    std::vector<std::pair<XElementPtr, qint32>> m_pendingCards;
+    std::deque<std::shared_ptr<CardBatch>> m_batches;
 };

@@ -3,6 +3,7 @@
 #include "exchange/ExportImportModel.h"
 #include "foundation/XCard.h"
 #include "foundation/XDatabase.h"
+#include "platform/HeapMemory.h"
 #include "platform/Strings.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
@@ -37,6 +38,8 @@ std::shared_ptr<XDatabase> ImportRun::convertFiles(ImportFormat &format, const Q
             return nullptr;
         }
     }
+    // Every card was built and copied on its way into the document, and the files' texts are gone.
+    HeapMemory::releaseFreePages();
     if (!hasCards(*document)) {
         setError(error, noCardsError());
         return nullptr;

@@ -107,6 +107,63 @@ std::optional<QByteArray> Compression::deflate(const QByteArray &data, Error *er
     return out;
 }
 
+std::optional<QByteArray> Compression::deflate(const std::function<void(const Sink &)> &produce, qsizetype *inputSize,
+                                               Error *error) {
+    z_stream stream{};
+    int status = deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
+    if (status != Z_OK) {
+        setError(error, zlibError(status, stream));
+        return std::nullopt;
+    }
+    QByteArray out;
+    qsizetype consumed = 0;
+    bool failed = false;
+    char buffer[64 * 1024];
+    // Runs the stream over the input (none with Z_FINISH), appending what it writes.
+    const auto run = [&](const char *bytes, qsizetype size, int flush) {
+        auto *next = reinterpret_cast<const Bytef *>(bytes);
+        do {
+            const qsizetype take = qMin(size, chunkSize);
+            stream.next_in = const_cast<Bytef *>(next);
+            stream.avail_in = uInt(take);
+            next += take;
+            size -= take;
+            const int mode = size == 0 ? flush : Z_NO_FLUSH;
+            do {
+                stream.next_out = reinterpret_cast<Bytef *>(buffer);
+                stream.avail_out = sizeof buffer;
+                status = ::deflate(&stream, mode);
+                if (status == Z_STREAM_ERROR) {
+                    failed = true;
+                    return;
+                }
+                out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+            } while (stream.avail_out == 0);
+        } while (size > 0);
+    };
+    produce([&](const char *bytes, qsizetype size) {
+        if (failed || size <= 0)
+            return;
+        consumed += size;
+        run(bytes, size, Z_NO_FLUSH);
+    });
+    if (!failed)
+        run(nullptr, 0, Z_FINISH);
+    if (inputSize)
+        *inputSize = consumed;
+    if (failed) {
+        setError(error, zlibError(status, stream));
+        deflateEnd(&stream);
+        return std::nullopt;
+    }
+    deflateEnd(&stream);
+    if (status != Z_STREAM_END) {
+        setError(error, Error(errorDomain, status, QStringLiteral("incomplete stream")));
+        return std::nullopt;
+    }
+    return out;
+}
+
 qsizetype Compression::inflateLimit(qsizetype compressedSize, qsizetype maxSize, qsizetype floor) {
     const qsizetype byRatio =
         compressedSize > maxSize / maxInflateRatio ? maxSize : qMax(floor, compressedSize * maxInflateRatio);

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 
 #include <QByteArray>
+#include <functional>
 #include <optional>
 
 // zlib around the database document: deflate writes a zlib stream at the default level; inflate
@@ -19,6 +20,12 @@ public:
     static constexpr qsizetype inflateFloor = qsizetype(16) << 20;
 
     static std::optional<QByteArray> deflate(const QByteArray &data, Error *error);
+    // Receives input bytes, in order.
+    using Sink = std::function<void(const char *bytes, qsizetype size)>;
+    // Deflates what `produce` hands to the sink it is given, slice by slice, so that the input is
+    // never held whole; `inputSize` gets the number of bytes it handed over.
+    static std::optional<QByteArray> deflate(const std::function<void(const Sink &)> &produce, qsizetype *inputSize,
+                                             Error *error);
     // Fails (Z_MEM_ERROR) when the result would pass inflateLimit(data.size(), maxSize, floor).
     static std::optional<QByteArray> inflate(const QByteArray &data, Error *error,
                                              qsizetype maxSize = defaultMaxInflatedSize,

@@ -114,18 +114,23 @@ XCardBuilder &XCardBuilder::setNotes(const QString &notes) {
 XCardBuilder &XCardBuilder::setAutofill(int autofill) {
     const bool decide = autofill == -1;
     QStringList tokens;
-    for (const XElementPtr &child : element().elementsWithName(XField::elementName)) {
+    // Which fields get a token they do not have: the others are left as they are, rather than copied
+    // to write the same token again.
+    QList<bool> changes;
+    for (const XElementPtr &child : std::as_const(element()).elementsWithName(XField::elementName)) {
         const XField field(child);
         const QString token = field.autofill();
-        if (token.isEmpty() || (!decide && token == AutofillRole::off))
-            tokens.append(XAutofillUtils::guessFieldAutofill(field));
-        else
-            tokens.append(token);
+        const bool guessed = token.isEmpty() || (!decide && token == AutofillRole::off);
+        tokens.append(guessed ? XAutofillUtils::guessFieldAutofill(field) : token);
+        const std::optional<QStringView> written = child->attribute(XField::autofillAttribute);
+        changes.append(!written || *written != tokens.back());
     }
     const bool on = decide ? XAutofillUtils::shouldUseAutofill(tokens) : autofill == 1;
     if (on) {
-        for (int i = 0; i < tokens.size(); ++i)
-            setFieldAutofillAtIndex(i, tokens.at(i));
+        for (int i = 0; i < tokens.size(); ++i) {
+            if (changes.at(i))
+                setFieldAutofillAtIndex(i, tokens.at(i));
+        }
     }
     element().setAttribute(XCard::autofillAttribute, on ? QStringLiteral("on") : QStringLiteral("off"));
     return *this;
@@ -135,11 +140,16 @@ XCardBuilder &XCardBuilder::addFieldWithName(const QString &name, const QString 
                                              const QString &autofill) {
     XFieldBuilder field;
     field.setType(type).setName(name).setValue(value).setAutofill(autofill);
-    return addField(*field.build());
+    return addField(field);
 }
 
 XCardBuilder &XCardBuilder::addField(const XField &field) {
     element().appendChild(field.element());
+    return *this;
+}
+
+XCardBuilder &XCardBuilder::addField(XFieldBuilder &field) {
+    element().appendChild(field.buildElement());
     return *this;
 }
 

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QList>
 
+class XFieldBuilder;
+
 // The one way to make or change a card: edits its own copy of the card element and yields a new
 // card. Every edit but score() returns the builder. Indexes count children of one name only; an
 // index outside them leaves the element unchanged. Every card it hands out (build, temporary) has
@@ -51,6 +53,8 @@ public:
                                    const QString &autofill = QString());
     // Appends the field's own element; pass a field that belongs to no other element.
     XCardBuilder &addField(const XField &field);
+    // Appends the field the builder made (what build() would give).
+    XCardBuilder &addField(XFieldBuilder &field);
     XCardBuilder &deleteFieldAtIndex(int index);
     XCardBuilder &moveFieldFromIndex(int fromIndex, int toIndex);
     // The old value goes into the field's history under the time when it differs from the new one.

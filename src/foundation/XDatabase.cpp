@@ -1,10 +1,12 @@
 #include "foundation/XDatabase.h"
 
 #include "foundation/ParallelLoop.h"
+#include "foundation/XArena.h"
 #include "foundation/XCardBuilder.h"
 #include "foundation/XParser.h"
 #include "foundation/XText.h"
 #include "foundation/XWriter.h"
+#include "platform/HeapMemory.h"
 #include "platform/Strings.h"
 
 #include <QFile>
@@ -21,6 +23,7 @@ XDatabase::XDatabase(std::shared_ptr<XElement> root) : m_root(std::move(root)) {
 }
 
 XElement &XDatabase::mutableRoot() {
+    m_cardsScored = false;
     if (m_root.use_count() > 1)
         m_root = m_root->copy();
     return *m_root;
@@ -64,6 +67,7 @@ void XDatabase::populate() {
         root = XElement::create(rootElementName);
     localizeElement(*root);
     m_root = std::move(root);
+    m_cardsScored = false;
     m_removed.clear();
     resetIndex();
 }
@@ -102,6 +106,7 @@ bool XDatabase::parseData(const QByteArray &bytes, Error *error) {
     if (!root)
         return false;
     m_root = std::move(root);
+    m_cardsScored = false;
     m_removed.clear();
     resetIndex();
     return true;
@@ -173,81 +178,98 @@ bool XDatabase::mergeWithDatabase(const XDatabase &other) {
     const XElementPtr incomingRoot = other.flushed();
     flushed();
 
-    // Where this document's items stand, by id, with the additions of this merge. Replacements keep
-    // positions and additions go to the end, so the positions stay right for the whole merge.
-    QHash<qint32, QList<int>> positions;
-    positions.reserve(m_root->childCount());
+    // Where this document's items stand, by id, with the additions of this merge: the first place of
+    // each id, and the further places of the few ids held more than once (an import adds a million
+    // ids, and a list per id would cost more than the merge). Replacements keep positions and
+    // additions go to the end, so the positions stay right for the whole merge.
+    QHash<qint32, int> firstPositions;
+    QMultiHash<qint32, int> morePositions;
+    firstPositions.reserve(m_root->childCount() + incomingRoot->childCount());
     for (int i = 0; i < m_root->childCount(); ++i) {
-        if (const XElement *element = m_root->childAt(i)->asElement())
-            positions[XItem::itemIdForElement(*element)].append(i);
+        if (const XElement *element = m_root->nodeAt(i)->asElement()) {
+            const qint32 itemId = XItem::itemIdForElement(*element);
+            if (firstPositions.contains(itemId))
+                morePositions.insert(itemId, i);
+            else
+                firstPositions.insert(itemId, i);
+        }
     }
-    // The stamp of the incoming copy each id took in this merge. The element put in place may be a
-    // re-scored copy, 1 ms newer, which must not win a tie with a newer incoming copy of the same id.
-    QHash<qint32, qint64> taken;
+    const auto forEachPosition = [&](qint32 itemId, int first, const auto &visit) {
+        visit(first);
+        if (morePositions.isEmpty())
+            return;
+        // QMultiHash gives the latest insertion first; the places go in document order.
+        QList<int> more = morePositions.values(itemId);
+        std::sort(more.begin(), more.end());
+        for (int position : more)
+            visit(position);
+    };
     // What the merge put in place unscored, and where: the cards among them are scored at the end,
-    // together.
+    // together. Until then every place of an id holds the incoming copy put there, whose stamp is
+    // the one a later incoming copy of the id must beat.
     struct Placed {
         XElementPtr element;
-        QList<int> positions;
+        qint32 itemId;
+        int position;
     };
     std::vector<Placed> placed;
-    const auto placeAt = [this](const QList<int> &places, const XElementPtr &element) {
+    const auto placeAt = [&](qint32 itemId, int first, const XElementPtr &element) {
         XElement &root = mutableRoot();
-        bool first = true;
-        for (int position : places) {
+        bool isFirst = true;
+        forEachPosition(itemId, first, [&](int position) {
             // Each position gets an element of its own, as a document of distinct nodes would have.
-            root.replaceChildAt(position, first ? element : element->copy());
-            first = false;
-        }
+            root.replaceChildAt(position, isFirst ? element : element->copy());
+            isFirst = false;
+        });
     };
 
     bool changed = false;
-    for (const XNodePtr &child : incomingRoot->children()) {
-        if (!child->isElement())
+    const int incomingCount = incomingRoot->childCount();
+    for (int i = 0; i < incomingCount; ++i) {
+        const XNode *node = incomingRoot->nodeAt(i);
+        if (!node->isElement())
             continue;
-        const XElementPtr incoming = std::static_pointer_cast<const XElement>(child);
-        const qint32 itemId = XItem::itemIdForElement(*incoming);
+        const qint32 itemId = XItem::itemIdForElement(*node->asElement());
         if (itemId == 0)
             continue;
+        const XElementPtr incoming = std::static_pointer_cast<const XElement>(incomingRoot->childAt(i));
         const qint64 incomingStamp = incoming->longValueForAttributeName(XItem::timeStampAttribute, 0);
-        const auto found = positions.constFind(itemId);
-        if (found == positions.constEnd()) {
+        const auto found = firstPositions.constFind(itemId);
+        if (found == firstPositions.constEnd()) {
             addItem(XItem(incoming));
             // Later copies of the id in the other document meet this one as local, so that a document
             // holding an id twice settles on its newest copy in one merge instead of two.
-            positions.insert(itemId, {m_root->childCount() - 1});
-            taken.insert(itemId, incomingStamp);
-            placed.push_back(Placed{incoming, {m_root->childCount() - 1}});
+            const int position = m_root->childCount() - 1;
+            firstPositions.insert(itemId, position);
+            if (!other.m_cardsScored)
+                placed.push_back(Placed{incoming, itemId, position});
             changed = true;
             continue;
         }
         // The newest local copy as it stands now decides, so that duplicates on either side resolve to
         // the highest stamp whatever their order; equal stamps keep the local copy.
-        const auto took = taken.constFind(itemId);
+        const int first = *found;
         qint64 localStamp = std::numeric_limits<qint64>::min();
-        if (took != taken.constEnd()) {
-            localStamp = *took;
-        } else {
-            for (int position : *found) {
-                const XElement &local = *m_root->childAt(position)->asElement();
-                localStamp = std::max(localStamp, local.longValueForAttributeName(XItem::timeStampAttribute, 0));
-            }
-        }
+        forEachPosition(itemId, first, [&](int position) {
+            const XElement &local = *m_root->nodeAt(position)->asElement();
+            localStamp = std::max(localStamp, local.longValueForAttributeName(XItem::timeStampAttribute, 0));
+        });
         if (incomingStamp <= localStamp)
             continue;
-        placeAt(*found, incoming);
-        taken.insert(itemId, incomingStamp);
-        placed.push_back(Placed{incoming, *found});
+        placeAt(itemId, first, incoming);
+        if (!other.m_cardsScored)
+            placed.push_back(Placed{incoming, itemId, first});
         changed = true;
     }
-    // Only what still stands where it was put: a later copy of its id may have replaced it.
+    // Only what still stands where it was put: a later copy of its id may have replaced it. A document
+    // scored as a whole (an import) leaves nothing to score, and nothing is noted for it.
     std::vector<const Placed *> standing;
     for (const Placed &item : placed) {
         if (item.element->hasName(XCard::elementName) &&
-            m_root->nodeAt(item.positions.first()) == static_cast<const XNode *>(item.element.get()))
+            m_root->nodeAt(item.position) == static_cast<const XNode *>(item.element.get()))
             standing.push_back(&item);
     }
-    // Scoring passwords is most of the cost of importing many cards: they are scored on several
+    // Scoring passwords is most of the cost of merging many new cards: they are scored on several
     // cores. Each result depends on its card alone, so the document is the same.
     std::vector<XCardPtr> scored(standing.size());
     const auto score = [&](qsizetype i) { scored[size_t(i)] = scoredItem(XItem(standing[size_t(i)]->element)); };
@@ -260,7 +282,7 @@ bool XDatabase::mergeWithDatabase(const XDatabase &other) {
     }
     for (size_t i = 0; i < standing.size(); ++i) {
         if (scored[i])
-            placeAt(standing[i]->positions, scored[i]->element());
+            placeAt(standing[i]->itemId, standing[i]->position, scored[i]->element());
     }
     // Replacements put new elements in old places: the index is made again when next needed.
     if (changed)
@@ -291,7 +313,7 @@ bool anyFieldNeedsScoring(const XElement &card) {
 }
 } // namespace
 
-XCardPtr XDatabase::scoredItem(const XItem &item) {
+XCardPtr XDatabase::scoredItem(const XItem &item, bool keepStamp) {
     if (!item.element()->hasName(XCard::elementName))
         return nullptr;
     const XCard card(item.element());
@@ -310,7 +332,56 @@ XCardPtr XDatabase::scoredItem(const XItem &item) {
         return nullptr;
     // One millisecond: newer than the copy it was made from, older than any later edit.
     const qint64 stamp = item.timeStamp();
-    return builder->buildWithTimeStamp(stamp != 0 ? XItem::stampAfter(stamp, 1) : 0);
+    return builder->buildWithTimeStamp(stamp != 0 && !keepStamp ? XItem::stampAfter(stamp, 1) : stamp);
+}
+
+void XDatabase::scoreCompactly() {
+    flushed();
+    std::vector<int> cards;
+    for (int i = 0; i < m_root->childCount(); ++i) {
+        const XElement *element = m_root->nodeAt(i)->asElement();
+        if (element && element->hasName(XCard::elementName))
+            cards.push_back(i);
+    }
+    if (cards.empty())
+        return;
+    XElement &root = mutableRoot();
+    // A chunk of cards per arena and thread; a round of chunks at a time, so that what a round
+    // replaces is freed before the next round.
+    constexpr size_t chunk = 1024;
+    const int threads = std::max(1, QThread::idealThreadCount());
+    const size_t round = chunk * size_t(threads);
+    std::vector<XNodePtr> scored(std::min(round, cards.size()));
+    for (size_t start = 0; start < cards.size(); start += round) {
+        const size_t count = std::min(round, cards.size() - start);
+        const qsizetype chunks = qsizetype((count + chunk - 1) / chunk);
+        std::fill(scored.begin(), scored.end(), XNodePtr());
+        const auto scoreChunk = [&](qsizetype c) {
+            std::shared_ptr<XArena> arena;
+            const size_t end = std::min(count, size_t(c + 1) * chunk);
+            for (size_t i = size_t(c) * chunk; i < end; ++i) {
+                const XItem item(std::static_pointer_cast<const XElement>(root.childAt(cards[start + i])));
+                const XCardPtr card = scoredItem(item, true);
+                if (!card)
+                    continue;
+                if (!arena)
+                    arena = std::make_shared<XArena>();
+                scored[i] = arena->share(XElement::copyIntoArena(*arena, *card->element()));
+            }
+            if (arena)
+                arena->endReading();
+        };
+        ParallelLoop::forEach(threads, chunks, scoreChunk);
+        for (size_t i = 0; i < count; ++i) {
+            if (scored[i])
+                root.replaceChildAt(cards[start + i], std::move(scored[i]));
+        }
+    }
+    resetIndex();
+    m_cardsScored = true;
+    // The copies replaced, and the builders' copies on the way, are free now: their pages go back
+    // before the document is saved, when memory is needed most.
+    HeapMemory::releaseFreePages();
 }
 
 bool XDatabase::score() {

@@ -70,10 +70,17 @@ public:
     // scoredItem() of the item when it answers a card, else the item itself.
     static XItemPtr importAndScoreItem(const XItemPtr &item);
     // A copy of a card with its field scores and its autofill decision brought up to date, stamped
-    // exactly 1 ms after the card (0 stays 0); null when the item is no card or needs nothing.
-    static XCardPtr scoredItem(const XItem &item);
+    // exactly 1 ms after the card (0 stays 0) unless the stamp is to stay; null when the item is no
+    // card or needs nothing.
+    static XCardPtr scoredItem(const XItem &item, bool keepStamp = false);
     // Re-scores every card in place; true when any card changed.
     bool score();
+    // The same for a document about to be merged, whose cards keep their stamps, so that the merge
+    // decides as it would about the unscored cards and finds nothing left to score. The cards are
+    // scored on several cores and the re-scored ones laid out compactly a few thousand at a time, so
+    // that the copies they replace are freed as it goes: a million imported cards are scored without
+    // a second copy of them all.
+    void scoreCompactly();
 
 private:
     using Index = QMultiHash<qint32, const XNode *>;
@@ -87,6 +94,9 @@ private:
 
     // Removals are noted by a delete and done by flushed(), which is logically const.
     mutable std::shared_ptr<XElement> m_root;
+    // Set by scoreCompactly() and cleared by any change: every card is scored, so a merge of this
+    // document has nothing to score.
+    bool m_cardsScored = false;
     // Elements whose every place among the root's children is to go.
     mutable QSet<const XNode *> m_removed;
     // Each element child of the root under its id, once per place it takes among the children.

@@ -92,6 +92,56 @@ XElement *XElement::createInArena(XArena &arena, const QString *internedName, co
     return element;
 }
 
+namespace {
+const char16_t *unitsInArena(XArena &arena, QStringView text) {
+    if (text.isEmpty())
+        return nullptr;
+    auto *units = static_cast<char16_t *>(arena.allocate(size_t(text.size()) * sizeof(char16_t)));
+    std::memcpy(units, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    return units;
+}
+} // namespace
+
+const XElement *XElement::copyIntoArena(XArena &arena, const XElement &source) {
+    const int attributeCount = source.attributeCount();
+    std::vector<XAttribute> entries;
+    entries.reserve(size_t(attributeCount));
+    std::vector<char16_t> values;
+    for (int i = 0; i < attributeCount; ++i) {
+        const QStringView value = source.attributeValueAt(i);
+        entries.push_back(XAttribute{source.internedAttributeNameAt(i), quint32(values.size()), quint32(value.size())});
+        values.insert(values.end(), value.utf16(), value.utf16() + value.size());
+    }
+    XElement *element =
+        createInArena(arena, source.m_name, entries.data(), quint32(attributeCount), values.data(), values.size());
+    const int childCount = source.childCount();
+    if (childCount == 0)
+        return element;
+    if (childCount == 1) {
+        if (const XText *text = source.nodeAt(0)->asText()) {
+            const QStringView view = text->view();
+            element->setArenaText(unitsInArena(arena, view), view.size());
+            return element;
+        }
+    }
+    auto **children = static_cast<const XNode **>(arena.allocate(size_t(childCount) * sizeof(XNode *)));
+    for (int i = 0; i < childCount; ++i) {
+        const XNode *child = source.nodeAt(i);
+        if (const XElement *childElement = child->asElement()) {
+            children[i] = copyIntoArena(arena, *childElement);
+        } else if (const XText *text = child->asText()) {
+            const QStringView view = text->view();
+            children[i] = new (arena.allocate(sizeof(XText))) XText(unitsInArena(arena, view), view.size());
+        } else {
+            // Comments and processing instructions are rare: linked, not copied.
+            arena.keep(source.childAt(i));
+            children[i] = child;
+        }
+    }
+    element->setArenaChildren(children, quint32(childCount));
+    return element;
+}
+
 XElement::XElement(const XElement &other) : XNode(Kind::Element), m_name(other.m_name) {
     *this = other;
 }
@@ -165,13 +215,25 @@ const XElement::ArenaChildren &XElement::arenaChildren() const {
 }
 
 void XElement::setArenaChildren(const XNode *const *children, quint32 count) {
-    Q_ASSERT(!owns());
+    if (owns()) {
+        // Attributes beyond the compact entries' reach already moved the element to storage of its own,
+        // which shares the storage the arena children would take: the children join that storage instead.
+        // Nodes of the own arena stay uncounted links, or the arena would hold itself.
+        m_owned->children.reserve(m_owned->children.size() + count);
+        for (quint32 i = 0; i < count; ++i)
+            m_owned->children.push_back(XNodePtr(XNodePtr(), children[i]));
+        return;
+    }
     new (m_storage) ArenaChildren{children, count};
     m_content = ChildrenContent;
 }
 
 void XElement::setArenaText(const char16_t *units, qsizetype size) {
-    Q_ASSERT(!owns());
+    if (owns()) {
+        const XNode *const text = new (m_arena->allocate(sizeof(XText))) XText(units, size);
+        setArenaChildren(&text, 1);
+        return;
+    }
     new (m_storage) XText(units, size);
     m_content = TextContent;
 }

@@ -184,6 +184,10 @@ public:
                                    quint32 attributeCount, const char16_t *values, size_t valueUnits);
     void setArenaChildren(const XNode *const *children, quint32 count);
     void setArenaText(const char16_t *units, qsizetype size);
+    // A copy of the element and everything below it laid out in the arena as a parsed document is: a
+    // tree that builders made keeps every node, attribute list and text in allocations of its own,
+    // several times the size of its text. Only the thread that fills the arena may call it.
+    static const XElement *copyIntoArena(XArena &arena, const XElement &source);
 
 private:
     struct Owned;

@@ -10,17 +10,17 @@ XFieldBuilder::XFieldBuilder(const XElement &element) : m_element(element.copy()
 XFieldBuilder::XFieldBuilder(const XField &field) : XFieldBuilder(*field.element()) {}
 
 XFieldBuilder &XFieldBuilder::setType(const QString &type) {
-    m_element->setAttribute(XField::typeAttribute, type);
+    edited().setAttribute(XField::typeAttribute, type);
     return *this;
 }
 
 XFieldBuilder &XFieldBuilder::setName(const QString &name) {
-    m_element->setAttribute(XField::nameAttribute, StringUtils::sanitizedString(name));
+    edited().setAttribute(XField::nameAttribute, StringUtils::sanitizedString(name));
     return *this;
 }
 
 XFieldBuilder &XFieldBuilder::setValue(const QString &value) {
-    m_element->setText(StringUtils::sanitizedString(value));
+    edited().setText(StringUtils::sanitizedString(value));
     return *this;
 }
 
@@ -33,12 +33,12 @@ XFieldBuilder &XFieldBuilder::setValue(const QString &value, qint64 modification
 }
 
 XFieldBuilder &XFieldBuilder::setAutofill(const QString &autofill) {
-    m_element->setAttribute(XField::autofillAttribute, autofill);
+    edited().setAttribute(XField::autofillAttribute, autofill);
     return *this;
 }
 
 XFieldBuilder &XFieldBuilder::clearHistory() {
-    m_element->removeAttribute(XField::historyAttribute);
+    edited().removeAttribute(XField::historyAttribute);
     return *this;
 }
 
@@ -49,22 +49,21 @@ XFieldBuilder &XFieldBuilder::putHistoryValue(const QString &value, qint64 modif
     XHistory history(json);
     if (history.putValue(value, modificationTime)) {
         if (const std::optional<QString> written = history.json())
-            m_element->setAttribute(XField::historyAttribute, *written);
+            edited().setAttribute(XField::historyAttribute, *written);
     }
     return *this;
 }
 
 XFieldBuilder &XFieldBuilder::setScore(qint64 score, const QString &value) {
     if (value.isEmpty())
-        m_element->removeAttribute(XField::scoreAttribute);
+        edited().removeAttribute(XField::scoreAttribute);
     else
-        m_element->setLongValue(score, XField::scoreAttribute);
-    m_element->setAttribute(XField::hashAttribute, StringUtils::md5Hash(value));
+        edited().setLongValue(score, XField::scoreAttribute);
+    edited().setAttribute(XField::hashAttribute, StringUtils::md5Hash(value));
     return *this;
 }
 
 XFieldPtr XFieldBuilder::build() {
-    std::shared_ptr<XElement> built = m_element;
-    m_element = built->copy();
-    return std::make_shared<const XField>(std::move(built));
+    m_handedOut = true;
+    return std::make_shared<const XField>(m_element);
 }

@@ -27,11 +27,26 @@ public:
     // "score" (removed for an empty value) and the MD5 "hash" of the value.
     XFieldBuilder &setScore(qint64 score, const QString &value);
 
-    XElement &element() { return *m_element; }
+    XElement &element() { return edited(); }
 
-    // A field over the edited element; the builder goes on with its own copy.
+    // A field over the edited element; the next edit goes on with a copy of its own.
     XFieldPtr build();
+    // The same element without a field object around it, for a card builder to take.
+    XElementPtr buildElement() {
+        m_handedOut = true;
+        return m_element;
+    }
 
 private:
+    XElement &edited() {
+        if (m_handedOut) {
+            m_element = m_element->copy();
+            m_handedOut = false;
+        }
+        return *m_element;
+    }
+
     std::shared_ptr<XElement> m_element;
+    // The element belongs to a built field.
+    bool m_handedOut = false;
 };

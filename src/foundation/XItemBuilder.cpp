@@ -10,13 +10,18 @@ XItemBuilder::XItemBuilder(QStringView elementName) : m_element(XElement::create
 
 XItemBuilder::~XItemBuilder() = default;
 
+void XItemBuilder::goOnWithCopy() {
+    m_element = m_element->copy();
+    m_handedOut = false;
+}
+
 XItemBuilder &XItemBuilder::setItemId(qint32 itemId) {
-    m_element->setIntValue(itemId, XItem::idAttribute);
+    element().setIntValue(itemId, XItem::idAttribute);
     return setFirstStamp();
 }
 
 XItemBuilder &XItemBuilder::setFirstStamp() {
-    m_element->setLongValue(Clock::nowMs(), XItem::firstStampAttribute);
+    element().setLongValue(Clock::nowMs(), XItem::firstStampAttribute);
     return *this;
 }
 
@@ -33,16 +38,15 @@ XItemBuilder &XItemBuilder::setTimeStamp(qint64 stamp) {
             first = m_element->longValueForAttributeName(XItem::timeStampAttribute, 0);
         if (first == 0)
             first = stamp;
-        m_element->setLongValue(first, XItem::firstStampAttribute);
+        element().setLongValue(first, XItem::firstStampAttribute);
     }
-    m_element->setLongValue(stamp, XItem::timeStampAttribute);
+    element().setLongValue(stamp, XItem::timeStampAttribute);
     return *this;
 }
 
 XElementPtr XItemBuilder::takeElement() {
-    XElementPtr built = m_element;
-    m_element = built->copy();
-    return built;
+    m_handedOut = true;
+    return m_element;
 }
 
 XElementPtr XItemBuilder::stampAndTakeElement() {

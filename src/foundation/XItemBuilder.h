@@ -4,8 +4,8 @@
 
 // The one way to change an item: works on its own copy of the item's element, and on build stamps
 // it and wraps it in a new item. Every setter returns the builder so that edits chain. A builder is
-// used by one thread at a time; after build it holds a fresh copy, so later edits never reach the
-// item already built.
+// used by one thread at a time; after build the next edit works on a fresh copy, so later edits never
+// reach the item already built (and a builder dropped after build copies nothing).
 class XItemBuilder {
 public:
     explicit XItemBuilder(const XElement &element);
@@ -24,7 +24,11 @@ public:
     XItemBuilder &setTimeStamp(qint64 stamp);
 
     // The element being edited.
-    XElement &element() { return *m_element; }
+    XElement &element() {
+        if (m_handedOut)
+            goOnWithCopy();
+        return *m_element;
+    }
     const XElement &element() const { return *m_element; }
 
     // Stamps and returns a plain item; the kinds' builders return their own kind.
@@ -38,5 +42,9 @@ protected:
     XElementPtr stampAndTakeElement();
 
 private:
+    void goOnWithCopy();
+
     std::shared_ptr<XElement> m_element;
+    // The element belongs to a built item: the next edit takes a copy.
+    bool m_handedOut = false;
 };

@@ -19,6 +19,16 @@ constexpr qsizetype sliceUnits = 4096;
 class Writer {
 public:
     Writer() { grow(256 * 1024); }
+    // Written in slices to the sink instead of into one buffer.
+    explicit Writer(const XWriter::Sink &sink) : m_sink(&sink) { grow(sliceBytes + 64 * 1024); }
+
+    // Hands what the buffer holds to the sink.
+    void flush() {
+        if (m_sink && m_p != m_buffer.data()) {
+            (*m_sink)(m_buffer.constData(), qsizetype(m_p - m_buffer.data()));
+            m_p = m_buffer.data();
+        }
+    }
 
     // The bytes written, in the buffer they were written to: no copy at the end.
     QByteArray take() {
@@ -65,6 +75,8 @@ public:
                 other(*child->asOther());
                 break;
             }
+            if (m_sink && m_p - m_buffer.data() >= sliceBytes)
+                flush();
         }
         putName("</", element.internedName());
         literal(">");
@@ -361,6 +373,9 @@ private:
         std::string bytes;
     };
 
+    static constexpr qsizetype sliceBytes = qsizetype(1) << 20;
+
+    const XWriter::Sink *m_sink = nullptr;
     QByteArray m_buffer;
     char *m_p = nullptr;
     char *m_end = nullptr;
@@ -373,4 +388,11 @@ QByteArray XWriter::write(const XElement &root) {
     writer.literal("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     writer.element(root);
     return writer.take();
+}
+
+void XWriter::write(const XElement &root, const Sink &sink) {
+    Writer writer(sink);
+    writer.literal("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    writer.element(root);
+    writer.flush();
 }

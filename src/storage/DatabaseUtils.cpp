@@ -1,6 +1,7 @@
 #include "storage/DatabaseUtils.h"
 
 #include "foundation/Compression.h"
+#include "foundation/XWriter.h"
 #include "platform/Clock.h"
 #include "platform/Crypto.h"
 #include "platform/Paths.h"
@@ -199,14 +200,33 @@ bool DatabaseUtils::saveDatabaseToFile(const QString &fileName, const QByteArray
         setError(error, pipelineError(Storage::ErrorCode::DeflateFailed, cause));
         return false;
     }
-    // Never write what an open would refuse: that would lock every card of the database away.
-    const qsizetype limit = maxSavedDocumentSize(deflated->size());
-    if (data.size() > limit) {
-        setError(error, pipelineError(Storage::ErrorCode::DeflateFailed,
-                                      Error(Compression::errorDomain, Z_MEM_ERROR, tooLargeText(data.size(), limit))));
+    return saveDeflatedToFile(fileName, *deflated, data.size(), password, error);
+}
+
+bool DatabaseUtils::saveDocumentToFile(const QString &fileName, const XElement &root, const QString &password,
+                                       Error *error) {
+    Error cause;
+    qsizetype documentSize = 0;
+    const std::optional<QByteArray> deflated =
+        Compression::deflate([&](const Compression::Sink &sink) { XWriter::write(root, sink); }, &documentSize, &cause);
+    if (!deflated) {
+        setError(error, pipelineError(Storage::ErrorCode::DeflateFailed, cause));
         return false;
     }
-    const std::optional<QByteArray> container = DatabaseCipher::encryptedData(*deflated, password, &cause);
+    return saveDeflatedToFile(fileName, *deflated, documentSize, password, error);
+}
+
+bool DatabaseUtils::saveDeflatedToFile(const QString &fileName, const QByteArray &deflated, qsizetype documentSize,
+                                       const QString &password, Error *error) {
+    Error cause;
+    // Never write what an open would refuse: that would lock every card of the database away.
+    const qsizetype limit = maxSavedDocumentSize(deflated.size());
+    if (documentSize > limit) {
+        setError(error, pipelineError(Storage::ErrorCode::DeflateFailed,
+                                      Error(Compression::errorDomain, Z_MEM_ERROR, tooLargeText(documentSize, limit))));
+        return false;
+    }
+    const std::optional<QByteArray> container = DatabaseCipher::encryptedData(deflated, password, &cause);
     if (!container) {
         setError(error, pipelineError(Storage::ErrorCode::EncryptFailed, cause));
         return false;

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <optional>
 
+class XElement;
+
 // The database files in the Documents folder: their names, listing and small file operations, and
 // the storage pipeline (document bytes -> deflate -> encrypt -> atomic write, and back). Every
 // operation that takes a file name works on that name inside directory(). Stateless; safe on any
@@ -65,4 +67,13 @@ public:
     // either the complete old container or the complete new one at every moment.
     static bool saveDatabaseToFile(const QString &fileName, const QByteArray &data, const QString &password,
                                    Error *error);
+    // The same for a document tree, written and deflated slice by slice: a large document is never
+    // held whole as text.
+    static bool saveDocumentToFile(const QString &fileName, const XElement &root, const QString &password,
+                                   Error *error);
+
+private:
+    // Encrypt and write the deflated document of that many bytes, after the size check.
+    static bool saveDeflatedToFile(const QString &fileName, const QByteArray &deflated, qsizetype documentSize,
+                                   const QString &password, Error *error);
 };

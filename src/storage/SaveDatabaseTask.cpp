@@ -1,7 +1,6 @@
 #include "storage/SaveDatabaseTask.h"
 
 #include "foundation/XDatabase.h"
-#include "foundation/XWriter.h"
 #include "storage/DatabaseUtils.h"
 #include "storage/LocalModel.h"
 
@@ -44,10 +43,9 @@ void SaveDatabaseTask::execute() {
     // never waits for a save of the whole document.
     const XElementPtr root = model->getDatabase()->root();
     model->releaseDatabaseAndNotifyUpdate(false);
-    const QByteArray bytes = XWriter::write(*root);
 
     Error error;
-    if (!DatabaseUtils::saveDatabaseToFile(model->fileName(), bytes, *password, &error)) {
+    if (!DatabaseUtils::saveDocumentToFile(model->fileName(), *root, *password, &error)) {
         qWarning().noquote() << QStringLiteral("%1: %2").arg(QStringLiteral("Save database task"), consoleText(error));
         model->saveDatabaseDidFailWithError(error, request);
         return;

@@ -8,6 +8,7 @@
 #include "support/ImportSample.h"
 #include "support/TestEnvironment.h"
 
+#include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -391,4 +392,42 @@ TEST(ImportRun, ConvertsEveryFileIntoOneDocumentWithSharedLabels) {
 
     EXPECT_EQ(ImportRun::convertFiles(format, {testDataPath(u"import/missing.csv"_qs)}, {}, &error), nullptr);
     EXPECT_FALSE(error.description.isEmpty());
+}
+
+// Cards reach the document in batches laid out on other threads; labels made between them, and the
+// end of the file, put every card before them in place first: the document keeps the file's order.
+TEST(ImportFormat, ManyCardsKeepTheirOrderAcrossBatchesAndLabels) {
+    TestCsvFormat format(false);
+    QByteArray data;
+    constexpr int lines = 2600;
+    for (int i = 0; i < lines; ++i)
+        data += "Card " + QByteArray::number(i) + ",user" + QByteArray::number(i) + ",pw" + QByteArray::number(i) +
+                ",Group " + QByteArray::number(i / 1000) + "\n";
+    const Converted converted = convert(format, data);
+    ASSERT_TRUE(converted.ok) << converted.error.description.toStdString();
+    EXPECT_EQ(converted.log.size(), lines + 3);
+
+    QStringList order;
+    QSet<qint32> ids;
+    for (const XItemPtr &item : converted.document->allItems()) {
+        ids.insert(item->itemId());
+        EXPECT_GT(item->timeStamp(), 0);
+        if (item->element()->hasName(XLabel::elementName)) {
+            order << XLabel(item->element()).name();
+        } else {
+            const XCard card(item->element());
+            order << card.title();
+            EXPECT_EQ(card.login().value_or(QString()), u"user"_qs + card.title().mid(5));
+            EXPECT_EQ(converted.labelName(card.labelIds().value(0)),
+                      u"Group "_qs + QString::number(card.title().mid(5).toInt() / 1000));
+        }
+    }
+    EXPECT_EQ(ids.size(), lines + 3);
+    QStringList expected;
+    for (int i = 0; i < lines; ++i) {
+        if (i % 1000 == 0)
+            expected << u"Group "_qs + QString::number(i / 1000);
+        expected << u"Card "_qs + QString::number(i);
+    }
+    EXPECT_EQ(order, expected);
 }

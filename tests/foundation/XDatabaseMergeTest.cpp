@@ -1,6 +1,7 @@
 #include "foundation/StringUtils.h"
 #include "foundation/XDatabase.h"
 #include "foundation/XParser.h"
+#include "foundation/XWriter.h"
 #include "platform/Clock.h"
 #include "support/TestEnvironment.h"
 
@@ -345,4 +346,44 @@ TEST_F(XDatabaseMergeTest, ManyScoredCardsGiveTheDocumentOfOneAtATime) {
     EXPECT_EQ(together.data(), oneByOne.data());
     EXPECT_EQ(together.root()->childCount(), 153);
     EXPECT_FALSE(together.score()) << "every card taken is scored";
+}
+
+// An import document scored before its merge, a few thousand cards in arenas at a time: its cards
+// are what scoredItem() makes of each, stamps kept, so the merge decides as for the unscored cards
+// (a tie keeps the local copy) and finds nothing left to score.
+TEST_F(XDatabaseMergeTest, ScoringCompactlyKeepsStampsAndLeavesTheMergeNothingToScore) {
+    QString xml = QStringLiteral(R"(<database><card id="1" time_stamp="20"><field type="password">tie</field></card>)"
+                                 R"(<label id="2" time_stamp="5"/>)");
+    for (int i = 0; i < 2500; ++i) {
+        // Every seventh card already scored and decided: it stays as it is.
+        xml += i % 7 == 0 ? QStringLiteral(R"(<card id="%1" time_stamp="%2" autofill="off">%3</card>)")
+                                .arg(1000 + i)
+                                .arg(100 + i)
+                                .arg(scoredPassword())
+                          : QStringLiteral(R"(<card id="%1" time_stamp="%2" title="c%1"><field type="password" )"
+                                           R"(autofill="current-password">pw%3!x</field></card>)")
+                                .arg(1000 + i)
+                                .arg(100 + i)
+                                .arg(i * 7919);
+    }
+    xml += QStringLiteral("</database>");
+    XDatabase incoming;
+    ASSERT_TRUE(incoming.parseData(xml.toUtf8()));
+    QByteArray expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><database>";
+    for (const XElementPtr &element : incoming.root()->elements()) {
+        const XCardPtr scored = XDatabase::scoredItem(XItem(element), true);
+        expected += XWriter::write(scored ? *scored->element() : *element).mid(38);
+    }
+    expected += "</database>";
+
+    incoming.scoreCompactly();
+    EXPECT_EQ(incoming.data(), expected);
+    EXPECT_EQ(items(incoming).at(0), u"card 1 20"_qs);
+
+    XDatabase local;
+    ASSERT_TRUE(local.parseData(R"(<database><card id="1" time_stamp="20" autofill="off"/></database>)"));
+    ASSERT_TRUE(local.mergeWithDatabase(incoming));
+    EXPECT_EQ(items(local).at(0), u"card 1 20"_qs) << "the tie keeps the local copy";
+    EXPECT_EQ(local.root()->childCount(), 2502);
+    EXPECT_FALSE(local.score()) << "nothing left to score";
 }

@@ -1,6 +1,10 @@
 #include "foundation/XElement.h"
+#include "foundation/XArena.h"
+#include "foundation/XCardBuilder.h"
+#include "foundation/XOther.h"
 #include "foundation/XParser.h"
 #include "foundation/XText.h"
+#include "foundation/XWriter.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -178,4 +182,63 @@ TEST(XElement, NamesAreInterned) {
     EXPECT_EQ(a->internedName(), b->internedName());
     EXPECT_EQ(a->elementWithName(u"card")->internedAttributeNameAt(0),
               b->elementWithName(u"card")->internedAttributeNameAt(0));
+}
+
+// A tree that builders made, copied into an arena, writes the same bytes and edits like any other.
+TEST(XElement, ACopyIntoAnArenaWritesTheSameAndEditsApart) {
+    XCardBuilder builder;
+    builder.setItemId(1234).setTitle(QStringLiteral("Mail & more")).setNotes(QStringLiteral("line 1\nline 2"));
+    builder.addFieldWithName(QStringLiteral("Login"), QStringLiteral("ann"), QStringLiteral("login"),
+                             QStringLiteral("username"));
+    builder.addFieldWithName(QStringLiteral("Password"), QStringLiteral("s\u00e9cret \U0001F511"),
+                             QStringLiteral("password"));
+    builder.addFieldWithName(QStringLiteral("Empty"), QString(), QStringLiteral("text"));
+    builder.addLabelWithId(77);
+    builder.element().appendChild(std::make_shared<const XOther>(XOther::Type::Comment, QString(), u"kept"_qs));
+    const XCardPtr card = builder.build();
+
+    auto arena = std::make_shared<XArena>();
+    const XElement *copy = XElement::copyIntoArena(*arena, *card->element());
+    arena->endReading();
+    const auto shared = std::static_pointer_cast<const XElement>(arena->share(copy));
+    arena.reset(); // the copy holds its arena
+    EXPECT_EQ(XWriter::write(*shared), XWriter::write(*card->element()));
+    const XCard copied(shared);
+    EXPECT_EQ(copied.title(), u"Mail & more"_qs);
+    EXPECT_EQ(copied.fields().at(1)->value(), u"s\u00e9cret \U0001F511"_qs);
+    EXPECT_EQ(copied.labelIds(), QList<qint32>{77});
+
+    XCardBuilder edit(copied);
+    edit.setTitle(QStringLiteral("Other")).setFieldAtIndex(0, QStringLiteral("bob"), 5);
+    const XCardPtr edited = edit.build();
+    EXPECT_EQ(edited->title(), u"Other"_qs);
+    EXPECT_EQ(edited->fields().at(0)->value(), u"bob"_qs);
+    EXPECT_EQ(copied.title(), u"Mail & more"_qs);
+    EXPECT_EQ(copied.fields().at(0)->value(), u"ann"_qs);
+}
+
+// A value too long for the compact attribute entries puts the element's attributes in storage of its own;
+// its text or children must still arrive, whichever reader parsed it and after a copy into an arena.
+TEST(XElement, AnAttributeBeyondTheCompactReachKeepsTheElementsContent) {
+    const QString longValue(70000, u'v');
+    const QByteArray text = "<field value=\"" + longValue.toUtf8() + "\">inner</field>";
+    const QByteArray children =
+        "<card title=\"" + longValue.toUtf8() + "\"><field n=\"1\"/>tail<field n=\"2\"/></card>";
+    using Parse = std::shared_ptr<XElement> (*)(const QByteArray &, Error *);
+    for (const Parse read : {Parse(&XParser::parse), Parse(&XParser::parseGeneral)}) {
+        for (const QByteArray &xml : {text, children}) {
+            const std::shared_ptr<XElement> root = read(xml, nullptr);
+            ASSERT_TRUE(root);
+            auto arena = std::make_shared<XArena>();
+            const auto copy =
+                std::static_pointer_cast<const XElement>(arena->share(XElement::copyIntoArena(*arena, *root)));
+            for (const XElement *element : {static_cast<const XElement *>(root.get()), copy.get()}) {
+                EXPECT_EQ(XWriter::write(*element), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + xml);
+                EXPECT_EQ(element->attributeValueAt(0).size(), 70000);
+            }
+        }
+        const std::shared_ptr<XElement> card = read(children, nullptr);
+        EXPECT_EQ(childSummary(*card), (QStringList{u"field1"_qs, u"field2"_qs}));
+        EXPECT_EQ(card->text(), u"tail"_qs);
+    }
 }

@@ -1,5 +1,7 @@
 #include "storage/DatabaseUtils.h"
 #include "foundation/Compression.h"
+#include "foundation/XParser.h"
+#include "foundation/XWriter.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "storage/DatabaseCipher.h"
@@ -425,4 +427,42 @@ TEST_F(DatabaseFiles, StaleTemporaryFilesOfKilledSavesAreRemovedAtStart) {
     for (const auto &c : cases)
         EXPECT_EQ(QFile::exists(m_dir.filePath(QString::fromLatin1(c.name))), !c.removed) << c.name;
     EXPECT_TRUE(QFileInfo(m_dir.filePath(QStringLiteral("1700000000_1.db"))).isDir());
+}
+
+// A large document is written and deflated in slices: the file holds exactly the bytes the whole
+// writer gives, and the size limit still counts the whole document.
+TEST_F(DatabaseFiles, ADocumentTreeSavesInSlicesToTheSameFile) {
+    const QString name = QStringLiteral("Kestrova.db");
+    QByteArray xml = "<database>";
+    for (int i = 0; i < 4000; ++i)
+        xml += "<card id=\"" + QByteArray::number(1000 + i) + "\" title=\"t&amp;" + QByteArray::number(i) +
+               "\"><notes>" + QByteArray(600, char('a' + i % 26)) + "</notes></card>";
+    xml += "</database>";
+    const std::shared_ptr<XElement> root = XParser::parse(xml);
+    ASSERT_TRUE(root);
+    const QByteArray whole = XWriter::write(*root);
+    ASSERT_GT(whole.size(), 2 << 20);
+    QByteArray joined;
+    int slices = 0;
+    XWriter::write(*root, [&](const char *bytes, qsizetype size) {
+        joined.append(bytes, size);
+        ++slices;
+    });
+    EXPECT_EQ(joined, whole);
+    EXPECT_GT(slices, 1);
+
+    Error error;
+    ASSERT_TRUE(DatabaseUtils::saveDocumentToFile(name, *root, QStringLiteral("pw"), &error))
+        << error.toString().toStdString();
+    EXPECT_EQ(fileMode(m_dir.filePath(name)), 0600);
+    EXPECT_EQ(DatabaseUtils::loadDatabaseFromFile(name, QStringLiteral("pw"), &error), whole);
+
+    // 17 MiB of one letter compresses about a thousand times: past the limit, and the file stays.
+    const QByteArray before = readFile(name);
+    const std::shared_ptr<XElement> repetitive =
+        XParser::parse("<database><notes>" + QByteArray(17 << 20, 'x') + "</notes></database>");
+    ASSERT_TRUE(repetitive);
+    EXPECT_FALSE(DatabaseUtils::saveDocumentToFile(name, *repetitive, QStringLiteral("pw"), &error));
+    EXPECT_EQ(error.code, Storage::ErrorCode::DeflateFailed);
+    EXPECT_EQ(readFile(name), before);
 }
