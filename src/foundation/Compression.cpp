@@ -1,6 +1,12 @@
 #include "foundation/Compression.h"
 
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <zlib.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -68,100 +74,207 @@ quint32 Compression::adler32(quint32 adler, const char *bytes, size_t size) {
     return s2 << 16 | s1;
 }
 
-std::optional<QByteArray> Compression::deflate(const QByteArray &data, Error *error) {
-    z_stream stream{};
-    int status = deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
-    if (status != Z_OK) {
-        setError(error, zlibError(status, stream));
-        return std::nullopt;
-    }
-    QByteArray out;
-    out.reserve(qsizetype(deflateBound(&stream, uLong(qMin<qsizetype>(data.size(), 0x7fffffff)))));
-    auto *next = reinterpret_cast<const Bytef *>(data.constData());
-    qsizetype remaining = data.size();
-    char buffer[64 * 1024];
-    do {
-        const qsizetype take = qMin(remaining, chunkSize);
-        stream.next_in = const_cast<Bytef *>(next);
-        stream.avail_in = uInt(take);
-        next += take;
-        remaining -= take;
-        const int flush = remaining == 0 ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            stream.next_out = reinterpret_cast<Bytef *>(buffer);
-            stream.avail_out = sizeof buffer;
-            status = ::deflate(&stream, flush);
-            if (status == Z_STREAM_ERROR) {
-                setError(error, zlibError(status, stream));
-                deflateEnd(&stream);
-                return std::nullopt;
+namespace {
+
+// A document is deflated in blocks of this size, each on a core of its own: each block is a piece of
+// one deflate stream, primed with the 32 KiB before it and ended on a byte boundary, so that the
+// pieces joined are the stream a single pass would write, bar a few bytes. A document of one block
+// is written in a single pass.
+constexpr qsizetype deflateBlockSize = qsizetype(1) << 20;
+constexpr qsizetype deflateWindow = 32 * 1024;
+
+// One block's raw deflate: taken by the first of a worker and the deflating thread to get to it.
+struct DeflateBlock {
+    QByteArray input;
+    QByteArray dictionary;
+    bool last = false;
+    QByteArray output;
+    int status = Z_OK;
+    QString message;
+    std::atomic<bool> claimed{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+
+    void compress() {
+        z_stream stream{};
+        status = deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        if (status == Z_OK && !dictionary.isEmpty())
+            status = deflateSetDictionary(&stream, reinterpret_cast<const Bytef *>(dictionary.constData()),
+                                          uInt(dictionary.size()));
+        if (status == Z_OK) {
+            // Room for the worst case and the flush marker; the loop grows it if zlib disagrees.
+            output.resize(qsizetype(deflateBound(&stream, uLong(input.size()))) + 16);
+            stream.next_in = reinterpret_cast<Bytef *>(input.data());
+            stream.avail_in = uInt(input.size());
+            const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+            qsizetype written = 0;
+            bool complete = false;
+            for (;;) {
+                stream.next_out = reinterpret_cast<Bytef *>(output.data() + written);
+                stream.avail_out = uInt(output.size() - written);
+                status = ::deflate(&stream, flush);
+                written = output.size() - qsizetype(stream.avail_out);
+                complete = last ? status == Z_STREAM_END : status == Z_OK && stream.avail_out > 0;
+                // Output space is the only thing more calls could use.
+                if (complete || stream.avail_out > 0 || (status != Z_OK && status != Z_BUF_ERROR))
+                    break;
+                output.resize(output.size() * 2);
             }
-            out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
-        } while (stream.avail_out == 0);
-    } while (remaining > 0);
-    deflateEnd(&stream);
-    if (status != Z_STREAM_END) {
-        setError(error, Error(errorDomain, status, QStringLiteral("incomplete stream")));
-        return std::nullopt;
+            output.truncate(written);
+            if (complete)
+                status = Z_OK;
+            else if (status == Z_OK || status == Z_STREAM_END)
+                status = Z_BUF_ERROR;
+        }
+        if (status != Z_OK)
+            message = QString::fromLatin1(stream.msg ? stream.msg : zError(status));
+        deflateEnd(&stream);
+        input = QByteArray();
+        dictionary = QByteArray();
+        std::lock_guard lock(mutex);
+        done = true;
+        finished.notify_all();
     }
-    return out;
+
+    // Compresses the block here unless a worker has begun it, then waits for it.
+    void complete() {
+        if (!claimed.exchange(true))
+            compress();
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [this] { return done; });
+    }
+};
+
+// Cuts the input into blocks and deflates them on the global pool's free threads, a bounded number at
+// a time, joining their output in order behind a zlib header and ahead of the Adler-32 of it all.
+class BlockDeflater {
+public:
+    void append(const char *bytes, qsizetype size) {
+        while (size > 0) {
+            if (m_current.size() == deflateBlockSize)
+                startBlock(false);
+            const qsizetype take = qMin(size, deflateBlockSize - m_current.size());
+            if (m_current.isEmpty())
+                m_current.reserve(deflateBlockSize);
+            m_current.append(bytes, take);
+            bytes += take;
+            size -= take;
+        }
+    }
+
+    std::optional<QByteArray> finish(Error *error) {
+        if (m_blocks.empty() && m_out.isEmpty()) {
+            // A single block: one ordinary pass.
+            return singlePass(m_current, error);
+        }
+        startBlock(true);
+        while (!m_blocks.empty())
+            if (!takeOldest(error))
+                return std::nullopt;
+        const quint32 adler = m_adler;
+        const char trailer[4] = {char(adler >> 24), char(adler >> 16), char(adler >> 8), char(adler)};
+        m_out.append(trailer, 4);
+        return std::move(m_out);
+    }
+
+    static std::optional<QByteArray> singlePass(const QByteArray &data, Error *error) {
+        z_stream stream{};
+        int status = deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
+        if (status != Z_OK) {
+            setError(error, zlibError(status, stream));
+            return std::nullopt;
+        }
+        QByteArray out;
+        out.resize(qsizetype(deflateBound(&stream, uLong(data.size()))));
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+        stream.avail_in = uInt(data.size());
+        stream.next_out = reinterpret_cast<Bytef *>(out.data());
+        stream.avail_out = uInt(out.size());
+        status = ::deflate(&stream, Z_FINISH);
+        if (status != Z_STREAM_END) {
+            setError(error, status == Z_OK || status == Z_BUF_ERROR
+                                ? Error(Compression::errorDomain, status, QStringLiteral("incomplete stream"))
+                                : zlibError(status, stream));
+            deflateEnd(&stream);
+            return std::nullopt;
+        }
+        out.truncate(qsizetype(stream.total_out));
+        deflateEnd(&stream);
+        return out;
+    }
+
+private:
+    void startBlock(bool last) {
+        if (m_blocks.empty() && m_out.isEmpty()) {
+            // The zlib header of a default-level stream with a 32 KiB window.
+            m_out.append("\x78\x9c", 2);
+            m_out.reserve(deflateBlockSize / 2);
+        }
+        auto block = std::make_shared<DeflateBlock>();
+        block->dictionary = m_window;
+        block->last = last;
+        m_adler = Compression::adler32(m_adler, m_current.constData(), size_t(m_current.size()));
+        m_window = m_current.right(deflateWindow);
+        block->input = std::move(m_current);
+        m_current = QByteArray();
+        // Enough blocks in flight for every core; more would only hold memory.
+        const size_t inFlight = size_t(std::max(2, QThreadPool::globalInstance()->maxThreadCount() + 1));
+        while (m_blocks.size() >= inFlight)
+            takeOldest(nullptr);
+        m_blocks.push_back(block);
+        QThreadPool::globalInstance()->tryStart([block] {
+            if (!block->claimed.exchange(true))
+                block->compress();
+        });
+    }
+
+    bool takeOldest(Error *error) {
+        const std::shared_ptr<DeflateBlock> oldest = m_blocks.front();
+        m_blocks.pop_front();
+        oldest->complete();
+        if (oldest->status != Z_OK && m_status == Z_OK) {
+            m_status = oldest->status;
+            m_message = oldest->message;
+        }
+        if (m_status != Z_OK) {
+            setError(error, Error(Compression::errorDomain, m_status, m_message));
+            return false;
+        }
+        m_out.append(oldest->output);
+        return true;
+    }
+
+    QByteArray m_current;
+    QByteArray m_window;
+    QByteArray m_out;
+    quint32 m_adler = 1;
+    std::deque<std::shared_ptr<DeflateBlock>> m_blocks;
+    int m_status = Z_OK;
+    QString m_message;
+};
+
+} // namespace
+
+std::optional<QByteArray> Compression::deflate(const QByteArray &data, Error *error) {
+    if (data.size() <= deflateBlockSize)
+        return BlockDeflater::singlePass(data, error);
+    return deflate([&](const Sink &sink) { sink(data.constData(), data.size()); }, nullptr, error);
 }
 
 std::optional<QByteArray> Compression::deflate(const std::function<void(const Sink &)> &produce, qsizetype *inputSize,
                                                Error *error) {
-    z_stream stream{};
-    int status = deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
-    if (status != Z_OK) {
-        setError(error, zlibError(status, stream));
-        return std::nullopt;
-    }
-    QByteArray out;
+    BlockDeflater deflater;
     qsizetype consumed = 0;
-    bool failed = false;
-    char buffer[64 * 1024];
-    // Runs the stream over the input (none with Z_FINISH), appending what it writes.
-    const auto run = [&](const char *bytes, qsizetype size, int flush) {
-        auto *next = reinterpret_cast<const Bytef *>(bytes);
-        do {
-            const qsizetype take = qMin(size, chunkSize);
-            stream.next_in = const_cast<Bytef *>(next);
-            stream.avail_in = uInt(take);
-            next += take;
-            size -= take;
-            const int mode = size == 0 ? flush : Z_NO_FLUSH;
-            do {
-                stream.next_out = reinterpret_cast<Bytef *>(buffer);
-                stream.avail_out = sizeof buffer;
-                status = ::deflate(&stream, mode);
-                if (status == Z_STREAM_ERROR) {
-                    failed = true;
-                    return;
-                }
-                out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
-            } while (stream.avail_out == 0);
-        } while (size > 0);
-    };
     produce([&](const char *bytes, qsizetype size) {
-        if (failed || size <= 0)
+        if (size <= 0)
             return;
         consumed += size;
-        run(bytes, size, Z_NO_FLUSH);
+        deflater.append(bytes, size);
     });
-    if (!failed)
-        run(nullptr, 0, Z_FINISH);
     if (inputSize)
         *inputSize = consumed;
-    if (failed) {
-        setError(error, zlibError(status, stream));
-        deflateEnd(&stream);
-        return std::nullopt;
-    }
-    deflateEnd(&stream);
-    if (status != Z_STREAM_END) {
-        setError(error, Error(errorDomain, status, QStringLiteral("incomplete stream")));
-        return std::nullopt;
-    }
-    return out;
+    return deflater.finish(error);
 }
 
 qsizetype Compression::inflateLimit(qsizetype compressedSize, qsizetype maxSize, qsizetype floor) {

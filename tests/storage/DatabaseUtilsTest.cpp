@@ -184,6 +184,44 @@ TEST(Compression, InflateStopsAtTheSizeCapAndRefusesGarbage) {
     EXPECT_EQ(Compression::inflate(*Compression::deflate(QByteArray(), nullptr), nullptr), QByteArray());
 }
 
+// A large document is deflated a block at a time on several cores; the joined stream must inflate to
+// the document at every length around the block boundaries, whatever slices the writer hands over,
+// and compress about as well as one pass (each block sees the text before it).
+TEST(Compression, ADocumentDeflatedInBlocksInflatesWhole) {
+    QByteArray text;
+    for (int i = 0; text.size() < (3 << 20) + 100; ++i)
+        text += "<card title=\"site " + QByteArray::number(qint64(i) * 2654435761u % 100003) + "\"/>";
+    constexpr qsizetype block = 1 << 20;
+    for (const qsizetype size : {block, block + 1, 2 * block - 1, 2 * block, 2 * block + 5, text.size()}) {
+        const QByteArray document = text.left(size);
+        const std::optional<QByteArray> whole = Compression::deflate(document, nullptr);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(Compression::inflate(*whole, nullptr), document) << size;
+        qsizetype handed = 0;
+        const std::optional<QByteArray> sliced = Compression::deflate(
+            [&](const Compression::Sink &sink) {
+                for (qsizetype at = 0; at < document.size(); at += 7777)
+                    sink(document.constData() + at, qMin<qsizetype>(7777, document.size() - at));
+            },
+            &handed, nullptr);
+        EXPECT_EQ(handed, document.size());
+        EXPECT_EQ(sliced, whole) << size;
+    }
+    z_stream stream{};
+    deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+    const uLong onePass = [&] {
+        QByteArray out(qsizetype(deflateBound(&stream, uLong(text.size()))), Qt::Uninitialized);
+        stream.next_in = reinterpret_cast<Bytef *>(text.data());
+        stream.avail_in = uInt(text.size());
+        stream.next_out = reinterpret_cast<Bytef *>(out.data());
+        stream.avail_out = uInt(out.size());
+        ::deflate(&stream, Z_FINISH);
+        return stream.total_out;
+    }();
+    deflateEnd(&stream);
+    EXPECT_LT(double(Compression::deflate(text, nullptr)->size()), double(onePass) * 1.01);
+}
+
 // A deflate bomb (a hostile cloud copy, say) compresses about 1000 times: it fails at a limit
 // proportional to its own size, long before the absolute cap.
 TEST(Compression, InflateStopsABombAtAHundredTimesItsSize) {
