@@ -1,6 +1,7 @@
 #include "foundation/XArena.h"
 
 #include "foundation/XElement.h"
+#include "platform/HeapMemory.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,6 +49,8 @@ XArena::~XArena() {
     m_kept.clear();
     for (void *block : m_blocks)
         std::free(block);
+    for (void *block : m_pages)
+        HeapMemory::releasePages(block, pagedChunkSize);
 }
 
 void *XArena::allocate(size_t size) {
@@ -58,9 +61,17 @@ void *XArena::allocate(size_t size) {
         return block;
     }
     if (size_t(m_end - m_next) < size) {
-        m_next = static_cast<char *>(allocateBlock(chunkSize));
-        m_end = m_next + chunkSize;
-        m_blocks.push_back(m_next);
+        if (m_blocks.empty() && m_pages.empty()) {
+            m_next = static_cast<char *>(allocateBlock(chunkSize));
+            m_end = m_next + chunkSize;
+            m_blocks.push_back(m_next);
+        } else {
+            // An arena past its first chunk holds many cards: pages of its own go back to the system
+            // the moment it is freed, on whichever thread.
+            m_next = static_cast<char *>(HeapMemory::allocatePages(pagedChunkSize));
+            m_end = m_next + pagedChunkSize;
+            m_pages.push_back(m_next);
+        }
     }
     void *result = m_next;
     m_next += size;

@@ -80,7 +80,11 @@ private:
     // Larger requests get a block of their own.
     static constexpr size_t largeSize = chunkSize / 8;
 
+    // Chunks after the first.
+    static constexpr size_t pagedChunkSize = 1024 * 1024;
+
     std::vector<void *> m_blocks;
+    std::vector<void *> m_pages;
     char *m_next = nullptr;
     char *m_end = nullptr;
     std::mutex m_mutex; // guards the two lists below: edits may come later, from any one thread
