@@ -73,9 +73,13 @@ bool ImportFormat::convertData(const QByteArray &data, std::shared_ptr<XDatabase
     m_database = std::move(database);
     m_logger = std::move(logger);
     m_fileName = fileName.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
+    m_listedItems = 0;
+    m_unlistedItems = 0;
     const QByteArray sanitized = sanitizeData(data);
     bool result = convertData(sanitized, fileName, error);
     flushCards();
+    if (m_unlistedItems > 0)
+        logMessage(Strings::localized(QStringLiteral("import_log_unlisted_items")).arg(m_unlistedItems));
     if (!m_limitError.isNull()) {
         setError(error, m_limitError);
         result = false;
@@ -136,7 +140,7 @@ qint32 ImportFormat::addItem(const XItem &item) {
         if (m_pendingCards.size() >= cardBatchSize)
             submitCards();
         // What the log shows of a card does not depend on its id or stamps.
-        if (m_logger)
+        if (listsNextItem())
             m_logger(logDescription(item));
         return itemId;
     }
@@ -148,7 +152,7 @@ qint32 ImportFormat::addItem(const XItem &item) {
         m_database->addItem(*built);
     }
     // Describing an item is the costly part of a large conversion; only a listener needs it.
-    if (m_logger)
+    if (listsNextItem())
         m_logger(logDescription(*built));
     return itemId;
 }
@@ -376,6 +380,17 @@ QString ImportFormat::symbolAtIndex(qint64 index) const {
     if (index < 0 || index >= m_symbols.size())
         return QString();
     return m_symbols.at(index);
+}
+
+bool ImportFormat::listsNextItem() {
+    if (!m_logger)
+        return false;
+    if (m_listedItems < maxListedItems) {
+        ++m_listedItems;
+        return true;
+    }
+    ++m_unlistedItems;
+    return false;
 }
 
 void ImportFormat::logMessage(const QString &message) {

@@ -95,6 +95,11 @@ public:
     QString guessFieldType(const QString &fieldName) const;
     QString symbolAtIndex(qint64 index) const;
     void logMessage(const QString &message);
+    // Whether the log lists the next item, which the caller then logs. Past the first maxListedItems
+    // of a file the items are only counted, for one closing line: a million cards would make a log of
+    // hundreds of megabytes that nobody reads, on the window's thread.
+    static constexpr qsizetype maxListedItems = 10'000;
+    bool listsNextItem();
 
     // Helpers the formats share.
     // The text's lines: "\r\n" counts as "\n", and a final line break gives a last, empty line.
@@ -157,6 +162,9 @@ private:
     qsizetype m_maxCards = defaultMaxCards;
     qsizetype m_maxLabels = defaultMaxLabels;
     qsizetype m_cardCount = 0;
+    // Items of the file being converted listed in the log, and those past the limit.
+    qsizetype m_listedItems = 0;
+    qsizetype m_unlistedItems = 0;
     // Set once a limit was passed in this run.
     Error m_limitError;
     // While one file is converted: cards built (with their new ids) but not yet handed to a worker,

@@ -19,9 +19,13 @@ bool KestrovaFormat::convertData(const QByteArray &data, Error *error) {
         return false;
     if (!document->parseData(data, error))
         return false;
-    for (const XItemPtr &item : document->itemsWithName(XLabel::elementName))
-        logMessage(XLabel(item->element()).niceDescription());
-    for (const XItemPtr &item : document->itemsWithName(XCard::elementName))
-        logMessage(XCard(item->element()).niceDescription());
+    for (const XItemPtr &item : document->itemsWithName(XLabel::elementName)) {
+        if (listsNextItem())
+            logMessage(XLabel(item->element()).niceDescription());
+    }
+    for (const XItemPtr &item : document->itemsWithName(XCard::elementName)) {
+        if (listsNextItem())
+            logMessage(XCard(item->element()).niceDescription());
+    }
     return true;
 }

@@ -431,3 +431,25 @@ TEST(ImportFormat, ManyCardsKeepTheirOrderAcrossBatchesAndLabels) {
     }
     EXPECT_EQ(order, expected);
 }
+
+// A large file's log lists its first items and counts the rest in one closing line; each file of a run
+// starts its own list.
+TEST(ImportFormat, TheLogListsTheFirstItemsOfAFileAndCountsTheRest) {
+    TestCsvFormat format(false);
+    QByteArray data;
+    const qsizetype lines = ImportFormat::maxListedItems + 4;
+    for (qsizetype i = 0; i < lines; ++i)
+        data += "Card " + QByteArray::number(i) + ",user,pw," + (i == 0 ? "Group" : "") + "\n";
+    const Converted converted = convert(format, data);
+    ASSERT_TRUE(converted.ok);
+    EXPECT_EQ(converted.cards().size(), lines);
+    // The label and the first cards, then the count of the five cards left.
+    ASSERT_EQ(converted.log.size(), ImportFormat::maxListedItems + 1);
+    EXPECT_TRUE(converted.log.constLast().contains(u"5"_qs)) << converted.log.constLast().toStdString();
+    EXPECT_FALSE(converted.log.constLast().startsWith(u"Card"_qs));
+
+    const Converted second = convert(format, "Card,user,pw\n", false);
+    ASSERT_TRUE(second.ok);
+    ASSERT_EQ(second.log.size(), 1);
+    EXPECT_TRUE(second.log.first().startsWith(u"Card: 'Card'"_qs));
+}
