@@ -25,6 +25,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -288,5 +291,33 @@ TEST(DarkPaletteTest, TheAboutHeaderAndRevealedDigitsFollowADarkPaletteAndALarge
     EXPECT_EQ(WidgetUtils::readableAccent(light, Qt::white), QColor(0x00, 0x55, 0xaa));
 
     QApplication::setPalette(savedPalette);
+    QApplication::setFont(savedFont);
+}
+
+// Every pane shows whole at the usual font; at a much larger one the window stays within the screen and
+// the pane scrolls instead.
+TEST_F(PreferencesWindowTest, EveryPaneFitsTheScreenAndScrollsOnlyWhenItMust) {
+    const QFont savedFont = QApplication::font();
+    for (const double scale : {1.0, 2.5}) {
+        QFont font = savedFont;
+        font.setPointSizeF(savedFont.pointSizeF() * scale);
+        QApplication::setFont(font);
+        for (int i = 0; i < PreferencesWindowController::PaneCount; ++i) {
+            showPane(i);
+            PreferencesWindowController *preferences = PreferencesWindowController::current();
+            ASSERT_TRUE(preferences);
+            QWidget *window = preferences->window();
+            window->show();
+            spinEventLoop(20);
+            auto *scroller = qobject_cast<QScrollArea *>(preferences->paneWidget(i)->parentWidget()->parentWidget());
+            ASSERT_TRUE(scroller);
+            EXPECT_LE(window->height(), window->screen()->availableGeometry().height()) << "pane " << i;
+            if (scale == 1.0) {
+                EXPECT_FALSE(scroller->verticalScrollBar()->isVisible()) << "pane " << i;
+            }
+        }
+        PreferencesWindowController::current()->close();
+        spinEventLoop(20);
+    }
     QApplication::setFont(savedFont);
 }

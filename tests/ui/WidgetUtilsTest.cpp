@@ -21,19 +21,21 @@ TEST(WidgetUtils, CentresAWindowOverAnotherAndKeepsItOnTheScreen) {
     QWidget window;
     window.resize(200, 100);
     WidgetUtils::centreWindow(&window, &over);
-    EXPECT_EQ(window.frameGeometry().center(), over.frameGeometry().center());
+    // Its frame counts, title bar included, even before the window manager has put one around it.
+    EXPECT_GT(WidgetUtils::decoratedSize(&window).height(), window.height());
+    EXPECT_EQ(QRect(window.pos(), WidgetUtils::decoratedSize(&window)).center(), over.frameGeometry().center());
 
     // Near the screen's corner the window moves inwards rather than off the screen.
     over.move(screen.topLeft());
     window.resize(500, 400);
     WidgetUtils::centreWindow(&window, &over);
-    EXPECT_TRUE(screen.contains(QRect(window.pos(), window.size())));
+    EXPECT_TRUE(screen.contains(QRect(window.pos(), WidgetUtils::decoratedSize(&window))));
 
     // Without a window to follow (or a hidden one) it takes the middle of the screen.
     over.hide();
     window.resize(200, 100);
     WidgetUtils::centreWindow(&window, &over);
-    EXPECT_EQ(QRect(window.pos(), window.size()).center(), screen.center());
+    EXPECT_EQ(QRect(window.pos(), WidgetUtils::decoratedSize(&window)).center(), screen.center());
 }
 
 TEST(FileDialogFolderTest, OpensInTheDocumentsFolderThenWhereTheUserLastChose) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -125,12 +126,18 @@ void WidgetUtils::centreWindow(QWidget *window, const QWidget *over) {
         return;
     const QRect available = screen->availableGeometry();
     const QRect anchor = overWindow ? over->frameGeometry() : available;
-    QRect frame(QPoint(), window->size());
+    QRect frame(QPoint(), decoratedSize(window));
     frame.moveCenter(anchor.center());
     // Whole on the screen where it fits; its top-left corner stays reachable where it does not.
     frame.moveLeft(qMax(available.left(), qMin(frame.left(), available.right() - frame.width())));
     frame.moveTop(qMax(available.top(), qMin(frame.top(), available.bottom() - frame.height())));
     window->move(frame.topLeft());
+}
+
+QSize WidgetUtils::decoratedSize(const QWidget *window) {
+    if (window->isVisible() && window->frameGeometry().size() != window->size())
+        return window->frameGeometry().size();
+    return window->size() + QSize(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 8);
 }
 
 namespace {

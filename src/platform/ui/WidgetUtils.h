@@ -31,6 +31,9 @@ public:
     // Places a top-level window that is about to show for the first time centred over another
     // window, or on the screen (the one under the pointer) without one; kept on that screen.
     static void centreWindow(QWidget *window, const QWidget *over = nullptr);
+    // The window's size with the frame the window manager puts around it; before it first shows, the
+    // frame is not known and room for a title bar is counted.
+    static QSize decoratedSize(const QWidget *window);
     // Empties a field that held a secret. Unlike QLineEdit::clear, which records the removal in the
     // field's undo history (every removed character stays there until the field goes), setting the
     // text forgets the history; the old text's buffer is then freed, and the program wipes freed memory.

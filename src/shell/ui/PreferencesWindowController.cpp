@@ -3,6 +3,7 @@
 #include "autofill/ui/AutofillViewController.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Strings.h"
+#include "platform/ui/WidgetUtils.h"
 #include "shell/ui/AppearanceViewController.h"
 #include "shell/ui/MainWindowPresenter.h"
 #include "shell/ui/OptionsViewController.h"
@@ -14,8 +15,11 @@
 #include <QActionGroup>
 #include <QIcon>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -129,7 +133,7 @@ void PreferencesWindowController::windowDidLoad() {
     ChildWindowController::windowDidLoad();
     const QList<QAction *> items = m_toolbar->actions();
     for (int i = 0; i < PaneCount; ++i)
-        m_panes.append({items.at(i), nullptr});
+        m_panes.append({items.at(i), nullptr, nullptr});
     showTab(0);
 }
 
@@ -150,17 +154,39 @@ void PreferencesWindowController::showPaneForToolbarItem(QAction *item) {
         // A pane's view is built the first time it shows.
         if (!pane.controller) {
             pane.controller = makePane(int(&pane - m_panes.data()));
-            m_content->addWidget(pane.controller);
+            // A pane scrolls rather than make the window taller than the screen (a large font).
+            auto *scroller = new QScrollArea;
+            scroller->setObjectName(QStringLiteral("paneScroller"));
+            scroller->setFrameShape(QFrame::NoFrame);
+            scroller->setFocusPolicy(Qt::NoFocus);
+            scroller->setWidgetResizable(true);
+            scroller->setWidget(pane.controller);
+            pane.page = scroller;
+            m_content->addWidget(scroller);
         }
         window()->setWindowTitle(item->text());
-        m_content->setCurrentWidget(pane.controller);
+        m_content->setCurrentWidget(pane.page);
+        fitWindowToPane(pane.controller);
         return;
     }
 }
 
+void PreferencesWindowController::fitWindowToPane(QWidget *pane) {
+    // Tall enough to show the whole pane, as far as the screen allows; never smaller than it is.
+    QWidget *w = window();
+    const int wanted = w->height() - m_content->height() + pane->minimumSizeHint().height();
+    int room = wanted;
+    if (const QScreen *screen = w->screen()) {
+        room = screen->availableGeometry().height() - (WidgetUtils::decoratedSize(w).height() - w->height());
+    }
+    const int height = qMin(wanted, room);
+    if (height > w->height())
+        w->resize(w->width(), height);
+}
+
 int PreferencesWindowController::currentPaneIndex() const {
     for (int i = 0; i < m_panes.size(); ++i) {
-        if (m_panes.at(i).controller && m_panes.at(i).controller == m_content->currentWidget())
+        if (m_panes.at(i).page && m_panes.at(i).page == m_content->currentWidget())
             return i;
     }
     return -1;

@@ -49,10 +49,13 @@ private:
     struct PreferencesPane {
         QPointer<QAction> toolbarItem;
         QPointer<QWidget> controller;
+        // The scroll area around it, the page of the window's stack.
+        QPointer<QWidget> page;
     };
 
     void showPaneForToolbarItem(QAction *item);
     QWidget *makePane(int index) const;
+    void fitWindowToPane(QWidget *pane);
 
     Panes m_paneFactories;
 
