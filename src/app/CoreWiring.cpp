@@ -32,10 +32,8 @@ void CoreWiring::install(std::shared_ptr<KeychainStore> keychain) {
     CloudDriverRegistry::plug(SyncNames::Kind::icloud, CloudDriverRegistry::factoryOf<ICloudDriver>());
     installDatabaseList();
 
-    PasswordChecks::compromisedCheckSeam.plug(
-        [](const XCard &card) { return CompromisedPasswordsModel::instance().cardHasCompromisedPassword(card); });
-    PasswordChecks::sameCheckSeam.plug(
-        [](const XCard &card) { return SamePasswordsModel::instance().hasSamePassword(card); });
+    PasswordChecks::compromisedCheckSeam.plug([] { return CompromisedPasswordsModel::instance().compromisedCheck(); });
+    PasswordChecks::sameCheckSeam.plug([] { return SamePasswordsModel::instance().sameCheck(); });
 
     using Step = EraseDataModel::Step;
     EraseDataModel::stepSeam(Step::AutofillService).plug([] { AutofillService::instance().eraseData(); });
