@@ -12,8 +12,15 @@ class KeychainStore;
 // windows, presenters and what only a desktop session has are plugged by the desktop composition on
 // top of it, so that the developer tool links no graphical or D-Bus library.
 namespace CoreWiring {
-// Everything headless; keychain is the store for master passwords.
+// Everything headless; keychain is the store for master passwords. installLocal() then installOnline().
 void install(std::shared_ptr<KeychainStore> keychain);
+// What a process needs that opens, reads and changes databases but never goes online: the keychain,
+// the iCloud stand-in, the list of databases, the same-password check, the erase steps of local data
+// and the lock during sign-in. Its accounts of other clouds have no driver.
+void installLocal(std::shared_ptr<KeychainStore> keychain);
+// The cloud drivers, the platform's reachability, the breached-password check and the erase steps of
+// the autofill server and the breached-password result.
+void installOnline();
 // Only how storage finds the databases (the list of databases lives above it), which any process
 // that opens a database needs; install() includes it.
 void installDatabaseList();

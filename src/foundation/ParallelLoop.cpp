@@ -26,8 +26,11 @@ void ParallelLoop::forEach(int threads, qsizetype count, const std::function<voi
         }
     };
     const qsizetype helpers = std::min<qsizetype>(count, threads) - 1;
-    for (qsizetype i = 0; i < helpers; ++i) {
-        if (!QThreadPool::globalInstance()->tryStart(run))
+    // A worker thread may still be looping while the process ends and the global pool is gone: the
+    // caller then does all of it.
+    QThreadPool *const pool = helpers > 0 ? QThreadPool::globalInstance() : nullptr;
+    for (qsizetype i = 0; pool && i < helpers; ++i) {
+        if (!pool->tryStart(run))
             break;
     }
     run();

@@ -107,7 +107,8 @@ QVariant LabelListItemModel::data(const QModelIndex &index, int role) const {
     case TintRole:
         return label->color() ? QVariant(*label->color()) : QVariant();
     case CountRole:
-        return m_showCardCount ? QVariant(label->cardCount()) : QVariant();
+        // No count until the worker has made it.
+        return m_showCardCount && label->isCounted() ? QVariant(label->cardCount()) : QVariant();
     case IsUserLabelRole:
         return MLabelFactory::isUserLabel(label->labelId());
     default:

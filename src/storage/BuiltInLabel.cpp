@@ -206,20 +206,31 @@ BuiltInLabel::BuiltInLabel(const Model &model, qint32 labelId) : m_labelId(label
     calcCardCountWithModel(model);
 }
 
-BuiltInLabel::BuiltInLabel(qint32 labelId, qint64 cardCount) : m_labelId(labelId), m_row(rowForId(labelId)) {
+BuiltInLabel::BuiltInLabel(qint32 labelId, std::optional<qint64> cardCount)
+    : m_labelId(labelId), m_row(rowForId(labelId)) {
     Q_ASSERT(m_row);
-    setCardCount(cardCount);
+    if (cardCount)
+        setCardCount(*cardCount);
+    else
+        setUncounted();
 }
 
-BuiltInLabel::Counts BuiltInLabel::countAll(const Model &model) {
+BuiltInLabel::Snapshot BuiltInLabel::snapshotOf(const Model &model) {
+    const qint64 days = SettingsModel::instance().warnExpiringCards();
+    const QList<qint32> recentIds = RecentModel::instance().recentCardIds(recentType);
+    return {model.cards(), Clock::nowMs(), days != 0 ? days * dayMs : defaultExpiringWindowMs,
+            QSet<qint32>(recentIds.begin(), recentIds.end()), PasswordChecks::verdicts()};
+}
+
+BuiltInLabel::Counts BuiltInLabel::countAll(const Snapshot &snapshot) {
     // The rules of the table above, each card read once: its flags (kept in the card) and its
     // content facts; the time, the settings and the recent cards once for the walk.
-    const qint64 now = Clock::nowMs();
-    const qint64 days = SettingsModel::instance().warnExpiringCards();
-    const qint64 window = days != 0 ? days * dayMs : defaultExpiringWindowMs;
-    const QList<qint32> recentIds = RecentModel::instance().recentCardIds(recentType);
-    const QSet<qint32> recent(recentIds.begin(), recentIds.end());
-    const QList<XCardPtr> cards = model.cards();
+    const qint64 now = snapshot.now;
+    const qint64 window = snapshot.expiringWindowMs;
+    const QSet<qint32> &recent = snapshot.recent;
+    const PasswordChecks::Check &compromised = snapshot.verdicts.compromised;
+    const PasswordChecks::Check &same = snapshot.verdicts.same;
+    const QList<XCardPtr> &cards = snapshot.cards;
     const auto countCard = [&](const XCard &c, Counts &counts) {
         if (c.isDeleted()) {
             counts.add(LabelId::trash);
@@ -234,12 +245,17 @@ BuiltInLabel::Counts BuiltInLabel::countAll(const Model &model) {
             return;
         }
         counts.add(LabelId::allCards);
+        // Each label id on the card, as the card model's own per-label counter counts them.
+        if (c.hasLabelIds()) {
+            for (qint32 labelId : c.readLabelIds())
+                counts.addUser(labelId);
+        }
         if (c.hasStar())
             counts.add(LabelId::favorites);
         const auto [facts, expiry] = contentFacts(c);
         if (facts & WeakPasswordsFact)
             counts.add(LabelId::weakPasswords);
-        if (PasswordChecks::hasSamePassword(c))
+        if (same && same(c))
             counts.add(LabelId::samePasswords);
         if (facts & ExpiryFact) {
             if (expiry < now)
@@ -251,7 +267,7 @@ BuiltInLabel::Counts BuiltInLabel::countAll(const Model &model) {
             counts.add(LabelId::watch);
         if (recent.contains(c.itemId()))
             counts.add(LabelId::recent);
-        if (PasswordChecks::cardHasCompromisedPassword(c))
+        if (compromised && compromised(c))
             counts.add(LabelId::compromisedPasswords);
         if (facts & NoteFact)
             counts.add(LabelId::notes);
@@ -266,8 +282,8 @@ BuiltInLabel::Counts BuiltInLabel::countAll(const Model &model) {
         if (facts & OneTimePasswordFact)
             counts.add(LabelId::totp);
     };
-    // The cards are immutable and the verdicts are only read while this thread waits for the pieces:
-    // a large database is counted on every core that is free now.
+    // The cards are immutable and the snapshot's verdicts are copies of their own: a large database
+    // is counted on every core that is free now.
     constexpr qsizetype pieceCards = 2048;
     const qsizetype pieces = (cards.size() + pieceCards - 1) / pieceCards;
     std::vector<Counts> partial(static_cast<size_t>(pieces));

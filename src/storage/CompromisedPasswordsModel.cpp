@@ -221,12 +221,23 @@ void CompromisedPasswordsModel::loadPasswords() {
     }
 }
 
-bool CompromisedPasswordsModel::cardHasCompromisedPassword(const XCard &card) const {
+namespace {
+bool isCompromised(const QSet<QString> &passwords, const XCard &card) {
     // The sidebar asks for every card: without a result there is no password to read.
-    if (m_passwordSet.isEmpty())
+    if (passwords.isEmpty())
         return false;
     const std::optional<QString> password = card.password();
-    return password && m_passwordSet.contains(*password);
+    return password && passwords.contains(*password);
+}
+} // namespace
+
+bool CompromisedPasswordsModel::cardHasCompromisedPassword(const XCard &card) const {
+    return isCompromised(m_passwordSet, card);
+}
+
+std::function<bool(const XCard &)> CompromisedPasswordsModel::compromisedCheck() const {
+    // A copy shares the set's data; a later change of the list detaches the model's own.
+    return [passwords = m_passwordSet](const XCard &card) { return isCompromised(passwords, card); };
 }
 
 std::optional<QDateTime> CompromisedPasswordsModel::lastCheckTime() const {

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,8 @@ public:
 
     // The card's password is on the list (exact comparison).
     bool cardHasCompromisedPassword(const XCard &card) const;
+    // The same test against the list as it is now, kept by the check: safe to ask on any thread.
+    std::function<bool(const XCard &)> compromisedCheck() const;
     // When the list was made; none when nothing is loaded.
     std::optional<QDateTime> lastCheckTime() const;
     qint64 lastCheckTimeValue() const { return m_lastCheckTimeValue; }

@@ -2,6 +2,7 @@
 
 #include "foundation/SettingsModel.h"
 #include "foundation/StringUtils.h"
+#include "platform/DispatchQueue.h"
 #include "platform/NeverDestroyed.h"
 #include "storage/DataSource.h"
 #include "storage/DataSourceFactory.h"
@@ -11,17 +12,22 @@
 #include "storage/RecentModel.h"
 #include "storage/StorageConstants.h"
 
-LabelListModel::LabelListModel() : m_dataSource(DataSourceFactory::currentSource()) {
+LabelListModel::LabelListModel()
+    : m_dataSource(DataSourceFactory::currentSource()),
+      m_countQueue(std::make_unique<DispatchQueue>(QStringLiteral("LabelListModel"))) {
     // The list is built for the database the source stands for now: its first report of a change
     // is taken here, or the first update would count as a switch of database and drop the choice.
     m_dataSource->isDatabaseChanged();
     if (const auto model = m_dataSource->model())
-        m_labels = MLabelList(*model);
+        m_labels = MLabelList(*model, nullptr);
 }
+
+LabelListModel::~LabelListModel() = default;
 
 std::shared_ptr<LabelListModel> LabelListModel::create() {
     std::shared_ptr<LabelListModel> model(new LabelListModel());
     model->observe();
+    model->countLabels();
     return model;
 }
 
@@ -149,8 +155,12 @@ void LabelListModel::recentsDidUpdate(const Update &) {
 
 void LabelListModel::updateLabelsSimulated(bool simulated) {
     const bool changed = m_dataSource->isDatabaseChanged();
+    if (changed)
+        m_counts.reset();
     const auto model = m_dataSource->model();
-    MLabelList fresh = model ? MLabelList(*model) : MLabelList();
+    // Every card is counted on the worker, off the way to the window that this update may open.
+    MLabelList fresh = model ? MLabelList(*model, m_counts ? &*m_counts : nullptr) : MLabelList();
+    countLabels();
     const qint32 current = currentLabelId();
 
     std::optional<qsizetype> oldIndex;
@@ -176,4 +186,36 @@ void LabelListModel::updateLabelsSimulated(bool simulated) {
     saveLastUsedLabel();
     notifyUpdateSync(Storage::UpdateName::labelListModelUpdate);
     notifyUpdateSync(Storage::UpdateName::currentLabelChange);
+}
+
+void LabelListModel::countLabels() {
+    const quint64 generation = ++*m_countGeneration;
+    const auto model = m_dataSource->model();
+    if (!model)
+        return;
+    // What the rules read besides the cards changes on this thread: it is taken now, with the cards.
+    m_countQueue->async([self = weak_from_this(), latest = m_countGeneration, generation,
+                         counted = std::weak_ptr<const Model>(model), snapshot = BuiltInLabel::snapshotOf(*model)] {
+        if (latest->load() != generation)
+            return; // a newer count waits behind this one
+        const BuiltInLabel::Counts counts = BuiltInLabel::countAll(snapshot);
+        DispatchQueue::main().async([self, generation, counted, counts] {
+            if (const auto owner = self.lock())
+                owner->countsDidArrive(generation, counted, counts);
+        });
+    });
+}
+
+void LabelListModel::countsDidArrive(quint64 generation, const std::weak_ptr<const Model> &counted,
+                                     const BuiltInLabel::Counts &counts) {
+    // Counted for a state that has changed since: the count asked for after the change follows.
+    const auto model = m_dataSource->model();
+    if (generation != m_countGeneration->load() || !model || model != counted.lock())
+        return;
+    m_counts = counts;
+    MLabelList labels(*model, &*m_counts);
+    if (labels.isEqual(m_labels))
+        return;
+    m_labels = std::move(labels);
+    notifyUpdateSync(Storage::UpdateName::labelListModelUpdate);
 }

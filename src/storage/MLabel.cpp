@@ -11,7 +11,7 @@ void MLabel::calcCardCountWithModel(const Model &model) {
         if (containsCard(*card))
             ++count;
     }
-    m_cardCount = count;
+    setCardCount(count);
 }
 
 QString MLabel::description() const {
@@ -20,7 +20,7 @@ QString MLabel::description() const {
 
 bool MLabel::isEqual(const MLabel &other) const {
     return labelId() == other.labelId() && name() == other.name() && colorName() == other.colorName() &&
-           cardCount() == other.cardCount();
+           cardCount() == other.cardCount() && isCounted() == other.isCounted();
 }
 
 bool MLabel::containsCard(const XCard &) const {

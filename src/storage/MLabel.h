@@ -33,7 +33,8 @@ constexpr qint32 totp = -19;
 
 // A sidebar label: a named selection of cards with its own order. Built-in labels have fixed
 // negative ids and select by a rule over the card; user labels stand for one XLabel. A label is a
-// snapshot: it counts its cards when made and is made anew when the model changes.
+// snapshot: it counts its cards when made (or takes a count made on a worker, or has none yet) and is
+// made anew when the model changes.
 class MLabel {
 public:
     // Orders two cards: negative, zero or positive like a three-way comparison.
@@ -41,12 +42,15 @@ public:
 
     virtual ~MLabel();
 
+    // 0 while not counted.
     qint64 cardCount() const { return m_cardCount; }
+    // False for a sidebar label whose count is still being made.
+    bool isCounted() const { return m_isCounted; }
     // Counts the model's cards for which containsCard() holds.
     virtual void calcCardCountWithModel(const Model &model);
 
     virtual QString description() const;
-    // Same id, name, colour name and count.
+    // Same id, name, colour name and count (or both not counted).
     virtual bool isEqual(const MLabel &other) const;
     bool operator==(const MLabel &other) const { return isEqual(other); }
 
@@ -81,8 +85,16 @@ public:
 
 protected:
     MLabel() = default;
-    void setCardCount(qint64 count) { m_cardCount = count; }
+    void setCardCount(qint64 count) {
+        m_cardCount = count;
+        m_isCounted = true;
+    }
+    void setUncounted() {
+        m_cardCount = 0;
+        m_isCounted = false;
+    }
 
 private:
     qint64 m_cardCount = 0;
+    bool m_isCounted = true;
 };

@@ -3,16 +3,23 @@
 #include "foundation/StringUtils.h"
 #include "storage/BuiltInLabel.h"
 #include "storage/Model.h"
+#include "storage/UserLabel.h"
 #include "storage/XLabelList.h"
 
 #include <algorithm>
 #include <iterator>
 
 MLabelList::MLabelList(const Model &model) {
-    populateWithModel(model);
+    // One walk over the cards counts every label, instead of one walk per label.
+    const BuiltInLabel::Counts counts = BuiltInLabel::countAll(model);
+    populateWithModel(model, &counts);
 }
 
-void MLabelList::populateWithModel(const Model &model) {
+MLabelList::MLabelList(const Model &model, const BuiltInLabel::Counts *counts) {
+    populateWithModel(model, counts);
+}
+
+void MLabelList::populateWithModel(const Model &model, const BuiltInLabel::Counts *counts) {
     static constexpr qint32 top[] = {LabelId::allCards, LabelId::favorites, LabelId::creditCards,
                                      LabelId::notes,    LabelId::totp,      LabelId::recent};
     static constexpr qint32 bottom[] = {LabelId::compromisedPasswords,
@@ -23,10 +30,8 @@ void MLabelList::populateWithModel(const Model &model) {
                                         LabelId::archived,
                                         LabelId::templates,
                                         LabelId::trash};
-    // One walk over the cards counts every built-in label, instead of one walk per label.
-    const BuiltInLabel::Counts counts = BuiltInLabel::countAll(model);
-    const auto builtIn = [&counts](qint32 labelId) {
-        return std::make_shared<BuiltInLabel>(labelId, counts.count(labelId));
+    const auto builtIn = [counts](qint32 labelId) {
+        return std::make_shared<BuiltInLabel>(labelId, counts ? std::optional(counts->count(labelId)) : std::nullopt);
     };
     const XLabelList userLabels(model);
     QList<MLabelPtr> labels;
@@ -34,7 +39,8 @@ void MLabelList::populateWithModel(const Model &model) {
     for (qint32 labelId : top)
         labels << builtIn(labelId);
     for (const XLabelPtr &label : userLabels.objects())
-        labels << MLabelFactory::labelWithModel(model, label);
+        labels << std::make_shared<UserLabel>(label, counts ? std::optional(counts->userCount(label->itemId()))
+                                                            : std::nullopt);
     for (qint32 labelId : bottom)
         labels << builtIn(labelId);
     m_objects = std::move(labels);

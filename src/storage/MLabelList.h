@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/BuiltInLabel.h"
 #include "storage/MLabelFactory.h"
 
 #include <QList>
@@ -12,7 +13,10 @@ class Model;
 class MLabelList {
 public:
     MLabelList() = default;
+    // Counted here, in one walk over the cards.
     explicit MLabelList(const Model &model);
+    // With the counts made elsewhere (on a worker); every label uncounted without them.
+    MLabelList(const Model &model, const BuiltInLabel::Counts *counts);
 
     const QList<MLabelPtr> &objects() const { return m_objects; }
     qsizetype count() const { return m_objects.size(); }
@@ -25,7 +29,7 @@ public:
     bool operator==(const MLabelList &other) const { return isEqual(other); }
 
 private:
-    void populateWithModel(const Model &model);
+    void populateWithModel(const Model &model, const BuiltInLabel::Counts *counts);
 
     QList<MLabelPtr> m_objects;
 };

@@ -83,7 +83,9 @@ void Model::updateModelFrom(LocalModel &owner) {
     m_adapter.populateFromDatabase(*owner.getDatabase());
     owner.releaseDatabaseAndNotifyUpdate(false);
     const std::function<void()> startPreparation = prepareCardsForSearch();
-    calcCardCounts();
+    // Nothing walks every card here, on the way to the window: the label counts wait to be asked for.
+    m_cardCounts.clear();
+    m_cardCountsValid = false;
     notifyUpdateSync(Storage::UpdateName::modelUpdate);
     // The worker begins once the views have taken the refill (the first fill lists the cards
     // without the index, and the sidebar counts on every free core): until then its threads would
@@ -225,6 +227,8 @@ XRecordPtr Model::recordWithId(qint32 itemId) const {
 }
 
 qint64 Model::cardCountForLabelId(qint32 labelId) const {
+    if (!m_cardCountsValid)
+        calcCardCounts();
     const auto found = m_cardCounts.constFind(labelId);
     return found == m_cardCounts.constEnd() ? 0 : found->value();
 }
@@ -314,14 +318,15 @@ void Model::requireTransaction() const {
     check(m_database != nullptr, "self.database != nil");
 }
 
-void Model::calcCardCounts() {
+void Model::calcCardCounts() const {
     m_cardCounts.clear();
+    m_cardCountsValid = true;
     for (const XCardPtr &card : m_adapter.cards())
         countCard(card.get(), 1);
 }
 
-void Model::countCard(const XCard *card, int delta) {
-    if (!card || card->isDeleted() || card->isTemplate() || card->isArchived())
+void Model::countCard(const XCard *card, int delta) const {
+    if (!m_cardCountsValid || !card || card->isDeleted() || card->isTemplate() || card->isArchived())
         return;
     if (!card->hasLabelIds())
         return;

@@ -70,7 +70,8 @@ public:
     XCardPtr cardWithId(qint32 itemId) const;
     XLabelPtr labelWithId(qint32 itemId) const;
     XRecordPtr recordWithId(qint32 itemId) const;
-    // Live cards (not deleted, archived or templates) carrying the label id; 0 when not counted.
+    // Live cards (not deleted, archived or templates) carrying the label id. Counted at the first
+    // question after a refill (the sidebar counts on a worker and never asks), then kept up to date.
     qint64 cardCountForLabelId(qint32 labelId) const;
     // Names of the card's labels in its order, skipping ids of no existing label.
     QStringList cardLabelNames(const XCard &card) const;
@@ -136,8 +137,8 @@ private:
     bool editLabel(qint32 itemId, const std::function<void(class XLabelBuilder &)> &edit);
     void putCard(const XCardPtr &card);
 
-    // Counts every card afresh (after the mirror was refilled).
-    void calcCardCounts();
+    // Counts every card afresh.
+    void calcCardCounts() const;
     // The card of one id changed (either may be null): recorded for the search index.
     void cardDidChange(const XCardPtr &before, const XCardPtr &after);
     // Begins the search index of every card after the mirror was refilled: a search from now on
@@ -145,7 +146,7 @@ private:
     // does not prepare for search).
     std::function<void()> prepareCardsForSearch();
     // Adds (delta 1) or takes away (-1) what one card counts towards its labels.
-    void countCard(const XCard *card, int delta);
+    void countCard(const XCard *card, int delta) const;
     // Runs a change of the document and the mirror that may replace or remove the item of that id,
     // and moves the label counts from the card it held to the card it holds after.
     template <typename Change> auto recounting(qint32 itemId, Change change);
@@ -155,7 +156,9 @@ private:
     std::shared_ptr<LocalModel> m_transactionOwner; // keeps the owner alive while a transaction is open
 
     DatabaseAdapter m_adapter;
-    QHash<qint32, Count> m_cardCounts;     // kept up to date by each change, never recounted in a transaction
+    // Kept up to date by each change once counted; a refill drops them until they are asked for.
+    mutable QHash<qint32, Count> m_cardCounts;
+    mutable bool m_cardCountsValid = false;
     std::shared_ptr<XDatabase> m_database; // the document while a transaction is open
 
     mutable std::mutex m_searchMutex; // over the index and its changes: lists are made on any thread

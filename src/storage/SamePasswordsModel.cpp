@@ -100,19 +100,30 @@ bool SamePasswordsModel::isDictionaryEqualTo(const PasswordMap &oldMap, const Pa
     return true;
 }
 
-bool SamePasswordsModel::hasSamePassword(const XCard &card) const {
+namespace {
+bool usesSamePassword(const SamePasswordsModel::PasswordMap &passwords, const XCard &card) {
     // The sidebar asks for every card: the card's domains, the costly part, are read only for a
     // password that two domains use (more domains than the card's own, which are at least one).
-    if (m_passwords.isEmpty())
+    if (passwords.isEmpty())
         return false;
     const std::optional<QString> password = card.password();
     if (!password || password->isEmpty())
         return false;
-    const auto found = m_passwords.constFind(*password);
-    if (found == m_passwords.cend() || found->size() < 2)
+    const auto found = passwords.constFind(*password);
+    if (found == passwords.cend() || found->size() < 2)
         return false;
     const QStringList own = card.domains();
     return !own.isEmpty() && found->size() > own.size();
+}
+} // namespace
+
+bool SamePasswordsModel::hasSamePassword(const XCard &card) const {
+    return usesSamePassword(m_passwords, card);
+}
+
+std::function<bool(const XCard &)> SamePasswordsModel::sameCheck() const {
+    // A copy shares the map's data; the next build replaces the model's own.
+    return [passwords = m_passwords](const XCard &card) { return usesSamePassword(passwords, card); };
 }
 
 std::optional<QStringList> SamePasswordsModel::domainsForCard(const XCard &card) const {

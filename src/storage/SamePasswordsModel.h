@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class DataSource;
@@ -25,6 +26,8 @@ public:
 
     // Some other registrable domain uses this card's password.
     bool hasSamePassword(const XCard &card) const;
+    // The same test against the map as it is now, kept by the check: safe to ask on any thread.
+    std::function<bool(const XCard &)> sameCheck() const;
     // The other domains that use the card's password, in stored order; none when there are none.
     std::optional<QStringList> domainsForCard(const XCard &card) const;
 

@@ -8,6 +8,13 @@ UserLabel::UserLabel(const Model &model, XLabelPtr label) : m_label(std::move(la
     setCardCount(model.cardCountForLabelId(labelId()));
 }
 
+UserLabel::UserLabel(XLabelPtr label, std::optional<qint64> cardCount) : m_label(std::move(label)) {
+    if (cardCount)
+        setCardCount(*cardCount);
+    else
+        setUncounted();
+}
+
 bool UserLabel::hasColor() const {
     return !m_label->color().isEmpty();
 }

@@ -4,10 +4,12 @@
 #include "storage/MLabel.h"
 
 // A label the user made: one XLabel of the database. Its count comes from the model's per-label
-// counter rather than a walk over the cards.
+// counter rather than a walk over the cards, or from a count made elsewhere.
 class UserLabel : public MLabel {
 public:
     UserLabel(const Model &model, XLabelPtr label);
+    // With its count already known, or none yet.
+    UserLabel(XLabelPtr label, std::optional<qint64> cardCount);
 
     const XLabelPtr &label() const { return m_label; }
     void setLabel(XLabelPtr label) { m_label = std::move(label); }

@@ -52,13 +52,6 @@ Cloud &detachedCloud() {
     return cloud;
 }
 
-bool keychainCall(const KeychainStore::Result &result, const char *spot) {
-    if (result.isSuccess() || result.status == KeychainStore::Status::NotFound)
-        return result.isSuccess();
-    logConsole(QLatin1String(spot), result.message);
-    return false;
-}
-
 // An HTTP date in its one current form ("Sun, 06 Nov 1994 08:49:37 GMT"), read without the local
 // time zone; none for anything else.
 std::optional<QDateTime> parseHttpDate(const QString &text) {
@@ -132,10 +125,6 @@ void WebDavDriver::setSettings(const WebDavSettings &settings) {
     saveSettings();
 }
 
-QString WebDavDriver::keychainServiceForDatabaseName(const QString &databaseName) {
-    return Storage::keychainServicePrefix + databaseName;
-}
-
 void WebDavDriver::saveSettings() {
     if (isDetached())
         return;
@@ -172,24 +161,6 @@ void WebDavDriver::eraseSettings() {
         return;
     config().removeValueForKey(Storage::ConfigKey::webdavSettings);
     erasePassword(config().databaseName());
-}
-
-void WebDavDriver::renamePassword(const QString &oldDatabaseName, const QString &newDatabaseName) {
-    const std::shared_ptr<KeychainStore> keychain = KeychainStore::shared();
-    const QString oldService = keychainServiceForDatabaseName(oldDatabaseName);
-    const KeychainStore::Result stored = keychain->read(oldService, WebDavNames::keychainAccount);
-    if (!keychainCall(stored, "Load webdav password"))
-        return;
-    if (keychainCall(
-            keychain->write(keychainServiceForDatabaseName(newDatabaseName), WebDavNames::keychainAccount, stored.data),
-            "Save webdav password"))
-        keychainCall(keychain->remove(oldService, WebDavNames::keychainAccount), "Remove webdav password");
-}
-
-void WebDavDriver::erasePassword(const QString &databaseName) {
-    keychainCall(
-        KeychainStore::shared()->remove(keychainServiceForDatabaseName(databaseName), WebDavNames::keychainAccount),
-        "Remove webdav password");
 }
 
 void WebDavDriver::migrate() {

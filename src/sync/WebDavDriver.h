@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/KeychainStore.h"
 #include "platform/Seam.h"
 #include "sync/CloudDriver.h"
 #include "sync/WebDavMultiStatusResponse.h"
@@ -118,6 +119,8 @@ public:
 
 private:
     struct Answer;
+    // Whether the keychain call succeeded; a failure other than a missing item is logged.
+    static bool keychainCall(const KeychainStore::Result &result, const char *spot);
     using Starter = std::function<void(WebDavClient &client, const CloudCall &call,
                                        const std::function<void(int statusCode, const Error &error)> &fail)>;
 

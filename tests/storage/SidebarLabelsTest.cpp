@@ -91,8 +91,9 @@ TEST_F(SidebarLabelsTest, BuiltInLabelsSelectTheirCards) {
     });
     make(QStringLiteral("image"), [](XCardBuilder &b) { b.addImage(QByteArray("png")); });
     make(QStringLiteral("file"), [](XCardBuilder &b) { b.addFileWithName(QStringLiteral("a.txt"), "abc"); });
-    PasswordChecks::compromisedCheckSeam.plug([](const XCard &c) { return c.title() == u"weak"; });
-    PasswordChecks::sameCheckSeam.plug([](const XCard &c) { return c.title() == u"weak" || c.title() == u"star"; });
+    PasswordChecks::compromisedCheckSeam.plug([] { return [](const XCard &c) { return c.title() == u"weak"; }; });
+    PasswordChecks::sameCheckSeam.plug(
+        [] { return [](const XCard &c) { return c.title() == u"weak" || c.title() == u"star"; }; });
 
     const QStringList active = {QStringLiteral("card"),      QStringLiteral("expired"), QStringLiteral("file"),
                                 QStringLiteral("half card"), QStringLiteral("image"),   QStringLiteral("live"),
@@ -374,8 +375,8 @@ TEST_F(SidebarLabelsTest, OneWalkCountsWhatEachLabelCounts) {
     RecentModel::instance().addRecentCardId(make(QStringLiteral("recent")), QStringLiteral("cards"), 15);
     RecentModel::instance().addRecentCardId(m_made.at(3), QStringLiteral("cards"), 15); // deleted: not counted
     // The audits' verdicts are asked of every live card, with or without a password.
-    PasswordChecks::compromisedCheckSeam.plug([](const XCard &c) { return c.title().startsWith(u'w'); });
-    PasswordChecks::sameCheckSeam.plug([](const XCard &c) { return c.title().contains(u'a'); });
+    PasswordChecks::compromisedCheckSeam.plug([] { return [](const XCard &c) { return c.title().startsWith(u'w'); }; });
+    PasswordChecks::sameCheckSeam.plug([] { return [](const XCard &c) { return c.title().contains(u'a'); }; });
 
     const BuiltInLabel::Counts counts = BuiltInLabel::countAll(*m_model);
     const MLabelList sidebar(*m_model);

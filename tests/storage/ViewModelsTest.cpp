@@ -6,6 +6,7 @@
 #include "storage/CardListModel.h"
 #include "storage/EditCardModel.h"
 #include "storage/LabelListModel.h"
+#include "storage/MLabelList.h"
 #include "storage/RecentModel.h"
 
 namespace {
@@ -118,6 +119,54 @@ TEST_F(ViewModelsTest, EqualModelUpdatePostsNothingSimulatedOnePostsTheList) {
     EXPECT_TRUE(m_labelLog->names().isEmpty());
     m_labels->modelDidSimulateUpdate(Update{});
     EXPECT_EQ(m_labelLog->names(), QStringList{labelListUpdate});
+}
+
+// The sidebar's counts are made on a worker and arrive through the event loop, after the first fill
+// and after every change; a count made for a state that has changed since never shows.
+TEST_F(ViewModelsTest, LabelCountsArriveFromTheWorkerAndNeverShowAnOlderState) {
+    const qint32 work = addLabel(QStringLiteral("Work"));
+    put(QStringLiteral("a"), [&](XCardBuilder &b) { b.addLabelWithId(work); });
+    put(QStringLiteral("b"), [](XCardBuilder &b) { b.setHasStar(true); });
+    put(QStringLiteral("gone"), [&](XCardBuilder &b) { b.addLabelWithId(work).setIsDeleted(true); });
+    makeViewModels();
+    const auto countOf = [&](qint32 labelId) -> std::optional<qint64> {
+        const MLabelPtr label = m_labels->labels().labelWithId(labelId);
+        return label && label->isCounted() ? std::optional(label->cardCount()) : std::nullopt;
+    };
+    // The list itself is there at once; its counts are not made on this thread.
+    ASSERT_TRUE(m_labels->labels().labelWithId(work));
+    EXPECT_FALSE(countOf(LabelId::allCards));
+    ASSERT_TRUE(waitUntil([&] { return countOf(LabelId::allCards).has_value(); }));
+    const qint64 all = *countOf(LabelId::allCards);
+    EXPECT_EQ(all, MLabelList(*m_model).labelWithId(LabelId::allCards)->cardCount());
+    EXPECT_EQ(countOf(LabelId::favorites), 1);
+    EXPECT_EQ(countOf(LabelId::trash), 1);
+    EXPECT_EQ(countOf(work), 1);
+
+    struct Seen {
+        QList<std::optional<qint64>> all;
+    };
+    const auto seen = std::make_shared<Seen>();
+    m_labels->addObserver(
+        seen, [&](Seen &target, const Update &) { target.all << countOf(LabelId::allCards); }, labelListUpdate);
+    // Two changes before the event loop turns: the count asked for after the first is outdated.
+    put(QStringLiteral("c"), [&](XCardBuilder &b) { b.addLabelWithId(work); });
+    put(QStringLiteral("d"), [](XCardBuilder &b) { b.setHasStar(true); });
+    ASSERT_TRUE(waitUntil([&] { return countOf(LabelId::allCards) == all + 2; }));
+    spinEventLoop(50);
+    EXPECT_EQ(countOf(LabelId::allCards), all + 2);
+    EXPECT_EQ(countOf(LabelId::favorites), 2);
+    EXPECT_EQ(countOf(work), 2);
+    EXPECT_FALSE(seen->all.contains(all + 1)) << "a count of the state between the changes showed";
+
+    // A refill (what an open or a merge does) is counted again, and the card model's own per-label
+    // count, left until asked for, agrees and follows the next change.
+    m_model->updateModel();
+    EXPECT_EQ(m_model->cardCountForLabelId(work), 2);
+    put(QStringLiteral("e"), [&](XCardBuilder &b) { b.addLabelWithId(work); });
+    EXPECT_EQ(m_model->cardCountForLabelId(work), 3);
+    ASSERT_TRUE(waitUntil([&] { return countOf(work) == 3; }));
+    EXPECT_EQ(countOf(LabelId::allCards), all + 3);
 }
 
 TEST_F(ViewModelsTest, DeletingTheSelectedCardSelectsTheNextOrTheLast) {

@@ -229,6 +229,25 @@ TEST_P(VaultSync, SignInDeletesWhatSignInsCutShortLeftAnHourAgo) {
     EXPECT_EQ(left, (QStringList{QStringLiteral("Kestrova.db"), young}));
 }
 
+// kstool itself never goes online; an edit of a database with an account is handed to the tool that
+// does, so the synchronisation the edit queues still reaches the server before the command ends.
+TEST_P(VaultSync, AnEditOfADatabaseWithAnAccountReachesTheServerWithoutASyncCommand) {
+    create(m_deviceA);
+    ASSERT_EQ(sync(m_deviceA, true), QStringLiteral("sync ok"));
+    const QByteArray before = serverCopy();
+    const ProcessResult added =
+        vault(m_deviceA,
+              {QStringLiteral("add-card"), QStringLiteral("--title"), QStringLiteral("Late"), QStringLiteral("--login"),
+               QStringLiteral("ann"), QStringLiteral("--secret-file"), m_work.filePath(QStringLiteral("secret")),
+               QStringLiteral("--website"), QStringLiteral("https://example.com"),
+               QStringLiteral("--webdav-password-file"), m_work.filePath(QStringLiteral("dav-pw"))});
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    EXPECT_NE(serverCopy(), before);
+    create(m_deviceB);
+    ASSERT_EQ(sync(m_deviceB, true), QStringLiteral("sync ok"));
+    EXPECT_EQ(titles(m_deviceB), QStringList{QStringLiteral("Late")});
+}
+
 TEST_P(VaultSync, SyncNeedsAnAccountAndItsPassword) {
     create(m_deviceA);
     // No account yet and no address given.

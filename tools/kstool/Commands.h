@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+class KeychainStore;
+class VaultSession;
 class XDatabase;
 
 // One command group of the tool: receives the arguments after the group name and returns the exit
@@ -43,6 +45,19 @@ int runImportCommand(const QStringList &arguments);
 std::shared_ptr<XDatabase> convertImportFiles(const QString &formatName, const QStringList &paths,
                                               const std::function<void(const QString &)> &logger);
 int countImportedCards(const XDatabase &document);
+
+// The tool is built twice from these commands. kstool never goes online, so that it loads no network
+// library: it wires the program's local half and hands every command that needs a cloud (vault sync,
+// or any vault command on a database with a cloud account) to kstool-network beside it, which runs
+// the same command with the whole wiring. These differ between the two.
+void installWiring(std::shared_ptr<KeychainStore> keychain);
+bool toolGoesOnline();
+int runVaultSync(VaultSession &session, QStringList arguments);
+// Replaces this process by kstool-network with the same arguments; answers 2 (after saying why) only
+// when that cannot start. Nothing may have been printed or changed before.
+int handToNetworkTool();
+// main() keeps its arguments for the hand-over.
+void keepArguments(char **argv);
 
 // Shared console streams and argument helpers.
 QTextStream &out();

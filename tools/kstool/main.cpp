@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <cerrno>
+#include <cstring>
 #include <map>
+#include <unistd.h>
 
 QTextStream &out() {
     static QTextStream stream(stdout);
@@ -77,7 +80,27 @@ int printError(const Error &error) {
     return 2;
 }
 
+namespace {
+char **keptArguments = nullptr;
+} // namespace
+
+void keepArguments(char **argv) {
+    keptArguments = argv;
+}
+
+int handToNetworkTool() {
+    out().flush();
+    err().flush();
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/kstool-network");
+    const QByteArray program = QFile::encodeName(path);
+    keptArguments[0] = const_cast<char *>(program.constData());
+    ::execv(program.constData(), keptArguments);
+    err() << "cannot run " << path << ": " << QString::fromLocal8Bit(std::strerror(errno)) << Qt::endl;
+    return 2;
+}
+
 int main(int argc, char **argv) {
+    keepArguments(argv);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kestrova"));
     const std::map<QString, CommandGroup> groups = {

@@ -154,7 +154,8 @@ void OptionsViewController::fillDefaultLabelPopup() {
         entry = DatabaseManager::instance().mainDatabaseModel();
     QList<OptionsPaneModel::Label> labels;
     if (entry && entry->model()) {
-        const MLabelList list(*entry->model());
+        // Names only: no count.
+        const MLabelList list(*entry->model(), nullptr);
         for (const MLabelPtr &label : list.objects())
             labels.append({label->labelId(), label->name()});
     }
