@@ -222,10 +222,11 @@ void ImportFormat::submitCards() {
     }
     m_batches.push_back(batch);
     // A busy pool leaves the batch to this thread, which takes it up when it needs its cards.
-    QThreadPool::globalInstance()->tryStart([batch] {
-        if (!batch->claimed.exchange(true))
-            batch->prepare();
-    });
+    if (QThreadPool *const pool = QThreadPool::globalInstance())
+        pool->tryStart([batch] {
+            if (!batch->claimed.exchange(true))
+                batch->prepare();
+        });
 }
 
 void ImportFormat::flushCards() {

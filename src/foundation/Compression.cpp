@@ -218,15 +218,18 @@ private:
         m_window = m_current.right(deflateWindow);
         block->input = std::move(m_current);
         m_current = QByteArray();
-        // Enough blocks in flight for every core; more would only hold memory.
-        const size_t inFlight = size_t(std::max(2, QThreadPool::globalInstance()->maxThreadCount() + 1));
+        // Enough blocks in flight for every core; more would only hold memory. A save that runs on while
+        // the process ends, after the global pool is gone, deflates every block itself.
+        QThreadPool *const pool = QThreadPool::globalInstance();
+        const size_t inFlight = size_t(std::max(2, pool ? pool->maxThreadCount() + 1 : 0));
         while (m_blocks.size() >= inFlight)
             takeOldest(nullptr);
         m_blocks.push_back(block);
-        QThreadPool::globalInstance()->tryStart([block] {
-            if (!block->claimed.exchange(true))
-                block->compress();
-        });
+        if (pool)
+            pool->tryStart([block] {
+                if (!block->claimed.exchange(true))
+                    block->compress();
+            });
     }
 
     bool takeOldest(Error *error) {
