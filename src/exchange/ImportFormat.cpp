@@ -1,6 +1,7 @@
 #include "exchange/ImportFormat.h"
 
 #include "exchange/ImportRun.h"
+#include "foundation/ClaimedWork.h"
 #include "foundation/NameUtils.h"
 #include "foundation/XArena.h"
 #include "foundation/XCardBuilder.h"
@@ -17,11 +18,7 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QThread>
-#include <QThreadPool>
-#include <atomic>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -162,21 +159,24 @@ qint32 ImportFormat::addItem(const XItem &item) {
 // size of its text. A worker therefore stamps each card with its id and copies it into an arena of
 // the batch, laid out as a parsed document is, while the conversion goes on; the built copies are
 // freed as soon as the batch is in the document.
-struct ImportFormat::CardBatch {
+struct ImportFormat::CardBatch : ClaimedWork {
     std::vector<std::pair<XElementPtr, qint32>> cards;
     // The cards as they were built, freed by the converting thread that made them: memory freed on
     // another thread goes back to its maker's heap under that heap's lock, which the converting
     // thread takes for every allocation.
     std::vector<XElementPtr> asBuilt;
     std::shared_ptr<XArena> arena = std::make_shared<XArena>();
-    // Taken by the first of the worker and the converting thread to get to it.
-    std::atomic<bool> claimed{false};
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
     std::exception_ptr failure;
 
-    void prepare() {
+    // Prepares the batch unless it is done, and hands on what it threw.
+    void prepared() {
+        complete();
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+protected:
+    void run() override {
         try {
             asBuilt.reserve(cards.size());
             for (auto &[card, itemId] : cards) {
@@ -191,19 +191,6 @@ struct ImportFormat::CardBatch {
         } catch (...) {
             failure = std::current_exception();
         }
-        std::lock_guard lock(mutex);
-        done = true;
-        finished.notify_all();
-    }
-
-    // Prepares the batch here unless a worker has begun it, then waits for it.
-    void complete() {
-        if (!claimed.exchange(true))
-            prepare();
-        std::unique_lock lock(mutex);
-        finished.wait(lock, [this] { return done; });
-        if (failure)
-            std::rethrow_exception(failure);
     }
 };
 
@@ -222,11 +209,7 @@ void ImportFormat::submitCards() {
     }
     m_batches.push_back(batch);
     // A busy pool leaves the batch to this thread, which takes it up when it needs its cards.
-    if (QThreadPool *const pool = QThreadPool::globalInstance())
-        pool->tryStart([batch] {
-            if (!batch->claimed.exchange(true))
-                batch->prepare();
-        });
+    batch->offer();
 }
 
 void ImportFormat::flushCards() {
@@ -239,7 +222,7 @@ void ImportFormat::flushCards() {
 }
 
 void ImportFormat::appendBatch(CardBatch &batch) {
-    batch.complete();
+    batch.prepared();
     batch.asBuilt.clear();
     if (!m_database)
         return;

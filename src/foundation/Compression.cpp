@@ -1,12 +1,10 @@
 #include "foundation/Compression.h"
+#include "foundation/ClaimedWork.h"
 
 #include <QThreadPool>
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <zlib.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -84,19 +82,16 @@ constexpr qsizetype deflateBlockSize = qsizetype(1) << 20;
 constexpr qsizetype deflateWindow = 32 * 1024;
 
 // One block's raw deflate: taken by the first of a worker and the deflating thread to get to it.
-struct DeflateBlock {
+struct DeflateBlock : ClaimedWork {
     QByteArray input;
     QByteArray dictionary;
     bool last = false;
     QByteArray output;
     int status = Z_OK;
     QString message;
-    std::atomic<bool> claimed{false};
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
 
-    void compress() {
+protected:
+    void run() override {
         z_stream stream{};
         status = deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
         if (status == Z_OK && !dictionary.isEmpty())
@@ -132,17 +127,6 @@ struct DeflateBlock {
         deflateEnd(&stream);
         input = QByteArray();
         dictionary = QByteArray();
-        std::lock_guard lock(mutex);
-        done = true;
-        finished.notify_all();
-    }
-
-    // Compresses the block here unless a worker has begun it, then waits for it.
-    void complete() {
-        if (!claimed.exchange(true))
-            compress();
-        std::unique_lock lock(mutex);
-        finished.wait(lock, [this] { return done; });
     }
 };
 
@@ -218,18 +202,13 @@ private:
         m_window = m_current.right(deflateWindow);
         block->input = std::move(m_current);
         m_current = QByteArray();
-        // Enough blocks in flight for every core; more would only hold memory. A save that runs on while
-        // the process ends, after the global pool is gone, deflates every block itself.
-        QThreadPool *const pool = QThreadPool::globalInstance();
+        // Enough blocks in flight for every core; more would only hold memory.
+        const QThreadPool *const pool = QThreadPool::globalInstance();
         const size_t inFlight = size_t(std::max(2, pool ? pool->maxThreadCount() + 1 : 0));
         while (m_blocks.size() >= inFlight)
             takeOldest(nullptr);
         m_blocks.push_back(block);
-        if (pool)
-            pool->tryStart([block] {
-                if (!block->claimed.exchange(true))
-                    block->compress();
-            });
+        block->offer();
     }
 
     bool takeOldest(Error *error) {

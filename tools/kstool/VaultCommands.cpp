@@ -101,17 +101,23 @@ int list(VaultSession &session, bool all) {
     return session.finishSaving(0);
 }
 
-// One card as a check reads it back: what the list and the card view show of it, then its fields in order.
-int show(VaultSession &session, const QStringList &arguments) {
+// The card id that is a command's one argument; none for any other arguments.
+std::optional<qint32> cardIdArgument(const QStringList &arguments) {
     bool ok = false;
     const qint32 itemId = arguments.size() == 1 ? arguments.first().toInt(&ok) : 0;
-    if (!ok)
+    return ok ? std::optional<qint32>(itemId) : std::nullopt;
+}
+
+// One card as a check reads it back: what the list and the card view show of it, then its fields in order.
+int show(VaultSession &session, const QStringList &arguments) {
+    const std::optional<qint32> itemId = cardIdArgument(arguments);
+    if (!itemId)
         return usage(vaultUsage);
     if (!session.load())
         return VaultSession::finish(2);
-    const XCardPtr card = session.model().cardWithId(itemId);
+    const XCardPtr card = session.model().cardWithId(*itemId);
     if (!card) {
-        err() << "no card " << itemId << Qt::endl;
+        err() << "no card " << *itemId << Qt::endl;
         return VaultSession::finish(2);
     }
     const auto flag = [](bool on) { return on ? "yes" : "no"; };
@@ -154,17 +160,16 @@ int importFiles(VaultSession &session, QStringList arguments) {
 }
 
 int deleteCard(VaultSession &session, const QStringList &arguments) {
-    bool ok = false;
-    const qint32 itemId = arguments.size() == 1 ? arguments.first().toInt(&ok) : 0;
-    if (!ok)
+    const std::optional<qint32> itemId = cardIdArgument(arguments);
+    if (!itemId)
         return usage(vaultUsage);
     if (!session.load())
         return VaultSession::finish(2);
     // The card list's delete: into the trash first, for good the second time.
     const bool deleted =
-        session.model().executeTransaction([&](Model &model) { return model.deleteCardWithId(itemId); });
+        session.model().executeTransaction([&](Model &model) { return model.deleteCardWithId(*itemId); });
     if (!deleted)
-        err() << "no card " << itemId << Qt::endl;
+        err() << "no card " << *itemId << Qt::endl;
     return session.finishSaving(deleted ? 0 : 2);
 }
 
